@@ -1,0 +1,48 @@
+# Helpers that give every target of ours the same flags.
+
+set(KEST_WARNINGS -Wall -Wextra)
+set(KEST_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+
+# kest_defaults(<target>): warnings, sanitizers, include root.
+function(kest_defaults target)
+  get_target_property(_type ${target} TYPE)
+  if(_type STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE ${KEST_WARNINGS})
+  if(KEST_SANITIZE)
+    target_compile_options(${target} PRIVATE ${KEST_SANITIZER_FLAGS})
+    target_link_options(${target} PRIVATE ${KEST_SANITIZER_FLAGS})
+  endif()
+endfunction()
+
+# kest_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+# A static library of one module; headers are included from the source root
+# as "kest/utils/string/string.h".
+function(kest_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} ${A_DEPS})
+  if(KEST_SANITIZE)
+    target_link_options(${name} INTERFACE ${KEST_SANITIZER_FLAGS})
+  endif()
+  kest_defaults(${name})
+endfunction()
+
+# kest_test(<name> SOURCES ... DEPS ...): one GoogleTest program, its cases
+# discovered by CTest.
+function(kest_test name)
+  if(NOT KEST_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  kest_defaults(${name})
+  if(NOT A_WORKING_DIRECTORY)
+    set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
+    DISCOVERY_TIMEOUT 60 PROPERTIES ${A_PROPERTIES})
+endfunction()

@@ -1,0 +1,242 @@
+#include "kest/utils/string/string.h"
+
+namespace kest {
+
+namespace {
+const std::string::size_type npos = std::string::npos;
+
+template <typename FindNext>
+std::string::size_type FindOutsideQuotesWith(const std::string& text,
+                                             std::string::size_type start,
+                                             FindNext findNext)
+{
+    std::string::size_type pos = findNext(start);
+    if (pos == npos) return npos;
+    std::string::size_type q1 = text.find('"', start);
+    if (q1 == npos || q1 > pos) return pos;
+    std::string::size_type q2 = text.find('"', q1 + 1);
+    while (q1 < pos) {
+        if (pos < q2) {
+            // Inside the quoted part (q2 may be npos: an unclosed quote).
+            pos = findNext(pos + 1);
+            if (pos == npos) return npos;
+        } else if (q2 < pos) {
+            q1 = text.find('"', q2 + 1);
+            q2 = (q1 == npos) ? npos : text.find('"', q1 + 1);
+        } else {
+            // The occurrence starts on the closing quote; treat it as outside.
+            break;
+        }
+    }
+    return pos;
+}
+
+template <typename Finder>
+std::vector<std::string> SplitWith(const std::string& text, const std::string& delimiter,
+                                   int maximum, Finder finder)
+{
+    std::vector<std::string> pieces;
+    if (delimiter.empty()) {
+        if (!text.empty()) pieces.push_back(text);
+        return pieces;
+    }
+    std::string rest = text;
+    int cuts = 0;
+    while (maximum < 0 || cuts < maximum - 1) {
+        std::string::size_type pos = finder(delimiter, rest);
+        if (pos == npos) break;
+        if (pos > 0) pieces.push_back(rest.substr(0, pos));
+        rest.erase(0, pos + delimiter.size());
+        ++cuts;
+    }
+    if (!rest.empty()) pieces.push_back(rest);
+    return pieces;
+}
+
+std::string::size_type PlainFind(const std::string& what, const std::string& text)
+{
+    return text.find(what);
+}
+
+std::string::size_type QuoteFind(const std::string& what, const std::string& text)
+{
+    return FindOutsideQuotes(what, text, 0);
+}
+} // namespace
+
+std::string::size_type FindOutsideQuotes(const std::string& what, const std::string& text,
+                                         std::string::size_type start)
+{
+    return FindOutsideQuotesWith(text, start, [&](std::string::size_type from) {
+        return text.find(what, from);
+    });
+}
+
+std::string::size_type FindFirstOfOutsideQuotes(const std::string& characters,
+                                                const std::string& text,
+                                                std::string::size_type start)
+{
+    return FindOutsideQuotesWith(text, start, [&](std::string::size_type from) {
+        return text.find_first_of(characters, from);
+    });
+}
+
+bool ContainsString(const std::string& what, const std::string& text)
+{
+    if (text.empty()) return what.empty();
+    return text.find(what) != npos;
+}
+
+int FindStringInBuffer(const std::string& what, const char* buffer, int length)
+{
+    if (!buffer || length <= 0 || what.empty()) return -1;
+    const int n = static_cast<int>(what.size());
+    for (int i = 0; i + n <= length; ++i) {
+        if (what.compare(0, n, buffer + i, n) == 0) return i;
+    }
+    return -1;
+}
+
+bool ContainsStringInBuffer(const std::string& what, const char* buffer, int length)
+{
+    if (what.empty()) return length == 0;
+    return FindStringInBuffer(what, buffer, length) >= 0;
+}
+
+bool StartsWith(const std::string& prefix, const std::string& text)
+{
+    if (prefix.size() >= text.size()) return prefix == text;
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool IsNumeric(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789.+-") == npos;
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& delimiter)
+{
+    return SplitWith(text, delimiter, -1, PlainFind);
+}
+
+std::vector<std::string> SplitMax(const std::string& text, const std::string& delimiter,
+                                  int maximum)
+{
+    return SplitWith(text, delimiter, maximum, PlainFind);
+}
+
+std::vector<std::string> SplitOutsideQuotes(const std::string& text,
+                                            const std::string& delimiter)
+{
+    return SplitWith(text, delimiter, -1, QuoteFind);
+}
+
+std::vector<std::string> SplitOutsideQuotesMax(const std::string& text,
+                                               const std::string& delimiter, int maximum)
+{
+    return SplitWith(text, delimiter, maximum, QuoteFind);
+}
+
+std::string Trim(const std::string& text)
+{
+    std::string::size_type first = text.find_first_not_of(" \t");
+    if (first == npos) return std::string();
+    std::string::size_type last = text.find_last_not_of(" \t\r");
+    if (last == npos || last < first) return std::string();
+    return text.substr(first, last - first + 1);
+}
+
+std::string StripQuotes(const std::string& text)
+{
+    std::string result = text;
+    if (!result.empty() && (result.front() == '"' || result.front() == '\''))
+        result.erase(0, 1);
+    if (!result.empty() && (result.back() == '"' || result.back() == '\''))
+        result.pop_back();
+    return result;
+}
+
+std::string ToUpper(const std::string& text)
+{
+    std::string result = text;
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+std::string ToLower(const std::string& text)
+{
+    std::string result = text;
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return result;
+}
+
+std::string StringReplace(const std::string& what, const std::string& with,
+                          const std::string& text, int count)
+{
+    std::string result = text;
+    if (what.empty()) return result;
+    // With no limit, a replacement containing what would never end: then the
+    // search moves past each inserted text instead.
+    const bool resumeAfter = (count < 0) && with.find(what) != npos;
+    int done = 0;
+    std::string::size_type pos = result.find(what);
+    while (pos != npos && (count < 0 || done < count)) {
+        result.replace(pos, what.size(), with);
+        ++done;
+        pos = result.find(what, resumeAfter ? pos + with.size() : pos);
+    }
+    return result;
+}
+
+bool IsAlphaNumericChar(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char ToAlphaNumericChar(char c)
+{
+    int n = static_cast<signed char>(c) % 61;
+    if (n >= 0 && n <= 9) return static_cast<char>('0' + n);
+    if (n >= 10 && n <= 35) return static_cast<char>('A' + (n - 10));
+    if (n >= 36 && n <= 60) return static_cast<char>('a' + (n - 36));
+    // Negative codes (bytes of 128 and more): fold onto the positive range so
+    // that the result is still usable in a file name.
+    return ToAlphaNumericChar(static_cast<char>(-n));
+}
+
+std::string MakeAlphaNumeric(const std::string& text)
+{
+    std::string result = text;
+    for (char& c : result)
+        if (!IsAlphaNumericChar(c)) c = ToAlphaNumericChar(c);
+    return result;
+}
+
+std::string EncodeCompactNumber(unsigned int n)
+{
+    std::string result;
+    if (static_cast<int>(n) >= 94) result.append(n / 94, '~');
+    result.push_back(static_cast<char>(n % 94 + 32));
+    return result;
+}
+
+std::string IntegersToCompactString(const std::vector<unsigned int>& numbers)
+{
+    std::string result;
+    for (unsigned int n : numbers) result += EncodeCompactNumber(n);
+    return result;
+}
+
+std::vector<unsigned int> CompactStringToIntegers(const std::string& text)
+{
+    std::vector<unsigned int> result(1, 0);
+    for (char c : text) {
+        result.back() += static_cast<unsigned int>(static_cast<unsigned char>(c)) - 32u;
+        if (c != '~') result.push_back(0);
+    }
+    return result;
+}
+
+} // namespace kest

@@ -1,0 +1,81 @@
+// String utilities of the engine: quote-aware search and split (the console
+// language), trimming, case conversion, replacing, simple tests, the compact
+// number code and an input string stream that owns its text. Every function
+// is pure: inputs by value or const reference, new values returned.
+#ifndef KEST_UTILS_STRING_STRING_H
+#define KEST_UTILS_STRING_STRING_H
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kest {
+
+namespace stl {
+
+// An input string stream holding its own copy of the text, so it never refers
+// to the caller's string. The reader of every text-to-value conversion.
+class stringstream : public std::istringstream
+{
+public:
+    explicit stringstream(const std::string& text,
+                          std::ios_base::openmode mode = std::ios_base::in)
+        : std::istringstream(mode), myText(text)
+    {
+        str(myText);
+    }
+
+    const std::string& GetText() const { return myText; }
+
+private:
+    std::string myText;
+};
+
+} // namespace stl
+
+// Searching. Positions are indices; std::string::npos means none.
+// An occurrence between a double quote and the next one does not count; after
+// an unclosed quote nothing is found. The pattern must not begin with '"'.
+std::string::size_type FindOutsideQuotes(const std::string& what, const std::string& text,
+                                         std::string::size_type start = 0);
+std::string::size_type FindFirstOfOutsideQuotes(const std::string& characters,
+                                                const std::string& text,
+                                                std::string::size_type start = 0);
+bool ContainsString(const std::string& what, const std::string& text);
+bool ContainsStringInBuffer(const std::string& what, const char* buffer, int length);
+int FindStringInBuffer(const std::string& what, const char* buffer, int length);
+bool StartsWith(const std::string& prefix, const std::string& text);
+bool IsNumeric(const std::string& text);
+
+// Splitting; empty pieces are dropped, the delimiter must not be empty.
+std::vector<std::string> Split(const std::string& text, const std::string& delimiter);
+std::vector<std::string> SplitMax(const std::string& text, const std::string& delimiter,
+                                  int maximum);
+std::vector<std::string> SplitOutsideQuotes(const std::string& text,
+                                            const std::string& delimiter);
+std::vector<std::string> SplitOutsideQuotesMax(const std::string& text,
+                                               const std::string& delimiter, int maximum);
+
+// Changing.
+std::string Trim(const std::string& text);    // blanks at the start, blanks and CR at the end
+std::string StripQuotes(const std::string& text);
+std::string ToUpper(const std::string& text);
+std::string ToLower(const std::string& text);
+// Replaces at most count occurrences (-1: no limit). A replacement is searched
+// again, so "&amp;amp;" with ("&amp;" -> "&") gives "&". With no limit and a
+// replacement that contains what, each occurrence is replaced once.
+std::string StringReplace(const std::string& what, const std::string& with,
+                          const std::string& text, int count = -1);
+bool IsAlphaNumericChar(char c);
+char ToAlphaNumericChar(char c);
+std::string MakeAlphaNumeric(const std::string& text);
+
+// Compact number code (the system font's glyph data).
+std::string EncodeCompactNumber(unsigned int n);
+std::string IntegersToCompactString(const std::vector<unsigned int>& numbers);
+// Ends with one extra 0 after the decoded numbers.
+std::vector<unsigned int> CompactStringToIntegers(const std::string& text);
+
+} // namespace kest
+
+#endif

@@ -1,0 +1,96 @@
+#include "kest/utils/string/string.h"
+
+#include <gtest/gtest.h>
+
+using namespace kest;
+using Strings = std::vector<std::string>;
+
+TEST(FindOutsideQuotes, SkipsQuotedParts)
+{
+    const std::string text = "one,\"a,b\",three";
+    auto first = FindOutsideQuotes(",", text, 0);
+    EXPECT_EQ(first, 3u);
+    EXPECT_EQ(FindOutsideQuotes(",", text, first + 1), 9u);
+    EXPECT_EQ(FindOutsideQuotes(",", "ab\"c,d", 0), std::string::npos);  // unclosed quote
+    EXPECT_EQ(FindOutsideQuotes("::", "\"x::y\" z::w", 0), 8u);
+    EXPECT_EQ(FindFirstOfOutsideQuotes(";=", "\"a=b\";c", 0), 5u);
+}
+
+TEST(Split, DropsEmptyPiecesAndHonoursMaximum)
+{
+    EXPECT_EQ(Split(",a,,b,", ","), (Strings{"a", "b"}));
+    EXPECT_EQ(SplitMax("x=y=z", "=", 2), (Strings{"x", "y=z"}));
+    EXPECT_EQ(SplitMax("=y=z", "=", 2), (Strings{"y=z"}));  // the empty first cut counts
+    EXPECT_EQ(SplitOutsideQuotes("f(1, \"a,b\", c)", ","), (Strings{"f(1", " \"a,b\"", " c)"}));
+    EXPECT_EQ(SplitOutsideQuotesMax("a = \"b=c\" = d", "=", 2),
+              (Strings{"a ", " \"b=c\" = d"}));
+    EXPECT_TRUE(Split("", ",").empty());
+}
+
+TEST(Trim, BlanksAtStartBlanksAndCarriageReturnAtEnd)
+{
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"  \t ", ""}, {" a b \t\r", "a b"}, {"\ra", "\ra"}, {"x\r\n", "x\r\n"}, {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Trim(c.in), c.out) << c.in;
+}
+
+TEST(StringTests, PrefixesNumbersAndContainment)
+{
+    EXPECT_FALSE(StartsWith("abcd", "abc"));
+    EXPECT_TRUE(StartsWith("abc", "abc"));
+    EXPECT_TRUE(StartsWith("ab", "abc"));
+    EXPECT_FALSE(IsNumeric(""));
+    EXPECT_TRUE(IsNumeric("+-."));
+    EXPECT_FALSE(IsNumeric("1e5"));
+    EXPECT_TRUE(ContainsString("", ""));
+    EXPECT_FALSE(ContainsString("a", ""));
+    EXPECT_EQ(FindStringInBuffer("ab", "xaab", 4), 2);
+    EXPECT_EQ(FindStringInBuffer("ab", "xaab", 3), -1);  // not terminated: only 3 bytes
+    EXPECT_TRUE(ContainsStringInBuffer("", "", 0));
+    EXPECT_EQ(FindStringInBuffer("", "abc", 3), -1);
+}
+
+TEST(StringChanges, QuotesCaseAndReplace)
+{
+    EXPECT_EQ(StripQuotes("\"abc'"), "abc");
+    EXPECT_EQ(StripQuotes("'"), "");
+    EXPECT_EQ(ToUpper("aBz\xe4"), "ABZ\xe4");
+    EXPECT_EQ(ToLower("AbZ"), "abz");
+    EXPECT_EQ(StringReplace("&amp;", "&", "&amp;amp;"), "&");
+    EXPECT_EQ(StringReplace("a", "b", "aaaa", 2), "bbaa");
+    EXPECT_EQ(StringReplace("a", "aa", "aba"), "aabaa");  // no endless loop
+}
+
+TEST(StringChanges, AlphaNumeric)
+{
+    EXPECT_EQ(ToAlphaNumericChar(static_cast<char>(61 + 5)), '5');
+    EXPECT_EQ(ToAlphaNumericChar(' '), 'W');   // 32 -> capital number 22
+    EXPECT_EQ(ToAlphaNumericChar('.'), 'a' + 10);  // 46 -> small number 10
+    std::string made = MakeAlphaNumeric("My level: \xe9t\xe9!");
+    for (char c : made) EXPECT_TRUE(IsAlphaNumericChar(c)) << int(c);
+    EXPECT_EQ(made.substr(0, 2), "My");
+}
+
+TEST(CompactNumbers, EncodeAndDecode)
+{
+    EXPECT_EQ(EncodeCompactNumber(0), " ");
+    EXPECT_EQ(EncodeCompactNumber(65), "a");
+    EXPECT_EQ(EncodeCompactNumber(100), "~&");
+    EXPECT_EQ(IntegersToCompactString({0, 94, 188}), " ~ ~~ ");
+    EXPECT_EQ(CompactStringToIntegers(""), (std::vector<unsigned int>{0}));
+    std::vector<unsigned int> numbers{3, 94, 500, 0, 93};
+    std::vector<unsigned int> back = CompactStringToIntegers(IntegersToCompactString(numbers));
+    numbers.push_back(0);
+    EXPECT_EQ(back, numbers);
+}
+
+TEST(StringStream, OwnsItsText)
+{
+    std::string source = "42 rest";
+    stl::stringstream stream(source);
+    source = "changed";
+    int value = 0;
+    stream >> value;
+    EXPECT_EQ(value, 42);
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the sanitizer tree build/test and runs every
+# test headless: an Xvfb of its own on a free display, SDL's dummy audio.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+tools/install-deps
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEST_SANITIZE=ON \
+      -DKEST_BUILD_TESTS=ON -DKEST_BUILD_BENCH=ON >/dev/null
+cmake --build build/test -j "$jobs"
+
+# A free display: the first number without a lock file or socket.
+display=""
+for n in $(seq 90 199); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+done
+if [ -z "$display" ]; then echo "test.sh: no free X display" >&2; exit 1; fi
+
+Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do
+  [ -e "/tmp/.X11-unix/X$display" ] && break
+  sleep 0.1
+done
+
+export DISPLAY=":$display"
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+cd build/test
+ctest --output-on-failure -j "$jobs" --timeout 600
