@@ -1,0 +1,331 @@
+#include "kest/utils/log/log.h"
+
+#include "kest/utils/filesystem/filesystem.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+namespace kest {
+
+namespace {
+
+const char* const LOG_FILE_NAME = "log.txt";
+const char* const LOG_VERSION = "Kest version 0.3.0";
+const char* const INDENT_STEP = "  ";
+const char* const BUILD_STAMP = __DATE__ " " __TIME__;
+
+// The line this thread is still writing and its kind. Kept per thread so that
+// lines written by several threads at once never mix.
+thread_local std::string tPendingLine;
+thread_local int tKind = LOG_NORMAL;
+
+// Set while this thread constructs the log: reports from the folder lookup
+// wait here instead of reaching a log that does not exist yet.
+thread_local std::vector<std::pair<int, std::string>>* tConstructionReports = nullptr;
+
+// Process-wide name of the last log file opened for writing. Never destroyed,
+// so a static destructor that logs still finds it.
+std::string& LastFileName()
+{
+    static std::string* name = new std::string;
+    return *name;
+}
+
+std::mutex& LastFileNameMutex()
+{
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+void ReportToLog(int kind, const std::string& message)
+{
+    if (tConstructionReports)
+    {
+        tConstructionReports->emplace_back(kind, message);
+        return;
+    }
+    CLog* log = CLog::GetSingletonPtr();
+    if (!log) return;
+    if (kind >= LOG_ERROR)
+        log->Error();
+    else if (kind == LOG_WARNING)
+        log->Warning();
+    *log << message << std::endl;
+}
+
+// File errors of the helpers below the log reach the log from the start.
+struct CInstallFileSystemReporter
+{
+    CInstallFileSystemReporter() { SetFileSystemReporter(&ReportToLog); }
+} theInstallFileSystemReporter;
+
+} // namespace
+
+// CLogFileWriter -----------------------------------------------------------
+
+CLogFileWriter::CLogFileWriter(const std::string& fileName, const std::string& version)
+    : myFileName(fileName), myVersion(version), myDepth(0)
+{
+    myPrefixes[LOG_NORMAL] = "( ) ";
+    myPrefixes[LOG_ERROR] = "<!> ";
+    myPrefixes[LOG_WARNING] = "(!) ";
+    myPrefixes[LOG_DEBUG] = "(d) ";
+    myPrefixes[LOG_INDENT] = "(+) ";
+    myPrefixes[LOG_UNINDENT] = "(-) ";
+
+    bool fresh = false;
+    {
+        std::lock_guard<std::mutex> lock(LastFileNameMutex());
+        if (myFileName != LastFileName())
+        {
+            LastFileName() = myFileName;
+            fresh = true;
+        }
+    }
+    if (FILE* file = std::fopen(myFileName.c_str(), fresh ? "w" : "a")) std::fclose(file);
+    if (fresh) WriteHeader();
+}
+
+void CLogFileWriter::ResetLastFileName()
+{
+    std::lock_guard<std::mutex> lock(LastFileNameMutex());
+    LastFileName().clear();
+}
+
+void CLogFileWriter::WriteHeader()
+{
+    const std::string dashes(62, '-');
+    char when[80] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local;
+    if (localtime_r(&now, &local)) std::strftime(when, sizeof(when), "%a,%b %d,%I:%M %p", &local);
+
+    Write(dashes + "\n", LOG_NORMAL);
+    Write(std::string("New log created on ") + when + "\n", LOG_NORMAL);
+    Write("Using " + myVersion + "\n", LOG_NORMAL);
+    Write(std::string("Build in Unknown compiler at ") + BUILD_STAMP + "\n", LOG_NORMAL);
+    Write(dashes + "\n", LOG_NORMAL);
+}
+
+void CLogFileWriter::Write(const std::string& text, int kind)
+{
+    std::string prefix;
+    const auto found = myPrefixes.find(kind);
+    if (found != myPrefixes.end()) prefix = found->second;
+    if (kind == LOG_INDENT) ++myDepth;
+    if (kind == LOG_UNINDENT) --myDepth;
+    if (text.empty()) return;
+
+    // Opened per line, so each line is on disk once it returns; a file that
+    // cannot be opened loses the line quietly and the next one tries again.
+    FILE* file = std::fopen(myFileName.c_str(), "a");
+    if (!file) return;
+    std::string line = prefix;
+    if (myDepth > 0)
+        for (int i = 0; i < myDepth; ++i) line += INDENT_STEP;
+    else
+        myDepth = 0;
+    line += text;
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fclose(file);
+}
+
+// CLogListenerForFile ------------------------------------------------------
+
+CLogListenerForFile::CLogListenerForFile() : myMinKind(LOG_NORMAL) {}
+
+CLogListenerForFile::CLogListenerForFile(const std::string& fileName, const std::string& version)
+    : myMinKind(LOG_NORMAL)
+{
+    Open(fileName, version);
+}
+
+CLogListenerForFile::~CLogListenerForFile() {}
+
+void CLogListenerForFile::Open(const std::string& fileName, const std::string& version)
+{
+    myWriter.reset();
+    myWriter.reset(new CLogFileWriter(fileName, version));
+}
+
+void CLogListenerForFile::Write(const std::string& text, int kind)
+{
+    if (myWriter && (kind < 0 || kind >= myMinKind)) myWriter->Write(text, kind);
+}
+
+// CLog ---------------------------------------------------------------------
+
+CLog::CLog()
+{
+    tKind = LOG_NORMAL;
+    SetFileSystemReporter(&ReportToLog);
+
+    std::vector<std::pair<int, std::string>> reports;
+    tConstructionReports = &reports;
+    const std::string fileName = GetUserDataPath(LOG_FILE_NAME);
+    tConstructionReports = nullptr;
+
+    myFileListener.reset(new CLogListenerForFile(fileName, LOG_VERSION));
+    myFileListener->SetMinLevel(LOG_DEBUG);
+    myListeners.push_back(myFileListener.get());
+
+    // Through Write directly: the accessor does not know this log yet.
+    for (const auto& report : reports)
+    {
+        tKind = report.first;
+        Write(report.second + "\n");
+    }
+}
+
+CLog::~CLog()
+{
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    RemoveListener(myFileListener.get());
+    myFileListener.reset();
+    myListeners.clear();
+}
+
+CLog& CLog::Error()
+{
+    tKind = LOG_ERROR;
+    return *this;
+}
+
+CLog& CLog::Warning()
+{
+    tKind = LOG_WARNING;
+    return *this;
+}
+
+CLog& CLog::Debug()
+{
+    tKind = LOG_DEBUG;
+    return *this;
+}
+
+CLog& CLog::operator<<(std::ostream& (*manipulator)(std::ostream&))
+{
+    std::ostringstream stream;
+    manipulator(stream);
+    Write(stream.str());
+    return *this;
+}
+
+void CLog::Write(const std::string& text)
+{
+    for (char c : text)
+    {
+        if (c == '\n' || c == '\r' || c == '\0')
+        {
+            std::string line;
+            line.swap(tPendingLine);
+            line += '\n';
+            const int kind = tKind;
+            tKind = LOG_NORMAL;
+            DeliverLine(line, kind);
+        }
+        else
+        {
+            tPendingLine += c;
+        }
+    }
+}
+
+void CLog::DeliverLine(const std::string& text, int kind) { WriteToListeners(text, kind); }
+
+CLog& CLog::Printf(const char* format, ...)
+{
+    if (!format) return *this;
+    char fixed[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(fixed, sizeof(fixed), format, arguments);
+    va_end(arguments);
+    if (length < 0)
+    {
+        va_end(again);
+        return *this;
+    }
+    if (static_cast<std::size_t>(length) < sizeof(fixed))
+    {
+        va_end(again);
+        Write(std::string(fixed, static_cast<std::size_t>(length)));
+        return *this;
+    }
+    std::vector<char> grown(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(grown.data(), grown.size(), format, again);
+    va_end(again);
+    Write(std::string(grown.data(), static_cast<std::size_t>(length)));
+    return *this;
+}
+
+CLog& CLog::Indent()
+{
+    WriteToListeners(std::string(), LOG_INDENT);
+    return *this;
+}
+
+CLog& CLog::Unindent()
+{
+    WriteToListeners(std::string(), LOG_UNINDENT);
+    return *this;
+}
+
+void CLog::WriteToListeners(const std::string& text, int kind)
+{
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    // A copy, so a listener may add or remove listeners while it is called.
+    const std::vector<ILogListener*> listeners = myListeners;
+    for (ILogListener* listener : listeners) listener->Write(text, kind);
+}
+
+void CLog::AddListener(ILogListener* listener)
+{
+    if (!listener) return;
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    myListeners.push_back(listener);
+}
+
+void CLog::RemoveListener(ILogListener* listener)
+{
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    const auto found = std::find(myListeners.begin(), myListeners.end(), listener);
+    if (found != myListeners.end()) myListeners.erase(found);
+}
+
+void CLog::SetLogFile(const std::string& fileName)
+{
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    if (myFileListener) myFileListener->Open(fileName, LOG_VERSION);
+}
+
+void CLog::SetLogLevel(int kind)
+{
+    std::lock_guard<std::recursive_mutex> lock(myMutex);
+    if (myFileListener) myFileListener->SetMinLevel(kind);
+}
+
+// CLogTrace ----------------------------------------------------------------
+
+CLogTrace::CLogTrace(const std::string& name) : myName(name)
+{
+    CLog* log = CLog::GetSingletonPtr();
+    if (!log) return;
+    log->Debug() << "<" << myName << "> [TRACE]" << std::endl;
+    log->Indent();
+}
+
+CLogTrace::~CLogTrace()
+{
+    CLog* log = CLog::GetSingletonPtr();
+    if (!log) return;
+    log->Unindent();
+    log->Debug() << "</" << myName << "> [TRACE]" << std::endl;
+}
+
+} // namespace kest
