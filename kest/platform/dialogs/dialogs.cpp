@@ -1,0 +1,165 @@
+#include "kest/platform/dialogs/dialogs.h"
+#include "kest/platform/dialogs/system_dialogs.h"
+
+#include "kest/utils/log/log.h"
+#include "kest/utils/string/string.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace kest {
+
+namespace {
+
+IDialogHandler* gDialogHandler = nullptr;
+
+IDialogHandler* SystemDialogHandler()
+{
+    // Never destroyed: a dialog may still be asked for while statics go away.
+    static CPosixDialogSystem* system = new CPosixDialogSystem;
+    static CSystemDialogHandler* handler = new CSystemDialogHandler(*system);
+    return handler;
+}
+
+bool IsValidChoice(const CChoiceBox& box, int choice)
+{
+    return choice >= 0 && choice < static_cast<int>(box.myButtons.size());
+}
+
+} // namespace
+
+IDialogHandler* SetDialogHandler(IDialogHandler* handler)
+{
+    IDialogHandler* previous = GetDialogHandler();
+    gDialogHandler = handler;
+    return previous;
+}
+
+IDialogHandler* GetDialogHandler()
+{
+    return gDialogHandler ? gDialogHandler : SystemDialogHandler();
+}
+
+int ShowChoiceBox(const CChoiceBox& box)
+{
+    if (box.myButtons.empty())
+    {
+        CLog::GetSingletonPtr()->Error() << "ShowChoiceBox() - no buttons in dialog: "
+                                         << box.myTitle << std::endl;
+        return -1;
+    }
+    CChoiceBox checked = box;
+    if (!IsValidChoice(checked, checked.myNeutral)) checked.myNeutral = 0;
+
+    const int choice = GetDialogHandler()->Choose(checked);
+    return IsValidChoice(checked, choice) ? choice : checked.myNeutral;
+}
+
+void ShowMessageBox(const std::string& title, const std::string& message)
+{
+    ShowChoiceBox(CChoiceBox(title, message, {"OK"}, 0));
+}
+
+// ---------------------------------------------------------------------------
+
+CSystemDialogHandler::CSystemDialogHandler(IDialogSystem& system) : mySystem(system)
+{
+}
+
+int CSystemDialogHandler::Choose(const CChoiceBox& box)
+{
+    if (mySystem.HasDisplay())
+    {
+        const std::string zenity = mySystem.FindProgram("zenity");
+        int choice = box.myNeutral;
+        if (!zenity.empty() && ChooseWithZenity(zenity, box, choice)) return choice;
+    }
+    if (mySystem.IsInputTerminal()) return ChooseOnTerminal(box);
+    return Neutral(box, "no dialog can be shown");
+}
+
+std::vector<std::string> CSystemDialogHandler::MakeZenityArguments(const std::string& zenityPath,
+                                                                   const CChoiceBox& box)
+{
+    // "--switch" drops zenity's own OK and Cancel; every button is an extra
+    // button, which zenity answers by printing its label. "--no-markup" keeps
+    // texts such as "a < b" as they are.
+    std::vector<std::string> argv = {zenityPath, "--question", "--switch", "--no-markup",
+                                     "--title=" + box.myTitle, "--text=" + box.myMessage};
+    for (const std::string& button : box.myButtons) argv.push_back("--extra-button=" + button);
+    return argv;
+}
+
+bool CSystemDialogHandler::ChooseWithZenity(const std::string& zenityPath, const CChoiceBox& box,
+                                            int& choice)
+{
+    std::string output;
+    int status = -1;
+    if (!mySystem.RunProgram(MakeZenityArguments(zenityPath, box), output, status))
+    {
+        CLog::GetSingletonPtr()->Warning()
+            << "CSystemDialogHandler::Choose() - could not start " << zenityPath << std::endl;
+        return false;
+    }
+
+    // zenity ends the label with a line end.
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    for (size_t i = 0; i < box.myButtons.size(); ++i)
+    {
+        if (!output.empty() && output == box.myButtons[i])
+        {
+            choice = static_cast<int>(i);
+            return true;
+        }
+    }
+
+    // 0, 1 and 5 are zenity's answers for a dialog that was shown and closed
+    // without a button; anything else means it could not show one.
+    if (status == 0 || status == 1 || status == 5)
+    {
+        choice = Neutral(box, "dialog closed without a choice");
+        return true;
+    }
+    CLog::GetSingletonPtr()->Warning() << "CSystemDialogHandler::Choose() - zenity failed with status "
+                                       << status << std::endl;
+    return false;
+}
+
+int CSystemDialogHandler::ChooseOnTerminal(const CChoiceBox& box)
+{
+    std::ostringstream prompt;
+    prompt << "\n" << box.myTitle << "\n" << box.myMessage << "\n";
+    for (size_t i = 0; i < box.myButtons.size(); ++i)
+        prompt << "  [" << (i + 1) << "] " << box.myButtons[i];
+    prompt << "\n";
+    mySystem.WriteTerminal(prompt.str());
+
+    for (int attempt = 0; attempt < TERMINAL_ATTEMPTS; ++attempt)
+    {
+        mySystem.WriteTerminal("Choose 1-" + std::to_string(box.myButtons.size()) +
+                               " (Enter: " + box.myButtons[box.myNeutral] + "): ");
+        std::string line;
+        if (!mySystem.ReadTerminalLine(line)) return Neutral(box, "end of terminal input");
+
+        const std::string answer = Trim(line);
+        if (answer.empty()) return box.myNeutral;
+        if (answer.size() < 6 && answer.find_first_not_of("0123456789") == std::string::npos)
+        {
+            const int number = std::atoi(answer.c_str());
+            if (number >= 1 && number <= static_cast<int>(box.myButtons.size())) return number - 1;
+        }
+        for (size_t i = 0; i < box.myButtons.size(); ++i)
+            if (ToLower(answer) == ToLower(box.myButtons[i])) return static_cast<int>(i);
+    }
+    return Neutral(box, "no valid answer on the terminal");
+}
+
+int CSystemDialogHandler::Neutral(const CChoiceBox& box, const std::string& why)
+{
+    CLog::GetSingletonPtr()->Warning() << "CSystemDialogHandler::Choose() - " << why
+                                       << ", answering \"" << box.myButtons[box.myNeutral]
+                                       << "\" to: " << box.myTitle << std::endl;
+    return box.myNeutral;
+}
+
+} // namespace kest

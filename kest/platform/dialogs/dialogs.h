@@ -1,0 +1,62 @@
+// Modal dialogs of the platform: stands in for the operating system's message
+// box and choice dialog (a window with a text and a row of buttons). Open and
+// save file dialogs belong here too once something needs them.
+//
+// Every request goes to the current IDialogHandler. The default one shows the
+// dialog with `zenity` when it is installed and a display is present, else
+// asks on the terminal when standard input is one, else answers the neutral
+// button and writes a log line (see system_dialogs.h). Tests install a handler
+// of their own and never see a real dialog.
+//
+// Calls block the calling thread until the user has answered; main thread only.
+#ifndef KEST_PLATFORM_DIALOGS_DIALOGS_H
+#define KEST_PLATFORM_DIALOGS_DIALOGS_H
+
+#include <string>
+#include <vector>
+
+namespace kest {
+
+// One question: a title, a message and the buttons in display order.
+class CChoiceBox
+{
+public:
+    CChoiceBox() {}
+    CChoiceBox(const std::string& title, const std::string& message,
+               const std::vector<std::string>& buttons, int neutral = 0)
+        : myTitle(title), myMessage(message), myButtons(buttons), myNeutral(neutral)
+    {
+    }
+
+    std::string myTitle;
+    std::string myMessage;
+    std::vector<std::string> myButtons;
+    // Index answered when nobody can be asked or the dialog is closed.
+    int myNeutral = 0;
+};
+
+class IDialogHandler
+{
+public:
+    virtual ~IDialogHandler() {}
+    // Index of the chosen button in box.myButtons. The box has at least one
+    // button and a valid neutral index.
+    virtual int Choose(const CChoiceBox& box) = 0;
+};
+
+// Installs handler (not owned) and returns the previous one; null puts the
+// system handler back.
+IDialogHandler* SetDialogHandler(IDialogHandler* handler);
+// The current handler; never null.
+IDialogHandler* GetDialogHandler();
+
+// Asks the current handler. Returns the chosen index, the neutral index when
+// the handler answers something out of range, or -1 for a box without buttons.
+int ShowChoiceBox(const CChoiceBox& box);
+
+// A message with a single "OK" button.
+void ShowMessageBox(const std::string& title, const std::string& message);
+
+} // namespace kest
+
+#endif
