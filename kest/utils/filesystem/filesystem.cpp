@@ -78,17 +78,20 @@ bool NameLess(const std::string& a, const std::string& b)
     return a < b;
 }
 
+// Names from levels, downloads or users must stay inside the per-user folder.
+bool AcceptName(const std::string& name, const char* operation)
+{
+    if (IsSafeRelativeName(name)) return true;
+    Report(3, std::string(operation) + " - refused the name \"" + name +
+                  "\": it must be relative and must not contain \"..\"");
+    return false;
+}
+
 // Joins a checked relative name under a per-user folder, or gives empty.
 std::string JoinUserPath(int folderId, const std::string& name, const char* operation)
 {
-    const std::string relative = ConvertBackslashes(name);
-    if (!IsSafeRelativeName(relative))
-    {
-        Report(3, std::string(operation) + " - refused the name \"" + name +
-                      "\": it must be relative and must not contain \"..\"");
-        return std::string();
-    }
-    return GetSpecialFolderPath(folderId) + PRODUCT_FOLDER + relative;
+    if (!AcceptName(name, operation)) return std::string();
+    return GetSpecialFolderPath(folderId) + PRODUCT_FOLDER + ConvertBackslashes(name);
 }
 
 std::string MakeUserPath(int folderId, const std::string& name, const char* operation)
@@ -283,6 +286,7 @@ std::string GetDocumentsPath(const std::string& name)
 
 std::string GetUserTempPath(const std::string& name)
 {
+    if (!AcceptName(name, "GetUserTempPath()")) return std::string();
     return MakeUserPath(FOLDER_APPDATA, "temp/" + name, "GetUserTempPath()");
 }
 
