@@ -1,0 +1,255 @@
+#include "kest/utils/memorypool/memorypool.h"
+
+#include "kest/utils/log/log.h"
+
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KEST_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KEST_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KEST_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define KEST_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace kest {
+
+namespace {
+
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+std::size_t RoundUp(std::size_t n)
+{
+    return (n + kAlign - 1) / kAlign * kAlign;
+}
+
+// The header is padded so that the object room after it stays aligned.
+constexpr std::size_t kHeaderSize =
+    (sizeof(CMemoryPoolBlock::SlotHeader) + kAlign - 1) / kAlign * kAlign;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CMemoryPoolBlock::CMemoryPoolBlock(std::size_t slotSize, int slotCount)
+    : myStorage(nullptr),
+      mySlotSize(RoundUp(slotSize ? slotSize : 1)),
+      myStride(0),
+      myStorageSize(0),
+      mySlotCount(slotCount > 0 ? slotCount : 0),
+      myFreeList(nullptr),
+      myUsedCount(0)
+{
+    myStride = kHeaderSize + mySlotSize;
+    myStorageSize = myStride * static_cast<std::size_t>(mySlotCount);
+    if (myStorageSize == 0) return;
+
+    // Without storage the block serves every request from the general heap.
+    myStorage = static_cast<unsigned char*>(::operator new(myStorageSize, std::nothrow));
+    if (!myStorage) return;
+
+    // Pushing 0, 1, 2, ... onto the front: the last slot is handed out first.
+    for (int i = 0; i < mySlotCount; ++i) {
+        SlotHeader* header = HeaderAt(i);
+        header->myPrev = nullptr;
+        header->myNext = nullptr;
+        PushFront(header);
+        KEST_POOL_POISON(reinterpret_cast<unsigned char*>(header) + kHeaderSize, mySlotSize);
+    }
+}
+
+CMemoryPoolBlock::~CMemoryPoolBlock()
+{
+    if (myStorage) {
+        KEST_POOL_UNPOISON(myStorage, myStorageSize);
+        ::operator delete(myStorage);
+    }
+}
+
+CMemoryPoolBlock::SlotHeader* CMemoryPoolBlock::HeaderAt(int index) const
+{
+    return reinterpret_cast<SlotHeader*>(myStorage + myStride * static_cast<std::size_t>(index));
+}
+
+void CMemoryPoolBlock::PushFront(SlotHeader* header)
+{
+    header->myPrev = nullptr;
+    header->myNext = myFreeList;
+    if (myFreeList) myFreeList->myPrev = header;
+    myFreeList = header;
+}
+
+bool CMemoryPoolBlock::Holds(const void* p) const
+{
+    if (!myStorage) return false;
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(myStorage);
+    return address >= begin && address < begin + myStorageSize;
+}
+
+void* CMemoryPoolBlock::Take()
+{
+    SlotHeader* header = myFreeList;
+    if (!header) return nullptr;
+    myFreeList = header->myNext;
+    if (myFreeList) myFreeList->myPrev = nullptr;
+    // A slot in use links to itself, which no free-list entry ever does; this
+    // lets GiveBack refuse a second free of the same slot.
+    header->myPrev = header;
+    header->myNext = header;
+    ++myUsedCount;
+    unsigned char* object = reinterpret_cast<unsigned char*>(header) + kHeaderSize;
+    KEST_POOL_UNPOISON(object, mySlotSize);
+    return object;
+}
+
+bool CMemoryPoolBlock::GiveBack(void* p)
+{
+    const std::uintptr_t offset =
+        reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(myStorage);
+    if (offset % myStride != kHeaderSize) return false;
+    SlotHeader* header = HeaderAt(static_cast<int>(offset / myStride));
+    if (header->myPrev != header || header->myNext != header) return false;
+    KEST_POOL_POISON(static_cast<unsigned char*>(p), mySlotSize);
+    PushFront(header);
+    if (myUsedCount > 0) --myUsedCount;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+CMemoryPool::CMemoryPool(std::size_t slotSize, int slotsPerBlock)
+    : myCurrent(nullptr), myFreeCounter(0), mySlotSize(slotSize), mySlotsPerBlock(slotsPerBlock)
+{
+    myCurrent = new CMemoryPoolBlock(mySlotSize, mySlotsPerBlock);
+    myBlocks.push_back(myCurrent);
+}
+
+CMemoryPool::~CMemoryPool()
+{
+    Clear();
+}
+
+void CMemoryPool::Clear()
+{
+    for (CMemoryPoolBlock* block : myBlocks) delete block;
+    std::vector<CMemoryPoolBlock*>().swap(myBlocks);
+    myCurrent = nullptr;
+    myFreeCounter = 0;
+}
+
+void* CMemoryPool::Allocate(std::size_t size)
+{
+    if (!myCurrent || !myCurrent->HasFreeSlot()) {
+        myCurrent = nullptr;
+        for (CMemoryPoolBlock* block : myBlocks) {
+            if (block->GetUsedCount() < mySlotsPerBlock) myCurrent = block;
+        }
+        if (!myCurrent) {
+            myCurrent = new (std::nothrow) CMemoryPoolBlock(mySlotSize, mySlotsPerBlock);
+            if (myCurrent) myBlocks.push_back(myCurrent);
+        }
+    }
+
+    if (size <= mySlotSize && myCurrent && myCurrent->HasFreeSlot()) return myCurrent->Take();
+    return ::operator new(size, std::nothrow);
+}
+
+void CMemoryPool::ReleaseBlockAt(std::size_t index)
+{
+    delete myBlocks[index];
+    myBlocks.erase(myBlocks.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CMemoryPool::Rebalance(const void* freeing)
+{
+    int best = myCurrent ? myCurrent->GetUsedCount() : mySlotsPerBlock + 1;
+    for (std::size_t i = 0; i < myBlocks.size();) {
+        CMemoryPoolBlock* block = myBlocks[i];
+        // A block holding the pointer being freed is kept even when it looks
+        // empty (a second free), so that pointer is never handed to the heap.
+        if (block != myCurrent && block->GetUsedCount() == 0 && !block->Holds(freeing)) {
+            ReleaseBlockAt(i);
+            continue;
+        }
+        if (block->GetUsedCount() < best) {
+            myCurrent = block;
+            best = block->GetUsedCount();
+        }
+        ++i;
+    }
+}
+
+void CMemoryPool::Free(void* p)
+{
+    if (!p) return;
+
+    if (++myFreeCounter > mySlotsPerBlock) {
+        myFreeCounter = 0;
+        Rebalance(p);
+    }
+
+    CMemoryPoolBlock* holder = nullptr;
+    if (myCurrent && myCurrent->Holds(p)) {
+        holder = myCurrent;
+    } else {
+        for (std::size_t i = 0; i < myBlocks.size();) {
+            CMemoryPoolBlock* block = myBlocks[i];
+            if (block->Holds(p)) {
+                holder = block;
+                break;
+            }
+            if (block != myCurrent && block->GetUsedCount() == 0) {
+                ReleaseBlockAt(i);
+                continue;
+            }
+            ++i;
+        }
+    }
+
+    if (!holder) {
+        ::operator delete(p);
+        return;
+    }
+    if (!holder->GiveBack(p)) {
+        CLog::GetSingletonPtr()->Error()
+            << "CMemoryPool::Free() - pointer is not a slot in use, ignored" << std::endl;
+    }
+}
+
+int CMemoryPool::GetUsedCount() const
+{
+    int used = 0;
+    for (const CMemoryPoolBlock* block : myBlocks) used += block->GetUsedCount();
+    return used;
+}
+
+int CMemoryPool::GetCurrentBlockIndex() const
+{
+    for (std::size_t i = 0; i < myBlocks.size(); ++i) {
+        if (myBlocks[i] == myCurrent) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CMemoryPool::GetBlockUsedCount(int index) const
+{
+    if (index < 0 || index >= GetBlockCount()) return 0;
+    return myBlocks[static_cast<std::size_t>(index)]->GetUsedCount();
+}
+
+void CMemoryPool::Dump() const
+{
+    CLog::GetSingletonPtr()->Debug()
+        << "CMemoryPool Dump: " << GetBlockCount() << " / " << GetUsedCount() << std::endl;
+}
+
+// ---------------------------------------------------------------------------
+
+CMemoryPoolExitGuard::~CMemoryPoolExitGuard()
+{
+    if (myPool && myPool->GetUsedCount() == 0) myPool->Clear();
+}
+
+} // namespace kest

@@ -1,0 +1,147 @@
+// Pooled allocation for classes that are made and freed in large numbers
+// (XML nodes, sprites). A class derives from CMemoryPoolObject<T,N> and its
+// objects then come from fixed-size slots of sizeof(T) bytes in blocks of N
+// slots; a derived object larger than a slot comes from the general heap.
+//
+// Ownership: each pool owns its blocks and each block its storage. Blocks left
+// empty are given back during frees (see CMemoryPool::Free). A pool lives from
+// first use to process exit; at exit its storage is released unless objects
+// still live in it (those may be freed by later static destructors).
+//
+// Threads: no lock. Pooled objects are made and freed on the main thread only.
+#ifndef KEST_UTILS_MEMORYPOOL_MEMORYPOOL_H
+#define KEST_UTILS_MEMORYPOOL_MEMORYPOOL_H
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace kest {
+
+// One block of N slots. Each slot is a header of two free-list links followed
+// by room for one object.
+class CMemoryPoolBlock
+{
+public:
+    struct SlotHeader
+    {
+        SlotHeader* myPrev;
+        SlotHeader* myNext;
+    };
+
+    CMemoryPoolBlock(std::size_t slotSize, int slotCount);
+    ~CMemoryPoolBlock();
+
+    CMemoryPoolBlock(const CMemoryPoolBlock&) = delete;
+    CMemoryPoolBlock& operator=(const CMemoryPoolBlock&) = delete;
+
+    bool HasStorage() const { return myStorage != nullptr; }
+    bool HasFreeSlot() const { return myFreeList != nullptr; }
+    bool Holds(const void* p) const;
+    int GetUsedCount() const { return myUsedCount; }
+    int GetSlotCount() const { return mySlotCount; }
+
+    // Takes the first free slot; null when the list is empty.
+    void* Take();
+    // Puts the slot of p back at the front of the free list. p must be held.
+    // Returns false (and changes nothing) for a pointer that is not a slot
+    // handed out by this block, such as a second free of the same slot.
+    bool GiveBack(void* p);
+
+private:
+    SlotHeader* HeaderAt(int index) const;
+    void PushFront(SlotHeader* header);
+
+    unsigned char* myStorage;
+    std::size_t mySlotSize;    // object room, rounded up for alignment
+    std::size_t myStride;      // header plus object room
+    std::size_t myStorageSize;
+    int mySlotCount;
+    SlotHeader* myFreeList;
+    int myUsedCount;
+};
+
+class CMemoryPool
+{
+public:
+    // Creates the first block and makes it current.
+    CMemoryPool(std::size_t slotSize, int slotsPerBlock);
+    ~CMemoryPool();
+
+    CMemoryPool(const CMemoryPool&) = delete;
+    CMemoryPool& operator=(const CMemoryPool&) = delete;
+
+    // Memory for one object of the given size; never null unless the general
+    // heap is exhausted.
+    void* Allocate(std::size_t size);
+    // Accepts null and memory of the general heap handed out by Allocate.
+    void Free(void* p);
+    // Releases every block; objects still in the pool must not be used after.
+    void Clear();
+    // Debug line "CMemoryPool Dump: <blocks> / <used slots>".
+    void Dump() const;
+
+    int GetBlockCount() const { return static_cast<int>(myBlocks.size()); }
+    int GetUsedCount() const;
+    int GetCurrentBlockIndex() const;
+    int GetBlockUsedCount(int index) const;
+    std::size_t GetSlotSize() const { return mySlotSize; }
+
+private:
+    void ReleaseBlockAt(std::size_t index);
+    void Rebalance(const void* freeing);
+
+    std::vector<CMemoryPoolBlock*> myBlocks;
+    CMemoryPoolBlock* myCurrent;
+    int myFreeCounter;
+    std::size_t mySlotSize;
+    int mySlotsPerBlock;
+};
+
+// Releases a pool's storage at process exit when nothing lives in it any more.
+// The pool object itself stays, so frees from later static destructors and
+// allocations after exit still find a working pool.
+class CMemoryPoolExitGuard
+{
+public:
+    explicit CMemoryPoolExitGuard(CMemoryPool* pool) : myPool(pool) {}
+    ~CMemoryPoolExitGuard();
+
+private:
+    CMemoryPool* myPool;
+};
+
+template <typename T, int N>
+class CMemoryPoolObject
+{
+public:
+    virtual ~CMemoryPoolObject() {}
+
+    static CMemoryPool* GetPool()
+    {
+        // A plain pointer, so it stays usable during static destruction.
+        static CMemoryPool* pool = new CMemoryPool(sizeof(T), N);
+        static CMemoryPoolExitGuard guard(pool);
+        return pool;
+    }
+
+    static void* operator new(std::size_t size)
+    {
+        void* p = GetPool()->Allocate(size);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+    {
+        return GetPool()->Allocate(size);
+    }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+
+    static void operator delete(void* p) noexcept { GetPool()->Free(p); }
+    static void operator delete(void* p, const std::nothrow_t&) noexcept { GetPool()->Free(p); }
+    static void operator delete(void*, void*) noexcept {}
+};
+
+} // namespace kest
+
+#endif

@@ -1,0 +1,203 @@
+#include "kest/utils/memorypool/memorypool.h"
+
+#include "kest/utils/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace kest;
+
+namespace {
+
+// The log writes into the per-user folder: keep it in a fresh temporary one.
+class TempHomeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kest_memorypool_XXXXXX";
+        const char* dir = mkdtemp(pattern);
+        ASSERT_NE(dir, nullptr);
+        myDir = dir;
+        setenv("HOME", dir, 1);
+        setenv("XDG_DATA_HOME", dir, 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        if (!myDir.empty()) std::filesystem::remove_all(myDir, ignored);
+    }
+
+private:
+    std::string myDir;
+};
+const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TempHomeEnvironment);
+
+class CCaptureListener : public ILogListener
+{
+public:
+    CCaptureListener() { CLog::GetSingletonPtr()->AddListener(this); }
+    ~CCaptureListener() override { CLog::GetSingletonPtr()->RemoveListener(this); }
+    void Write(const std::string& text, int kind) override { lines.emplace_back(text, kind); }
+    std::vector<std::pair<std::string, int>> lines;
+};
+
+} // namespace
+
+TEST(MemoryPool, SecondBlockFillsAndFirstIsReleasedByTheRebalancingFree)
+{
+    CMemoryPool pool(64, 5000);
+    std::vector<void*> nodes;
+    for (int i = 0; i < 5001; ++i) nodes.push_back(pool.Allocate(64));
+    EXPECT_EQ(pool.GetBlockCount(), 2);
+    EXPECT_EQ(pool.GetCurrentBlockIndex(), 1);
+    EXPECT_EQ(pool.GetBlockUsedCount(0), 5000);
+    EXPECT_EQ(pool.GetBlockUsedCount(1), 1);
+
+    for (int i = 0; i < 5000; ++i) pool.Free(nodes[static_cast<size_t>(i)]);
+    EXPECT_EQ(pool.GetBlockCount(), 2);  // empty, but no free has looked at it yet
+    EXPECT_EQ(pool.GetUsedCount(), 1);
+
+    pool.Free(nodes[5000]);  // the 5001st free rebalances
+    EXPECT_EQ(pool.GetBlockCount(), 1);
+    EXPECT_EQ(pool.GetUsedCount(), 0);
+    EXPECT_EQ(pool.GetCurrentBlockIndex(), 0);
+}
+
+TEST(MemoryPool, FreshBlockHandsOutBackwardsAndReusesTheLastFreedSlot)
+{
+    CMemoryPool pool(24, 4);
+    char* a = static_cast<char*>(pool.Allocate(24));
+    char* b = static_cast<char*>(pool.Allocate(24));
+    EXPECT_LT(b, a);
+    for (int i = 0; i < 3; ++i) {
+        pool.Free(b);
+        EXPECT_EQ(pool.Allocate(24), b);
+    }
+    EXPECT_EQ(pool.GetUsedCount(), 2);
+    pool.Free(a);
+    pool.Free(b);
+}
+
+TEST(MemoryPool, RebalancingMakesTheLeastUsedBlockCurrent)
+{
+    CMemoryPool pool(16, 3);
+    std::vector<void*> slots;
+    for (int i = 0; i < 9; ++i) slots.push_back(pool.Allocate(16));
+    ASSERT_EQ(pool.GetBlockCount(), 3);
+    ASSERT_EQ(pool.GetCurrentBlockIndex(), 2);
+
+    pool.Free(slots[0]);  // block 0 -> 2 used
+    pool.Free(slots[1]);  // block 0 -> 1 used
+    pool.Free(slots[3]);  // block 1 -> 2 used
+    pool.Free(slots[6]);  // 4th free: rebalance, then block 2 -> 2 used
+    EXPECT_EQ(pool.GetCurrentBlockIndex(), 0);
+    EXPECT_EQ(pool.GetBlockUsedCount(2), 2);
+
+    void* next = pool.Allocate(16);
+    EXPECT_EQ(pool.GetBlockUsedCount(0), 2);
+    slots[0] = next;
+    slots[1] = slots[3] = slots[6] = nullptr;
+    for (void* p : slots) pool.Free(p);
+    EXPECT_EQ(pool.GetUsedCount(), 0);
+}
+
+TEST(MemoryPool, OversizedRequestsComeFromTheHeap)
+{
+    CMemoryPool pool(16, 2);
+    void* big = pool.Allocate(17);
+    EXPECT_EQ(pool.GetUsedCount(), 0);
+    pool.Free(big);  // back to the heap: ASan checks the pairing
+    EXPECT_EQ(pool.GetUsedCount(), 0);
+}
+
+TEST(MemoryPool, ClearLeavesNoBlocksAndTheNextAllocationMakesOne)
+{
+    CMemoryPool pool(16, 2);
+    pool.Free(pool.Allocate(16));
+    pool.Clear();
+    EXPECT_EQ(pool.GetBlockCount(), 0);
+    EXPECT_EQ(pool.GetCurrentBlockIndex(), -1);
+    void* p = pool.Allocate(16);
+    EXPECT_EQ(pool.GetBlockCount(), 1);
+    EXPECT_EQ(pool.GetUsedCount(), 1);
+    pool.Free(p);
+}
+
+TEST(MemoryPool, SecondFreeOfASlotIsRefusedAndLogged)
+{
+    CMemoryPool pool(16, 4);
+    void* keep = pool.Allocate(16);
+    void* p = pool.Allocate(16);
+    pool.Free(p);
+    {
+        CCaptureListener capture;
+        pool.Free(p);
+        ASSERT_EQ(capture.lines.size(), 1u);
+        EXPECT_EQ(capture.lines[0].second, LOG_ERROR);
+        EXPECT_EQ(capture.lines[0].first.rfind("CMemoryPool::Free()", 0), 0u);
+    }
+    EXPECT_EQ(pool.GetUsedCount(), 1);
+    void* a = pool.Allocate(16);
+    void* b = pool.Allocate(16);
+    EXPECT_NE(a, b);  // the slot is not on the free list twice
+    pool.Free(a);
+    pool.Free(b);
+    pool.Free(keep);
+}
+
+TEST(MemoryPool, DumpOfAFreshPool)
+{
+    CMemoryPool pool(32, 5000);
+    CCaptureListener capture;
+    pool.Dump();
+    ASSERT_EQ(capture.lines.size(), 1u);
+    EXPECT_EQ(capture.lines[0].first, "CMemoryPool Dump: 1 / 0\n");
+    EXPECT_EQ(capture.lines[0].second, LOG_DEBUG);
+}
+
+namespace {
+
+class CPooled : public CMemoryPoolObject<CPooled, 3>
+{
+public:
+    explicit CPooled(int v) : value(v) {}
+    int value;
+};
+
+class CLargerPooled : public CPooled
+{
+public:
+    CLargerPooled() : CPooled(7) { payload[63] = 1; }
+    char payload[64] = {};
+};
+
+} // namespace
+
+TEST(MemoryPoolObject, ClassAllocationUsesThePoolAndLargerDerivedObjectsTheHeap)
+{
+    CMemoryPool* pool = CPooled::GetPool();
+    EXPECT_EQ(pool, CLargerPooled::GetPool());
+    EXPECT_EQ(pool->GetSlotSize(), sizeof(CPooled));
+    const int usedBefore = pool->GetUsedCount();
+
+    std::vector<CPooled*> objects;
+    for (int i = 0; i < 4; ++i) objects.push_back(new CPooled(i));
+    EXPECT_EQ(pool->GetUsedCount(), usedBefore + 4);
+    EXPECT_EQ(pool->GetBlockCount(), 2);
+
+    CPooled* larger = new CLargerPooled;
+    CPooled* quiet = new (std::nothrow) CPooled(9);
+    EXPECT_EQ(pool->GetUsedCount(), usedBefore + 5);
+    delete larger;  // through the virtual destructor, back to the heap
+    delete quiet;
+
+    for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->value, static_cast<int>(i));
+    for (CPooled* o : objects) delete o;
+    EXPECT_EQ(pool->GetUsedCount(), usedBefore);
+}
