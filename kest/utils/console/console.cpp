@@ -1,0 +1,257 @@
+#include "kest/utils/console/console.h"
+
+#include "kest/utils/log/log.h"
+#include "kest/utils/string/string.h"
+
+#include <fstream>
+
+namespace kest {
+
+namespace {
+const std::string::size_type npos = std::string::npos;
+const char NUMBER_CHARACTERS[] = "0123456789.+-";
+
+// Spaces and tabs at both ends; unlike Trim, a carriage return stays.
+std::string TrimBlanks(const std::string& text)
+{
+    std::string::size_type first = text.find_first_not_of(" \t");
+    if (first == npos) return std::string();
+    std::string::size_type last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+bool IsQuoted(const std::string& text)
+{
+    return text.size() >= 2 && text.front() == '"' && text.back() == '"';
+}
+
+// The part before the first "//" outside quotes.
+std::string CutComment(const std::string& line)
+{
+    std::string::size_type pos = FindOutsideQuotes("//", line);
+    return pos == npos ? line : line.substr(0, pos);
+}
+
+class CNestingGuard
+{
+public:
+    explicit CNestingGuard(int& depth) : myDepth(depth) { ++myDepth; }
+    ~CNestingGuard() { --myDepth; }
+    bool TooDeep() const { return myDepth > CConsole::MAX_NESTING; }
+
+private:
+    int& myDepth;
+};
+} // namespace
+
+CConsole::CConsole() : myCaseSensitive(false), myNesting(0) {}
+
+CConsole::~CConsole()
+{
+    for (auto& entry : myVariables) delete entry.second;
+    myVariables.clear();
+    myCommands.clear();
+}
+
+std::string CConsole::Execute(const std::string& line, bool /*echo*/)
+{
+    CNestingGuard guard(myNesting);
+    if (guard.TooDeep()) {
+        CLog::GetSingletonPtr()->Error() << "CConsole::Execute() - lines nested too deeply, not run: "
+                                         << line.substr(0, 80) << std::endl;
+        return std::string();
+    }
+
+    if (IsCompoundLine(line)) return ExecuteCompoundLine(line);
+
+    const std::string name = ParseCommandName(line);
+    // The arguments run before the lookup, so they run even when no command
+    // of that name exists, and they may change the command table.
+    std::unique_ptr<CConsoleArgs> args = ParseArguments(line);
+    CConsoleCommand* command = GetCommand(TrimBlanks(name));
+    if (command) return args ? command->Execute(args.get()) : command->ExecuteNoArgs();
+    return ExecuteAssignment(line);
+}
+
+std::string CConsole::ExecuteFile(const std::string& fileName)
+{
+    std::ifstream in(fileName.c_str());
+    if (!in.is_open()) return std::string();
+    std::string line;
+    while (in.good()) {
+        std::getline(in, line);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        Execute(line, false);
+    }
+    return std::string();
+}
+
+std::string CConsole::ExecuteAssignment(const std::string& line, const std::string& /*commandName*/)
+{
+    if (FindOutsideQuotes("=", line) == npos) {
+        const std::string name = Trim(line);
+        return IsVariable(name) ? GetVariableValue(name) : name;
+    }
+    const std::vector<std::string> pieces = SplitOutsideQuotesMax(line, "=", 2);
+    if (pieces.empty()) return std::string();
+    const std::string name = Trim(pieces[0]);
+    const std::string value = pieces.size() > 1 ? Trim(Execute(pieces[1], false)) : std::string();
+    SetVariable(name, value);
+    return GetVariableValue(name);
+}
+
+void CConsole::AddCommand(const std::string& name, CConsoleCommand* command)
+{
+    RemoveCommand(name);
+    if (command) myCommands[MakeKey(name)] = command;
+}
+
+void CConsole::RemoveCommand(const std::string& name)
+{
+    myCommands.erase(MakeKey(name));
+}
+
+CConsoleCommand* CConsole::GetCommand(const std::string& name) const
+{
+    CommandMap::const_iterator it = myCommands.find(MakeKey(name));
+    return it == myCommands.end() ? nullptr : it->second;
+}
+
+void CConsole::SetCaseSensitive(bool caseSensitive)
+{
+    myCaseSensitive = caseSensitive;
+}
+
+bool CConsole::IsCaseSensitive() const
+{
+    return myCaseSensitive;
+}
+
+CConsole::CommandMap CConsole::GetCommands() const
+{
+    return myCommands;
+}
+
+std::string CConsole::ParseCommandName(const std::string& line) const
+{
+    std::string::size_type open = line.find('(');
+    return open == npos ? line : line.substr(0, open);
+}
+
+bool CConsole::IsCompoundLine(const std::string& line) const
+{
+    return FindOutsideQuotes("::", line) != npos || FindOutsideQuotes(";", line) != npos ||
+           FindOutsideQuotes("//", line) != npos || Trim(line).empty();
+}
+
+std::string CConsole::ExecuteCompoundLine(const std::string& line)
+{
+    if (Trim(line).empty()) return std::string();
+    if (line.compare(0, 2, "//") == 0) return std::string();
+
+    if (FindOutsideQuotes(";", line) != npos) {
+        std::string result;
+        for (const std::string& statement : SplitOutsideQuotes(CutComment(line), ";"))
+            result += Execute(statement, false) + "\n";
+        return result;
+    }
+    if (FindOutsideQuotes("::", line) != npos) {
+        const std::vector<std::string> pieces = SplitOutsideQuotes(CutComment(line), "::");
+        if (pieces.size() < 2) return std::string();
+        return ExecuteInNamespace(pieces[0], pieces[1]);
+    }
+    // A single command with a trailing comment runs what precedes the "//",
+    // as the ";" and "::" forms do.
+    return Execute(CutComment(line), false);
+}
+
+std::string CConsole::ExecuteInNamespace(const std::string& /*nameSpace*/,
+                                         const std::string& commandLine)
+{
+    return Execute(commandLine, false);
+}
+
+void CConsole::RegisterVariable(const std::string& name, CVarRefBase* reference)
+{
+    if (!reference) return;
+    const std::string key = MakeKey(name);
+    auto it = myVariables.find(key);
+    if (it != myVariables.end()) {
+        if (it->second == reference) return;  // already ours; deleting it would leave it dangling
+        delete it->second;
+        it->second = reference;
+        return;
+    }
+    myVariables[key] = reference;
+}
+
+void CConsole::RemoveVariable(const std::string& name)
+{
+    auto it = myVariables.find(MakeKey(name));
+    if (it == myVariables.end()) return;
+    delete it->second;
+    myVariables.erase(it);
+}
+
+CVarRefBase* CConsole::IsVariable(const std::string& name) const
+{
+    auto it = myVariables.find(MakeKey(name));
+    return it == myVariables.end() ? nullptr : it->second;
+}
+
+void CConsole::SetVariable(const std::string& name, const std::string& value)
+{
+    CVarRefBase* reference = IsVariable(name);
+    if (!reference) {
+        reference = new CVarRefEmpty<std::string>(name, false);
+        RegisterVariable(name, reference);
+    }
+    reference->SetFromString(value);
+}
+
+std::string CConsole::GetVariableValue(const std::string& name) const
+{
+    CVarRefBase* reference = IsVariable(name);
+    return reference ? reference->ToString() : std::string();
+}
+
+std::unique_ptr<CConsoleArgs> CConsole::ParseArguments(const std::string& line)
+{
+    const std::string::size_type open = line.find('(');
+    const std::string::size_type close = line.rfind(')');
+    if (open == npos || close == npos || close < open) return nullptr;
+
+    std::unique_ptr<CConsoleArgs> args(new CConsoleArgs());
+    const std::string inside = line.substr(open + 1, close - open - 1);
+    for (const std::string& piece : SplitOutsideQuotes(inside, ",")) {
+        // A quoted text is data: running it would run any call written
+        // between its own parentheses.
+        const std::string trimmed = Trim(piece);
+        if (IsQuoted(trimmed)) {
+            args->AddString(trimmed.substr(1, trimmed.size() - 2));
+            continue;
+        }
+        std::string value = TrimBlanks(Execute(piece, false));
+        if (value.find_first_not_of(NUMBER_CHARACTERS) != npos) {
+            value = Trim(value);
+            if (IsQuoted(value)) {
+                args->AddString(value.substr(1, value.size() - 2));
+            } else {
+                const std::string variable = GetVariableValue(value);
+                args->AddString(variable.empty() ? value : variable);
+            }
+        } else {
+            double number = 0;  // a lone sign or point, or nothing, reads as 0
+            ReadDouble(value, number);
+            args->AddNumber(number);
+        }
+    }
+    return args;
+}
+
+std::string CConsole::MakeKey(const std::string& name) const
+{
+    return myCaseSensitive ? name : ToUpper(name);
+}
+
+} // namespace kest

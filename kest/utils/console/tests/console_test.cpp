@@ -1,0 +1,315 @@
+#include "kest/utils/console/console.h"
+#include "kest/utils/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace kest;
+
+namespace {
+
+// Answers its name and the typed arguments it got: "#" marks a number,
+// "$" a text, e.g. f(#1|$abc).
+class CRecorder : public CConsoleCommand
+{
+public:
+    explicit CRecorder(const std::string& name) : myName(name) {}
+
+    std::string Execute(CConsoleArgs* args) override
+    {
+        ++myRuns;
+        std::string result = myName + "(";
+        for (int i = 0; i < args->Size(); ++i) {
+            if (i) result += "|";
+            result += (args->IsType(i, CVariable::TYPE_NUMBER) ? "#" : "$") + args->GetString(i);
+        }
+        return result + ")";
+    }
+    std::string ExecuteNoArgs() override
+    {
+        ++myRuns;
+        return myName + ":none";
+    }
+
+    int myRuns = 0;
+
+private:
+    std::string myName;
+};
+
+// Answers a fixed text.
+class CFixed : public CConsoleCommand
+{
+public:
+    explicit CFixed(const std::string& text) : myText(text) {}
+    std::string ExecuteNoArgs() override
+    {
+        ++myRuns;
+        return myText;
+    }
+    int myRuns = 0;
+
+private:
+    std::string myText;
+};
+
+class ConsoleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The log writes into the per-user folder: keep it in a fresh one.
+        char folder[] = "/tmp/kest_console_XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        myFolder = folder;
+        setenv("HOME", folder, 1);
+        setenv("XDG_DATA_HOME", folder, 1);
+        console.AddCommand("quit", &quit);
+        console.AddCommand("f", &f);
+        console.AddCommand("Value", &value);
+    }
+
+    void TearDown() override
+    {
+        if (!myFolder.empty()) std::filesystem::remove_all(myFolder);
+    }
+
+    std::string myFolder;
+    CRecorder quit{"quit"};
+    CRecorder f{"f"};
+    CFixed value{"42"};
+    CConsole console;
+};
+
+struct LineCase
+{
+    const char* line;
+    const char* result;
+};
+
+} // namespace
+
+// Run in order on one console: later lines see the variables set earlier.
+TEST_F(ConsoleTest, LinesYieldTheirResults)
+{
+    const LineCase cases[] = {
+        // names in any letter case, with or without blanks and parentheses
+        {"quit", "quit:none"},
+        {"  QuIt \t", "quit:none"},
+        {"quit()", "quit()"},
+        {" Quit ( 7 ) ", "quit(#7)"},
+        {"quit( )", "quit(#0)"},  // one blank argument, read as the number 0
+        {"quit(", "quit:none"},   // no ")": no argument list
+        // argument typing: number, bare word, quoted text with a comma
+        {"f(1, abc, \"x,y\")", "f(#1|$abc|$x,y)"},
+        {"f(-2.5, +, ., 1-2, 1.5x)", "f(#-2.5|#0|#0|#1|$1.5x)"},
+        {"f( \" padded \" )", "f($ padded )"},
+        // nested calls run first
+        {"f(value(), VALUE)", "f(#42|#42)"},
+        {"f(f(1))", "f($f(#1))"},
+        // assignment and variables
+        {"abc = hello", "hello"},
+        {"f(1, abc, \"x,y\")", "f(#1|$hello|$x,y)"},
+        {"f(\"abc\")", "f($abc)"},  // quoted: no variable lookup
+        {"a = 5", "5"},
+        {"A", "5"},
+        {"b = a", "5"},
+        {"f(b)", "f(#5)"},
+        {"c = nothing", "nothing"},
+        {"c", "nothing"},
+        {"nobody", "nobody"},
+        {"  unknown(value)  ", "unknown(value)"},
+        {"d =", ""},
+        // compound lines, namespaces, comments, empty lines
+        {"quit; quit()", "quit:none\nquit()\n"},
+        {"f(a);abc", "f(#5)\nhello\n"},
+        {"Game::quit()", "quit()"},
+        {"Game::f( Menu )", "f($Menu)"},
+        {"Game::", ""},
+        {"f(\"Game::Reset()\")", "f($Game::Reset())"},
+        {"f(\"a;b\")", "f($a;b)"},
+        {"// quit", ""},
+        {"", ""},
+        {" \t ", ""},
+        {"\r", ""},
+        {"quit();// bye", "quit()\n"},
+        {"quit(); // bye", "quit()\n\n"},  // the blank statement yields its own line
+        {"quit() // bye", "quit()"},
+        {"  // quit", ""},
+        {"f(\"http://x\")", "f($http://x)"},
+    };
+    for (const LineCase& c : cases) EXPECT_EQ(console.Execute(c.line), c.result) << c.line;
+}
+
+TEST_F(ConsoleTest, ArgumentsRunBeforeTheCommandIsLookedUp)
+{
+    EXPECT_EQ(console.Execute("nosuch(value())"), "nosuch(value())");
+    EXPECT_EQ(value.myRuns, 1);
+
+    // The right side of an assignment runs its nested call a second time.
+    EXPECT_EQ(console.Execute("r = f(value())"), "f(#42)");
+    EXPECT_EQ(value.myRuns, 3);
+    EXPECT_EQ(f.myRuns, 1);
+    EXPECT_EQ(console.GetVariableValue("r"), "f(#42)");
+
+    // A comment line runs nothing.
+    console.Execute("// f(value())");
+    console.Execute("");
+    EXPECT_EQ(value.myRuns, 3);
+    EXPECT_EQ(f.myRuns, 1);
+}
+
+TEST_F(ConsoleTest, VariableValueNamingAVariableIsLookedUpAgain)
+{
+    console.SetVariable("target", "found");
+    console.SetVariable("ptr", "target");
+    EXPECT_EQ(console.Execute("f(ptr)"), "f($found)");
+}
+
+TEST_F(ConsoleTest, QuotedArgumentIsLiteral)
+{
+    EXPECT_EQ(console.Execute("f(\"x(quit)\")"), "f($x(quit))");
+    EXPECT_EQ(console.Execute("f(1, \"value(quit()); quit\")"), "f(#1|$value(quit()); quit)");
+    EXPECT_EQ(console.Execute("f( \"a = quit()\" )"), "f($a = quit())");
+    EXPECT_EQ(quit.myRuns, 0);
+    EXPECT_EQ(value.myRuns, 0);
+    EXPECT_EQ(console.IsVariable("a"), nullptr);
+
+    // Unquoted, the inner call runs as the language says.
+    EXPECT_EQ(console.Execute("f(x(quit))"), "f($x(quit))");
+    EXPECT_EQ(quit.myRuns, 1);
+}
+
+TEST_F(ConsoleTest, CommandsByNameAndCase)
+{
+    EXPECT_EQ(console.GetCommand("QUIT"), &quit);
+    EXPECT_EQ(console.GetCommands().size(), 3u);
+
+    CFixed other("other");
+    console.AddCommand("QUIT", &other);  // same key: replaces
+    EXPECT_EQ(console.Execute("quit"), "other");
+    console.RemoveCommand("Quit");
+    EXPECT_EQ(console.GetCommand("quit"), nullptr);
+    EXPECT_EQ(console.Execute("quit"), "quit");
+
+    CConsole exact;
+    exact.SetCaseSensitive(true);
+    exact.AddCommand("Echo", &other);
+    EXPECT_EQ(exact.Execute("Echo"), "other");
+    EXPECT_EQ(exact.Execute("echo"), "echo");
+    exact.Execute("x = 1");
+    EXPECT_EQ(exact.GetVariableValue("x"), "1");
+    EXPECT_EQ(exact.GetVariableValue("X"), "");
+}
+
+TEST_F(ConsoleTest, RegisteredVariablesReadAndWriteTheProgram)
+{
+    int count = 3;
+    float scale = 0.5f;
+    bool flag = false;
+    const int fixed = 9;
+    console.RegisterVariable("count", &count);
+    console.RegisterVariable("scale", &scale);
+    console.RegisterVariable("flag", &flag);
+    console.RegisterVariable("fixed", &fixed);
+
+    EXPECT_EQ(console.Execute("count = 7"), "7");
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(console.Execute("count = lots"), "7");  // unreadable: unchanged
+    EXPECT_EQ(console.Execute("COUNT"), "7");
+    EXPECT_EQ(console.Execute("scale"), "0.5");
+    EXPECT_EQ(console.Execute("flag = 1"), "1");
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(console.Execute("fixed = 1"), "9");  // read-only
+    EXPECT_EQ(console.Execute("f(count)"), "f(#7)");
+
+    // Replacing and removing delete the old references (checked by the
+    // leak sanitizer); registering the same reference twice keeps it.
+    console.RegisterVariable("count", &fixed);
+    EXPECT_EQ(console.Execute("count"), "9");
+    CVarRefBase* same = new CVarRef<int>("same", &count);
+    console.RegisterVariable("same", same);
+    console.RegisterVariable("same", same);
+    EXPECT_EQ(console.Execute("same"), "7");
+    console.RemoveVariable("same");
+    EXPECT_EQ(console.IsVariable("same"), nullptr);
+    console.RegisterVariable("none", nullptr);
+    EXPECT_EQ(console.IsVariable("none"), nullptr);
+}
+
+namespace {
+// Collects the error lines of the log.
+class CErrorLines : public ILogListener
+{
+public:
+    void Write(const std::string& text, int kind) override
+    {
+        if (kind == LOG_ERROR) myLines.push_back(text);
+    }
+    std::vector<std::string> myLines;
+};
+
+// Runs its own name again: a script that calls itself.
+class CRecursive : public CConsoleCommand
+{
+public:
+    explicit CRecursive(CConsole& console) : myConsole(console) {}
+    std::string ExecuteNoArgs() override
+    {
+        ++myRuns;
+        return myConsole.Execute("again");
+    }
+    CConsole& myConsole;
+    int myRuns = 0;
+};
+} // namespace
+
+TEST_F(ConsoleTest, RunawayNestingStops)
+{
+    CErrorLines errors;
+    CLog::GetSingletonPtr()->AddListener(&errors);
+    CRecursive again(console);
+    console.AddCommand("again", &again);
+    EXPECT_EQ(console.Execute("again"), "");
+    EXPECT_EQ(again.myRuns, CConsole::MAX_NESTING);
+    ASSERT_EQ(errors.myLines.size(), 1u);
+    EXPECT_EQ(errors.myLines[0].rfind("CConsole::Execute() - lines nested too deeply", 0), 0u);
+    CLog::GetSingletonPtr()->RemoveListener(&errors);
+
+    std::string deep;
+    for (int i = 0; i < 5000; ++i) deep += "f(";
+    deep += "1" + std::string(5000, ')');
+    EXPECT_FALSE(console.Execute(deep).empty());
+    // Afterwards the console works as before.
+    EXPECT_EQ(console.Execute("f(f(1))"), "f($f(#1))");
+}
+
+TEST_F(ConsoleTest, ScriptFileWithCrLfLines)
+{
+    const std::string path = myFolder + "/script.txt";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "a = 1\r\n"
+               "quit\r\n"
+               "Game::quit\r\n"
+               "// quit\r\n"
+               "\r\n"
+               "r = f(a) // note\r\n"
+               "last = \"end\"";  // no line feed at the end
+    }
+    EXPECT_EQ(console.ExecuteFile(path), "");
+    EXPECT_EQ(quit.myRuns, 2);
+    EXPECT_EQ(console.GetVariableValue("a"), "1");
+    EXPECT_EQ(console.GetVariableValue("r"), "f(#1)");
+    EXPECT_EQ(console.GetVariableValue("last"), "\"end\"");
+
+    EXPECT_EQ(console.ExecuteFile(myFolder + "/missing.txt"), "");
+    EXPECT_EQ(quit.myRuns, 2);
+}
