@@ -1,0 +1,284 @@
+#include "kest/tasks/kernel.h"
+
+#include "kest/tasks/fakethread.h"
+#include "kest/utils/log/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+namespace kest {
+
+namespace {
+
+bool Contains(const CKernel::TaskList& list, const CTask* task)
+{
+    return std::find(list.begin(), list.end(), task) != list.end();
+}
+
+} // namespace
+
+//-----------------------------------------------------------------------------
+
+CKernel::CWindowFocusHandler::CWindowFocusHandler(CKernel* kernel)
+    : myHasFocus(true), myKernel(kernel)
+{
+}
+
+void CKernel::CWindowFocusHandler::OnResize(int, int) {}
+
+void CKernel::CWindowFocusHandler::OnFocusChange(bool gained)
+{
+    myHasFocus = gained;
+    if (gained)
+        myKernel->ResumeFocusTasks();
+    else
+        myKernel->PauseFocusTasks();
+}
+
+//-----------------------------------------------------------------------------
+
+CKernel::CKernel()
+    : myFocusHandler(new CWindowFocusHandler(this)),
+      myPurge(false),
+      myQuit(false),
+      myPauseOnFocusLoss(true),
+      myTearingDown(false),
+      myInPass(false),
+      myWalk(),
+      myWalkErased(false),
+      myTimedTasks(this)
+{
+    // Parks the runner: it has no entry yet.
+    AddTask(&myTimedTasks);
+    CEventBridge::GetSingletonPtr()->AddWindowListener(myFocusHandler);
+}
+
+CKernel::~CKernel()
+{
+    // From here on, destroyed tasks (the runner first) must not touch the lists.
+    myTearingDown = true;
+    delete myFocusHandler;
+    myFocusHandler = nullptr;
+}
+
+void CKernel::AddTask(CTask* task, CConsoleArgs* args)
+{
+    if (!task) return;
+    if (task->IsTimed())
+    {
+        myTimedTasks.AddTimed(task);
+        return;
+    }
+    const bool run = args ? task->InitWithParameters(args) : task->Init();
+    if (run)
+        InsertSorted(task);
+    else
+        myPaused.push_back(task);
+}
+
+void CKernel::InsertSorted(CTask* task)
+{
+    TaskList::iterator it = myRunning.begin();
+    while (it != myRunning.end() && (*it)->SortsBefore(task)) ++it;
+    myRunning.insert(it, task);
+}
+
+void CKernel::RemoveTask(CTask* task)
+{
+    if (!task) return;
+    if (task->IsTimed())
+    {
+        myTimedTasks.RemoveTimed(task);
+        return;
+    }
+    // Dead before the hook: a Stop() that deletes its task, or removes it
+    // again, then finds nothing left to do.
+    const bool wasDead = task->IsDead();
+    task->SetDead(true);
+    myPurge = true;
+    if (!wasDead) task->Stop();
+}
+
+void CKernel::PauseTask(CTask* task)
+{
+    TaskList::iterator it = std::find(myRunning.begin(), myRunning.end(), task);
+    if (it == myRunning.end())
+    {
+        myTimedTasks.PauseTimed(task);
+        return;
+    }
+    // Lists first, hook last: the hook may resume, remove or delete the task.
+    EraseRunning(it);
+    myPaused.push_back(task);
+    task->Pause();
+}
+
+void CKernel::ResumeTask(CTask* task)
+{
+    TaskList::iterator it = std::find(myPaused.begin(), myPaused.end(), task);
+    if (it == myPaused.end())
+    {
+        myTimedTasks.ResumeTimed(task);
+        return;
+    }
+    myPaused.erase(it);
+    InsertSorted(task);
+    task->Resume();
+}
+
+void CKernel::Quit() { myQuit = true; }
+
+void CKernel::SetPauseOnFocusLoss(bool on) { myPauseOnFocusLoss = on; }
+
+CTask* CKernel::GetTask(const std::string& name) const
+{
+    for (CTask* task : myRunning)
+        if (task->GetName() == name) return task;
+    for (CTask* task : myPaused)
+        if (task->GetName() == name) return task;
+    return nullptr;
+}
+
+CKernel::TaskList::iterator CKernel::EraseRunning(TaskList::iterator it)
+{
+    if (myInPass && it == myWalk)
+    {
+        myWalk = myRunning.erase(it);
+        myWalkErased = true;
+        return myWalk;
+    }
+    return myRunning.erase(it);
+}
+
+void CKernel::PurgeDeadTasks()
+{
+    for (TaskList::iterator it = myRunning.begin(); it != myRunning.end();)
+    {
+        if ((*it)->IsDead())
+            it = EraseRunning(it);
+        else
+            ++it;
+    }
+    myPurge = false;
+}
+
+void CKernel::RemoveAllTasks()
+{
+    while (!myRunning.empty())
+    {
+        // Unlink before the hook, which may delete the task.
+        CTask* task = myRunning.front();
+        EraseRunning(myRunning.begin());
+        RemoveTask(task);
+    }
+}
+
+void CKernel::PauseFocusTasks()
+{
+    if (!myPauseOnFocusLoss || myQuit) return;
+    for (CTask* task : myRunning)
+        if (!task->IsDead() && task->PauseOnFocusLoss()) myFocusPaused.push_back(task);
+
+    // Pause hooks may destroy tasks of the list; walk a copy and pause only
+    // what is still listed.
+    const std::vector<CTask*> toPause(myFocusPaused.begin(), myFocusPaused.end());
+    for (CTask* task : toPause)
+        if (Contains(myFocusPaused, task)) PauseTask(task);
+}
+
+void CKernel::ResumeFocusTasks()
+{
+    while (!myFocusPaused.empty())
+    {
+        CTask* task = myFocusPaused.front();
+        myFocusPaused.pop_front();
+        ResumeTask(task);
+    }
+}
+
+bool CKernel::HasFocus() const { return myFocusHandler && myFocusHandler->HasFocus(); }
+
+void CKernel::RunPass()
+{
+    // A pass started from inside a pass would reuse the walk; refuse it.
+    if (myInPass) return;
+    if (myPurge) PurgeDeadTasks();
+
+    myInPass = true;
+    myWalk = myRunning.begin();
+    while (myWalk != myRunning.end())
+    {
+        myWalkErased = false;
+        CTask* task = *myWalk;
+        if (!task->IsDead()) task->Update();
+        if (!myWalkErased) ++myWalk;
+    }
+    myInPass = false;
+    myWalkErased = false;
+
+    if (myQuit) RemoveAllTasks();
+    if (!myRunning.empty() && HasFocus()) RunFakeThreads(0);
+}
+
+int CKernel::Run()
+{
+    if (myInPass) return 0;
+    while (!myRunning.empty())
+    {
+        RunPass();
+        if (myPauseOnFocusLoss) std::this_thread::yield();
+    }
+    RemoveAllTasks();
+    PurgeDeadTasks();
+    return 0;
+}
+
+bool CKernel::Update()
+{
+    if (myInPass) return !myRunning.empty();
+    if (myRunning.empty())
+    {
+        myQuit = true;
+        PurgeDeadTasks();
+        return false;
+    }
+    RunPass();
+    return !myRunning.empty();
+}
+
+void CKernel::ForgetTask(CTask* task)
+{
+    if (myTearingDown) return;
+    for (TaskList::iterator it = myRunning.begin(); it != myRunning.end();)
+    {
+        if (*it == task)
+            it = EraseRunning(it);
+        else
+            ++it;
+    }
+    myPaused.remove(task);
+    myFocusPaused.remove(task);
+    myTimedTasks.ForgetTimed(task);
+}
+
+//-----------------------------------------------------------------------------
+
+void DebugKernelDump(const std::string& text)
+{
+    static bool firstCall = true;
+    std::FILE* file = std::fopen("debug_kerneldump.log", firstCall ? "w" : "a");
+    if (!file)
+    {
+        CLog::GetSingletonPtr()->Warning()
+            << "DebugKernelDump() - cannot open debug_kerneldump.log" << std::endl;
+        return;
+    }
+    firstCall = false;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fputc('\n', file);
+    std::fclose(file);
+}
+
+} // namespace kest

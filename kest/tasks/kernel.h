@@ -1,0 +1,131 @@
+// CKernel: the singleton that runs the tasks. It keeps the running list (in
+// pass order, ascending by CTask::SortsBefore), the paused list and the list
+// of tasks that the last focus loss paused, and embeds the timed-task runner.
+// Run() is the main loop: one pass updates every running task once, then the
+// fake threads get one pass while the window has the focus.
+//
+// The kernel owns no task. Removing a task marks it dead and unlinks it at
+// the start of the next pass; pausing, resuming and destroying a task unlink
+// it at once, and a pass in progress steps over the gap.
+//
+// Main thread only. Focus changes come from the event bridge, which the
+// event task drives from inside a pass.
+#ifndef KEST_TASKS_KERNEL_H
+#define KEST_TASKS_KERNEL_H
+
+#include "kest/designpatterns/singleton.h"
+#include "kest/tasks/task.h"
+#include "kest/tasks/timedtasks.h"
+#include "kest/utils/eventbridge/eventbridge.h"
+
+#include <list>
+#include <string>
+
+namespace kest {
+
+class CConsoleArgs;
+
+class CKernel : public CStaticSingleton<CKernel>
+{
+public:
+    using TaskList = std::list<CTask*>;
+
+    // Follows the window focus for the kernel; registered with the event
+    // bridge by the kernel, which owns it.
+    class CWindowFocusHandler : public IWindowListener
+    {
+    public:
+        explicit CWindowFocusHandler(CKernel* kernel);
+        void OnResize(int width, int height) override;
+        void OnFocusChange(bool gained) override;
+        bool HasFocus() const { return myHasFocus; }
+
+    private:
+        bool myHasFocus;
+        CKernel* myKernel;
+    };
+
+    // Deletes no task; tasks still linked are simply forgotten.
+    ~CKernel() override;
+
+    // Starts a task: timed tasks go to the runner; others run Init (or
+    // InitWithParameters when args is given) and join the running list, or
+    // the paused list when the start hook returns false.
+    void AddTask(CTask* task, CConsoleArgs* args = nullptr);
+    // Stop() once, dead flag, unlinked from the running list at the next pass.
+    void RemoveTask(CTask* task);
+    // Both do nothing for a task not held in the expected list. Safe on the
+    // task whose Update() is running.
+    void PauseTask(CTask* task);
+    void ResumeTask(CTask* task);
+
+    // Every running task is removed after the current pass.
+    void Quit();
+    bool IsQuitting() const { return myQuit; }
+
+    // On: pause focus-pausable tasks on focus loss, and yield once per pass.
+    void SetPauseOnFocusLoss(bool on);
+    bool GetPauseOnFocusLoss() const { return myPauseOnFocusLoss; }
+
+    // First running, else paused task with exactly this name; null if none.
+    CTask* GetTask(const std::string& name) const;
+
+    void PurgeDeadTasks();
+    void RemoveAllTasks();
+
+    // The main loop, until no task runs; returns 0.
+    int Run();
+    // One pass without the yield; false once no task runs.
+    bool Update();
+
+    void PauseFocusTasks();
+    void ResumeFocusTasks();
+
+    bool HasFocus() const;
+    CWindowFocusHandler* GetFocusHandler() { return myFocusHandler; }
+
+    const TaskList& GetRunningTasks() const { return myRunning; }
+    const TaskList& GetPausedTasks() const { return myPaused; }
+    const TaskList& GetFocusPausedTasks() const { return myFocusPaused; }
+    CTaskTimedTasks& GetTimedTasks() { return myTimedTasks; }
+
+private:
+    friend class CStaticSingleton<CKernel>;
+    friend class CTask;
+
+    CKernel();
+    CKernel(const CKernel&) = delete;
+    CKernel& operator=(const CKernel&) = delete;
+
+    void InsertSorted(CTask* task);
+    void RunPass();
+    TaskList::iterator EraseRunning(TaskList::iterator it);
+    // A task is being destroyed: unlink it from every list.
+    void ForgetTask(CTask* task);
+
+    TaskList myRunning;
+    TaskList myPaused;
+    TaskList myFocusPaused;
+    CWindowFocusHandler* myFocusHandler;
+    bool myPurge;
+    bool myQuit;
+    bool myPauseOnFocusLoss;
+    bool myTearingDown;
+
+    // The pass in progress: the node being updated, and whether it was
+    // erased (the walk then already stands on its successor).
+    bool myInPass;
+    TaskList::iterator myWalk;
+    bool myWalkErased;
+
+    // Last member: its task destructor runs first, while the rest still lives.
+    CTaskTimedTasks myTimedTasks;
+};
+
+// Appends the text and a line end to "debug_kerneldump.log" in the working
+// folder; the first call of a process empties the file first.
+void DebugKernelDump(const std::string& text);
+
+} // namespace kest
+
+#endif

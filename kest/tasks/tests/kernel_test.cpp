@@ -1,0 +1,557 @@
+#include "kest/tasks/kernel.h"
+#include "kest/tasks/tests/fakeclock.h"
+#include "kest/utils/eventbridge/eventbridge.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using kest::CKernel;
+using kest::CTask;
+using kest_test::CFakeClock;
+
+namespace {
+
+std::vector<std::string> gEvents;
+
+// Records its hooks in gEvents as "name:hook"; each hook can run extra code.
+class CProbeTask : public CTask
+{
+public:
+    CProbeTask(int priority, const std::string& name, bool initResult = true)
+        : CTask(priority, name), myInitResult(initResult)
+    {
+    }
+
+    bool Init() override { return Note("Init"), myInitResult; }
+    void Update() override
+    {
+        ++myUpdates;
+        Note("Update");
+        if (onUpdate) onUpdate();
+    }
+    void Stop() override
+    {
+        ++myStops;
+        Note("Stop");
+        if (onStop) onStop();
+    }
+    void Pause() override { Note("Pause"); }
+    void Resume() override { Note("Resume"); }
+    bool PauseOnFocusLoss() const override { return myPauseOnFocusLoss; }
+
+    std::function<void()> onUpdate;
+    std::function<void()> onStop;
+    bool myInitResult;
+    bool myPauseOnFocusLoss = false;
+    int myUpdates = 0;
+    int myStops = 0;
+
+private:
+    void Note(const char* hook) { gEvents.push_back(GetName() + ":" + hook); }
+};
+
+// Deletes itself as the last thing its Update or its Stop does.
+class CSelfDeletingTask : public CProbeTask
+{
+public:
+    CSelfDeletingTask(int priority, const std::string& name, bool inStop)
+        : CProbeTask(priority, name), myInStop(inStop)
+    {
+    }
+    void Update() override
+    {
+        CProbeTask::Update();
+        if (!myInStop) delete this;
+    }
+    void Stop() override
+    {
+        CProbeTask::Stop();
+        if (myInStop) delete this;
+    }
+
+private:
+    bool myInStop;
+};
+
+std::vector<std::string> Names(const CKernel::TaskList& list)
+{
+    std::vector<std::string> names;
+    for (CTask* task : list) names.push_back(task->GetName());
+    return names;
+}
+
+bool Holds(const CKernel::TaskList& list, const CTask* task)
+{
+    return std::find(list.begin(), list.end(), task) != list.end();
+}
+
+class KernelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CFakeClock::Install(1000);
+        CKernel::Delete();
+        kernel = CKernel::GetSingletonPtr();
+        ASSERT_NE(kernel, nullptr);
+        gEvents.clear();
+    }
+    void TearDown() override { CKernel::Delete(); }
+
+    // The running tasks other than the timed-task runner.
+    std::vector<std::string> Running() const
+    {
+        std::vector<std::string> names = Names(kernel->GetRunningTasks());
+        names.erase(std::remove(names.begin(), names.end(), "TimedTasks"), names.end());
+        return names;
+    }
+
+    std::vector<std::string> Updates() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& e : gEvents)
+            if (e.size() > 7 && e.compare(e.size() - 7, 7, ":Update") == 0) out.push_back(e.substr(0, e.size() - 7));
+        return out;
+    }
+
+    CKernel* kernel = nullptr;
+};
+
+using Strings = std::vector<std::string>;
+
+TEST_F(KernelTest, RunnerIsParkedUntilATimedTaskArrives)
+{
+    EXPECT_EQ(Names(kernel->GetPausedTasks()), Strings{"TimedTasks"});
+    EXPECT_TRUE(kernel->GetRunningTasks().empty());
+    EXPECT_FALSE(kernel->Update());
+}
+
+TEST_F(KernelTest, PassRunsByPriorityNewestFirstAmongEquals)
+{
+    CProbeTask first(5, "first"), second(5, "second"), one(1, "one");
+    kernel->AddTask(&first);
+    kernel->AddTask(&second);
+    kernel->AddTask(&one);
+    EXPECT_EQ(Running(), (Strings{"one", "second", "first"}));
+
+    EXPECT_TRUE(kernel->Update());
+    EXPECT_EQ(Updates(), (Strings{"one", "second", "first"}));
+    EXPECT_EQ(kernel->GetTask("second"), &second);
+    EXPECT_EQ(kernel->GetTask("Second"), nullptr);
+}
+
+TEST_F(KernelTest, ParkedTaskRunsOnlyAfterResumeWithoutSecondInit)
+{
+    CProbeTask parked(1, "parked", false), other(2, "other");
+    kernel->AddTask(&parked);
+    kernel->AddTask(&other);
+    EXPECT_TRUE(Holds(kernel->GetPausedTasks(), &parked));
+    kernel->Update();
+    EXPECT_EQ(parked.myUpdates, 0);
+    EXPECT_EQ(kernel->GetTask("parked"), &parked);
+
+    gEvents.clear();
+    kernel->ResumeTask(&parked);
+    kernel->Update();
+    EXPECT_EQ(gEvents, (Strings{"parked:Resume", "parked:Update", "other:Update"}));
+}
+
+TEST_F(KernelTest, TasksAddedDuringAPassRunOnlyBehindTheWalk)
+{
+    CProbeTask a(1, "a"), b(5, "b"), before(0, "before"), behind(9, "behind");
+    b.onUpdate = [&] {
+        if (b.myUpdates == 1)
+        {
+            kernel->AddTask(&before);
+            kernel->AddTask(&behind);
+        }
+    };
+    kernel->AddTask(&a);
+    kernel->AddTask(&b);
+    kernel->Update();
+    EXPECT_EQ(Updates(), (Strings{"a", "b", "behind"}));
+    gEvents.clear();
+    kernel->Update();
+    EXPECT_EQ(Updates(), (Strings{"before", "a", "b", "behind"}));
+}
+
+TEST_F(KernelTest, RemovalDuringAPassStopsAtOnceAndUnlinksNextPass)
+{
+    CProbeTask a(1, "a"), b(2, "b"), c(3, "c");
+    a.onUpdate = [&] { kernel->RemoveTask(&b); };
+    c.onUpdate = [&] { kernel->RemoveTask(&c); };  // removes itself
+    kernel->AddTask(&a);
+    kernel->AddTask(&b);
+    kernel->AddTask(&c);
+
+    kernel->Update();
+    EXPECT_EQ(gEvents, (Strings{"a:Init", "b:Init", "c:Init", "a:Update", "b:Stop", "c:Update", "c:Stop"}));
+    EXPECT_TRUE(b.IsDead());
+    EXPECT_EQ(Running(), (Strings{"a", "b", "c"}));  // still linked until the next pass
+
+    a.onUpdate = nullptr;
+    kernel->Update();
+    EXPECT_EQ(Running(), Strings{"a"});
+    EXPECT_EQ(b.myUpdates, 0);
+    EXPECT_EQ(c.myUpdates, 1);
+
+    kernel->RemoveTask(&b);  // already dead: no second Stop
+    EXPECT_EQ(b.myStops, 1);
+}
+
+TEST_F(KernelTest, PausingDuringAPassKeepsTheWalk)
+{
+    // Each case: who pauses whom from inside its Update.
+    struct SCase
+    {
+        const char* name;
+        int pauser;  // index of the task whose Update pauses
+        int target;
+        Strings updates;
+    };
+    const SCase cases[] = {
+        {"itself", 1, 1, {"t0", "t1", "t2", "t3"}},
+        {"the next task", 1, 2, {"t0", "t1", "t3"}},
+        {"the last task from itself", 3, 3, {"t0", "t1", "t2", "t3"}},
+        {"an earlier task", 2, 0, {"t0", "t1", "t2", "t3"}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gEvents.clear();
+        std::vector<std::unique_ptr<CProbeTask>> tasks;
+        for (int i = 0; i < 4; ++i)
+        {
+            tasks.emplace_back(new CProbeTask(i, "t" + std::to_string(i)));
+            kernel->AddTask(tasks.back().get());
+        }
+        CProbeTask* target = tasks[c.target].get();
+        tasks[c.pauser]->onUpdate = [&] { kernel->PauseTask(target); };
+
+        kernel->Update();
+        EXPECT_EQ(Updates(), c.updates);
+        EXPECT_TRUE(Holds(kernel->GetPausedTasks(), target));
+        EXPECT_FALSE(Holds(kernel->GetRunningTasks(), target));
+        EXPECT_NE(std::find(gEvents.begin(), gEvents.end(), target->GetName() + ":Pause"), gEvents.end());
+
+        tasks[c.pauser]->onUpdate = nullptr;
+        kernel->ResumeTask(target);
+        EXPECT_EQ(Running(), (Strings{"t0", "t1", "t2", "t3"}));
+    }
+}
+
+TEST_F(KernelTest, PauseThenResumeOfItselfInOnePassIsNotRunTwice)
+{
+    CProbeTask a(1, "a"), b(1, "b");
+    a.onUpdate = [&] {
+        kernel->PauseTask(&a);
+        kernel->ResumeTask(&a);
+    };
+    kernel->AddTask(&b);
+    kernel->AddTask(&a);
+    kernel->Update();
+    EXPECT_EQ(Updates(), (Strings{"a", "b"}));
+}
+
+TEST_F(KernelTest, DeletedTaskLeavesEveryList)
+{
+    auto* running = new CProbeTask(1, "running");
+    auto* paused = new CProbeTask(2, "paused", false);
+    auto* focus = new CProbeTask(3, "focus");
+    auto* timed = new CProbeTask(4, "timed");
+    auto* timedPaused = new CProbeTask(5, "timedPaused", false);
+    focus->myPauseOnFocusLoss = true;
+    timed->SetInterval(10);
+    timedPaused->SetInterval(10);
+    for (CProbeTask* t : {running, paused, focus, timed, timedPaused}) kernel->AddTask(t);
+    kernel->PauseFocusTasks();
+    ASSERT_TRUE(Holds(kernel->GetFocusPausedTasks(), focus));
+    ASSERT_TRUE(kernel->GetTimedTasks().IsActive(timed));
+    ASSERT_TRUE(kernel->GetTimedTasks().IsPaused(timedPaused));
+
+    for (CProbeTask* t : {running, paused, focus, timed, timedPaused}) delete t;
+    EXPECT_EQ(Running(), Strings{});
+    EXPECT_EQ(Names(kernel->GetPausedTasks()), Strings{});
+    EXPECT_EQ(Names(kernel->GetFocusPausedTasks()), Strings{});
+    EXPECT_EQ(kernel->GetTimedTasks().GetActiveCount(), 0u);
+
+    CFakeClock::Now() += 100;
+    kernel->ResumeFocusTasks();
+    kernel->Update();
+    EXPECT_EQ(kernel->GetTask("paused"), nullptr);
+}
+
+TEST_F(KernelTest, TaskDeletedDuringAPassIsSkippedSafely)
+{
+    auto* self = new CSelfDeletingTask(1, "self", false);
+    auto* next = new CProbeTask(3, "next");
+    CProbeTask killer(2, "killer"), last(4, "last");
+    killer.onUpdate = [&] { delete next; };  // deletes the task right behind it
+    for (CTask* t : std::initializer_list<CTask*>{self, &killer, next, &last}) kernel->AddTask(t);
+
+    kernel->Update();
+    EXPECT_EQ(Updates(), (Strings{"self", "killer", "last"}));
+    EXPECT_EQ(Running(), (Strings{"killer", "last"}));
+}
+
+TEST_F(KernelTest, StopHookThatDeletesItsTaskIsSafe)
+{
+    kernel->AddTask(new CSelfDeletingTask(1, "task", true));
+    kernel->Quit();
+    kernel->Update();
+    EXPECT_TRUE(kernel->GetRunningTasks().empty());
+}
+
+TEST_F(KernelTest, QuitMidPassFinishesThePassThenStopsEveryRunningTask)
+{
+    CProbeTask a(1, "a"), b(2, "b"), parked(3, "parked", false);
+    a.onUpdate = [&] { kernel->Quit(); };
+    kernel->AddTask(&a);
+    kernel->AddTask(&b);
+    kernel->AddTask(&parked);
+    EXPECT_EQ(kernel->Run(), 0);
+    EXPECT_EQ(gEvents, (Strings{"a:Init", "b:Init", "parked:Init", "a:Update", "b:Update", "a:Stop", "b:Stop"}));
+    EXPECT_TRUE(kernel->GetRunningTasks().empty());
+    EXPECT_TRUE(Holds(kernel->GetPausedTasks(), &parked));  // quit leaves paused tasks alone
+}
+
+TEST_F(KernelTest, FocusLossPausesOnlyTasksThatAskAndResumesThemInOrder)
+{
+    CProbeTask keep(1, "keep"), sleepy(2, "sleepy"), sleepier(3, "sleepier");
+    sleepy.myPauseOnFocusLoss = sleepier.myPauseOnFocusLoss = true;
+    for (CTask* t : std::initializer_list<CTask*>{&keep, &sleepier, &sleepy}) kernel->AddTask(t);
+    kest::CEventBridge* bridge = kest::CEventBridge::GetSingletonPtr();
+
+    gEvents.clear();
+    bridge->FocusChange(false);
+    EXPECT_FALSE(kernel->HasFocus());
+    EXPECT_EQ(gEvents, (Strings{"sleepy:Pause", "sleepier:Pause"}));
+    EXPECT_EQ(Running(), Strings{"keep"});
+    EXPECT_EQ(Names(kernel->GetFocusPausedTasks()), (Strings{"sleepy", "sleepier"}));
+
+    gEvents.clear();
+    bridge->FocusChange(true);
+    EXPECT_TRUE(kernel->HasFocus());
+    EXPECT_EQ(gEvents, (Strings{"sleepy:Resume", "sleepier:Resume"}));
+    EXPECT_EQ(Running(), (Strings{"keep", "sleepy", "sleepier"}));
+    EXPECT_TRUE(kernel->GetFocusPausedTasks().empty());
+}
+
+TEST_F(KernelTest, FocusLossPausesNothingWhenSwitchedOffOrQuitting)
+{
+    CProbeTask sleepy(1, "sleepy");
+    sleepy.myPauseOnFocusLoss = true;
+    kernel->AddTask(&sleepy);
+
+    kernel->SetPauseOnFocusLoss(false);
+    kernel->PauseFocusTasks();
+    EXPECT_EQ(Running(), Strings{"sleepy"});
+
+    kernel->SetPauseOnFocusLoss(true);
+    kernel->Quit();
+    kernel->PauseFocusTasks();
+    EXPECT_EQ(Running(), Strings{"sleepy"});
+}
+
+TEST_F(KernelTest, FocusLostInsideAPassByTheEventTaskItself)
+{
+    CProbeTask events(1, "events"), after(2, "after");
+    events.myPauseOnFocusLoss = true;
+    events.onUpdate = [] { kest::CEventBridge::GetSingletonPtr()->FocusChange(false); };
+    kernel->AddTask(&events);
+    kernel->AddTask(&after);
+    kernel->Update();
+    EXPECT_EQ(Updates(), (Strings{"events", "after"}));
+    EXPECT_EQ(Running(), Strings{"after"});
+    kest::CEventBridge::GetSingletonPtr()->FocusChange(true);
+    EXPECT_EQ(Running(), (Strings{"events", "after"}));
+}
+
+//-----------------------------------------------------------------------------
+// Timed tasks
+
+class TimedTest : public KernelTest
+{
+protected:
+    std::uint32_t Due(const CTask& task)
+    {
+        std::uint32_t due = 0;
+        EXPECT_TRUE(kernel->GetTimedTasks().GetDueTime(&task, due));
+        return due;
+    }
+};
+
+TEST_F(TimedTest, CatchesUpMissedIntervalsUpToTheBound)
+{
+    struct SCase
+    {
+        unsigned now;
+        int runs;
+        std::uint32_t nextDue;
+    };
+    // Added at 90 with interval 10: due at 100.
+    const SCase cases[] = {
+        {100, 0, 100},   // due is not yet past
+        {101, 1, 110},
+        {135, 4, 140},   // 100, 110, 120, 130
+        {150, 5, 150},   // exactly the bound, no re-base needed
+        {151, 5, 161},   // one more missed run is dropped
+        {1000, 5, 1010}, // far behind: five runs, then one interval from now
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.now);
+        CFakeClock::Now() = 90;
+        CProbeTask timed(1, "timed");
+        timed.SetInterval(10);
+        kernel->AddTask(&timed);
+        ASSERT_EQ(Due(timed), 100u);
+        EXPECT_TRUE(Holds(kernel->GetRunningTasks(), &kernel->GetTimedTasks()));
+
+        CFakeClock::Now() = c.now;
+        kernel->Update();
+        EXPECT_EQ(timed.myUpdates, c.runs);
+        EXPECT_EQ(Due(timed), c.nextDue);
+    }
+}
+
+TEST_F(TimedTest, NextDueRunsOnlyOncePast)
+{
+    CFakeClock::Now() = 90;
+    CProbeTask timed(1, "timed");
+    timed.SetInterval(10);
+    kernel->AddTask(&timed);
+    CFakeClock::Now() = 135;
+    kernel->Update();
+    CFakeClock::Now() = 140;
+    kernel->Update();
+    EXPECT_EQ(timed.myUpdates, 4);
+    CFakeClock::Now() = 141;
+    kernel->Update();
+    EXPECT_EQ(timed.myUpdates, 5);
+}
+
+TEST_F(TimedTest, SlowTaskCannotHangThePass)
+{
+    CFakeClock::Now() = 0;
+    CProbeTask slow(1, "slow"), quick(2, "quick");
+    slow.SetInterval(10);
+    quick.SetInterval(7);
+    slow.onUpdate = [] { CFakeClock::Now() += 25; };  // each run outlasts its interval
+    kernel->AddTask(&slow);
+    kernel->AddTask(&quick);
+    CFakeClock::Now() = 11;
+    for (int pass = 1; pass <= 20; ++pass)
+    {
+        const int slowBefore = slow.myUpdates, quickBefore = quick.myUpdates;
+        CFakeClock::Now() += 30;
+        kernel->Update();  // returns at all: the hang is bounded
+        EXPECT_LE(slow.myUpdates - slowBefore, kest::CTaskTimedTasks::kMaxCatchUpRuns);
+        EXPECT_LE(quick.myUpdates - quickBefore, kest::CTaskTimedTasks::kMaxCatchUpRuns);
+        EXPECT_GT(slow.myUpdates, slowBefore);
+    }
+    EXPECT_GT(quick.myUpdates, 0);
+}
+
+TEST_F(TimedTest, DueTimesSurviveTheWrap)
+{
+    CFakeClock::Now() = 0xFFFFFFF0u;
+    CProbeTask longer(1, "longer"), shorter(2, "shorter");
+    longer.SetInterval(20);   // due 0x00000004, after the wrap
+    shorter.SetInterval(10);  // due 0xFFFFFFFA
+    kernel->AddTask(&longer);
+    kernel->AddTask(&shorter);
+
+    CFakeClock::Now() = 0xFFFFFFF5u;
+    kernel->Update();
+    EXPECT_EQ(longer.myUpdates + shorter.myUpdates, 0);
+
+    CFakeClock::Now() = 0xFFFFFFFBu;
+    kernel->Update();
+    EXPECT_EQ(shorter.myUpdates, 1);
+    EXPECT_EQ(longer.myUpdates, 0) << "due after the wrap, not before";
+
+    CFakeClock::Now() = 0x00000005u;
+    kernel->Update();
+    EXPECT_EQ(shorter.myUpdates, 2);  // 0xFFFFFFFA + 10 = 0x04
+    EXPECT_EQ(longer.myUpdates, 1);
+    EXPECT_EQ(Due(shorter), 0x0000000Eu);
+    EXPECT_EQ(Due(longer), 0x00000018u);
+}
+
+TEST_F(TimedTest, PauseResumeAndRemovalFromInsideItsOwnRun)
+{
+    CFakeClock::Now() = 0;
+    CProbeTask pauser(1, "pauser"), remover(2, "remover");
+    pauser.SetInterval(10);
+    remover.SetInterval(10);
+    pauser.onUpdate = [&] { kernel->PauseTask(&pauser); };
+    remover.onUpdate = [&] { kernel->RemoveTask(&remover); };
+    kernel->AddTask(&pauser);
+    kernel->AddTask(&remover);
+
+    CFakeClock::Now() = 100;  // both far behind
+    kernel->Update();
+    EXPECT_EQ(pauser.myUpdates, 1);
+    EXPECT_EQ(remover.myUpdates, 1);
+    EXPECT_EQ(remover.myStops, 1);
+    EXPECT_TRUE(kernel->GetTimedTasks().IsPaused(&pauser));
+    EXPECT_FALSE(kernel->GetTimedTasks().IsActive(&remover));
+
+    pauser.onUpdate = nullptr;
+    kernel->ResumeTask(&pauser);
+    EXPECT_EQ(Due(pauser), 110u);  // one interval from the resume
+    CFakeClock::Now() = 111;
+    kernel->Update();
+    EXPECT_EQ(pauser.myUpdates, 2);
+    EXPECT_EQ(remover.myUpdates, 1);
+}
+
+TEST_F(TimedTest, TimedTaskDeletedDuringItsRun)
+{
+    CFakeClock::Now() = 0;
+    auto* doomed = new CSelfDeletingTask(1, "doomed", false);
+    CProbeTask other(2, "other");
+    doomed->SetInterval(10);
+    other.SetInterval(10);
+    kernel->AddTask(doomed);
+    kernel->AddTask(&other);
+    CFakeClock::Now() = 25;
+    kernel->Update();
+    EXPECT_EQ(other.myUpdates, 2);
+    EXPECT_EQ(kernel->GetTimedTasks().GetActiveCount(), 1u);
+}
+
+//-----------------------------------------------------------------------------
+
+TEST(KernelDump, EmptiesOnFirstCallThenAppends)
+{
+    char folder[] = "/tmp/kest_kerneldump_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
+    ASSERT_EQ(chdir(folder), 0);
+    {
+        std::ofstream("debug_kerneldump.log") << "left from an earlier run\n";
+    }
+    kest::DebugKernelDump("first");
+    kest::DebugKernelDump("second");
+    std::stringstream content;
+    content << std::ifstream("debug_kerneldump.log").rdbuf();
+    EXPECT_EQ(content.str(), "first\nsecond\n");
+    std::remove("debug_kerneldump.log");
+    ASSERT_EQ(chdir(old), 0);
+    rmdir(folder);
+}
+
+} // namespace

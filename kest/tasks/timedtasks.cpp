@@ -1,0 +1,158 @@
+#include "kest/tasks/timedtasks.h"
+
+#include "kest/tasks/kernel.h"
+#include "kest/utils/timer/timer.h"
+
+#include <algorithm>
+
+namespace kest {
+
+CTaskTimedTasks::CTaskTimedTasks(CKernel* kernel)
+    : CTask(100, "TimedTasks"), myKernel(kernel), myPurge(false)
+{
+}
+
+CTaskTimedTasks::~CTaskTimedTasks() {}
+
+bool CTaskTimedTasks::Init() { return !myActive.empty(); }
+
+void CTaskTimedTasks::SortActive(std::uint32_t now)
+{
+    // Keyed by the distance from now, so the order holds across the wrap.
+    std::stable_sort(myActive.begin(), myActive.end(), [now](const SEntry& a, const SEntry& b) {
+        return TimeDiff(a.myDue, now) < TimeDiff(b.myDue, now);
+    });
+}
+
+void CTaskTimedTasks::Update()
+{
+    for (SEntry& entry : myActive) entry.myRuns = 0;
+
+    for (;;)
+    {
+        if (myPurge) PurgeDeadTasks();
+        if (myActive.empty()) return;
+
+        const std::uint32_t now = GetGlobalTime();
+        SEntry& first = myActive.front();
+        if (TimeDiff(now, first.myDue) <= 0) return;  // runs once now is past due
+
+        CTask* task = first.myTask;
+        if (task->IsDead())
+        {
+            myPurge = true;  // removed by a path that did not tell the runner
+            continue;
+        }
+        const std::uint32_t interval = task->GetInterval();
+        if (first.myRuns >= kMaxCatchUpRuns)
+        {
+            // Fell behind again within this pass: drop the missed runs.
+            first.myDue = now + std::max<std::uint32_t>(interval, 1);
+            SortActive(now);
+            return;
+        }
+
+        // Book the run before it happens: the task's Update may add, pause,
+        // remove or destroy entries, this one included.
+        ++first.myRuns;
+        first.myDue += interval;
+        if (first.myRuns >= kMaxCatchUpRuns && TimeDiff(now, first.myDue) > 0)
+            first.myDue = now + interval;
+        SortActive(now);
+
+        task->Update();
+    }
+}
+
+void CTaskTimedTasks::Stop()
+{
+    while (!myActive.empty())
+    {
+        CTask* task = myActive.front().myTask;
+        myActive.erase(myActive.begin());
+        RemoveTimed(task);
+    }
+}
+
+void CTaskTimedTasks::AddTimed(CTask* task)
+{
+    if (task->Init())
+        AddActive(task);
+    else
+        myPaused.push_back(task);
+}
+
+void CTaskTimedTasks::AddActive(CTask* task)
+{
+    if (myActive.empty() && myKernel) myKernel->ResumeTask(this);
+    const std::uint32_t now = GetGlobalTime();
+    myActive.push_back(SEntry{task, now + task->GetInterval(), 0});
+    SortActive(now);
+}
+
+void CTaskTimedTasks::RemoveTimed(CTask* task)
+{
+    const bool wasDead = task->IsDead();
+    task->SetDead(true);
+    myPurge = true;
+    if (!wasDead) task->Stop();
+}
+
+void CTaskTimedTasks::PauseTimed(CTask* task)
+{
+    auto it = std::find_if(myActive.begin(), myActive.end(),
+                           [task](const SEntry& e) { return e.myTask == task; });
+    if (it == myActive.end()) return;
+    myActive.erase(it);
+    myPaused.push_back(task);
+    task->Pause();
+}
+
+void CTaskTimedTasks::ResumeTimed(CTask* task)
+{
+    auto it = std::find(myPaused.begin(), myPaused.end(), task);
+    if (it == myPaused.end()) return;
+    myPaused.erase(it);
+    AddActive(task);
+    task->Resume();
+}
+
+void CTaskTimedTasks::PurgeDeadTasks()
+{
+    myActive.erase(std::remove_if(myActive.begin(), myActive.end(),
+                                  [](const SEntry& e) { return e.myTask->IsDead(); }),
+                   myActive.end());
+    myPurge = false;
+}
+
+void CTaskTimedTasks::ForgetTimed(const CTask* task)
+{
+    myActive.erase(std::remove_if(myActive.begin(), myActive.end(),
+                                  [task](const SEntry& e) { return e.myTask == task; }),
+                   myActive.end());
+    myPaused.erase(std::remove(myPaused.begin(), myPaused.end(), task), myPaused.end());
+}
+
+bool CTaskTimedTasks::IsActive(const CTask* task) const
+{
+    return std::any_of(myActive.begin(), myActive.end(),
+                       [task](const SEntry& e) { return e.myTask == task; });
+}
+
+bool CTaskTimedTasks::IsPaused(const CTask* task) const
+{
+    return std::find(myPaused.begin(), myPaused.end(), task) != myPaused.end();
+}
+
+bool CTaskTimedTasks::GetDueTime(const CTask* task, std::uint32_t& due) const
+{
+    for (const SEntry& e : myActive)
+    {
+        if (e.myTask != task) continue;
+        due = e.myDue;
+        return true;
+    }
+    return false;
+}
+
+} // namespace kest
