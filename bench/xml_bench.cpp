@@ -1,0 +1,129 @@
+// Reading and writing a generated XML document of about 1 MB: through a
+// file (normal form) and through a string (compact form).
+#include "kest/utils/xml/xml.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A level-like tree: bodies with attributes, texts and nested shapes.
+kest::CXmlNode* MakeDocument(int bodies)
+{
+    kest::CXmlNode* root = kest::CXmlNode::CreateNewNode();
+    root->SetName("Level");
+    root->AddAttribute("version", kest::CAnyContainer(std::string("1.8.0")));
+    for (int i = 0; i < bodies; ++i) {
+        kest::CXmlNode* body = kest::CXmlNode::CreateNewNode();
+        body->SetName("Body");
+        body->AddAttribute("id", kest::CAnyContainer(i));
+        body->AddAttribute("density", kest::CAnyContainer(1.5f));
+        body->AddAttribute("name", kest::CAnyContainer(std::string("Body & \"friend\" ") +
+                                                       std::to_string(i)));
+        const char* fields[] = {"Position", "Angle", "Friction", "Restitution"};
+        for (const char* field : fields) {
+            kest::CXmlNode* child = kest::CXmlNode::CreateNewNode();
+            child->SetName(field);
+            child->SetRawContent(std::to_string(i * 0.25));
+            body->AddChild(child);
+        }
+        kest::CXmlNode* shape = kest::CXmlNode::CreateNewNode();
+        shape->SetName("Shape");
+        shape->AddAttribute("type", kest::CAnyContainer(std::string("polygon")));
+        kest::CXmlNode* vertices = kest::CXmlNode::CreateNewNode();
+        vertices->SetName("Vertices");
+        vertices->SetRawContent("10 20 30 40 50 60 <x> 70 80");
+        shape->AddChild(vertices);
+        body->AddChild(shape);
+        root->AddChild(body);
+    }
+    return root;
+}
+
+struct CDocument
+{
+    CDocument()
+    {
+        // About 1 MB in the normal form.
+        root = MakeDocument(2900);
+        normal = kest::XmlNodeToString(root, false);
+        compact = kest::XmlNodeToString(root, true);
+        char pattern[] = "/tmp/kest_xml_bench_XXXXXX";
+        folder = mkdtemp(pattern);
+        fileName = folder + "/level.xml";
+        kest::WriteXmlFile(root, fileName);
+    }
+    ~CDocument()
+    {
+        kest::CXmlNode::FreeNode(root);
+        std::remove(fileName.c_str());
+        rmdir(folder.c_str());
+    }
+    kest::CXmlNode* root;
+    std::string normal;
+    std::string compact;
+    std::string folder;
+    std::string fileName;
+};
+
+CDocument& Document()
+{
+    static CDocument document;
+    return document;
+}
+
+void BM_ReadFile(benchmark::State& state)
+{
+    CDocument& doc = Document();
+    for (auto _ : state) {
+        kest::CXmlNode* root = kest::XmlReadFile(doc.fileName);
+        benchmark::DoNotOptimize(root);
+        kest::CXmlNode::FreeNode(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.normal.size()));
+}
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
+
+void BM_WriteFile(benchmark::State& state)
+{
+    CDocument& doc = Document();
+    const std::string target = doc.folder + "/written.xml";
+    for (auto _ : state) benchmark::DoNotOptimize(kest::WriteXmlFile(doc.root, target));
+    std::remove(target.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.normal.size()));
+}
+BENCHMARK(BM_WriteFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadCompactString(benchmark::State& state)
+{
+    CDocument& doc = Document();
+    for (auto _ : state) {
+        kest::CXmlNode* root = kest::XmlReadString(doc.compact);
+        benchmark::DoNotOptimize(root);
+        kest::CXmlNode::FreeNode(root);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.compact.size()));
+}
+BENCHMARK(BM_ReadCompactString)->Unit(benchmark::kMillisecond);
+
+void BM_WriteString(benchmark::State& state)
+{
+    CDocument& doc = Document();
+    const bool compact = state.range(0) != 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = kest::XmlNodeToString(doc.root, compact);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_WriteString)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,437 @@
+#include "kest/utils/xml/tests/xml_test_support.h"
+
+#include <cstdio>
+#include <random>
+#include <sys/stat.h>
+
+using kest::CAnyContainer;
+using kest::CXmlNode;
+using xmltest::Describe;
+
+static ::testing::Environment* const gTempHome =
+    ::testing::AddGlobalTestEnvironment(new xmltest::CTempHome);
+
+namespace {
+
+struct CFreeTree
+{
+    void operator()(CXmlNode* node) const { CXmlNode::FreeNode(node); }
+};
+typedef std::unique_ptr<CXmlNode, CFreeTree> CTree;
+
+CXmlNode* MakeNode(const std::string& name, const std::string& content = std::string())
+{
+    CXmlNode* node = CXmlNode::CreateNewNode();
+    node->SetName(name);
+    node->SetRawContent(content);
+    return node;
+}
+
+// The Sprite of the documented example: b = 2, a = 1, text x, one empty Item.
+CXmlNode* MakeSprite()
+{
+    CXmlNode* sprite = MakeNode("Sprite", "x");
+    sprite->AddAttribute("b", CAnyContainer(2));
+    sprite->AddAttribute("a", CAnyContainer(1));
+    sprite->AddChild(MakeNode("Item"));
+    return sprite;
+}
+
+// Every kind of node: attributes of each held type, text, nesting, empty
+// elements, siblings of one name.
+CXmlNode* MakeEveryKind()
+{
+    CXmlNode* root = MakeNode("Level", "root text");
+    root->AddAttribute("version", CAnyContainer(std::string("1.8.0")));
+    root->AddAttribute("count", CAnyContainer(-12));
+    root->AddAttribute("mask", CAnyContainer(4000000000u));
+    root->AddAttribute("on", CAnyContainer(true));
+    root->AddAttribute("scale", CAnyContainer(0.25f));
+    root->AddAttribute("empty", CAnyContainer(std::string()));
+    CXmlNode* meta = MakeNode("MetaData");
+    meta->AddChild(MakeNode("LevelName", "The <Big> & \"Small\""));
+    meta->AddChild(MakeNode("Empty"));
+    root->AddChild(meta);
+    CXmlNode* bodies = MakeNode("Bodies");
+    for (int i = 0; i < 3; ++i) {
+        CXmlNode* body = MakeNode("Body", std::to_string(i));
+        body->AddAttribute("id", CAnyContainer(i));
+        CXmlNode* deep = MakeNode("Shape");
+        deep->AddChild(MakeNode("Vertices", "1 2 3 4"));
+        body->AddChild(deep);
+        bodies->AddChild(body);
+    }
+    root->AddChild(bodies);
+    return root;
+}
+
+// A handler that records every callback as text.
+class CRecorder : public kest::CXmlHandlerInterface
+{
+public:
+    void StartDocument() override { myLog += "start-doc;"; }
+    void EndDocument() override { myLog += "end-doc;"; }
+    void Characters(const std::string& text) override { myLog += "text(" + text + ");"; }
+    void StartElement(const std::string& name, const kest::CXmlAttributeMap& attributes) override
+    {
+        myLog += "<" + name;
+        for (const auto& attribute : attributes)
+            myLog += " " + attribute.first + "=" + attribute.second.ToString();
+        myLog += ">;";
+    }
+    void EndElement(const std::string& name) override { myLog += "</" + name + ">;"; }
+    std::string myLog;
+};
+
+CTree ReadString(const std::string& text)
+{
+    return CTree(kest::XmlReadString(text));
+}
+
+CTree ReadViaFile(const std::string& text, const std::string& name = "read.xml")
+{
+    const std::string fileName = xmltest::TempFile(name);
+    xmltest::WriteText(fileName, text);
+    return CTree(kest::XmlReadFile(fileName));
+}
+
+} // namespace
+
+TEST(XmlWriter, GivesTheDocumentedNormalAndCompactText)
+{
+    CTree sprite(MakeSprite());
+    const std::string normal =
+        "<Sprite a=\"1\" b=\"2\" >\n"
+        "  x\n"
+        "  <Item>\n"
+        "  </Item>\n"
+        "</Sprite>\n";
+    const std::string compact = "<Sprite a=\"1\" b=\"2\" >x<Item></Item></Sprite>";
+
+    EXPECT_EQ(kest::XmlNodeToString(sprite.get(), false), normal);
+    EXPECT_EQ(kest::XmlNodeToString(sprite.get(), true), compact);
+    // Writing leaves the node as it was: same values, same text again.
+    EXPECT_EQ(kest::XmlNodeToString(sprite.get(), false), normal);
+    EXPECT_EQ(kest::CAnyContainerCast<int>(sprite->GetAttributeValue("a")), 1);
+    EXPECT_EQ(kest::CAnyContainerCast<int>(sprite->GetAttributeValue("b")), 2);
+    EXPECT_EQ(sprite->GetAttributeName(0), "b");
+
+    // A writer started at a deeper level indents the whole tree.
+    std::ostringstream out;
+    kest::CXmlStreamHandler writer(1, false);
+    writer.WriteNode(sprite->GetChild(0), out);
+    EXPECT_EQ(out.str(), "  <Item>\n  </Item>\n");
+    EXPECT_EQ(writer.GetLevel(), 1);
+}
+
+TEST(XmlRoundTrip, EveryNodeKindSurvivesNormalAndCompactForms)
+{
+    CTree original(MakeEveryKind());
+    const std::string expected = Describe(original.get());
+
+    const std::string normal = kest::XmlNodeToString(original.get(), false);
+    const std::string compact = kest::XmlNodeToString(original.get(), true);
+    EXPECT_EQ(compact.find('\n'), std::string::npos);
+
+    EXPECT_EQ(Describe(ReadViaFile(normal).get()), expected);
+    EXPECT_EQ(Describe(ReadString(normal).get()), expected);
+    EXPECT_EQ(Describe(ReadString(compact).get()), expected);
+    EXPECT_EQ(Describe(ReadViaFile(compact).get()), expected);  // one line over 256 characters
+
+    // And once more: what was read writes the same text.
+    EXPECT_EQ(kest::XmlNodeToString(ReadViaFile(normal).get(), false), normal);
+}
+
+TEST(XmlRoundTrip, HostileTextsSurviveAsContentAndAsAttributeValues)
+{
+    const std::vector<std::string> texts = {
+        "Tom & Jerry",
+        "<b>bold</b>",
+        "say \"hi\" and 'bye'",
+        "5\" tall, 6' wide",
+        "a > b < c >= d",
+        "x=\"y\" />",
+        "<!-- no comment -->",
+        "<?xml version=\"1.0\"?>",
+        "&amp; &lt; &gt; &quot; &apos; &#10; &#x41; &",
+        "&amp;amp;",
+        "  blanks at both ends  ",
+        "line one\nline two\r\n\tindented",
+        "a/b/c = d",
+        "'",
+        "\"",
+        "=",
+        "/",
+        "&",
+        ";&;",
+        "\xc3\xa9t\xc3\xa9 \xe2\x82\xac",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        CTree node(MakeNode("Name", text));
+        node->AddAttribute("value", CAnyContainer(text));
+        node->AddAttribute("other", CAnyContainer(std::string("after")));
+        node->AddChild(MakeNode("Child", text));
+
+        for (bool compact : {false, true}) {
+            const std::string written = kest::XmlNodeToString(node.get(), compact);
+            for (bool viaFile : {false, true}) {
+                CTree read(viaFile ? ReadViaFile(written) : ReadString(written));
+                ASSERT_NE(read.get(), nullptr);
+                EXPECT_EQ(read->GetName(), "Name");
+                EXPECT_EQ(read->GetContent(), text);
+                ASSERT_TRUE(read->HasAttribute("value"));
+                EXPECT_EQ(read->GetAttributeValue("value").ToString(), text);
+                EXPECT_EQ(read->GetAttributeValue("other").ToString(), "after");
+                ASSERT_EQ(read->GetChildCount(), 1);
+                EXPECT_EQ(read->GetChild(0)->GetContent(), text);
+            }
+        }
+    }
+}
+
+TEST(XmlReader, DecodesEntitiesOnceInTextAndAttributes)
+{
+    CTree read = ReadString("<a v=\"&lt;&gt;&amp;amp;&quot;&apos;&#65;&#x42;&unknown;&#0;\">"
+                            "&lt;b&gt; &amp;amp; &#10;&#xe9;&#1114112;&</a>");
+    ASSERT_NE(read.get(), nullptr);
+    EXPECT_EQ(read->GetAttributeValue("v").ToString(), "<>&amp;\"'AB&unknown;&#0;");
+    EXPECT_EQ(read->GetContent(), "<b> &amp; \n\xc3\xa9&#1114112;&");
+
+    // Program code setting a text gets the same single decoding; raw keeps it.
+    CXmlNode* node = CXmlNode::CreateNewNode();
+    node->SetContent("x &amp;amp; y");
+    EXPECT_EQ(node->GetContent(), "x &amp; y");
+    node->SetRawContent("x &amp; y");
+    EXPECT_EQ(node->GetContent(), "x &amp; y");
+    CXmlNode::FreeNode(node);
+}
+
+TEST(XmlReader, SkipsDeclarationsCommentsAndDoctype)
+{
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE Brush>\n"
+        "<!-- made by hand -->\n"
+        "<Brush name=\"pen\">\n"
+        "  <?tool ignored?>\n"
+        "  <Image file=\"a.png\"/>\n"
+        "</Brush>\n";
+    for (bool viaFile : {false, true}) {
+        CTree root(viaFile ? ReadViaFile(text) : ReadString(text));
+        ASSERT_NE(root.get(), nullptr);
+        EXPECT_EQ(Describe(root.get()), "[Brush] {name=pen} ''\n  [Image] {file=a.png} ''\n");
+    }
+}
+
+TEST(XmlReader, MissingFileLogsAndGivesNoRoot)
+{
+    xmltest::CLogCatcher log;
+    const std::string fileName = xmltest::TempFile("no_such_file.xml");
+    CRecorder recorder;
+    kest::CXmlParser parser(&recorder);
+    parser.ParseFile(fileName);
+    EXPECT_EQ(recorder.myLog, "start-doc;end-doc;");
+    EXPECT_TRUE(log.Has("Unable to open xml-file: " + fileName + "\n", kest::LOG_ERROR));
+
+    EXPECT_EQ(kest::XmlReadFile(fileName), nullptr);
+
+    // The line is also in the per-user log.txt.
+    const std::string logText =
+        xmltest::ReadText(xmltest::CTempHome::Folder() + "/Quillotopia/log.txt");
+    EXPECT_NE(logText.find("<!> Unable to open xml-file: " + fileName + "\n"), std::string::npos);
+
+    // An empty name reads nothing and logs nothing, with both callbacks.
+    log.myLines.clear();
+    recorder.myLog.clear();
+    parser.ParseFile("");
+    EXPECT_EQ(recorder.myLog, "start-doc;end-doc;");
+    EXPECT_TRUE(log.myLines.empty());
+}
+
+// The reading rules of the data format, one document each.
+TEST(XmlReader, FollowsTheFormatRules)
+{
+    struct Case
+    {
+        const char* what;
+        const char* input;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"last text run wins", "<a>hello<b/>world</a>", "[a] 'world'\n  [b] ''\n"},
+        {"text is trimmed", "<a>   some text \t </a>", "[a] 'some text'\n"},
+        {"attributes come in name order", "<a z=\"1\" m=\"2\" b=\"3\"/>",
+         "[a] {b=3} {m=2} {z=1} ''\n"},
+        {"single quotes hold no blanks", "<a x='p q'/>", "[a q'] {x=p} ''\n"},
+        {"double quotes hold blanks, = and /", "<a x=\"p q = r/s\"/>", "[a] {x=p q = r/s} ''\n"},
+        {"unquoted values, blanks around =", "<a x = 5 y=6/>", "[a] {x=5} {y=6} ''\n"},
+        {"first of a duplicate wins", "<a x=\"1\" x=\"2\"/>", "[a] {x=1} ''\n"},
+        {"empty value", "<a x=\"\" y=\"2\"></a>", "[a] {x=} {y=2} ''\n"},
+        {"end tag names are not compared", "<a><b></c>t</d>", "[a] 't'\n  [b] ''\n"},
+        {"extra end tags are ignored", "</x><a></a></a></b>", "[a] ''\n"},
+        {"open elements stay open", "<a><b><c>text", "[a] ''\n  [b] ''\n    [c] ''\n"},
+        {"text outside elements is dropped", "before<a/>after", "[a] ''\n"},
+        {"a second top-level element is the root", "<a><b/></a><c/>", "[c] ''\n"},
+        {"> is text outside a tag", "<a>x>y</a>", "[a] 'x>y'\n"},
+        {"< is a character inside a tag", "<a x=\"<\"/>", "[a] {x=<} ''\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Describe(ReadString(c.input).get()), c.tree);
+        EXPECT_EQ(Describe(ReadViaFile(c.input).get()), c.tree);
+    }
+}
+
+TEST(XmlReader, FileLinesAreJoinedAndLongLinesCut)
+{
+    // Text over two lines is joined without a separator.
+    EXPECT_EQ(Describe(ReadViaFile("<a>\n  some\n  words\n</a>\n").get()), "[a] 'somewords'\n");
+    // CRLF line ends read like LF.
+    EXPECT_EQ(Describe(ReadViaFile("<a x=\"1\">\r\n  t\r\n</a>\r\n").get()), "[a] {x=1} 't'\n");
+
+    // A line of more than 256 characters made of short elements reads as the
+    // same elements on lines of their own.
+    std::string oneLine = "<list>";
+    std::string manyLines = "<list>\n";
+    for (int i = 0; i < 30; ++i) {
+        const std::string item = "<i n=\"" + std::to_string(i) + "\">v" + std::to_string(i) + "</i>";
+        oneLine += item;
+        manyLines += item + "\n";
+    }
+    oneLine += "</list>";
+    manyLines += "</list>\n";
+    ASSERT_GT(oneLine.size(), 300u);
+    const std::string expected = Describe(ReadViaFile(manyLines, "lines.xml").get());
+    EXPECT_EQ(Describe(ReadViaFile(oneLine, "one.xml").get()), expected);
+    EXPECT_EQ(Describe(ReadString(oneLine).get()), expected);
+    EXPECT_NE(expected.find("[i] {n=29} 'v29'"), std::string::npos);
+}
+
+TEST(XmlReader, MalformedInputNeverCrashesOrLoops)
+{
+    const char* inputs[] = {
+        "", "<", ">", "<>", "</>", "< />", "<<<>>>", "<a", "<a x=>", "<=1>", "<x=1 y=2/>",
+        "<a b=\"unterminated>", "<a =\"1\">", "<a x=\"1\"y=\"2\">", "<a\n\tx=\"1\"\n/>", "<!-->",
+        "<?", "text only", "&&&&;;;;&#;&#x;&#xZZ;&#99999999999;", "<a>&#xd800;</a>", "<a/=>",
+        "<a ==== />", "<a x=\"/\"/>", "<a x=1 / y=2>", "<a \"=\"\">", "<a x='\"'/>",
+    };
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        ReadString(input);
+        ReadViaFile(input);
+    }
+
+    // Random soup of the characters that matter, reproducible.
+    const std::string alphabet = "<>/=\"' \t\nab!?&;#x1";
+    std::mt19937 random(12345);
+    for (int round = 0; round < 2000; ++round) {
+        std::string soup(random() % 80, ' ');
+        for (char& c : soup) c = alphabet[random() % alphabet.size()];
+        CTree tree = ReadString(soup);
+        kest::XmlNodeToString(tree.get(), false);
+    }
+}
+
+TEST(XmlReader, DeepNestingIsReadWrittenAndFreedWithoutRecursion)
+{
+    const int depth = 200000;
+    std::string text;
+    text.reserve(depth * 7);
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    CTree root = ReadString(text);
+    ASSERT_NE(root.get(), nullptr);
+    const std::string compact = kest::XmlNodeToString(root.get(), true);
+    EXPECT_EQ(compact.size(), static_cast<std::size_t>(depth) * 7);
+}
+
+TEST(XmlReader, ReportsTagsToAnyHandler)
+{
+    CRecorder recorder;
+    kest::CXmlParser parser;
+    parser.ParseStringData(&recorder, "<a x=\"1\"><!-- c --><b/>t</a>");
+    EXPECT_EQ(recorder.myLog, "start-doc;<a x=1>;<b>;</b>;text(t);</a>;end-doc;");
+
+    // A parser left inside a tag starts the next document afresh.
+    recorder.myLog.clear();
+    parser.ParseStringData("<unfinished x=\"1\"", &recorder);
+    parser.ParseStringData("<c/>", &recorder);
+    EXPECT_NE(recorder.myLog.find("start-doc;<c>;</c>;end-doc;"), std::string::npos);
+    EXPECT_EQ(recorder.myLog.find("unfinished"), std::string::npos);
+}
+
+TEST(XmlNode, AttributesChildrenAndClear)
+{
+    CTree node(MakeNode("n", "c"));
+    node->AddAttribute("x", CAnyContainer(1));
+    node->AddAttribute("x", CAnyContainer(2));
+    node->AddAttribute("a", CAnyContainer(std::string("t")));
+    EXPECT_EQ(node->GetAttributeCount(), 2);
+    EXPECT_EQ(kest::CAnyContainerCast<int>(node->GetAttributeValue("x")), 1);
+    EXPECT_EQ(node->GetAttributeName(1), "a");
+    EXPECT_EQ(node->GetAttributeName(2), "");
+    EXPECT_EQ(node->GetAttributeName(-1), "");
+    EXPECT_FALSE(node->HasAttribute("missing"));
+    EXPECT_EQ(node->GetAttributeValue("missing").ToString(), "");
+    EXPECT_EQ(node->GetAttributeValue(7).ToString(), "");
+
+    CXmlNode* child = MakeNode("child");
+    node->AddChild(child);
+    node->AddChild(nullptr);
+    node->AddChild(node.get());
+    EXPECT_EQ(node->GetChildCount(), 1);
+    EXPECT_EQ(child->GetParent(), node.get());
+    EXPECT_EQ(node->GetChild(1), nullptr);
+    EXPECT_EQ(node->GetChild(-1), nullptr);
+
+    // SetParent moves the pointer only.
+    CTree other(MakeNode("other"));
+    other->SetParent(node.get());
+    EXPECT_EQ(node->GetChildCount(), 1);
+
+    node->Clear();
+    EXPECT_EQ(node->GetName(), "");
+    EXPECT_EQ(node->GetContent(), "");
+    EXPECT_EQ(node->GetChildCount(), 0);
+    EXPECT_EQ(node->GetAttributeCount(), 0);
+    EXPECT_EQ(node->GetParent(), nullptr);
+}
+
+TEST(XmlNode, NodesComeFromThePoolAndGoBackToIt)
+{
+    kest::CMemoryPool* pool = CXmlNode::GetPool();
+    const int before = pool->GetUsedCount();
+    CXmlNode* root = MakeEveryKind();
+    EXPECT_GT(pool->GetUsedCount(), before + 5);
+    CXmlNode::FreeNode(root);
+    EXPECT_EQ(pool->GetUsedCount(), before);
+    CXmlNode::FreeNode(nullptr);
+}
+
+TEST(XmlFile, ReplacesTheFileOnlyWhenTheWholeTextIsWritten)
+{
+    const std::string fileName = xmltest::TempFile("safe.xml");
+    CTree first(MakeSprite());
+    ASSERT_TRUE(kest::WriteXmlFile(first.get(), fileName));
+    const std::string written = xmltest::ReadText(fileName);
+    EXPECT_EQ(written, kest::XmlNodeToString(first.get(), false));
+    struct stat info;
+    EXPECT_NE(stat((fileName + ".tmp").c_str(), &info), 0);  // no temporary left
+
+    // A write that fails (the temporary cannot be made) keeps the old file.
+    ASSERT_EQ(mkdir((fileName + ".tmp").c_str(), 0700), 0);
+    xmltest::CLogCatcher log;
+    CTree second(MakeEveryKind());
+    EXPECT_FALSE(kest::WriteXmlFile(second.get(), fileName));
+    EXPECT_EQ(xmltest::ReadText(fileName), written);
+    ASSERT_FALSE(log.myLines.empty());
+    EXPECT_EQ(log.myLines[0].second, kest::LOG_ERROR);
+    EXPECT_NE(log.myLines[0].first.find("WriteXmlFile() - unable to write xml-file: " + fileName),
+              std::string::npos);
+    rmdir((fileName + ".tmp").c_str());
+
+    // Into a folder that does not exist: refused, nothing created.
+    EXPECT_FALSE(kest::WriteXmlFile(first.get(), xmltest::TempFile("none/x.xml")));
+    EXPECT_FALSE(kest::WriteXmlFile(nullptr, fileName));
+    EXPECT_EQ(xmltest::ReadText(fileName), written);
+}

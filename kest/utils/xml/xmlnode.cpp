@@ -1,0 +1,239 @@
+#include "kest/utils/xml/xmlnode.h"
+
+#include <cstring>
+
+namespace kest {
+
+namespace {
+
+void AppendUtf8(std::string& out, unsigned long code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xc0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xe0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (code & 0x3f));
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The character reference "#..." between "&" and ";"; false when it is not
+// one (then the text is kept as it stands).
+bool DecodeNumeric(const char* body, std::size_t length, std::string& out)
+{
+    if (length < 2 || body[0] != '#') return false;
+    const bool hex = body[1] == 'x' || body[1] == 'X';
+    std::size_t i = hex ? 2 : 1;
+    if (i >= length) return false;
+    unsigned long code = 0;
+    for (; i < length; ++i) {
+        const int digit = hex ? HexDigit(body[i]) : (body[i] >= '0' && body[i] <= '9' ? body[i] - '0' : -1);
+        if (digit < 0) return false;
+        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        if (code > 0x10ffff) return false;
+    }
+    if (code == 0 || (code >= 0xd800 && code <= 0xdfff)) return false;
+    AppendUtf8(out, code);
+    return true;
+}
+
+} // namespace
+
+std::string XmlDecodeEntities(const std::string& text)
+{
+    std::string::size_type amp = text.find('&');
+    if (amp == std::string::npos) return text;
+
+    // The longest reference we read is "&#x10ffff;".
+    const std::size_t maxBody = 8;
+    std::string out;
+    out.reserve(text.size());
+    std::string::size_type done = 0;
+    while (amp != std::string::npos) {
+        out.append(text, done, amp - done);
+        done = amp + 1;
+        // Only a short window is searched, so a text full of "&" stays linear.
+        std::string::size_type semicolon = std::string::npos;
+        for (std::string::size_type i = amp + 1; i < text.size() && i <= amp + 1 + maxBody; ++i) {
+            if (text[i] == ';') {
+                semicolon = i;
+                break;
+            }
+        }
+        const std::size_t length = semicolon == std::string::npos ? 0 : semicolon - amp - 1;
+        bool decoded = false;
+        if (semicolon != std::string::npos && length >= 2) {
+            const char* body = text.data() + amp + 1;
+            decoded = true;
+            if (length == 2 && std::memcmp(body, "lt", 2) == 0) out += '<';
+            else if (length == 2 && std::memcmp(body, "gt", 2) == 0) out += '>';
+            else if (length == 3 && std::memcmp(body, "amp", 3) == 0) out += '&';
+            else if (length == 4 && std::memcmp(body, "apos", 4) == 0) out += '\'';
+            else if (length == 4 && std::memcmp(body, "quot", 4) == 0) out += '"';
+            else decoded = DecodeNumeric(body, length, out);
+            if (decoded) done = semicolon + 1;
+        }
+        if (!decoded) out += '&';
+        amp = text.find('&', done);
+    }
+    out.append(text, done, std::string::npos);
+    return out;
+}
+
+std::string XmlEscapeText(const std::string& text)
+{
+    const std::string::size_type first = text.find_first_not_of(' ');
+    const std::string::size_type last = text.find_last_not_of(' ');
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        case '\t': out += "&#9;"; break;
+        case ' ':
+            // The reader trims blanks at both ends of a text.
+            if (first == std::string::npos || i < first || i > last) out += "&#32;";
+            else out += ' ';
+            break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string XmlEscapeAttribute(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\n': out += "&#10;"; break;
+        case '\r': out += "&#13;"; break;
+        case '\t': out += "&#9;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+CXmlNode* CXmlNode::CreateNewNode()
+{
+    return new CXmlNode;
+}
+
+void CXmlNode::FreeNode(CXmlNode* node)
+{
+    delete node;
+}
+
+CXmlNode::CXmlNode() : myParent(nullptr) {}
+
+CXmlNode::~CXmlNode()
+{
+    Clear();
+}
+
+void CXmlNode::SetContent(const std::string& text)
+{
+    myContent = XmlDecodeEntities(text);
+}
+
+CXmlNode* CXmlNode::GetChild(int index) const
+{
+    if (index < 0 || index >= GetChildCount()) return nullptr;
+    return myChildren[static_cast<std::size_t>(index)];
+}
+
+void CXmlNode::AddChild(CXmlNode* child)
+{
+    if (!child || child == this) return;
+    child->myParent = this;
+    myChildren.push_back(child);
+}
+
+std::string CXmlNode::GetAttributeName(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(myAttributeNames.size())) return std::string();
+    return myAttributeNames[static_cast<std::size_t>(index)];
+}
+
+const CAnyContainer& CXmlNode::EmptyValue()
+{
+    static const CAnyContainer empty;
+    return empty;
+}
+
+const CAnyContainer& CXmlNode::GetAttributeValue(int index) const
+{
+    if (index < 0 || index >= GetAttributeCount()) return EmptyValue();
+    return myValues[static_cast<std::size_t>(index)];
+}
+
+const CAnyContainer& CXmlNode::GetAttributeValue(const std::string& name) const
+{
+    const std::map<std::string, int>::const_iterator found = myAttributeIndex.find(name);
+    if (found == myAttributeIndex.end()) return EmptyValue();
+    return myValues[static_cast<std::size_t>(found->second)];
+}
+
+bool CXmlNode::HasAttribute(const std::string& name) const
+{
+    return myAttributeIndex.find(name) != myAttributeIndex.end();
+}
+
+void CXmlNode::AddAttribute(const std::string& name, const CAnyContainer& value)
+{
+    if (HasAttribute(name)) return;
+    myAttributeIndex[name] = static_cast<int>(myValues.size());
+    myAttributeNames.push_back(name);
+    myValues.push_back(value);
+}
+
+void CXmlNode::Clear()
+{
+    // Deep trees are freed without recursion: children are detached before
+    // their node is deleted, so every destructor only sees its own node.
+    std::vector<CXmlNode*> pending;
+    pending.swap(myChildren);
+    while (!pending.empty()) {
+        CXmlNode* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        pending.insert(pending.end(), node->myChildren.begin(), node->myChildren.end());
+        node->myChildren.clear();
+        delete node;
+    }
+    myParent = nullptr;
+    myName.clear();
+    myContent.clear();
+    myValues.clear();
+    myAttributeNames.clear();
+    myAttributeIndex.clear();
+}
+
+} // namespace kest

@@ -1,0 +1,89 @@
+// One element of the engine's XML tree: name, text content, attributes in
+// insertion order and owned children. Nodes come from the XML node pool.
+#ifndef KEST_UTILS_XML_XMLNODE_H
+#define KEST_UTILS_XML_XMLNODE_H
+
+#include "kest/utils/anycontainer/anycontainer.h"
+#include "kest/utils/memorypool/memorypool.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kest {
+
+class CXmlNode : public CMemoryPoolObject<CXmlNode, 5000>
+{
+public:
+    // A new empty node from the pool; the caller owns it (FreeNode).
+    static CXmlNode* CreateNewNode();
+    // Deletes the node with its whole subtree; null is allowed.
+    static void FreeNode(CXmlNode* node);
+
+    CXmlNode();
+    ~CXmlNode() override;
+
+    const std::string& GetName() const { return myName; }
+    void SetName(const std::string& name) { myName = name; }
+
+    const std::string& GetContent() const { return myContent; }
+    // Stores the text with the entities &lt; &gt; &amp; &apos; &quot; and
+    // numeric references (&#10; &#x41;) turned into their characters, in one
+    // pass, so an escaped text comes back exactly.
+    void SetContent(const std::string& text);
+    // Stores the text exactly as given.
+    void SetRawContent(const std::string& text) { myContent = text; }
+
+    // The pointer only; the parent's child list is not touched.
+    CXmlNode* GetParent() const { return myParent; }
+    void SetParent(CXmlNode* parent) { myParent = parent; }
+
+    int GetChildCount() const { return static_cast<int>(myChildren.size()); }
+    // Null for an index outside the list.
+    CXmlNode* GetChild(int index) const;
+    // Takes ownership and sets the child's parent. Null or this node itself
+    // is ignored.
+    void AddChild(CXmlNode* child);
+
+    int GetAttributeCount() const { return static_cast<int>(myValues.size()); }
+    // Empty when no attribute has the index.
+    std::string GetAttributeName(int index) const;
+    // The node keeps its values: read them through the reference (never copy
+    // the container out, a copy would take the value over). An index outside
+    // the list or a missing name gives an empty container.
+    const CAnyContainer& GetAttributeValue(int index) const;
+    const CAnyContainer& GetAttributeValue(const std::string& name) const;
+    bool HasAttribute(const std::string& name) const;
+    // Appends the attribute unless one of that name exists (the first stays).
+    void AddAttribute(const std::string& name, const CAnyContainer& value);
+
+    // Frees every child, clears parent, name, content and attributes.
+    void Clear();
+
+private:
+    CXmlNode(const CXmlNode&) = delete;
+    CXmlNode& operator=(const CXmlNode&) = delete;
+
+    static const CAnyContainer& EmptyValue();
+
+    CXmlNode* myParent;
+    std::string myName;
+    std::string myContent;
+    std::vector<CXmlNode*> myChildren;
+    std::vector<CAnyContainer> myValues;
+    std::vector<std::string> myAttributeNames;
+    std::map<std::string, int> myAttributeIndex;
+};
+
+// Turns the entities &lt; &gt; &amp; &apos; &quot; &#N; and &#xN; into their
+// characters in one pass; anything else is kept as it stands.
+std::string XmlDecodeEntities(const std::string& text);
+// Escapes for element text: & < > as entities; line breaks, tabs and blanks
+// at either end as numeric references, so the reader gives the text back.
+std::string XmlEscapeText(const std::string& text);
+// Escapes for a double-quoted attribute value: & < > " and line breaks, tabs.
+std::string XmlEscapeAttribute(const std::string& text);
+
+} // namespace kest
+
+#endif

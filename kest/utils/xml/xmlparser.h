@@ -1,0 +1,104 @@
+// The XML reader: a small line-oriented scanner (CXmlParser) that reports
+// what it finds to a CXmlHandlerInterface, and CXmlHandler, which builds a
+// CXmlNode tree from those reports. It reads what the writer produces and the
+// engine's data files; it is not a general XML parser.
+#ifndef KEST_UTILS_XML_XMLPARSER_H
+#define KEST_UTILS_XML_XMLPARSER_H
+
+#include "kest/utils/anycontainer/anycontainer.h"
+#include "kest/utils/xml/xmlnode.h"
+
+#include <map>
+#include <string>
+
+namespace kest {
+
+// Attributes of one start tag, ordered by name.
+typedef std::map<std::string, CAnyContainer> CXmlAttributeMap;
+
+class CXmlHandlerInterface
+{
+public:
+    virtual ~CXmlHandlerInterface() {}
+    virtual void StartDocument() {}
+    virtual void EndDocument() {}
+    virtual void Characters(const std::string& text) { (void)text; }
+    virtual void StartElement(const std::string& name, const CXmlAttributeMap& attributes)
+    {
+        (void)name;
+        (void)attributes;
+    }
+    virtual void EndElement(const std::string& name) { (void)name; }
+};
+
+class CXmlParser
+{
+public:
+    explicit CXmlParser(CXmlHandlerInterface* handler = nullptr);
+
+    // Not owned; set before parsing.
+    void SetHandler(CXmlHandlerInterface* handler) { myHandler = handler; }
+    CXmlHandlerInterface* GetHandler() const { return myHandler; }
+
+    // Both document callbacks are always sent. A file that cannot be opened
+    // logs "Unable to open xml-file: <name>" and reads nothing.
+    void ParseFile(const std::string& fileName);
+    void ParseFile(const std::string& fileName, CXmlHandlerInterface* handler);
+    void ParseStringData(const std::string& text);
+    void ParseStringData(const std::string& text, CXmlHandlerInterface* handler);
+    void ParseStringData(CXmlHandlerInterface* handler, const std::string& text);
+
+    // The scanner's steps; ParseFile and ParseStringData drive them.
+    void ParseChunk(const std::string& chunk);
+    void ParseTag();
+    std::string ParseAttributes(const std::string& text);
+    void FlushCharacters();
+
+private:
+    enum EState
+    {
+        STATE_START,   // outside a tag
+        STATE_IN_TAG
+    };
+
+    void BeginDocument();
+    void FinishDocument();
+    // Feeds the text in pieces that each end just after a ">".
+    void ParsePieces(const std::string& text);
+
+    EState myState;
+    CXmlHandlerInterface* myHandler;
+    std::string myText;
+    std::string myTag;
+    CXmlAttributeMap myAttributes;
+};
+
+// Builds a tree. The caller takes the root (GetRootNode) and frees it with
+// CXmlNode::FreeNode; the handler never frees a tree it handed out.
+class CXmlHandler : public CXmlHandlerInterface
+{
+public:
+    CXmlHandler();
+
+    void StartDocument() override;
+    void EndDocument() override;
+    void Characters(const std::string& text) override;
+    void StartElement(const std::string& name, const CXmlAttributeMap& attributes) override;
+    void EndElement(const std::string& name) override;
+
+    // Null when the document held no element.
+    virtual CXmlNode* GetRootNode();
+
+private:
+    CXmlNode* myRoot;
+    CXmlNode* myCurrent;
+};
+
+// Reads a whole file or text into a tree; null when there is no element.
+// The caller frees the tree with CXmlNode::FreeNode.
+CXmlNode* XmlReadFile(const std::string& fileName);
+CXmlNode* XmlReadString(const std::string& text);
+
+} // namespace kest
+
+#endif

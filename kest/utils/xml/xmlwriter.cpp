@@ -1,0 +1,164 @@
+#include "kest/utils/xml/xmlwriter.h"
+
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/log/log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kest {
+
+CXmlAttributeRefMap CopyXmlAttributes(const CXmlNode* node)
+{
+    CXmlAttributeRefMap attributes;
+    if (!node) return attributes;
+    for (int i = 0; i < node->GetAttributeCount(); ++i)
+        attributes.emplace(node->GetAttributeName(i), &node->GetAttributeValue(i));
+    return attributes;
+}
+
+void CXmlStreamHandler::WriteLine(const std::string& text, std::ostream& out)
+{
+    if (myCompact) {
+        out << text;
+        return;
+    }
+    for (int i = 0; i < myLevel; ++i) out << "  ";
+    out << text << '\n';
+}
+
+void CXmlStreamHandler::WriteCharacters(const std::string& text, std::ostream& out)
+{
+    WriteLine(XmlEscapeText(text), out);
+}
+
+void CXmlStreamHandler::WriteStartElement(const std::string& name,
+                                          const CXmlAttributeRefMap& attributes,
+                                          std::ostream& out)
+{
+    std::string line = "<" + name;
+    if (!attributes.empty()) {
+        line += ' ';
+        for (CXmlAttributeRefMap::const_iterator it = attributes.begin(); it != attributes.end();
+             ++it) {
+            const std::string value =
+                it->second ? CAnyContainerCast<std::string>(*it->second) : std::string();
+            line += it->first;
+            line += "=\"";
+            line += XmlEscapeAttribute(value);
+            line += "\" ";
+        }
+    }
+    line += '>';
+    WriteLine(line, out);
+    ++myLevel;
+}
+
+void CXmlStreamHandler::WriteEndElement(const std::string& name, std::ostream& out)
+{
+    --myLevel;
+    WriteLine("</" + name + ">", out);
+}
+
+void CXmlStreamHandler::WriteNode(const CXmlNode* node, std::ostream& out)
+{
+    if (!node) return;
+    // An explicit stack, so that a deep tree cannot exhaust the call stack.
+    std::vector<std::pair<const CXmlNode*, int> > open;
+    const CXmlNode* next = node;
+    while (next || !open.empty()) {
+        if (next) {
+            WriteStartElement(next->GetName(), CopyXmlAttributes(next), out);
+            if (!next->GetContent().empty()) WriteCharacters(next->GetContent(), out);
+            open.push_back(std::make_pair(next, 0));
+            next = nullptr;
+            continue;
+        }
+        std::pair<const CXmlNode*, int>& top = open.back();
+        if (top.second < top.first->GetChildCount()) {
+            next = top.first->GetChild(top.second++);
+            continue;
+        }
+        WriteEndElement(top.first->GetName(), out);
+        open.pop_back();
+    }
+}
+
+std::string XmlNodeToString(const CXmlNode* node, bool compact)
+{
+    std::ostringstream out;
+    CXmlStreamHandler writer(0, compact);
+    writer.WriteNode(node, out);
+    return out.str();
+}
+
+namespace {
+
+bool WriteAll(int fd, const std::string& text)
+{
+    const char* data = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteXmlFile(const CXmlNode* node, const std::string& fileName)
+{
+    if (!node || fileName.empty()) {
+        CLog::GetSingletonPtr()->Error()
+            << "WriteXmlFile() - nothing to write or no file name: " << fileName << std::endl;
+        return false;
+    }
+    const std::string text = XmlNodeToString(node, false);
+    const std::string temporary = fileName + ".tmp";
+
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        CLog::GetSingletonPtr()->Error() << "WriteXmlFile() - unable to write xml-file: "
+                                         << fileName << " (" << std::strerror(errno) << ")"
+                                         << std::endl;
+        return false;
+    }
+    int error = 0;
+    if (!WriteAll(fd, text)) error = errno;
+    // The data is on disk before the old file is replaced.
+    if (!error && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && std::rename(temporary.c_str(), fileName.c_str()) != 0) error = errno;
+    if (error) {
+        ::unlink(temporary.c_str());
+        CLog::GetSingletonPtr()->Error() << "WriteXmlFile() - unable to write xml-file: "
+                                         << fileName << " (" << std::strerror(error) << ")"
+                                         << std::endl;
+        return false;
+    }
+
+    std::string folder = GetFolder(fileName);
+    if (folder.empty()) folder = fileName.compare(0, 1, "/") == 0 ? "/" : ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+} // namespace kest
