@@ -1,6 +1,7 @@
 #include "kest/utils/xml/xmlnode.h"
 
 #include <cstring>
+#include <typeinfo>
 
 namespace kest {
 
@@ -51,6 +52,21 @@ bool DecodeNumeric(const char* body, std::size_t length, std::string& out)
     if (code == 0 || (code >= 0xd800 && code <= 0xdfff)) return false;
     AppendUtf8(out, code);
     return true;
+}
+
+// A new container with its own copy of the value; types other than the
+// ones a container is built from travel as their text.
+CAnyContainer CloneValue(const CAnyContainer& value)
+{
+    if (const int* held = value.GetValuePtr<int>()) return CAnyContainer(*held);
+    if (const unsigned int* held = value.GetValuePtr<unsigned int>()) return CAnyContainer(*held);
+    if (const std::string* held = value.GetValuePtr<std::string>()) return CAnyContainer(*held);
+    if (const bool* held = value.GetValuePtr<bool>()) return CAnyContainer(*held);
+    if (const float* held = value.GetValuePtr<float>()) return CAnyContainer(*held);
+    if (const CColor<unsigned char>* held = value.GetValuePtr<CColor<unsigned char> >())
+        return CAnyContainer(*held);
+    if (value.GetTypeInfo() == typeid(void)) return CAnyContainer();
+    return CAnyContainer(value.ToString());
 }
 
 } // namespace
@@ -188,17 +204,27 @@ const CAnyContainer& CXmlNode::EmptyValue()
     return empty;
 }
 
-const CAnyContainer& CXmlNode::GetAttributeValue(int index) const
+const CAnyContainer& CXmlNode::GetAttributeRef(int index) const
 {
     if (index < 0 || index >= GetAttributeCount()) return EmptyValue();
     return myValues[static_cast<std::size_t>(index)];
 }
 
-const CAnyContainer& CXmlNode::GetAttributeValue(const std::string& name) const
+const CAnyContainer& CXmlNode::GetAttributeRef(const std::string& name) const
 {
     const std::map<std::string, int>::const_iterator found = myAttributeIndex.find(name);
     if (found == myAttributeIndex.end()) return EmptyValue();
     return myValues[static_cast<std::size_t>(found->second)];
+}
+
+CAnyContainer CXmlNode::GetAttributeValue(int index) const
+{
+    return CloneValue(GetAttributeRef(index));
+}
+
+CAnyContainer CXmlNode::GetAttributeValue(const std::string& name) const
+{
+    return CloneValue(GetAttributeRef(name));
 }
 
 bool CXmlNode::HasAttribute(const std::string& name) const
@@ -211,7 +237,8 @@ void CXmlNode::AddAttribute(const std::string& name, const CAnyContainer& value)
     if (HasAttribute(name)) return;
     myAttributeIndex[name] = static_cast<int>(myValues.size());
     myAttributeNames.push_back(name);
-    myValues.push_back(value);
+    // A copy of its own: the caller's container keeps its value.
+    myValues.push_back(CloneValue(value));
 }
 
 void CXmlNode::Clear()

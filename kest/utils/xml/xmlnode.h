@@ -48,13 +48,18 @@ public:
     int GetAttributeCount() const { return static_cast<int>(myValues.size()); }
     // Empty when no attribute has the index.
     std::string GetAttributeName(int index) const;
-    // The node keeps its values: read them through the reference (never copy
-    // the container out, a copy would take the value over). An index outside
-    // the list or a missing name gives an empty container.
-    const CAnyContainer& GetAttributeValue(int index) const;
-    const CAnyContainer& GetAttributeValue(const std::string& name) const;
+    // A fresh container holding a copy of the value, so that keeping or
+    // copying the result never takes the value away from the node. An index
+    // outside the list or a missing name gives an empty container.
+    CAnyContainer GetAttributeValue(int index) const;
+    CAnyContainer GetAttributeValue(const std::string& name) const;
+    // The node's own container, without a copy. Read it in place; copying it
+    // would hand its value over to the copy.
+    const CAnyContainer& GetAttributeRef(int index) const;
+    const CAnyContainer& GetAttributeRef(const std::string& name) const;
     bool HasAttribute(const std::string& name) const;
-    // Appends the attribute unless one of that name exists (the first stays).
+    // Appends a copy of the value unless an attribute of that name exists
+    // (the first stays). The caller's container is left as it was.
     void AddAttribute(const std::string& name, const CAnyContainer& value);
 
     // Frees every child, clears parent, name, content and attributes.

@@ -238,7 +238,7 @@ template <typename T>
 bool XmlReadAttribute(const CXmlNode* node, const std::string& name, T& value)
 {
     if (!node || !node->HasAttribute(name)) return false;
-    const CAnyContainer& attribute = node->GetAttributeValue(name);
+    const CAnyContainer& attribute = node->GetAttributeRef(name);
     if (const T* held = attribute.GetValuePtr<T>()) {
         value = *held;
         return true;

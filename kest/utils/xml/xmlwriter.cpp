@@ -21,7 +21,7 @@ CXmlAttributeRefMap CopyXmlAttributes(const CXmlNode* node)
     CXmlAttributeRefMap attributes;
     if (!node) return attributes;
     for (int i = 0; i < node->GetAttributeCount(); ++i)
-        attributes.emplace(node->GetAttributeName(i), &node->GetAttributeValue(i));
+        attributes.emplace(node->GetAttributeName(i), &node->GetAttributeRef(i));
     return attributes;
 }
 

@@ -367,6 +367,7 @@ TEST(XmlNode, AttributesChildrenAndClear)
     node->AddAttribute("x", CAnyContainer(2));
     node->AddAttribute("a", CAnyContainer(std::string("t")));
     EXPECT_EQ(node->GetAttributeCount(), 2);
+    EXPECT_EQ(node->GetAttributeValue("x").GetTypeInfo(), typeid(int));
     EXPECT_EQ(kest::CAnyContainerCast<int>(node->GetAttributeValue("x")), 1);
     EXPECT_EQ(node->GetAttributeName(1), "a");
     EXPECT_EQ(node->GetAttributeName(2), "");
@@ -374,6 +375,24 @@ TEST(XmlNode, AttributesChildrenAndClear)
     EXPECT_FALSE(node->HasAttribute("missing"));
     EXPECT_EQ(node->GetAttributeValue("missing").ToString(), "");
     EXPECT_EQ(node->GetAttributeValue(7).ToString(), "");
+
+    // Values taken out of a node, or put in from a kept container, are copies:
+    // neither side loses its value when the other goes.
+    {
+        CAnyContainer taken = node->GetAttributeValue("x");
+        CAnyContainer again(taken);
+        EXPECT_EQ(again.ToString(), "1");
+    }
+    EXPECT_EQ(node->GetAttributeValue("x").ToString(), "1");
+    CAnyContainer kept(std::string("kept"));
+    {
+        CTree other(MakeNode("other"));
+        other->AddAttribute("k", kept);
+        node->AddAttribute("k", kept);
+    }
+    EXPECT_EQ(kept.ToString(), "kept");
+    EXPECT_EQ(node->GetAttributeValue("k").ToString(), "kept");
+    EXPECT_EQ(kest::XmlNodeToString(node.get(), true), "<n a=\"t\" k=\"kept\" x=\"1\" >c</n>");
 
     CXmlNode* child = MakeNode("child");
     node->AddChild(child);
