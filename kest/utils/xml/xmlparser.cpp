@@ -9,7 +9,7 @@ namespace kest {
 
 namespace {
 
-// Longer lines of a file are cut into pieces after each ">".
+// Longer lines of a file are cut after each ">".
 const std::string::size_type MAX_WHOLE_LINE = 256;
 
 const char* const LINE_BLANKS = " \t\r\n";
@@ -69,7 +69,7 @@ void CXmlParser::ParseFile(const std::string& fileName)
             std::string line;
             while (std::getline(in, line)) {
                 if (line.size() <= MAX_WHOLE_LINE) ParseChunk(line);
-                else ParsePieces(line);
+                else ParseCutAfterTags(line);
             }
             if (in.bad()) {
                 CLog::GetSingletonPtr()->Error()
@@ -95,11 +95,11 @@ void CXmlParser::ParseStringData(CXmlHandlerInterface* handler, const std::strin
 void CXmlParser::ParseStringData(const std::string& text)
 {
     BeginDocument();
-    ParsePieces(text);
+    ParseCutAfterTags(text);
     FinishDocument();
 }
 
-void CXmlParser::ParsePieces(const std::string& text)
+void CXmlParser::ParseCutAfterTags(const std::string& text)
 {
     std::string::size_type start = 0;
     while (start < text.size()) {

@@ -63,8 +63,8 @@ private:
 
     void BeginDocument();
     void FinishDocument();
-    // Feeds the text in pieces that each end just after a ">".
-    void ParsePieces(const std::string& text);
+    // Feeds the text cut into parts that each end just after a ">".
+    void ParseCutAfterTags(const std::string& text);
 
     EState myState;
     CXmlHandlerInterface* myHandler;

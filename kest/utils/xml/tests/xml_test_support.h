@@ -1,4 +1,4 @@
-// Shared pieces of the XML tests: a temporary per-user folder, a log
+// Shared helpers of the XML tests: a temporary per-user folder, a log
 // listener that keeps lines, and a printable form of a tree for comparisons.
 #ifndef KEST_UTILS_XML_TESTS_XML_TEST_SUPPORT_H
 #define KEST_UTILS_XML_TESTS_XML_TEST_SUPPORT_H
