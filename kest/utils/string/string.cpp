@@ -40,27 +40,31 @@ std::vector<std::string> SplitWith(const std::string& text, const std::string& d
         if (!text.empty()) pieces.push_back(text);
         return pieces;
     }
-    std::string rest = text;
+    // Walks by index: a cut lies outside quotes, so the quotes before it are
+    // paired and searching on from the cut is the same as searching the rest.
+    std::string::size_type start = 0;
     int cuts = 0;
     while (maximum < 0 || cuts < maximum - 1) {
-        std::string::size_type pos = finder(delimiter, rest);
+        std::string::size_type pos = finder(delimiter, text, start);
         if (pos == npos) break;
-        if (pos > 0) pieces.push_back(rest.substr(0, pos));
-        rest.erase(0, pos + delimiter.size());
+        if (pos > start) pieces.push_back(text.substr(start, pos - start));
+        start = pos + delimiter.size();
         ++cuts;
     }
-    if (!rest.empty()) pieces.push_back(rest);
+    if (start < text.size()) pieces.push_back(text.substr(start));
     return pieces;
 }
 
-std::string::size_type PlainFind(const std::string& what, const std::string& text)
+std::string::size_type PlainFind(const std::string& what, const std::string& text,
+                                 std::string::size_type start)
 {
-    return text.find(what);
+    return text.find(what, start);
 }
 
-std::string::size_type QuoteFind(const std::string& what, const std::string& text)
+std::string::size_type QuoteFind(const std::string& what, const std::string& text,
+                                 std::string::size_type start)
 {
-    return FindOutsideQuotes(what, text, 0);
+    return FindOutsideQuotes(what, text, start);
 }
 } // namespace
 
