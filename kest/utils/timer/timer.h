@@ -24,6 +24,8 @@
 
 namespace kest {
 
+class CXmlSerializeContext;
+
 static_assert(sizeof(unsigned) == 4, "times are 32-bit millisecond counts");
 
 // --- global time source -----------------------------------------------------
@@ -112,11 +114,10 @@ public:
     virtual void SetTime(unsigned ms);
     virtual bool IsPaused() const;
 
-    // XML form: Serialize(CXmlSerializeContext&) joins the operations above,
-    // written by the XML serialisation module; it needs no new fields.
-    // Writing: child "time" = GetTime(), and child "pause" = true when paused.
-    // Reading: ApplySerializedState() with what the node held ("time" read as
-    // unsigned, GetTime() when it cannot be read; "pause" read as bool).
+    // XML form: child "time" = GetTime(), and child "pause" = true when
+    // paused. Reading "time" that cannot be read keeps the current reading.
+    void Serialize(CXmlSerializeContext& context);
+    // What Serialize applies after reading a node.
     void ApplySerializedState(bool hasTime, unsigned time, bool hasPause, bool paused);
 
     const CTimer& GetParent() const { return *myParent; }

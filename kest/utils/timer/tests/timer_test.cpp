@@ -1,6 +1,7 @@
 #include "kest/utils/timer/timer.h"
 
 #include "kest/utils/eventbridge/eventbridge.h"
+#include "kest/utils/xml/xml.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -278,6 +279,43 @@ TEST_F(Timer, SerializedStateIsRestored)
     Advance(1);
     EXPECT_FALSE(running.IsPaused());
     EXPECT_EQ(running.GetTime(), 9001u);
+}
+
+TEST_F(Timer, SerializeRoundTripThroughXml)
+{
+    CTimer saved;
+    Advance(700);
+    saved.Pause();
+    kest::CXmlNode* node = kest::CXmlNode::CreateNewNode();
+    node->SetName("Timer");
+    kest::CXmlSerializeContext writing(node, kest::CXmlSerializeContext::WRITE);
+    saved.Serialize(writing);
+    const std::string text = kest::XmlNodeToString(node, true);
+    kest::CXmlNode::FreeNode(node);
+    EXPECT_NE(text.find("<time>700</time>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<pause>"), std::string::npos) << text;
+
+    kest::CXmlNode* back = kest::XmlReadString(text);
+    ASSERT_NE(back, nullptr);
+    CTimer loaded;
+    Advance(50);
+    kest::CXmlSerializeContext reading(back, kest::CXmlSerializeContext::READ);
+    loaded.Serialize(reading);
+    kest::CXmlNode::FreeNode(back);
+    Advance(100);
+    EXPECT_TRUE(loaded.IsPaused());
+    EXPECT_EQ(loaded.GetTime(), 700u);
+
+    // A node without children leaves a running timer as it was.
+    kest::CXmlNode* empty = kest::XmlReadString("<Timer/>");
+    ASSERT_NE(empty, nullptr);
+    CTimer untouched;
+    Advance(30);
+    kest::CXmlSerializeContext none(empty, kest::CXmlSerializeContext::READ);
+    untouched.Serialize(none);
+    kest::CXmlNode::FreeNode(empty);
+    EXPECT_FALSE(untouched.IsPaused());
+    EXPECT_EQ(untouched.GetTime(), 30u);
 }
 
 TEST_F(Timer, ApplicationTimerStandsStillWithoutFocus)
