@@ -1,0 +1,60 @@
+#include "kest/application/application.h"
+
+#include "kest/application/basiccommands.h"
+#include "kest/application/commandfactory.h"
+#include "kest/application/consolebridge.h"
+#include "kest/tasks/kernel.h"
+#include "kest/utils/log/log.h"
+
+namespace kest {
+
+CApplicationFactory::CApplicationFactory()
+    : myConsoleMaker(new CConsoleMaker<CConsoleBridge>), myConsole(nullptr)
+{
+}
+
+CApplicationFactory::~CApplicationFactory()
+{
+    delete myConsoleMaker;
+    myConsoleMaker = nullptr;
+    if (myConsole && CCommandFactory::Exists()) CCommandFactory::GetSingletonPtr()->UnloadAll(myConsole);
+    delete myConsole;
+    myConsole = nullptr;
+    CLog::Delete();
+}
+
+CConsole* CApplicationFactory::GetConsole()
+{
+    if (!myConsole)
+    {
+        myConsole = myConsoleMaker->Create();
+        RegisterBasicCommands();
+        CCommandFactory::GetSingletonPtr()->LoadLibrary(BASIC_LIBRARY, myConsole);
+    }
+    return myConsole;
+}
+
+CConsole* CApplicationFactory::CreateConsole() { return myConsoleMaker->Create(); }
+
+CLog* CApplicationFactory::GetLog() { return CLog::GetSingletonPtr(); }
+
+//-----------------------------------------------------------------------------
+
+CApplication::CApplication(const std::vector<std::string>& args, const std::string& defaultScript)
+    : myKernel(CKernel::GetSingletonPtr()), myScriptName(args.empty() ? defaultScript : args[0])
+{
+    CApplicationFactory::GetSingletonPtr()->GetConsole()->ExecuteFile(myScriptName);
+}
+
+CApplication::~CApplication()
+{
+    CKernel::Delete();
+    myKernel = nullptr;
+    CApplicationFactory::Delete();
+}
+
+int CApplication::Run() { return myKernel->Run(); }
+
+bool CApplication::Update() { return myKernel->Update(); }
+
+} // namespace kest

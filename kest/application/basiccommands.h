@@ -1,0 +1,98 @@
+// The "basic" command library: what the start-up script needs to load
+// backends, start, pause, resume and stop tasks, quit, load further scripts,
+// negate a value and set the focus behaviour. RegisterBasicCommands creates
+// the nine commands once per process and puts them into the command
+// factory's "basic" library; the application factory attaches it to the main
+// console. The commands are never deleted.
+//
+// Main thread only.
+#ifndef KEST_APPLICATION_BASICCOMMANDS_H
+#define KEST_APPLICATION_BASICCOMMANDS_H
+
+#include "kest/utils/console/consolecommand.h"
+
+#include <string>
+
+namespace kest {
+
+extern const char* const BASIC_LIBRARY;  // "basic"
+
+// Later calls return at once.
+void RegisterBasicCommands();
+
+class CConsoleCmdQuit : public CConsoleCommand
+{
+public:
+    std::string ExecuteNoArgs() override;
+};
+
+// Runs a script on the main console, whatever console the line came from.
+// Only relative names without ".." are run, and at most MAX_DEPTH scripts
+// nest, so a script that loads itself ends instead of exhausting the stack.
+class CConsoleCmdLoad : public CConsoleCommand
+{
+public:
+    static constexpr int MAX_DEPTH = 16;
+
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+
+private:
+    int myDepth = 0;
+};
+
+class CConsoleCmdTaskLoad : public CConsoleCommand
+{
+public:
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+};
+
+// starttask( type [, name] [, priority] [, arguments for the task ...] )
+class CConsoleCmdStartTask : public CConsoleCommand
+{
+public:
+    static constexpr int DEFAULT_PRIORITY = 100;
+
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+};
+
+class CConsoleCmdPauseTask : public CConsoleCommand
+{
+public:
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+};
+
+class CConsoleCmdResumeTask : public CConsoleCommand
+{
+public:
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+};
+
+class CConsoleCmdStopTask : public CConsoleCommand
+{
+public:
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+};
+
+class CConsoleCmdNot : public CConsoleCommand
+{
+public:
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+};
+
+class CConsoleCmdSetFocusLose : public CConsoleCommand
+{
+public:
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+};
+
+} // namespace kest
+
+#endif

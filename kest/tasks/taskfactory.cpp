@@ -1,0 +1,132 @@
+#include "kest/tasks/taskfactory.h"
+
+#include "kest/tasks/kernel.h"
+#include "kest/utils/log/log.h"
+
+namespace kest {
+
+CTaskFactory::CTaskFactory()
+{
+    // The kernel first: registrars run before main, and a started task needs it.
+    CKernel::GetSingletonPtr();
+    CLog::GetSingletonPtr();
+}
+
+CTaskFactory::~CTaskFactory()
+{
+    for (InstanceMap::iterator it = myInstances.begin(); it != myInstances.end(); ++it)
+        delete it->second;
+    myInstances.clear();
+    for (CTask* task : myShadowed) delete task;
+    myShadowed.clear();
+    myMakers.Clear();
+}
+
+bool CTaskFactory::StartTask(const std::string& typeName, const std::string& name, int priority,
+                             CConsoleArgs* args)
+{
+    CTask* task = myMakers.Create(typeName);
+    if (!task)
+    {
+        CLog::GetSingletonPtr()->Printf("[ERROR] Trying to start a task %s that doesn't exist.\n",
+                                        typeName.c_str());
+        return false;
+    }
+    task->SetPriority(priority);
+    task->SetName(name);
+    // A taken name keeps its first task; this one still runs, unreachable by name.
+    if (!myInstances.emplace(name, task).second) myShadowed.push_back(task);
+    CKernel::GetSingletonPtr()->AddTask(task, args);
+    return true;
+}
+
+void CTaskFactory::PauseTask(const std::string& name)
+{
+    if (CTask* task = FindTask(name))
+        CKernel::GetSingletonPtr()->PauseTask(task);
+    else
+        CLog::GetSingletonPtr()->Printf("[ERROR] Trying to pause a task %s that doesn't exist.\n",
+                                        name.c_str());
+}
+
+void CTaskFactory::ResumeTask(const std::string& name)
+{
+    if (CTask* task = FindTask(name))
+        CKernel::GetSingletonPtr()->ResumeTask(task);
+    else
+        CLog::GetSingletonPtr()->Printf("[ERROR] Trying to resume a task %s that doesn't exist.\n",
+                                        name.c_str());
+}
+
+void CTaskFactory::StopTask(const std::string& name)
+{
+    // No line end: the text joins whatever the log receives next.
+    CLog::GetSingletonPtr()->Write("CTaskFactory::StopTask() called");
+    if (CTask* task = FindTask(name))
+        CKernel::GetSingletonPtr()->RemoveTask(task);
+    else
+        CLog::GetSingletonPtr()->Printf("[ERROR] Trying to stop a task %s that doesn't exist.\n",
+                                        name.c_str());
+}
+
+bool CTaskFactory::ExecuteInTask(const std::string& name, const std::string& line)
+{
+    if (CTask* task = FindTask(name)) return task->ExecuteCommand(line);
+    CLog::GetSingletonPtr()->Printf("[ERROR] Sorry the namespace or task %s doesn't exist.\n",
+                                    name.c_str());
+    return false;
+}
+
+CTask* CTaskFactory::FindTask(const std::string& name) const
+{
+    InstanceMap::const_iterator it = myInstances.find(name);
+    return it == myInstances.end() ? nullptr : it->second;
+}
+
+void CTaskFactory::PurgeDeadTasks()
+{
+    for (InstanceMap::iterator it = myInstances.begin(); it != myInstances.end();)
+    {
+        if (it->second->IsDead())
+        {
+            delete it->second;
+            it = myInstances.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    for (std::vector<CTask*>::iterator it = myShadowed.begin(); it != myShadowed.end();)
+    {
+        if ((*it)->IsDead())
+        {
+            delete *it;
+            it = myShadowed.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+void CTaskFactory::RemoveTaskInstance(CTask* task)
+{
+    InstanceMap::iterator found = myInstances.end();
+    for (InstanceMap::iterator it = myInstances.begin(); it != myInstances.end(); ++it)
+        if (it->second == task) found = it;
+    if (found == myInstances.end())
+    {
+        CLog::GetSingletonPtr()->Printf("[ERROR] You tried to remove a task that doesn't exist.\n");
+        return;
+    }
+    myInstances.erase(found);
+}
+
+void LogTaskRegistration(const std::string& typeName)
+{
+    CLog::GetSingletonPtr()->Debug() << "Registered task: " << typeName << "\n";
+}
+
+} // namespace kest
