@@ -1,0 +1,167 @@
+#include "kest/gfx/core/camera.h"
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/core/pixelbuffer.h"
+#include "kest/gfx/core/pixelnull.h"
+#include "kest/gfx/core/tests/logcapture.h"
+#include "kest/utils/anycontainer/anycontainer.h"
+
+#include <gtest/gtest.h>
+
+using namespace kest;
+
+namespace {
+
+test::CTempHomeEnvironment* const theHome = test::GetTempHome();
+
+// Counts what reaches it; surfaces are null surfaces so nothing is deleted.
+class CCountingFactory : public CGfxFactory
+{
+public:
+    IPixel* NewBuffer(int, int, CColor<unsigned char> color) override
+    {
+        lastColor = color;
+        ++calls;
+        return GetNullPixel();
+    }
+    IPixel* NewBuffer(int, int) override { ++calls; return GetNullPixel(); }
+    IPixel* LoadImage(const std::string& name, CColor<unsigned char>) override
+    {
+        lastName = name;
+        ++calls;
+        return GetNullPixel();
+    }
+    IPixel* NewSurface(IPixel*) override { ++calls; return GetNullPixel(); }
+    void PreloadImage(const std::string& name) override { lastName = name; ++calls; }
+    void UnloadImage(const std::string& name) override { lastName = name; ++calls; }
+    void FreeImage(IPixel*) override { ++calls; }
+
+    int calls = 0;
+    std::string lastName;
+    CColor<unsigned char> lastColor;
+};
+
+TEST(GfxFrontTest, WithoutFactoryEveryCallWarnsAndGivesTheNullSurface)
+{
+    Gfx::SetGfxFactory(nullptr);
+    test::CLogCapture log;
+
+    IPixel* a = Gfx::NewBuffer(64, 64);
+    IPixel* b = Gfx::NewBuffer(GetNullPixel());
+    IPixel* c = Gfx::LoadImage("data/x.png", CColor<unsigned char>(255, 0, 255, 255));
+    Gfx::PreloadImage("data/x.png");
+    Gfx::UnloadImage("data/x.png");
+    Gfx::FreeImage(a);
+
+    for (IPixel* p : {a, b, c}) {
+        EXPECT_EQ(p, GetNullPixel());
+        EXPECT_TRUE(p->IsNull());
+        EXPECT_FALSE(p->BlitTo(p));
+    }
+    EXPECT_EQ(log.Count("Gfx::NewBuffer() - no GFXFactory given, cannot create graphics surface."), 2);
+    EXPECT_EQ(log.Count("Gfx::LoadImage() - no GFXFactory given, cannot create graphics surface."), 1);
+    EXPECT_EQ(log.Count("Gfx::PreloadImage() - no GFXFactory given, cannot preload graphics surface."), 1);
+    EXPECT_EQ(log.Count("Gfx::UnloadImage()"), 1);
+    EXPECT_EQ(log.Count("Gfx::FreeImage() - no GFXFactory given, cannot free graphics surface."), 1);
+    for (const auto& line : log.lines) EXPECT_EQ(line.second, LOG_WARNING);
+
+    log.Clear();
+    EXPECT_TRUE(Gfx::NewBuffer(8, 8, CColor<unsigned char>(1, 2, 3, 4))->IsNull());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(GfxFrontTest, CurrentFactoryGetsEveryCall)
+{
+    CCountingFactory* factory = new CCountingFactory;
+    Gfx::SetGfxFactory(factory);
+    test::CLogCapture log;
+
+    Gfx::NewBuffer(4, 4);
+    Gfx::NewBuffer(4, 4, CColor<unsigned char>(1, 2, 3, 4));
+    Gfx::NewBuffer(GetNullPixel());
+    Gfx::LoadImage("a.png", CColor<unsigned char>());
+    Gfx::PreloadImage("b.png");
+    Gfx::UnloadImage("c.png");
+    Gfx::FreeImage(GetNullPixel());
+    EXPECT_EQ(factory->calls, 7);
+    EXPECT_EQ(factory->lastName, "c.png");
+    EXPECT_EQ(factory->lastColor, CColor<unsigned char>(1, 2, 3, 4));
+    EXPECT_TRUE(log.lines.empty());
+
+    Gfx::ReleaseGfxFactory();  // deletes it
+    EXPECT_EQ(Gfx::GetGfxFactory(), nullptr);
+}
+
+TEST(NullPixelTest, AnswersHarmlessly)
+{
+    IPixel* p = GetNullPixel();
+    EXPECT_EQ(p, GetNullPixel());
+    EXPECT_EQ(p->GetRendererType(), 0);
+    EXPECT_TRUE(p->IsEmpty());
+    EXPECT_EQ(p->GetPixel(1, 1), CColor<unsigned char>(255, 0, 255, 255));
+    EXPECT_EQ(p->Resize(10, 10), p);
+    EXPECT_EQ(p->Rotate(90), p);
+    EXPECT_EQ(p->SetAlpha(3), p);
+    EXPECT_EQ(p->Clone(), p);
+    EXPECT_EQ(p->GetWidth(), 0);
+    EXPECT_EQ(p->GetRect(), CRect<int>(0, 0, 0, 0));
+    EXPECT_FALSE(p->IsSubRect());
+    EXPECT_EQ(p->GetScale().x, 1.0f);
+    EXPECT_EQ(p->GetPixelData().GetSize(), 0);
+    EXPECT_EQ(p->GetPixelBuffer(true), nullptr);
+    EXPECT_EQ(p->GetBrushBlittingInterface(), nullptr);
+    EXPECT_FALSE(p->BlitTo(p, CRect<int>(0, 0, 1, 1), CRect<int>(0, 0, 1, 1), CVector2<float>(0, 0)));
+    EXPECT_FALSE(p->SaveTo("x.png"));
+    EXPECT_TRUE(p->GetColorValues().empty());
+    p->SetAttribute(128, CAnyContainer(false));
+    p->Flip();
+}
+
+TEST(CameraTest, WithoutCameraTheIdentityIsCurrent)
+{
+    SetCamera(nullptr);
+    ICamera* camera = GetCamera();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->IsNull());
+    EXPECT_EQ(camera, GetNullCamera());
+    EXPECT_EQ(camera->TransformPoint(CVector2<int>(10, 20)), CVector2<int>(10, 20));
+    EXPECT_EQ(camera->TransformPoint(CVector2<int>(-3, 0)), CVector2<int>(-3, 0));
+}
+
+TEST(CameraTest, TransformPointRoundsTheBoxCentre)
+{
+    // Moves by (0.25, -0.75): centre (10.25, 19.25) rounds to (10, 19).
+    class CShift : public ICamera
+    {
+    public:
+        bool IsNull() const override { return false; }
+        void Transform(CRect<float>& r, float& a, const CRect<float>& in, float angle) override
+        {
+            r = CRect<float>(in.x + 0.25f, in.y - 0.75f, in.w, in.h);
+            a = angle;
+        }
+    } shift;
+    SetCamera(&shift);
+    EXPECT_EQ(GetCamera(), &shift);
+    EXPECT_EQ(GetCamera()->TransformPoint(CVector2<int>(10, 20)), CVector2<int>(10, 19));
+    SetCamera(nullptr);
+}
+
+TEST(PixelBufferTest, ZeroedAndRefusesImpossibleSizes)
+{
+    CPixelBuffer buffer(3, 2);
+    ASSERT_TRUE(buffer.IsValid());
+    EXPECT_EQ(buffer.pitch, 3);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(buffer.pixels[i], 0u);
+    buffer.yOffset = 1;
+    buffer.At(1, 0) = 7;
+    EXPECT_EQ(buffer.pixels[4], 7u);
+
+    for (auto size : {std::make_pair(1 << 15, 1 << 15), std::make_pair(-1, 4)}) {
+        CPixelBuffer refused(size.first, size.second);
+        EXPECT_FALSE(refused.IsValid());
+        EXPECT_EQ(refused.width, 0);
+        EXPECT_EQ(refused.height, 0);
+    }
+}
+
+} // namespace
