@@ -1,0 +1,323 @@
+// The real programs on start-up scripts: each run gets a fresh folder that is
+// HOME and XDG_DATA_HOME, with the working folder "work" inside it, and is
+// judged by its exit code and by Quillotopia/log.txt.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings SplitList(const std::string& text)
+{
+    Strings items;
+    std::stringstream stream(text);
+    std::string item;
+    while (std::getline(stream, item, ','))
+        if (!item.empty()) items.push_back(item);
+    return items;
+}
+
+struct CProgram
+{
+    const char* name;
+    const char* path;
+    const char* defaultScript;
+    const char* taskTypes;
+};
+
+const CProgram FULL = {"quillo_full", QUILLO_FULL_PATH, "autoexec_d3d.txt", QUILLO_FULL_TASK_TYPES};
+const CProgram OPENGL = {"quillo_opengl", QUILLO_OPENGL_PATH, "autoexec.txt",
+                         QUILLO_OPENGL_TASK_TYPES};
+const CProgram TESTTASKS = {"quillo_testtasks", QUILLO_TESTTASKS_PATH, "autoexec.txt",
+                            QUILLO_TESTTASKS_TASK_TYPES};
+
+struct CRun
+{
+    int exitCode = -1;
+    Strings log;  // every line of log.txt after its five-line header
+
+    bool Has(const std::string& line) const { return Count(line) > 0; }
+    int Count(const std::string& line) const
+    {
+        return static_cast<int>(std::count(log.begin(), log.end(), line));
+    }
+    // Lines that contain text, in order.
+    Strings With(const std::string& text) const
+    {
+        Strings found;
+        for (const std::string& line : log)
+            if (line.find(text) != std::string::npos) found.push_back(line);
+        return found;
+    }
+};
+
+class ProgramsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quillo_programs_test_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        myRoot = made;
+        ASSERT_EQ(mkdir((myRoot + "/work").c_str(), 0700), 0);
+    }
+    void TearDown() override
+    {
+        if (std::system(("rm -rf '" + myRoot + "'").c_str()) != 0) {}
+    }
+
+    // name is relative to the working folder.
+    void Write(const std::string& name, const std::string& text)
+    {
+        const std::string path = myRoot + "/work/" + name;
+        const std::string::size_type slash = path.rfind('/');
+        if (std::system(("mkdir -p '" + path.substr(0, slash) + "'").c_str()) != 0) {}
+        std::ofstream out(path.c_str(), std::ios::binary);
+        out << text;
+    }
+
+    CRun Run(const CProgram& program, const Strings& args = Strings())
+    {
+        CRun run;
+        const std::string logFile = myRoot + "/Quillotopia/log.txt";
+        std::remove(logFile.c_str());  // a run that logs nothing leaves no file
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            if (chdir((myRoot + "/work").c_str()) != 0) _exit(126);
+            setenv("HOME", myRoot.c_str(), 1);
+            setenv("XDG_DATA_HOME", myRoot.c_str(), 1);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(program.path));
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            execv(program.path, argv.data());
+            _exit(127);
+        }
+        EXPECT_GT(child, 0);
+        if (child <= 0) return run;
+
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waitpid(child, &status, WNOHANG) == 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                ADD_FAILURE() << program.name << " did not end";
+                return run;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+
+        std::ifstream in(logFile.c_str());
+        std::string line;
+        for (int header = 0; header < 5 && std::getline(in, line); ++header) {}
+        while (std::getline(in, line)) run.log.push_back(line);
+        return run;
+    }
+
+    // Runs the program on a script given as the first argument.
+    CRun RunScript(const CProgram& program, const std::string& script)
+    {
+        Write("script.txt", script);
+        return Run(program, {"script.txt"});
+    }
+
+    std::string myRoot;
+};
+
+std::string Error(const std::string& text) { return "( ) [ERROR] " + text; }
+
+TEST_F(ProgramsTest, EachProgramRunsItsDefaultScriptOrTheFirstArgument)
+{
+    Write("autoexec.txt", "starttask( from_autoexec )\n");
+    Write("autoexec_d3d.txt", "starttask( from_autoexec_d3d )\n");
+    Write("first.txt", "starttask( from_first )\n");
+    Write("second.txt", "starttask( from_second )\n");
+    for (const CProgram& program : {FULL, OPENGL, TESTTASKS})
+    {
+        SCOPED_TRACE(program.name);
+        const std::string expected =
+            Error("Trying to start a task from_") +
+            std::string(program.defaultScript).substr(0, std::string(program.defaultScript).size() - 4) +
+            " that doesn't exist.";
+        CRun run = Run(program);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.With("Trying to start"), Strings{expected});
+
+        run = Run(program, {"first.txt", "second.txt"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.With("Trying to start"),
+                  Strings{Error("Trying to start a task from_first that doesn't exist.")});
+
+        // The type registrations come first, in order, and nothing else is logged.
+        run = Run(program, {"missing.txt"});
+        EXPECT_EQ(run.exitCode, 0);
+        Strings registered;
+        for (const std::string& type : SplitList(program.taskTypes))
+            registered.push_back("(d) Registered task: " + type);
+        EXPECT_EQ(run.log, registered);
+    }
+}
+
+TEST_F(ProgramsTest, ShippedProgramsReportUnknownTasksLibrariesAndNamespaces)
+{
+    const std::string script =
+        "\n"
+        "starttask( nosuch, Nobody, 5 )\n"
+        "pausetask( Nobody )\n"
+        "resumetask( Nobody )\n"
+        "stoptask( Nobody )\n"
+        "taskload( nosuchlib )\n"
+        "taskload( OpenGL )\n"
+        "Nobody::Hello( 1 )\n"
+        "quit\n";
+    for (const CProgram& program : {FULL, OPENGL})
+    {
+        SCOPED_TRACE(program.name);
+        const CRun run = RunScript(program, script);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.With("[ERROR]"),
+                  (Strings{Error("Trying to start a task nosuch that doesn't exist."),
+                           Error("Trying to pause a task Nobody that doesn't exist."),
+                           Error("Trying to resume a task Nobody that doesn't exist."),
+                           "( ) CTaskFactory::StopTask() called[ERROR] Trying to stop a task "
+                           "Nobody that doesn't exist.",
+                           Error("Sorry the namespace or task Nobody doesn't exist.")}));
+        EXPECT_EQ(run.With("TaskLoad"), (Strings{"<!> TaskLoad failed - Couldn't load task: nosuchlib",
+                                                 "<!> TaskLoad failed - Couldn't load task: OpenGL"}));
+    }
+    // The OpenGL-only program has no Direct3D backend.
+    const CRun run = RunScript(OPENGL, "taskload( d3d )\n");
+    EXPECT_EQ(run.With("TaskLoad"), Strings{"<!> TaskLoad failed - Couldn't load task: d3d"});
+}
+
+TEST_F(ProgramsTest, CompoundLinesCommentsAndVariablesReachTheCommands)
+{
+    const CRun run = RunScript(OPENGL,
+                               "// starttask( commented )\n"
+                               "starttask( first ); starttask( second ) // starttask( third )\n"
+                               "   \t\n"
+                               "kind = from_variable\n"
+                               "starttask( kind, Named )\r\n"
+                               "starttask( \"quoted, comma\" )\n"
+                               "starttask( not( true ) )\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.With("Trying to start"),
+              (Strings{Error("Trying to start a task first that doesn't exist."),
+                       Error("Trying to start a task second that doesn't exist."),
+                       Error("Trying to start a task from_variable that doesn't exist."),
+                       Error("Trying to start a task quoted, comma that doesn't exist.")}));
+}
+
+TEST_F(ProgramsTest, LoadRunsCrlfScriptsAndRefusesEscapesAndEndlessNesting)
+{
+    Write("crlf.txt", "starttask( crlf_one )\r\nstarttask( crlf_two )\r\n");
+    Write("sub/inner.txt", "starttask( inner )\n");
+    Write("../outside.txt", "starttask( outside )\n");
+    Write("self.txt", "starttask( self )\nload( self.txt )\n");
+    const std::string absolute = myRoot + "/work/sub/inner.txt";
+    const CRun run = RunScript(OPENGL, "load( crlf.txt )\n"
+                                       "load( missing.txt )\n"
+                                       "load( sub/inner.txt )\n"
+                                       "load( ../outside.txt )\n"
+                                       "load( " + absolute + " )\n"
+                                       "load( self.txt )\n"
+                                       "starttask( after_loads )\n");
+    EXPECT_EQ(run.exitCode, 0);
+    const Strings started = run.With("Trying to start");
+    ASSERT_EQ(started.size(), 20u);
+    EXPECT_EQ(Strings(started.begin(), started.begin() + 3),
+              (Strings{Error("Trying to start a task crlf_one that doesn't exist."),
+                       Error("Trying to start a task crlf_two that doesn't exist."),
+                       Error("Trying to start a task inner that doesn't exist.")}));
+    EXPECT_EQ(run.Count(Error("Trying to start a task self that doesn't exist.")), 16);
+    EXPECT_EQ(started.back(), Error("Trying to start a task after_loads that doesn't exist."));
+    EXPECT_EQ(run.With("CConsoleCmdLoad"),
+              (Strings{"<!> CConsoleCmdLoad::Execute() - refused the script \"../outside.txt\": "
+                       "it must be a relative path without \"..\"",
+                       "<!> CConsoleCmdLoad::Execute() - refused the script \"" + absolute +
+                           "\": it must be a relative path without \"..\"",
+                       "<!> CConsoleCmdLoad::Execute() - refused the script \"self.txt\": scripts "
+                       "nest deeper than 16 levels"}));
+}
+
+TEST_F(ProgramsTest, TaskKeepsTheLoopAliveUntilItIsStopped)
+{
+    CRun run = RunScript(TESTTASKS, "starttask( testloop, Looper, 10, 3, \"stoptask(Looper)\" )\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.With("CTestLoopTask"),
+              (Strings{"( ) CTestLoopTask::Update() - Looper: runs stoptask(Looper)",
+                       "( ) CTaskFactory::StopTask() calledCTestLoopTask::Stop() - Looper: after 3 passes"}));
+
+    // Pausing and resuming by name reach the task's hooks.
+    run = RunScript(TESTTASKS, "starttask( testloop, Looper, 10, 2, \"stoptask(Looper)\" )\n"
+                               "pausetask( Looper )\n"
+                               "resumetask( Looper )\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.With("CTestLoopTask"),
+              (Strings{"( ) CTestLoopTask::Pause() - Looper: paused",
+                       "( ) CTestLoopTask::Resume() - Looper: resumed",
+                       "( ) CTestLoopTask::Update() - Looper: runs stoptask(Looper)",
+                       "( ) CTaskFactory::StopTask() calledCTestLoopTask::Stop() - Looper: after 2 passes"}));
+
+    // A paused task keeps nothing running: the program ends without stopping it.
+    run = RunScript(TESTTASKS, "starttask( testloop, Looper )\npausetask( Looper )\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.With("CTestLoopTask"), Strings{"( ) CTestLoopTask::Pause() - Looper: paused"});
+}
+
+TEST_F(ProgramsTest, QuitStopsRunningTasksAfterThePass)
+{
+    const CRun run = RunScript(TESTTASKS, "starttask( testloop, Looper )\n"
+                                          "starttask( testloop, Other, 200 )\n"
+                                          "quit\n"
+                                          "starttask( after_quit )\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.With("CTestLoopTask"),
+              (Strings{"( ) CTestLoopTask::Stop() - Looper: after 1 passes",
+                       "( ) CTestLoopTask::Stop() - Other: after 1 passes"}));
+    EXPECT_TRUE(run.Has(Error("Trying to start a task after_quit that doesn't exist.")));
+}
+
+TEST_F(ProgramsTest, NamespaceLinesReachOnlyTheTaskOfThatExactName)
+{
+    const CRun run = RunScript(TESTTASKS, "starttask( testloop, Looper, 10, 1, \"quit\" )\n"
+                                          "Looper::Hello( 1, two )\n"
+                                          "Looper::Second;Looper::Third\n"
+                                          "looper::Hello()\n"
+                                          " Looper::Hello()\n"
+                                          "Nobody::Hello()\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.With("ExecuteCommand"),
+              (Strings{"( ) CTestLoopTask::ExecuteCommand() - Looper: Hello( 1, two )",
+                       "( ) CTestLoopTask::ExecuteCommand() - Looper: Second",
+                       "( ) CTestLoopTask::ExecuteCommand() - Looper: Third"}));
+    EXPECT_EQ(run.With("namespace"),
+              (Strings{Error("Sorry the namespace or task looper doesn't exist."),
+                       Error("Sorry the namespace or task  Looper doesn't exist."),
+                       Error("Sorry the namespace or task Nobody doesn't exist.")}));
+}
+
+} // namespace
