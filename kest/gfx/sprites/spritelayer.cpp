@@ -1,0 +1,391 @@
+#include "kest/gfx/sprites/spritelayer.h"
+
+#include "kest/gfx/core/pixel.h"
+#include "kest/gfx/renderer/renderglobals.h"
+
+#include <algorithm>
+
+namespace kest {
+
+namespace {
+
+bool LayerLess(const CSprite* a, const CSprite* b) { return a->GetLayer() < b->GetLayer(); }
+
+const IScreenLayer::ChildList& EmptyChildList()
+{
+    static const IScreenLayer::ChildList empty;
+    return empty;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CSpriteLayer
+
+CSpriteLayer::CSpriteLayer() : myDrawTarget(nullptr), myThreshold(0) {}
+
+CSpriteLayer::~CSpriteLayer()
+{
+    // Each child forgets this layer before it is told, so nothing it does in
+    // SetParent can reach the half-destroyed lists.
+    const ChildList children = myChildren;
+    myChildren.clear();
+    myHiddenChildren.clear();
+    for (CSprite* child : children) {
+        child->ForgetLayer(this);
+        child->SetParent(nullptr);
+    }
+    // Hidden children, and anything else that still names this layer.
+    CSprite::ForgetLayerEverywhere(this);
+}
+
+int CSpriteLayer::GetSpriteType() const { return SPRITE_TYPE_LAYER; }
+
+bool CSpriteLayer::IsEmpty() const { return myChildren.empty(); }
+
+void CSpriteLayer::EraseChild(CSprite* child) { child->Erase(myDrawTarget); }
+
+void CSpriteLayer::InsertInOrder(CSprite* sprite)
+{
+    for (ChildList::iterator i = myChildren.begin(); i != myChildren.end(); ++i) {
+        if ((*i)->GetLayer() >= sprite->GetLayer()) {
+            myChildren.insert(i, sprite);
+            return;
+        }
+        EraseChild(*i);
+    }
+    myChildren.push_back(sprite);
+}
+
+void CSpriteLayer::AddChild(CSprite* sprite)
+{
+    SetDirty();
+    if (!sprite) return;
+    InsertInOrder(sprite);
+    myThreshold = std::max(myThreshold, sprite->GetLayer());
+}
+
+void CSpriteLayer::RemoveChild(CSprite* sprite)
+{
+    SetDirty();
+    CSprite* previous = nullptr;
+    for (ChildList::iterator i = myChildren.begin(); i != myChildren.end(); ++i) {
+        EraseChild(*i);
+        if (*i == sprite) {
+            if (previous) myThreshold = std::max(myThreshold, previous->GetLayer());
+            myChildren.erase(i);
+            return;
+        }
+        previous = *i;
+    }
+}
+
+void CSpriteLayer::SortChildren()
+{
+    SetDirty();
+    myChildren.sort(LayerLess);  // std::list::sort is stable
+}
+
+void CSpriteLayer::OnChildLayerChanged(int layer)
+{
+    SetDirty();
+    for (CSprite* child : myChildren) {
+        if (child->GetLayer() > layer) break;
+        EraseChild(child);
+    }
+    myThreshold = std::max(myThreshold, layer);
+}
+
+void CSpriteLayer::OnChildDirty(CSprite* sprite)
+{
+    SetDirty();
+    if (!sprite) return;
+    if (sprite->GetLayer() < myThreshold) sprite->Erase(myDrawTarget);
+    bool found = false;
+    for (CSprite* child : myChildren) {
+        EraseChild(child);
+        if (child == sprite) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        if (!myChildren.empty()) myThreshold = myChildren.back()->GetLayer();
+    } else {
+        myThreshold = std::max(myThreshold, sprite->GetLayer());
+    }
+}
+
+void CSpriteLayer::SetDrawTarget(CSprite* target)
+{
+    SetDirty();
+    myDrawTarget = target;
+}
+
+CSprite* CSpriteLayer::GetDrawTarget() { return myDrawTarget; }
+
+void CSpriteLayer::HideChild(CSprite* sprite)
+{
+    SetDirty();
+    CSprite* previous = nullptr;
+    for (ChildList::iterator i = myChildren.begin(); i != myChildren.end(); ++i) {
+        EraseChild(*i);
+        if (*i == sprite) {
+            const CSprite* p = previous ? previous : sprite;
+            myThreshold = std::max(myThreshold, p->GetLayer());
+            myChildren.erase(i);
+            break;
+        }
+        previous = *i;
+    }
+    myHiddenChildren.push_back(sprite);
+}
+
+void CSpriteLayer::ShowChild(CSprite* sprite)
+{
+    SetDirty();
+    ChildList::iterator i = std::find(myHiddenChildren.begin(), myHiddenChildren.end(), sprite);
+    if (i == myHiddenChildren.end() || !sprite) return;
+    myHiddenChildren.erase(i);
+    InsertInOrder(sprite);
+    myThreshold = std::max(myThreshold, sprite->GetLayer());
+}
+
+void CSpriteLayer::DetachChild(CSprite* sprite)
+{
+    myChildren.remove(sprite);
+    myHiddenChildren.remove(sprite);
+}
+
+bool CSpriteLayer::Redraw(CSprite* target)
+{
+    if (myChildren.empty()) return false;
+    for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i) {
+        CSprite* child = *i;
+        if (child->GetLayer() <= myThreshold) {
+            child->Redraw(target);
+            myThreshold = child->GetLayer();
+        }
+    }
+    myThreshold -= 1;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Strategies
+
+const IScreenLayer::ChildList& IScreenLayer::GetChildren() const { return EmptyChildList(); }
+const IScreenLayer::ChildList& IScreenLayer::GetHiddenChildren() const { return EmptyChildList(); }
+
+CScreenLayerImmediateMode::CScreenLayerImmediateMode()
+    : myChanged(false), myScreenSurface(ScreenSurface), myScreenSprite(nullptr)
+{
+    myScreenSprite = new CSprite(myScreenSurface);
+    // The graphics task owns the screen surface and may delete it before this
+    // strategy is replaced.
+    myScreenSprite->SetOwnsImage(false);
+}
+
+CScreenLayerImmediateMode::~CScreenLayerImmediateMode()
+{
+    delete myScreenSprite;
+    myScreenSprite = nullptr;
+}
+
+void CScreenLayerImmediateMode::AddChild(CSprite* sprite)
+{
+    myChanged = true;
+    if (!sprite) return;
+    for (ChildList::iterator i = myChildren.begin(); i != myChildren.end(); ++i) {
+        if ((*i)->GetLayer() >= sprite->GetLayer()) {
+            myChildren.insert(i, sprite);
+            return;
+        }
+    }
+    myChildren.push_back(sprite);
+}
+
+void CScreenLayerImmediateMode::RemoveChild(CSprite* sprite)
+{
+    myChanged = true;
+    ChildList::iterator i = std::find(myChildren.begin(), myChildren.end(), sprite);
+    if (i != myChildren.end()) myChildren.erase(i);
+}
+
+void CScreenLayerImmediateMode::SortChildren()
+{
+    myChanged = true;
+    myChildren.sort(LayerLess);
+}
+
+void CScreenLayerImmediateMode::OnChildLayerChanged(int layer)
+{
+    (void)layer;
+    myChanged = true;
+}
+
+void CScreenLayerImmediateMode::OnChildDirty(CSprite* sprite)
+{
+    (void)sprite;
+    myChanged = true;
+}
+
+void CScreenLayerImmediateMode::SetDrawTarget(CSprite* target) { (void)target; }
+
+void CScreenLayerImmediateMode::HideChild(CSprite* sprite)
+{
+    myChanged = true;
+    ChildList::iterator i = std::find(myChildren.begin(), myChildren.end(), sprite);
+    if (i != myChildren.end()) myChildren.erase(i);
+    myHiddenChildren.push_back(sprite);
+}
+
+void CScreenLayerImmediateMode::ShowChild(CSprite* sprite)
+{
+    myChanged = true;
+    ChildList::iterator i = std::find(myHiddenChildren.begin(), myHiddenChildren.end(), sprite);
+    if (i == myHiddenChildren.end()) return;
+    myHiddenChildren.erase(i);
+    AddChild(sprite);
+}
+
+void CScreenLayerImmediateMode::DetachChild(CSprite* sprite)
+{
+    myChildren.remove(sprite);
+    myHiddenChildren.remove(sprite);
+}
+
+bool CScreenLayerImmediateMode::Redraw(CSprite* target) { return RedrawAll(target); }
+
+bool CScreenLayerImmediateMode::RedrawAll(CSprite* target)
+{
+    if (myChildren.empty()) return false;
+    for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i) (*i)->Draw(target);
+    if (myScreenSurface) myScreenSurface->UpdateRect(myScreenSurface->GetRect());
+    return true;
+}
+
+void CScreenLayerImmediateMode::Update()
+{
+    myScreenSurface = ScreenSurface;
+    if (!myScreenSurface) {
+        // Between a stop and the next start: nothing to draw into, and the
+        // old surface may be gone.
+        myScreenSprite->SetImage(nullptr);
+        return;
+    }
+    const CRect<int> screenRect = myScreenSurface->GetRect();
+    if (myScreenSprite->GetRect() != screenRect || myScreenSprite->GetImage() != myScreenSurface) {
+        myScreenSprite->SetImage(myScreenSurface);
+        myScreenSprite->SetRect(screenRect);
+        myChanged = true;
+    }
+    if (myChanged) RedrawAll(myScreenSprite);
+}
+
+// ---------------------------------------------------------------------------
+// CScreenLayer
+
+CScreenLayer::CScreenLayer() : myStrategy(new CScreenLayerNull) {}
+
+CScreenLayer::~CScreenLayer()
+{
+    // The strategy's lists go now; no sprite may keep naming the root.
+    CSprite::ForgetLayerEverywhere(this);
+    delete myStrategy;
+    myStrategy = nullptr;
+}
+
+CScreenLayer* CScreenLayer::GetIfExists()
+{
+    return CStaticSingleton<CScreenLayer>::Exists() ? CStaticSingleton<CScreenLayer>::GetSingletonPtr() : nullptr;
+}
+
+void CScreenLayer::SetImplementation(IScreenLayer* strategy)
+{
+    if (strategy && strategy == myStrategy) return;
+    if (!strategy) strategy = new CScreenLayerNull;
+    IScreenLayer* old = myStrategy;
+    myStrategy = strategy;
+    delete old;
+}
+
+int CScreenLayer::GetSpriteType() const { return SPRITE_TYPE_SCREENLAYER; }
+bool CScreenLayer::IsEmpty() const { return myStrategy ? myStrategy->IsEmpty() : true; }
+bool CScreenLayer::Redraw(CSprite* target) { return myStrategy ? myStrategy->Redraw(target) : false; }
+
+void CScreenLayer::Update()
+{
+    if (myStrategy) myStrategy->Update();
+}
+
+void CScreenLayer::SetDirty()
+{
+    if (myStrategy) myStrategy->SetDirty();
+}
+
+void CScreenLayer::AddChild(CSprite* sprite)
+{
+    if (myStrategy) myStrategy->AddChild(sprite);
+}
+
+void CScreenLayer::RemoveChild(CSprite* sprite)
+{
+    if (myStrategy) myStrategy->RemoveChild(sprite);
+}
+
+void CScreenLayer::SortChildren()
+{
+    if (myStrategy) myStrategy->SortChildren();
+}
+
+void CScreenLayer::OnChildLayerChanged(int layer)
+{
+    if (myStrategy) myStrategy->OnChildLayerChanged(layer);
+}
+
+void CScreenLayer::OnChildDirty(CSprite* sprite)
+{
+    if (myStrategy) myStrategy->OnChildDirty(sprite);
+}
+
+void CScreenLayer::SetDrawTarget(CSprite* target)
+{
+    if (myStrategy) myStrategy->SetDrawTarget(target);
+}
+
+CSprite* CScreenLayer::GetDrawTarget() { return myStrategy ? myStrategy->GetDrawTarget() : nullptr; }
+
+void CScreenLayer::HideChild(CSprite* sprite)
+{
+    if (myStrategy) myStrategy->HideChild(sprite);
+}
+
+void CScreenLayer::ShowChild(CSprite* sprite)
+{
+    if (myStrategy) myStrategy->ShowChild(sprite);
+}
+
+void CScreenLayer::DetachChild(CSprite* sprite)
+{
+    if (myStrategy) myStrategy->DetachChild(sprite);
+}
+
+const CSpriteLayer::ChildList& CScreenLayer::GetChildren() const
+{
+    return myStrategy ? myStrategy->GetChildren() : EmptyChildList();
+}
+
+const CSpriteLayer::ChildList& CScreenLayer::GetHiddenChildren() const
+{
+    return myStrategy ? myStrategy->GetHiddenChildren() : EmptyChildList();
+}
+
+bool CScreenLayer::RedrawAll(CSprite* target) { return myStrategy ? myStrategy->RedrawAll(target) : false; }
+
+void CScreenLayer::RequestFullRedraw()
+{
+    if (myStrategy) myStrategy->RequestFullRedraw();
+}
+
+} // namespace kest

@@ -1,0 +1,210 @@
+// Sprite layers and the root screen layer.
+//
+// CSpriteLayer is a sprite that lists child sprites in ascending layer order
+// (drawn from the back of the list to its front, so lower layers end up in
+// front) and keeps the bookkeeping to redraw only what changed: children
+// drawn over a changed child are erased and later redrawn.
+//
+// CScreenLayer is the one root of all drawing (CStaticSingleton, made on
+// first use). It hands every layer operation to an exchangeable strategy:
+// CScreenLayerNull from construction (draws nothing), and
+// CScreenLayerImmediateMode, which the graphics task installs at its start
+// and which draws every visible child into ScreenSurface each frame.
+//
+// Layers do not own their children. A destroyed layer (the root included)
+// makes every sprite that names it forget it; a replaced strategy drops its
+// lists, so sprites are attached again after a graphics task restart.
+// Main thread only.
+#ifndef KEST_GFX_SPRITES_SPRITELAYER_H
+#define KEST_GFX_SPRITES_SPRITELAYER_H
+
+#include "kest/designpatterns/singleton.h"
+#include "kest/gfx/sprites/sprite.h"
+
+#include <list>
+
+namespace kest {
+
+class CSpriteLayer : public CSprite
+{
+public:
+    typedef std::list<CSprite*> ChildList;
+
+    CSpriteLayer();
+    ~CSpriteLayer() override;
+
+    int GetSpriteType() const override;
+    bool IsEmpty() const override;
+    using CSprite::Redraw;
+    bool Redraw(CSprite* target) override;
+
+    // Added after the base's slots, in this order.
+    virtual void AddChild(CSprite* sprite);
+    virtual void RemoveChild(CSprite* sprite);
+    virtual void SortChildren();
+    virtual void OnChildLayerChanged(int layer);
+    virtual void OnChildDirty(CSprite* sprite);
+    virtual void SetDrawTarget(CSprite* target);
+    virtual CSprite* GetDrawTarget();
+    virtual void HideChild(CSprite* sprite);
+    virtual void ShowChild(CSprite* sprite);
+    // Drops every entry of the sprite from both lists, erasing nothing: a
+    // sprite that is being destroyed leaves its hidden parent so.
+    virtual void DetachChild(CSprite* sprite);
+
+    // Visible children in drawing-list order; hidden ones in hiding order.
+    virtual const ChildList& GetChildren() const { return myChildren; }
+    virtual const ChildList& GetHiddenChildren() const { return myHiddenChildren; }
+    int GetThreshold() const { return myThreshold; }
+
+protected:
+    // Erases the child from the draw target.
+    void EraseChild(CSprite* child);
+    // Inserts in front of the first child of greater or equal layer, erasing
+    // the children passed.
+    void InsertInOrder(CSprite* sprite);
+
+    ChildList myHiddenChildren;
+    ChildList myChildren;
+    CSprite* myDrawTarget;
+    int myThreshold;
+};
+
+// The root layer's drawing strategy.
+class IScreenLayer
+{
+public:
+    typedef std::list<CSprite*> ChildList;
+
+    virtual ~IScreenLayer() {}
+    virtual int GetSpriteType() = 0;
+    virtual bool IsEmpty() = 0;
+    virtual void AddChild(CSprite* sprite) = 0;
+    virtual void RemoveChild(CSprite* sprite) = 0;
+    virtual void SortChildren() = 0;
+    virtual void OnChildLayerChanged(int layer) = 0;
+    virtual void OnChildDirty(CSprite* sprite) = 0;
+    virtual void SetDrawTarget(CSprite* target) = 0;
+    virtual CSprite* GetDrawTarget() = 0;
+    virtual bool Redraw(CSprite* target) = 0;
+    virtual bool RedrawAll(CSprite* target) = 0;
+    virtual void ShowChild(CSprite* sprite) = 0;
+    virtual void HideChild(CSprite* sprite) = 0;
+    virtual void Update() = 0;
+    virtual void SetDirty() = 0;
+    virtual void RequestFullRedraw() = 0;
+    // Further to the classic interface: see CSpriteLayer::DetachChild.
+    virtual void DetachChild(CSprite* sprite) { (void)sprite; }
+    virtual const ChildList& GetChildren() const;
+    virtual const ChildList& GetHiddenChildren() const;
+};
+
+class CScreenLayerNull : public IScreenLayer
+{
+public:
+    int GetSpriteType() override { return SPRITE_TYPE_SCREENLAYER; }
+    bool IsEmpty() override { return true; }
+    void AddChild(CSprite*) override {}
+    void RemoveChild(CSprite*) override {}
+    void SortChildren() override {}
+    void OnChildLayerChanged(int) override {}
+    void OnChildDirty(CSprite*) override {}
+    void SetDrawTarget(CSprite*) override {}
+    CSprite* GetDrawTarget() override { return nullptr; }
+    bool Redraw(CSprite*) override { return false; }
+    bool RedrawAll(CSprite*) override { return false; }
+    void ShowChild(CSprite*) override {}
+    void HideChild(CSprite*) override {}
+    void Update() override {}
+    void SetDirty() override {}
+    void RequestFullRedraw() override {}
+};
+
+// Draws every visible child into the screen sprite each frame once anything
+// has changed. The screen sprite shows ScreenSurface without owning it.
+class CScreenLayerImmediateMode : public IScreenLayer
+{
+public:
+    CScreenLayerImmediateMode();
+    ~CScreenLayerImmediateMode() override;
+
+    int GetSpriteType() override { return SPRITE_TYPE_SCREENLAYER; }
+    bool IsEmpty() override { return myChildren.empty(); }
+    void AddChild(CSprite* sprite) override;
+    void RemoveChild(CSprite* sprite) override;
+    void SortChildren() override;
+    void OnChildLayerChanged(int layer) override;
+    void OnChildDirty(CSprite* sprite) override;
+    void SetDrawTarget(CSprite* target) override;
+    CSprite* GetDrawTarget() override { return myScreenSprite; }
+    bool Redraw(CSprite* target) override;
+    bool RedrawAll(CSprite* target) override;
+    void ShowChild(CSprite* sprite) override;
+    void HideChild(CSprite* sprite) override;
+    void Update() override;
+    void SetDirty() override { myChanged = true; }
+    void RequestFullRedraw() override { myChanged = true; }
+    void DetachChild(CSprite* sprite) override;
+    const ChildList& GetChildren() const override { return myChildren; }
+    const ChildList& GetHiddenChildren() const override { return myHiddenChildren; }
+
+    bool HasChanged() const { return myChanged; }
+    CSprite* GetScreenSprite() const { return myScreenSprite; }
+
+private:
+    CScreenLayerImmediateMode(const CScreenLayerImmediateMode&) = delete;
+    CScreenLayerImmediateMode& operator=(const CScreenLayerImmediateMode&) = delete;
+
+    bool myChanged;
+    IPixel* myScreenSurface;
+    ChildList myHiddenChildren;
+    ChildList myChildren;
+    CSprite* myScreenSprite;
+};
+
+class CScreenLayer : public CSpriteLayer, public CStaticSingleton<CScreenLayer>
+{
+public:
+    CScreenLayer();
+    ~CScreenLayer() override;
+
+    int GetSpriteType() const override;
+    bool IsEmpty() const override;
+    using CSpriteLayer::Redraw;
+    bool Redraw(CSprite* target) override;
+    void Update() override;
+    void SetDirty() override;
+
+    void AddChild(CSprite* sprite) override;
+    void RemoveChild(CSprite* sprite) override;
+    void SortChildren() override;
+    void OnChildLayerChanged(int layer) override;
+    void OnChildDirty(CSprite* sprite) override;
+    void SetDrawTarget(CSprite* target) override;
+    CSprite* GetDrawTarget() override;
+    void HideChild(CSprite* sprite) override;
+    void ShowChild(CSprite* sprite) override;
+    void DetachChild(CSprite* sprite) override;
+    const ChildList& GetChildren() const override;
+    const ChildList& GetHiddenChildren() const override;
+
+    virtual bool RedrawAll(CSprite* target);
+    virtual void RequestFullRedraw();
+
+    // Takes ownership; the old strategy is deleted (unless it is the same).
+    // Null installs a new null strategy. The old strategy's lists go with
+    // it: its children still name the root but are drawn again only once
+    // attached again.
+    void SetImplementation(IScreenLayer* strategy);
+    IScreenLayer* GetImplementation() const { return myStrategy; }
+
+    // The root layer when it exists, without making one.
+    static CScreenLayer* GetIfExists();
+
+private:
+    IScreenLayer* myStrategy;
+};
+
+} // namespace kest
+
+#endif
