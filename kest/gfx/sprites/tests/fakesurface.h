@@ -1,0 +1,275 @@
+// Test doubles for the sprite tests: a surface that records every blit into a
+// shared journal, a graphics factory that makes such surfaces and checks
+// every free, a log capture and a temporary HOME for the log file.
+#ifndef KEST_GFX_SPRITES_TESTS_FAKESURFACE_H
+#define KEST_GFX_SPRITES_TESTS_FAKESURFACE_H
+
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/core/pixel.h"
+#include "kest/gfx/renderer/renderglobals.h"
+#include "kest/gfx/sprites/spritelayer.h"
+#include "kest/utils/anycontainer/anycontainer.h"
+#include "kest/utils/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+#include <unistd.h>
+
+namespace kest_test {
+
+using kest::CRect;
+using kest::IPixel;
+
+struct CBlit
+{
+    std::string source;
+    std::string target;
+    CRect<int> src;
+    CRect<int> dst;
+    int alpha;
+    float degrees;
+};
+
+class CFakePixel;
+
+struct CFakeWorld
+{
+    std::vector<CBlit> blits;
+    std::set<const IPixel*> live;
+    int badFrees = 0;
+    int frees = 0;
+
+    static CFakeWorld& Get()
+    {
+        static CFakeWorld world;
+        return world;
+    }
+
+    std::vector<std::string> BlitSources(const std::string& target = std::string()) const
+    {
+        std::vector<std::string> names;
+        for (const CBlit& b : blits)
+            if (target.empty() || b.target == target) names.push_back(b.source);
+        return names;
+    }
+};
+
+class CFakePixel : public IPixel
+{
+public:
+    CFakePixel(const std::string& name, int w, int h, const std::string& fileName = std::string())
+        : myName(name), myFileName(fileName), myRect(0, 0, w, h), myTextureW(w), myTextureH(h)
+    {
+        CFakeWorld::Get().live.insert(this);
+    }
+    ~CFakePixel() override { CFakeWorld::Get().live.erase(this); }
+
+    const std::string& GetName() const { return myName; }
+    int GetRendererType() const override { return 99; }
+    bool IsEmpty() const override { return false; }
+    void PutPixel(int, int, Color) override {}
+    Color GetPixel(int, int) override { return Color(); }
+    void Clean(const CRect<int>&) override {}
+    int GetWidth() const override { return myRect.w; }
+    int GetHeight() const override { return myRect.h; }
+    IPixel* Resize(int w, int h) override
+    {
+        myScaleX = myTextureW ? static_cast<float>(w) / myTextureW : 1.0f;
+        myScaleY = myTextureH ? static_cast<float>(h) / myTextureH : 1.0f;
+        return this;
+    }
+    IPixel* Rotate(float degrees) override
+    {
+        myDegrees = degrees;
+        return this;
+    }
+    IPixel* SetAlpha(int alpha) override
+    {
+        myAlpha = alpha;
+        return this;
+    }
+    IPixel* Clone() override { return nullptr; }
+    PixelData GetPixelData() override { return PixelData(); }
+    using IPixel::BlitTo;
+    bool BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination) override
+    {
+        CFakePixel* t = dynamic_cast<CFakePixel*>(target);
+        CFakeWorld::Get().blits.push_back(
+            CBlit{myName, t ? t->myName : std::string("?"), source, destination, myAlpha, myDegrees});
+        return true;
+    }
+    bool BlitTo(IPixel* target) override
+    {
+        return BlitTo(target, CRect<int>(0, 0, myRect.w, myRect.h), CRect<int>(0, 0, myRect.w, myRect.h));
+    }
+    kest::IBrushBlittingInterface* GetBrushBlittingInterface() override { return nullptr; }
+    void SetRect(const CRect<int>& rect) override { myRect = rect; }
+    CRect<int> GetRect() const override { return myRect; }
+    bool IsSubRect() const override { return false; }
+    int GetTextureWidth() const override { return myTextureW; }
+    int GetTextureHeight() const override { return myTextureH; }
+    int GetX() const override { return myRect.x; }
+    int GetY() const override { return myRect.y; }
+    void SetAttribute(unsigned int id, const kest::CAnyContainer& value) override
+    {
+        if (id == kest::PIXEL_ATTRIBUTE_USE_CAMERA) myUseCamera = kest::CAnyContainerCast<bool>(value);
+    }
+    std::string GetFileName() const override { return myFileName; }
+
+    std::string myName;
+    std::string myFileName;
+    CRect<int> myRect;
+    int myTextureW;
+    int myTextureH;
+    int myAlpha = 255;
+    float myDegrees = 0.0f;
+    float myScaleX = 1.0f;
+    float myScaleY = 1.0f;
+    bool myUseCamera = true;
+};
+
+// Known image files and their sizes; anything else fails to load.
+class CFakeFactory : public kest::CGfxFactory
+{
+public:
+    std::map<std::string, std::pair<int, int> > images;
+    int buffersMade = 0;
+
+    IPixel* NewBuffer(int w, int h, kest::CColor<unsigned char>) override { return NewBuffer(w, h); }
+    IPixel* NewBuffer(int w, int h) override
+    {
+        ++buffersMade;
+        return new CFakePixel("buffer", w, h);
+    }
+    IPixel* LoadImage(const std::string& fileName, kest::CColor<unsigned char>) override
+    {
+        auto i = images.find(fileName);
+        if (i == images.end()) return kest::GetNullPixel();
+        return new CFakePixel(fileName, i->second.first, i->second.second, fileName);
+    }
+    IPixel* NewSurface(IPixel*) override { return new CFakePixel("surface", 0, 0); }
+    void FreeImage(IPixel* surface) override
+    {
+        if (!surface || surface == kest::GetNullPixel()) return;
+        CFakeWorld& world = CFakeWorld::Get();
+        ++world.frees;
+        if (!world.live.count(surface)) {
+            ++world.badFrees;  // freed twice, or never ours
+            return;
+        }
+        delete surface;
+    }
+};
+
+class CLogCapture : public kest::ILogListener
+{
+public:
+    CLogCapture() { kest::CLog::GetSingletonPtr()->AddListener(this); }
+    ~CLogCapture() override { kest::CLog::GetSingletonPtr()->RemoveListener(this); }
+    void Write(const std::string& text, int kind) override { lines.emplace_back(text, kind); }
+    int Count(const std::string& text) const
+    {
+        int n = 0;
+        for (const auto& line : lines)
+            if (line.first.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    std::vector<std::pair<std::string, int> > lines;
+};
+
+// A fresh graphics world per test: fake factory, a fake 1024 x 768 screen
+// published as ScreenSurface, a new root layer, an empty journal.
+class CSpriteTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CFakeWorld::Get() = CFakeWorld();
+        kest::CStaticSingleton<kest::CScreenLayer>::Delete();
+        myFactory = new CFakeFactory;
+        myFactory->images["a.png"] = {32, 16};
+        myFactory->images["b.png"] = {20, 10};
+        kest::Gfx::SetGfxFactory(myFactory);
+        myScreen = new CFakePixel("screen", 1024, 768);
+        kest::ScreenSurface = myScreen;
+    }
+
+    void TearDown() override
+    {
+        kest::CStaticSingleton<kest::CScreenLayer>::Delete();
+        kest::ScreenSurface = nullptr;
+        delete myScreen;
+        kest::Gfx::SetGfxFactory(nullptr);
+        delete myFactory;
+        EXPECT_EQ(CFakeWorld::Get().badFrees, 0);
+    }
+
+    // The root layer with the immediate-mode strategy installed.
+    kest::CScreenLayer* Root()
+    {
+        kest::CScreenLayer* root = kest::CStaticSingleton<kest::CScreenLayer>::GetSingletonPtr();
+        if (!dynamic_cast<kest::CScreenLayerImmediateMode*>(root->GetImplementation()))
+            root->SetImplementation(new kest::CScreenLayerImmediateMode);
+        return root;
+    }
+
+    // A base sprite showing a fresh fake surface of that size.
+    static kest::CSprite* Make(const std::string& name, int w, int h, int layer = 100)
+    {
+        kest::CSprite* s = new kest::CSprite(new CFakePixel(name, w, h));
+        s->SetName(name);
+        s->SetLayer(layer);
+        return s;
+    }
+
+    static std::vector<std::string> Names(const kest::CSpriteLayer::ChildList& list)
+    {
+        std::vector<std::string> names;
+        for (kest::CSprite* s : list) names.push_back(s->GetName());
+        return names;
+    }
+
+    CFakeFactory* myFactory = nullptr;
+    CFakePixel* myScreen = nullptr;
+};
+
+// HOME and XDG_DATA_HOME at a fresh folder, so the log file lands there.
+class CTempHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kest_sprites_test_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        myRoot = pattern;
+        setenv("HOME", myRoot.c_str(), 1);
+        setenv("XDG_DATA_HOME", myRoot.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(myRoot, ignored);
+    }
+    const std::string& GetRoot() const { return myRoot; }
+
+private:
+    std::string myRoot;
+};
+
+// The one environment of the test program.
+inline CTempHome* TempHome()
+{
+    static CTempHome* home = static_cast<CTempHome*>(::testing::AddGlobalTestEnvironment(new CTempHome));
+    return home;
+}
+
+} // namespace kest_test
+
+#endif
