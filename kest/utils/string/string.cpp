@@ -220,8 +220,10 @@ std::string MakeAlphaNumeric(const std::string& text)
 
 std::string EncodeCompactNumber(unsigned int n)
 {
-    std::string result;
-    if (static_cast<int>(n) >= 94) result.append(n / 94, '~');
+    // Compared as a signed number: 2^31 and above count as small and give
+    // the single character of code n + 32.
+    if (static_cast<int>(n) < 94) return std::string(1, static_cast<char>(n + 32));
+    std::string result(n / 94, '~');
     result.push_back(static_cast<char>(n % 94 + 32));
     return result;
 }

@@ -77,6 +77,7 @@ TEST(CompactNumbers, EncodeAndDecode)
     EXPECT_EQ(EncodeCompactNumber(0), " ");
     EXPECT_EQ(EncodeCompactNumber(65), "a");
     EXPECT_EQ(EncodeCompactNumber(100), "~&");
+    EXPECT_EQ(EncodeCompactNumber(0xFFFFFFF0u), std::string(1, '\x10'));  // -16 as signed: code n + 32
     EXPECT_EQ(IntegersToCompactString({0, 94, 188}), " ~ ~~ ");
     EXPECT_EQ(CompactStringToIntegers(""), (std::vector<unsigned int>{0}));
     std::vector<unsigned int> numbers{3, 94, 500, 0, 93};
