@@ -467,6 +467,12 @@ void CSprite::SetSize(int w, int h)
 {
     if (IsEmpty()) return;
     if (w == myRect.w && h == myRect.h) return;
+    // A negative size (a typo in a sprite file) would mirror the image.
+    if (w < 0 || h < 0) {
+        CLog::GetSingletonPtr()->Warning() << "CSprite::SetSize() - negative size refused: " << w << " x " << h
+                                           << " for " << myName << std::endl;
+        return;
+    }
     SetDirty();
     if (myMasterImage) {
         if (myImage != myMasterImage) ReleaseSurface(myImage);

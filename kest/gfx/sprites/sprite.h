@@ -138,6 +138,7 @@ public:
     virtual bool Erase(CSprite* target);
     virtual bool Redraw(CSprite* target);
     virtual void SetVisible(bool visible);
+    // Negative sizes are refused.
     virtual void SetSize(int w, int h);
     virtual void SetScale(float sx, float sy);
     virtual void SetRotation(float degrees);

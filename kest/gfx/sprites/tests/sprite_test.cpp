@@ -132,6 +132,8 @@ TEST_F(SpriteTest, AlphaRotationAndSizeGoThroughTheMasterImage)
     EXPECT_FLOAT_EQ(s->GetScale().x, 2.0f);
     EXPECT_FLOAT_EQ(s->GetScale().y, 3.0f);
     EXPECT_FLOAT_EQ(image->myScaleX, 2.0f);
+    s->SetSize(-40, 30);
+    EXPECT_FLOAT_EQ(s->GetScale().x, 2.0f);
 
     s->SetUseCamera(false);
     EXPECT_FALSE(image->myUseCamera);
