@@ -17,6 +17,20 @@ bool Contains(const CKernel::TaskList& list, const CTask* task)
     return std::find(list.begin(), list.end(), task) != list.end();
 }
 
+// Marks a task as being paused or resumed for the length of a scope.
+class CMoveGuard
+{
+public:
+    CMoveGuard(std::vector<const CTask*>& moving, const CTask* task) : myMoving(moving)
+    {
+        myMoving.push_back(task);
+    }
+    ~CMoveGuard() { myMoving.pop_back(); }
+
+private:
+    std::vector<const CTask*>& myMoving;
+};
+
 } // namespace
 
 //-----------------------------------------------------------------------------
@@ -103,29 +117,41 @@ void CKernel::RemoveTask(CTask* task)
 
 void CKernel::PauseTask(CTask* task)
 {
-    TaskList::iterator it = std::find(myRunning.begin(), myRunning.end(), task);
-    if (it == myRunning.end())
+    if (!task || IsMoving(task)) return;
+    CMoveGuard guard(myMoving, task);
+    if (!Contains(myRunning, task))
     {
         myTimedTasks.PauseTimed(task);
         return;
     }
-    // Lists first, hook last: the hook may resume, remove or delete the task.
+    task->Pause();
+    // The hook may have deleted, removed or moved the task: look again.
+    TaskList::iterator it = std::find(myRunning.begin(), myRunning.end(), task);
+    if (it == myRunning.end()) return;
     EraseRunning(it);
     myPaused.push_back(task);
-    task->Pause();
 }
 
 void CKernel::ResumeTask(CTask* task)
 {
-    TaskList::iterator it = std::find(myPaused.begin(), myPaused.end(), task);
-    if (it == myPaused.end())
+    if (!task || IsMoving(task)) return;
+    CMoveGuard guard(myMoving, task);
+    if (!Contains(myPaused, task))
     {
         myTimedTasks.ResumeTimed(task);
         return;
     }
-    myPaused.erase(it);
-    InsertSorted(task);
+    // Sorted in after the hook, so a priority the hook sets counts.
     task->Resume();
+    TaskList::iterator it = std::find(myPaused.begin(), myPaused.end(), task);
+    if (it == myPaused.end()) return;
+    InsertSorted(task);
+    myPaused.erase(it);
+}
+
+bool CKernel::IsMoving(const CTask* task) const
+{
+    return std::find(myMoving.begin(), myMoving.end(), task) != myMoving.end();
 }
 
 void CKernel::Quit() { myQuit = true; }

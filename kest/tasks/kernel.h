@@ -20,6 +20,7 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 namespace kest {
 
@@ -54,8 +55,10 @@ public:
     void AddTask(CTask* task, CConsoleArgs* args = nullptr);
     // Stop() once, dead flag, unlinked from the running list at the next pass.
     void RemoveTask(CTask* task);
-    // Both do nothing for a task not held in the expected list. Safe on the
-    // task whose Update() is running.
+    // Both do nothing for a task not held in the expected list. The task's
+    // Pause() or Resume() hook runs first, while it is still in its old list;
+    // a pause or resume of the same task from inside that hook does nothing.
+    // Safe on the task whose Update() is running.
     void PauseTask(CTask* task);
     void ResumeTask(CTask* task);
 
@@ -102,6 +105,7 @@ private:
     TaskList::iterator EraseRunning(TaskList::iterator it);
     // A task is being destroyed: unlink it from every list.
     void ForgetTask(CTask* task);
+    bool IsMoving(const CTask* task) const;
 
     TaskList myRunning;
     TaskList myPaused;
@@ -111,6 +115,8 @@ private:
     bool myQuit;
     bool myPauseOnFocusLoss;
     bool myTearingDown;
+    // Tasks whose pause or resume is under way (their hook may be running).
+    std::vector<const CTask*> myMoving;
 
     // The pass in progress: the node being updated, and whether it was
     // erased (the walk then already stands on its successor).

@@ -8,7 +8,7 @@
 namespace kest {
 
 CTaskTimedTasks::CTaskTimedTasks(CKernel* kernel)
-    : CTask(100, "TimedTasks"), myKernel(kernel), myPurge(false)
+    : CTask(100, "TimedTasks"), myKernel(kernel), myPurge(false), myNextId(1)
 {
 }
 
@@ -22,6 +22,13 @@ void CTaskTimedTasks::SortActive(std::uint32_t now)
     std::stable_sort(myActive.begin(), myActive.end(), [now](const SEntry& a, const SEntry& b) {
         return TimeDiff(a.myDue, now) < TimeDiff(b.myDue, now);
     });
+}
+
+CTaskTimedTasks::SEntry* CTaskTimedTasks::FindEntry(std::uint64_t id)
+{
+    for (SEntry& entry : myActive)
+        if (entry.myId == id) return &entry;
+    return nullptr;
 }
 
 void CTaskTimedTasks::Update()
@@ -43,24 +50,28 @@ void CTaskTimedTasks::Update()
             myPurge = true;  // removed by a path that did not tell the runner
             continue;
         }
-        const std::uint32_t interval = task->GetInterval();
         if (first.myRuns >= kMaxCatchUpRuns)
         {
             // Fell behind again within this pass: drop the missed runs.
-            first.myDue = now + std::max<std::uint32_t>(interval, 1);
+            first.myDue = now + std::max<std::uint32_t>(task->GetInterval(), 1);
             SortActive(now);
             return;
         }
 
-        // Book the run before it happens: the task's Update may add, pause,
-        // remove or destroy entries, this one included.
         ++first.myRuns;
-        first.myDue += interval;
-        if (first.myRuns >= kMaxCatchUpRuns && TimeDiff(now, first.myDue) > 0)
-            first.myDue = now + interval;
-        SortActive(now);
-
+        const std::uint64_t id = first.myId;
         task->Update();
+
+        // The run may have added, paused, removed or destroyed entries, this
+        // one included; the interval is read afterwards, so one set by the
+        // run counts.
+        SEntry* entry = FindEntry(id);
+        if (!entry) continue;
+        const std::uint32_t interval = entry->myTask->GetInterval();
+        entry->myDue += interval;
+        if (entry->myRuns >= kMaxCatchUpRuns && TimeDiff(now, entry->myDue) > 0)
+            entry->myDue = now + interval;
+        SortActive(now);
     }
 }
 
@@ -86,7 +97,7 @@ void CTaskTimedTasks::AddActive(CTask* task)
 {
     if (myActive.empty() && myKernel) myKernel->ResumeTask(this);
     const std::uint32_t now = GetGlobalTime();
-    myActive.push_back(SEntry{task, now + task->GetInterval(), 0});
+    myActive.push_back(SEntry{task, now + task->GetInterval(), 0, myNextId++});
     SortActive(now);
 }
 
@@ -100,21 +111,24 @@ void CTaskTimedTasks::RemoveTimed(CTask* task)
 
 void CTaskTimedTasks::PauseTimed(CTask* task)
 {
-    auto it = std::find_if(myActive.begin(), myActive.end(),
-                           [task](const SEntry& e) { return e.myTask == task; });
+    auto isTask = [task](const SEntry& e) { return e.myTask == task; };
+    if (std::find_if(myActive.begin(), myActive.end(), isTask) == myActive.end()) return;
+    task->Pause();
+    // The hook may have deleted, removed or moved the task: look again.
+    auto it = std::find_if(myActive.begin(), myActive.end(), isTask);
     if (it == myActive.end()) return;
     myActive.erase(it);
     myPaused.push_back(task);
-    task->Pause();
 }
 
 void CTaskTimedTasks::ResumeTimed(CTask* task)
 {
+    if (!IsPaused(task)) return;
+    task->Resume();
     auto it = std::find(myPaused.begin(), myPaused.end(), task);
     if (it == myPaused.end()) return;
     myPaused.erase(it);
     AddActive(task);
-    task->Resume();
 }
 
 void CTaskTimedTasks::PurgeDeadTasks()

@@ -38,6 +38,8 @@ public:
     // Due one interval from now; joins the runner to the kernel when needed.
     void AddActive(CTask* task);
     void RemoveTimed(CTask* task);
+    // The task's Pause() or Resume() hook runs before it changes lists, so
+    // an interval set by Resume() counts for its next due time.
     void PauseTimed(CTask* task);
     void ResumeTimed(CTask* task);
     void PurgeDeadTasks();
@@ -56,15 +58,18 @@ private:
     {
         CTask* myTask;
         std::uint32_t myDue;
-        int myRuns;  // runs in the current pass
+        int myRuns;           // runs in the current pass
+        std::uint64_t myId;   // finds the entry again after its task has run
     };
 
     void SortActive(std::uint32_t now);
+    SEntry* FindEntry(std::uint64_t id);
 
     CKernel* myKernel;
     std::vector<SEntry> myActive;  // ascending by due time, stable
     std::vector<CTask*> myPaused;
     bool myPurge;
+    std::uint64_t myNextId;
 };
 
 } // namespace kest

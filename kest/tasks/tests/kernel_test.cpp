@@ -45,12 +45,22 @@ public:
         Note("Stop");
         if (onStop) onStop();
     }
-    void Pause() override { Note("Pause"); }
-    void Resume() override { Note("Resume"); }
+    void Pause() override
+    {
+        Note("Pause");
+        if (onPause) onPause();
+    }
+    void Resume() override
+    {
+        Note("Resume");
+        if (onResume) onResume();
+    }
     bool PauseOnFocusLoss() const override { return myPauseOnFocusLoss; }
 
     std::function<void()> onUpdate;
     std::function<void()> onStop;
+    std::function<void()> onPause;
+    std::function<void()> onResume;
     bool myInitResult;
     bool myPauseOnFocusLoss = false;
     int myUpdates = 0;
@@ -81,6 +91,29 @@ public:
 
 private:
     bool myInStop;
+};
+
+// Deletes itself as the last thing its Pause or its Resume does.
+class CDeletedInHookTask : public CProbeTask
+{
+public:
+    CDeletedInHookTask(int priority, const std::string& name, bool inPause)
+        : CProbeTask(priority, name), myInPause(inPause)
+    {
+    }
+    void Pause() override
+    {
+        CProbeTask::Pause();
+        if (myInPause) delete this;
+    }
+    void Resume() override
+    {
+        CProbeTask::Resume();
+        if (!myInPause) delete this;
+    }
+
+private:
+    bool myInPause;
 };
 
 std::vector<std::string> Names(const CKernel::TaskList& list)
@@ -261,6 +294,69 @@ TEST_F(KernelTest, PauseThenResumeOfItselfInOnePassIsNotRunTwice)
     kernel->AddTask(&a);
     kernel->Update();
     EXPECT_EQ(Updates(), (Strings{"a", "b"}));
+}
+
+TEST_F(KernelTest, HooksRunBeforeTheTaskChangesLists)
+{
+    CProbeTask first(1, "first"), task(5, "task");
+    kernel->AddTask(&first);
+    kernel->AddTask(&task);
+    bool runningDuringPause = false, pausedDuringResume = false;
+    task.onPause = [&] {
+        runningDuringPause = Holds(kernel->GetRunningTasks(), &task) &&
+                             !Holds(kernel->GetPausedTasks(), &task);
+        kernel->PauseTask(&task);  // from inside its own hook: nothing more
+    };
+    task.onResume = [&] {
+        pausedDuringResume = Holds(kernel->GetPausedTasks(), &task) &&
+                             !Holds(kernel->GetRunningTasks(), &task);
+        task.SetPriority(0);
+        kernel->ResumeTask(&task);
+    };
+
+    kernel->PauseTask(&task);
+    EXPECT_TRUE(runningDuringPause);
+    EXPECT_EQ(Running(), Strings{"first"});
+    kernel->ResumeTask(&task);
+    EXPECT_TRUE(pausedDuringResume);
+    EXPECT_EQ(Running(), (Strings{"task", "first"}));  // sorted by the priority its hook set
+    EXPECT_EQ(Names(kernel->GetPausedTasks()), Strings{"TimedTasks"});
+    EXPECT_EQ(gEvents, (Strings{"first:Init", "task:Init", "task:Pause", "task:Resume"}));
+}
+
+TEST_F(KernelTest, HookThatDeletesItsTaskIsSafe)
+{
+    struct SCase
+    {
+        const char* name;
+        bool timed;
+        bool inPause;
+    };
+    const SCase cases[] = {
+        {"pause", false, true},
+        {"resume", false, false},
+        {"timed pause", true, true},
+        {"timed resume", true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CProbeTask other(2, "other");
+        if (c.timed) other.SetInterval(10);
+        auto* doomed = new CDeletedInHookTask(1, "doomed", c.inPause);
+        if (c.timed) doomed->SetInterval(10);
+        kernel->AddTask(doomed);
+        kernel->AddTask(&other);
+        kernel->PauseTask(doomed);
+        if (!c.inPause) kernel->ResumeTask(doomed);
+
+        EXPECT_EQ(kernel->GetTask("doomed"), nullptr);
+        EXPECT_FALSE(kernel->GetTimedTasks().IsPaused(doomed));
+        EXPECT_EQ(kernel->GetTimedTasks().GetActiveCount(), c.timed ? 1u : 0u);
+        CFakeClock::Now() += 100;
+        kernel->Update();
+        EXPECT_GE(other.myUpdates, 1);
+    }
 }
 
 TEST_F(KernelTest, DeletedTaskLeavesEveryList)
@@ -515,6 +611,26 @@ TEST_F(TimedTest, PauseResumeAndRemovalFromInsideItsOwnRun)
     kernel->Update();
     EXPECT_EQ(pauser.myUpdates, 2);
     EXPECT_EQ(remover.myUpdates, 1);
+}
+
+TEST_F(TimedTest, IntervalSetByARunOrByTheResumeHookCounts)
+{
+    CFakeClock::Now() = 0;
+    CProbeTask timed(1, "timed");
+    timed.SetInterval(10);
+    timed.onUpdate = [&] { timed.SetInterval(50); };
+    kernel->AddTask(&timed);
+    CFakeClock::Now() = 11;
+    kernel->Update();
+    EXPECT_EQ(timed.myUpdates, 1);
+    EXPECT_EQ(Due(timed), 60u);  // 10 plus the interval the run set
+
+    timed.onUpdate = nullptr;
+    kernel->PauseTask(&timed);
+    timed.onResume = [&] { timed.SetInterval(30); };
+    CFakeClock::Now() = 100;
+    kernel->ResumeTask(&timed);
+    EXPECT_EQ(Due(timed), 130u);
 }
 
 TEST_F(TimedTest, TimedTaskDeletedDuringItsRun)
