@@ -3,6 +3,8 @@
 #include "kest/tasks/kernel.h"
 #include "kest/utils/log/log.h"
 
+#include <algorithm>
+
 namespace kest {
 
 CTaskFactory::CTaskFactory()
@@ -116,12 +118,20 @@ void CTaskFactory::RemoveTaskInstance(CTask* task)
     InstanceMap::iterator found = myInstances.end();
     for (InstanceMap::iterator it = myInstances.begin(); it != myInstances.end(); ++it)
         if (it->second == task) found = it;
-    if (found == myInstances.end())
+    if (found != myInstances.end())
     {
-        CLog::GetSingletonPtr()->Printf("[ERROR] You tried to remove a task that doesn't exist.\n");
+        myInstances.erase(found);
         return;
     }
-    myInstances.erase(found);
+    // A task started under a taken name has no entry but is still ours: the
+    // caller takes it over, so we must not delete it later.
+    std::vector<CTask*>::iterator shadowed = std::find(myShadowed.begin(), myShadowed.end(), task);
+    if (task && shadowed != myShadowed.end())
+    {
+        myShadowed.erase(shadowed);
+        return;
+    }
+    CLog::GetSingletonPtr()->Printf("[ERROR] You tried to remove a task that doesn't exist.\n");
 }
 
 void LogTaskRegistration(const std::string& typeName)

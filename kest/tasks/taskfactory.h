@@ -66,7 +66,7 @@ public:
     // Deletes every dead task and frees its name (a deleted task unlinks
     // itself from the kernel).
     void PurgeDeadTasks();
-    // Forgets the task without deleting it.
+    // Forgets the task without deleting it; the caller owns it from then on.
     void RemoveTaskInstance(CTask* task);
 
     const InstanceMap& GetInstances() const { return myInstances; }

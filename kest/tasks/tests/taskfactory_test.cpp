@@ -223,4 +223,20 @@ TEST_F(TaskFactoryTest, TakenNameKeepsItsTaskAndPurgeFreesDeadNames)
     delete task;
 }
 
+TEST_F(TaskFactoryTest, TaskUnderATakenNameCanBeHandedOverToo)
+{
+    ASSERT_TRUE(factory->StartTask("probe", "P", 1));
+    ASSERT_TRUE(factory->StartTask("probe", "P", 2));
+    CTask* second = nullptr;
+    for (CTask* task : CKernel::GetSingletonPtr()->GetRunningTasks())
+        if (task->GetPriority() == 2) second = task;
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, factory->FindTask("P"));
+
+    factory->RemoveTaskInstance(second);
+    EXPECT_TRUE(Lines().empty());
+    delete second;  // the caller's now: the factory must not delete it again
+    EXPECT_EQ(CKernel::GetSingletonPtr()->GetRunningTasks().size(), 1u);
+}
+
 } // namespace
