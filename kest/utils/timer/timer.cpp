@@ -196,13 +196,16 @@ bool CTimer::IsPaused() const { return myPaused; }
 
 void CTimer::ApplySerializedState(bool hasTime, unsigned time, bool hasPause, bool paused)
 {
-    if (hasTime) myStart = myParent->GetTimeExact() - static_cast<std::int64_t>(time);
+    // The pause state first: resuming restarts from the frozen reading and
+    // would otherwise undo the loaded time.
     if (hasPause)
     {
         if (paused) Pause();
         else Resume();
     }
-    if (myPaused && hasTime) myFrozen = time;
+    if (!hasTime) return;
+    myStart = myParent->GetTimeExact() - static_cast<std::int64_t>(time);
+    if (myPaused) myFrozen = time;
 }
 
 // --- root timer -------------------------------------------------------------

@@ -279,6 +279,15 @@ TEST_F(Timer, SerializedStateIsRestored)
     Advance(1);
     EXPECT_FALSE(running.IsPaused());
     EXPECT_EQ(running.GetTime(), 9001u);
+
+    // A paused timer given a running state reads the loaded time, not its own.
+    CTimer wasPaused;
+    Advance(40);
+    wasPaused.Pause();
+    wasPaused.ApplySerializedState(true, 700, true, false);
+    Advance(5);
+    EXPECT_FALSE(wasPaused.IsPaused());
+    EXPECT_EQ(wasPaused.GetTime(), 705u);
 }
 
 TEST_F(Timer, SerializeRoundTripThroughXml)
