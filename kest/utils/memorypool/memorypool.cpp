@@ -133,6 +133,18 @@ CMemoryPool::~CMemoryPool()
 
 void CMemoryPool::Clear()
 {
+    std::lock_guard<std::mutex> lock(myMutex);
+    ClearLocked();
+}
+
+void CMemoryPool::ClearIfUnused()
+{
+    std::lock_guard<std::mutex> lock(myMutex);
+    if (UsedCountLocked() == 0) ClearLocked();
+}
+
+void CMemoryPool::ClearLocked()
+{
     for (CMemoryPoolBlock* block : myBlocks) delete block;
     std::vector<CMemoryPoolBlock*>().swap(myBlocks);
     myCurrent = nullptr;
@@ -141,6 +153,7 @@ void CMemoryPool::Clear()
 
 void* CMemoryPool::Allocate(std::size_t size)
 {
+    std::lock_guard<std::mutex> lock(myMutex);
     if (!myCurrent || !myCurrent->HasFreeSlot()) {
         myCurrent = nullptr;
         for (CMemoryPoolBlock* block : myBlocks) {
@@ -184,7 +197,15 @@ void CMemoryPool::Rebalance(const void* freeing)
 void CMemoryPool::Free(void* p)
 {
     if (!p) return;
+    if (!FreeLocked(p)) {
+        CLog::GetSingletonPtr()->Error()
+            << "CMemoryPool::Free() - pointer is not a slot in use, ignored" << std::endl;
+    }
+}
 
+bool CMemoryPool::FreeLocked(void* p)
+{
+    std::lock_guard<std::mutex> lock(myMutex);
     if (++myFreeCounter > mySlotsPerBlock) {
         myFreeCounter = 0;
         Rebalance(p);
@@ -210,15 +231,24 @@ void CMemoryPool::Free(void* p)
 
     if (!holder) {
         ::operator delete(p);
-        return;
+        return true;
     }
-    if (!holder->GiveBack(p)) {
-        CLog::GetSingletonPtr()->Error()
-            << "CMemoryPool::Free() - pointer is not a slot in use, ignored" << std::endl;
-    }
+    return holder->GiveBack(p);
+}
+
+int CMemoryPool::GetBlockCount() const
+{
+    std::lock_guard<std::mutex> lock(myMutex);
+    return static_cast<int>(myBlocks.size());
 }
 
 int CMemoryPool::GetUsedCount() const
+{
+    std::lock_guard<std::mutex> lock(myMutex);
+    return UsedCountLocked();
+}
+
+int CMemoryPool::UsedCountLocked() const
 {
     int used = 0;
     for (const CMemoryPoolBlock* block : myBlocks) used += block->GetUsedCount();
@@ -227,6 +257,7 @@ int CMemoryPool::GetUsedCount() const
 
 int CMemoryPool::GetCurrentBlockIndex() const
 {
+    std::lock_guard<std::mutex> lock(myMutex);
     for (std::size_t i = 0; i < myBlocks.size(); ++i) {
         if (myBlocks[i] == myCurrent) return static_cast<int>(i);
     }
@@ -235,21 +266,30 @@ int CMemoryPool::GetCurrentBlockIndex() const
 
 int CMemoryPool::GetBlockUsedCount(int index) const
 {
-    if (index < 0 || index >= GetBlockCount()) return 0;
+    std::lock_guard<std::mutex> lock(myMutex);
+    if (index < 0 || index >= static_cast<int>(myBlocks.size())) return 0;
     return myBlocks[static_cast<std::size_t>(index)]->GetUsedCount();
 }
 
 void CMemoryPool::Dump() const
 {
-    CLog::GetSingletonPtr()->Debug()
-        << "CMemoryPool Dump: " << GetBlockCount() << " / " << GetUsedCount() << std::endl;
+    int blocks = 0;
+    int used = 0;
+    {
+        // One snapshot, and no log call under the pool's lock.
+        std::lock_guard<std::mutex> lock(myMutex);
+        blocks = static_cast<int>(myBlocks.size());
+        used = UsedCountLocked();
+    }
+    CLog::GetSingletonPtr()->Debug() << "CMemoryPool Dump: " << blocks << " / " << used
+                                     << std::endl;
 }
 
 // ---------------------------------------------------------------------------
 
 CMemoryPoolExitGuard::~CMemoryPoolExitGuard()
 {
-    if (myPool && myPool->GetUsedCount() == 0) myPool->Clear();
+    if (myPool) myPool->ClearIfUnused();
 }
 
 } // namespace kest

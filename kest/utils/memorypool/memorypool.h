@@ -8,11 +8,15 @@
 // first use to process exit; at exit its storage is released unless objects
 // still live in it (those may be freed by later static destructors).
 //
-// Threads: no lock. Pooled objects are made and freed on the main thread only.
+// Threads: every pool operation takes the pool's mutex, so pooled objects may
+// be made and freed on worker threads too (the online services read downloaded
+// XML into nodes on their own threads). On the main thread the lock is
+// uncontended and cheap.
 #ifndef KEST_UTILS_MEMORYPOOL_MEMORYPOOL_H
 #define KEST_UTILS_MEMORYPOOL_MEMORYPOOL_H
 
 #include <cstddef>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -78,19 +82,27 @@ public:
     void Free(void* p);
     // Releases every block; objects still in the pool must not be used after.
     void Clear();
+    // Clear, but only when no slot is in use (checked under the same lock).
+    void ClearIfUnused();
     // Debug line "CMemoryPool Dump: <blocks> / <used slots>".
     void Dump() const;
 
-    int GetBlockCount() const { return static_cast<int>(myBlocks.size()); }
+    int GetBlockCount() const;
     int GetUsedCount() const;
     int GetCurrentBlockIndex() const;
     int GetBlockUsedCount(int index) const;
     std::size_t GetSlotSize() const { return mySlotSize; }
 
 private:
+    // The callers hold myMutex.
+    void ClearLocked();
+    // False for a pointer that is not a slot in use (a second free).
+    bool FreeLocked(void* p);
+    int UsedCountLocked() const;
     void ReleaseBlockAt(std::size_t index);
     void Rebalance(const void* freeing);
 
+    mutable std::mutex myMutex;
     std::vector<CMemoryPoolBlock*> myBlocks;
     CMemoryPoolBlock* myCurrent;
     int myFreeCounter;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -200,4 +203,56 @@ TEST(MemoryPoolObject, ClassAllocationUsesThePoolAndLargerDerivedObjectsTheHeap)
     for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(objects[i]->value, static_cast<int>(i));
     for (CPooled* o : objects) delete o;
     EXPECT_EQ(pool->GetUsedCount(), usedBefore);
+}
+
+namespace {
+
+// Small blocks, so that threads keep growing the pool, rebalancing it and
+// giving blocks back while the others allocate.
+class CThreadPooled : public CMemoryPoolObject<CThreadPooled, 8>
+{
+public:
+    CThreadPooled(int owner, int index) : myOwner(owner), myIndex(index) {}
+    int myOwner;
+    int myIndex;
+};
+
+} // namespace
+
+TEST(MemoryPoolObject, SeveralThreadsAllocateAndFreeAtOnce)
+{
+    CMemoryPool* pool = CThreadPooled::GetPool();
+    const int usedBefore = pool->GetUsedCount();
+    const int threadCount = 6;
+    std::vector<int> corrupted(threadCount, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threadCount; ++t) {
+        workers.emplace_back([t, &corrupted] {
+            std::mt19937 random(static_cast<unsigned>(t) + 1u);
+            std::vector<CThreadPooled*> live;
+            for (int round = 0; round < 300; ++round) {
+                const int batch = 1 + static_cast<int>(random() % 40);
+                for (int i = 0; i < batch; ++i) live.push_back(new CThreadPooled(t, i));
+                std::shuffle(live.begin(), live.end(), random);
+                // Keep a few alive across rounds, free the rest in random order.
+                while (live.size() > 5) {
+                    CThreadPooled* object = live.back();
+                    live.pop_back();
+                    if (object->myOwner != t) ++corrupted[static_cast<size_t>(t)];
+                    delete object;
+                }
+            }
+            for (CThreadPooled* object : live) {
+                if (object->myOwner != t) ++corrupted[static_cast<size_t>(t)];
+                delete object;
+            }
+        });
+    }
+    // The main thread goes on using the pool meanwhile.
+    for (int i = 0; i < 2000; ++i) delete new CThreadPooled(-1, i);
+    for (std::thread& worker : workers) worker.join();
+
+    for (int t = 0; t < threadCount; ++t) EXPECT_EQ(corrupted[static_cast<size_t>(t)], 0) << t;
+    EXPECT_EQ(pool->GetUsedCount(), usedBefore);
+    EXPECT_GE(pool->GetBlockCount(), 1);
 }
