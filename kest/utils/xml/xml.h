@@ -13,8 +13,9 @@
 //   to and from nodes and files, one Serialize function per record.
 //
 // Text and attribute values survive a write and a read unchanged: the writer
-// escapes them and the reader decodes entities. No locks: a tree is used by
-// one thread at a time; the node pool belongs to the main thread.
+// escapes them and the reader decodes entities. A tree is used by one thread
+// at a time; the node pool and the attribute containers are locked, so worker
+// threads may read and free trees of their own while the main loop runs.
 #ifndef KEST_UTILS_XML_XML_H
 #define KEST_UTILS_XML_XML_H
 

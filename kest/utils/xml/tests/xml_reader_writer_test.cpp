@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <random>
+#include <thread>
 #include <sys/stat.h>
 
 using kest::CAnyContainer;
@@ -453,4 +454,31 @@ TEST(XmlFile, ReplacesTheFileOnlyWhenTheWholeTextIsWritten)
     EXPECT_FALSE(kest::WriteXmlFile(first.get(), xmltest::TempFile("none/x.xml")));
     EXPECT_FALSE(kest::WriteXmlFile(nullptr, fileName));
     EXPECT_EQ(xmltest::ReadText(fileName), written);
+}
+
+TEST(XmlNode, TreesAreReadAndFreedOnSeveralThreadsAtOnce)
+{
+    // As the online services do: each worker reads downloaded text into a
+    // tree of pooled nodes and frees it, while the main thread does the same.
+    CTree model(MakeEveryKind());
+    const std::string text = kest::XmlNodeToString(model.get(), false);
+    const std::string expected = Describe(model.get());
+    kest::CMemoryPool* pool = CXmlNode::GetPool();
+    const int usedBefore = pool->GetUsedCount();
+
+    const int threadCount = 4;
+    std::vector<int> wrong(threadCount + 1, 0);
+    auto work = [&](int slot) {
+        for (int i = 0; i < 150; ++i) {
+            CTree read = ReadString(text);
+            if (Describe(read.get()) != expected) ++wrong[static_cast<std::size_t>(slot)];
+        }
+    };
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threadCount; ++t) workers.emplace_back(work, t);
+    work(threadCount);
+    for (std::thread& worker : workers) worker.join();
+
+    for (int t = 0; t <= threadCount; ++t) EXPECT_EQ(wrong[static_cast<std::size_t>(t)], 0) << t;
+    EXPECT_EQ(pool->GetUsedCount(), usedBefore);
 }
