@@ -247,4 +247,25 @@ TEST_F(FakeThreadTest, KernelRunsThreadsOnlyWithFocus)
     kest::CKernel::Delete();
 }
 
+// A quit during the pass empties the running list before the fake threads'
+// turn, so they do not run in that pass.
+TEST_F(FakeThreadTest, KernelRunsNoThreadsInThePassThatQuits)
+{
+    class CQuittingTask : public kest::CTask
+    {
+    public:
+        void Update() override { kest::CKernel::GetSingletonPtr()->Quit(); }
+    } task;
+    kest::CKernel::Delete();
+    kest::CKernel* kernel = kest::CKernel::GetSingletonPtr();
+    kernel->AddTask(&task);
+    CProbeThread* thread = Started("t");
+
+    CFakeClock::Now() = 1000;
+    EXPECT_FALSE(kernel->Update());
+    EXPECT_EQ(thread->Steps(), 0);
+    EXPECT_TRUE(task.IsDead());
+    kest::CKernel::Delete();
+}
+
 } // namespace
