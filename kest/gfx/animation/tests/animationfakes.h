@@ -1,0 +1,203 @@
+// Test doubles for the animation tests: a surface that records the image
+// rectangles it is given, a graphics factory that makes and frees such
+// surfaces, an "Audio" task that receives the sound frames' console lines,
+// a temporary HOME for the log, and a fixture that starts every test with a
+// fresh animation updater.
+#ifndef KEST_GFX_ANIMATION_TESTS_ANIMATIONFAKES_H
+#define KEST_GFX_ANIMATION_TESTS_ANIMATIONFAKES_H
+
+#include "kest/gfx/animation/animatedsprite.h"
+#include "kest/gfx/animation/animationupdator.h"
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/core/pixel.h"
+#include "kest/tasks/task.h"
+#include "kest/tasks/taskfactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace kest_test {
+
+using kest::CRect;
+using kest::IPixel;
+
+// HOME and XDG_DATA_HOME point at a fresh folder for the whole program.
+class CTempHome : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kest_animation_test_XXXXXX";
+        const char* made = mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        myFolder = made;
+        setenv("HOME", made, 1);
+        setenv("XDG_DATA_HOME", made, 1);
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(myFolder, ignored);
+    }
+    const std::string& GetFolder() const { return myFolder; }
+
+private:
+    std::string myFolder;
+};
+
+inline CTempHome* TempHome()
+{
+    static CTempHome* home =
+        static_cast<CTempHome*>(::testing::AddGlobalTestEnvironment(new CTempHome));
+    return home;
+}
+
+class CRecordingPixel : public IPixel
+{
+public:
+    CRecordingPixel(int w, int h, const std::string& fileName = std::string())
+        : myRect(0, 0, w, h), myTextureW(w), myTextureH(h), myFileName(fileName)
+    {
+    }
+
+    int GetRendererType() const override { return 99; }
+    bool IsEmpty() const override { return false; }
+    void PutPixel(int, int, Color) override {}
+    Color GetPixel(int, int) override { return Color(); }
+    void Clean(const CRect<int>&) override {}
+    int GetWidth() const override { return myRect.w; }
+    int GetHeight() const override { return myRect.h; }
+    IPixel* Resize(int, int) override { return this; }
+    IPixel* Rotate(float) override { return this; }
+    IPixel* SetAlpha(int alpha) override
+    {
+        myAlpha = alpha;
+        return this;
+    }
+    IPixel* Clone() override { return nullptr; }
+    PixelData GetPixelData() override { return PixelData(); }
+    using IPixel::BlitTo;
+    bool BlitTo(IPixel*, const CRect<int>&, const CRect<int>&) override { return true; }
+    bool BlitTo(IPixel*) override { return true; }
+    kest::IBrushBlittingInterface* GetBrushBlittingInterface() override { return nullptr; }
+    void SetRect(const CRect<int>& rect) override
+    {
+        myRect = rect;
+        myRects.push_back(rect);
+    }
+    CRect<int> GetRect() const override { return myRect; }
+    bool IsSubRect() const override { return false; }
+    int GetTextureWidth() const override { return myTextureW; }
+    int GetTextureHeight() const override { return myTextureH; }
+    int GetX() const override { return myRect.x; }
+    int GetY() const override { return myRect.y; }
+    std::string GetFileName() const override { return myFileName; }
+
+    CRect<int> myRect;
+    int myTextureW;
+    int myTextureH;
+    std::string myFileName;
+    int myAlpha = 255;
+    std::vector<CRect<int> > myRects;  // every SetRect, in order
+};
+
+class CRecordingFactory : public kest::CGfxFactory
+{
+public:
+    IPixel* NewBuffer(int w, int h, kest::CColor<unsigned char>) override { return NewBuffer(w, h); }
+    IPixel* NewBuffer(int w, int h) override { return new CRecordingPixel(w, h); }
+    IPixel* LoadImage(const std::string& fileName, kest::CColor<unsigned char>) override
+    {
+        if (fileName.empty()) return kest::GetNullPixel();
+        return new CRecordingPixel(256, 256, fileName);
+    }
+    IPixel* NewSurface(IPixel*) override { return new CRecordingPixel(0, 0); }
+    void FreeImage(IPixel* surface) override
+    {
+        if (surface && surface != kest::GetNullPixel()) delete surface;
+    }
+};
+
+// Stands in for the audio task: instance "Audio", receives the lines of the
+// "Audio::" namespace and runs an optional action for each.
+class CFakeAudioTask : public kest::CTask
+{
+public:
+    void Update() override {}
+    bool ExecuteCommand(const std::string& line) override
+    {
+        Lines().push_back(line);
+        if (Action()) Action()(line);
+        return true;
+    }
+
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static std::function<void(const std::string&)>& Action()
+    {
+        static std::function<void(const std::string&)> action;
+        return action;
+    }
+    static void EnsureStarted()
+    {
+        kest::CTaskFactory* factory = kest::CTaskFactory::GetSingletonPtr();
+        if (factory->FindTask("Audio")) return;
+        factory->RegisterTaskType<CFakeAudioTask>("test_fake_audio");
+        factory->StartTask("test_fake_audio", "Audio", 100);
+    }
+};
+
+// A fresh updater and a recording graphics factory for every test.
+class CAnimationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kest::CAnimationUpdator::Delete();
+        kest::Gfx::SetGfxFactory(&myFactory);
+        CFakeAudioTask::Lines().clear();
+        CFakeAudioTask::Action() = nullptr;
+    }
+    void TearDown() override
+    {
+        CFakeAudioTask::Action() = nullptr;
+        kest::CAnimationUpdator::Delete();
+        kest::Gfx::SetGfxFactory(nullptr);
+    }
+
+    kest::CAnimationUpdator* Updator() { return kest::CAnimationUpdator::GetSingletonPtr(); }
+
+    // An animation of rect frames (x = 10 * index, 8 x 8) with the lengths.
+    static kest::CAnimation* MakeAnimation(const std::string& name, bool loop,
+                                           const std::vector<unsigned int>& lengths)
+    {
+        kest::CAnimation* animation = new kest::CAnimation(name, loop);
+        for (std::size_t i = 0; i < lengths.size(); ++i)
+            animation->AddFrame(
+                new kest::CFrameRect(CRect<int>(10 * static_cast<int>(i), 0, 8, 8), lengths[i]));
+        return animation;
+    }
+
+    // An animated sprite on a recording surface; the caller deletes it.
+    static kest::CAnimatedSprite* MakeSprite(CRecordingPixel** pixel = nullptr)
+    {
+        CRecordingPixel* surface = new CRecordingPixel(64, 64);
+        if (pixel) *pixel = surface;
+        return new kest::CAnimatedSprite(surface);
+    }
+
+    CRecordingFactory myFactory;
+};
+
+} // namespace kest_test
+
+#endif
