@@ -4,6 +4,7 @@
 #ifndef KEST_UTILS_CONTAINERS_WEIGHTEDVECTOR_H
 #define KEST_UTILS_CONTAINERS_WEIGHTEDVECTOR_H
 
+#include <climits>
 #include <map>
 
 namespace kest {
@@ -27,10 +28,12 @@ public:
 
     // The entry starts at the current total. A start already taken (after an
     // entry of weight 0) keeps the old entry and drops the item; the total
-    // grows either way. Negative weights count as 0.
+    // grows either way. Negative weights count as 0, and a weight that would
+    // take the total past INT_MAX gets only what is left of the range.
     void Add(const T& item, int weight)
     {
         if (weight < 0) weight = 0;
+        if (weight > INT_MAX - myTotal) weight = INT_MAX - myTotal;
         const int start = myTotal;
         myTotal += weight;
         if (myEntries.find(start) != myEntries.end()) return;

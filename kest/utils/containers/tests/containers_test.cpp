@@ -263,6 +263,24 @@ TEST(WeightedVector, ItemAfterAZeroWeightIsDroppedAndRecalculateClosesTheGap)
     for (int p = 2; p < 5; ++p) EXPECT_EQ(v.Find(p)->second.item, 'c') << p;
 }
 
+TEST(WeightedVector, TotalNeverRunsPastTheLargestInt)
+{
+    // Weights that add up beyond INT_MAX: the last entry gets what is left of
+    // the range instead of wrapping the total round.
+    CWeightedVector<char> v;
+    v.Add('a', INT_MAX - 3);
+    v.Add('b', 10);
+    v.Add('c', 1);
+    EXPECT_EQ(v.GetTotal(), INT_MAX);
+    EXPECT_EQ(v.Find(INT_MAX - 4)->second.item, 'a');
+    EXPECT_EQ(v.Find(INT_MAX - 3)->second.item, 'b');
+    EXPECT_EQ(v.Find(INT_MAX - 1)->second.item, 'b');
+    EXPECT_EQ(v.Find(INT_MAX), v.end());
+    v.Recalculate();
+    EXPECT_EQ(v.GetTotal(), INT_MAX);
+    EXPECT_EQ(v.Find(INT_MAX - 1)->second.item, 'b');
+}
+
 // ---------------------------------------------------------------------------
 // CStaticArray
 
