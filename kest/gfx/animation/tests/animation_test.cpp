@@ -134,8 +134,9 @@ TEST_F(AnimationTest, PlayAnimationSwitchesByName)
     EXPECT_EQ(sprite->GetCurrentFrame(), 0u);
     EXPECT_EQ(sprite->GetClock(), 0u);
 
-    // Another name switches and plays from its first frame.
-    sprite->PlayAnimation("mouse_over");
+    // Another name switches and plays from its first frame; owners reach it
+    // through the base sprite.
+    static_cast<kest::CSprite*>(sprite.get())->PlayAnimation("mouse_over");
     EXPECT_EQ(sprite->GetCurrentAnimation(), over);
     EXPECT_EQ(sprite->GetFrameCount(), 2u);
     Run(sprite.get(), {2000});
