@@ -1,0 +1,148 @@
+#include <GL/glew.h>
+
+#include "kest/platform/opengl/taskgfxopengl.h"
+
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/opengl/gfxfactoryopengl.h"
+#include "kest/gfx/opengl/opengltexture.h"
+#include "kest/gfx/opengl/pixelopengl.h"
+#include "kest/gfx/renderer/renderglobals.h"
+#include "kest/platform/sdl/gfxscene.h"
+#include "kest/utils/log/log.h"
+
+#include <GL/glu.h>
+#include <SDL.h>
+
+namespace kest {
+
+CTaskGfxOpenGL::CTaskGfxOpenGL()
+    : myDeviceCreated(new bool(false)),
+      myFactory(nullptr),
+      myScreen(nullptr),
+      myFrameTimer(new CTimer(GetRootTimer())),
+      myFrameInterval(FRAME_INTERVAL),
+      myLastFrameTime(0),
+      myFrameCount(0)
+{
+    // The window usually exists already: its first size went out before us.
+    if (const SDL_Surface* window = SDL_GetVideoSurface())
+    {
+        ScreenRect.w = window->w;
+        ScreenRect.h = window->h;
+    }
+    CEventBridge::GetSingletonPtr()->AddResizeListener(&ScreenRect);
+}
+
+CTaskGfxOpenGL::~CTaskGfxOpenGL()
+{
+    delete myFrameTimer;
+    delete myDeviceCreated;
+    CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
+}
+
+bool CTaskGfxOpenGL::Init()
+{
+    if (!myFactory)
+    {
+        myFactory = new CGfxFactoryOpenGL;
+        Gfx::SetGfxFactory(myFactory);
+    }
+    if (!myScreen)
+    {
+        myScreen = new CPixelScreenOpenGL;
+        ScreenSurface = myScreen;
+    }
+    CEventBridge::GetSingletonPtr()->AddWindowListener(this);
+    OnResize(0, 0);
+    GetGfxScene()->UseImmediateMode();
+    return CTaskGfx::Init();
+}
+
+void CTaskGfxOpenGL::OnResize(int width, int height)
+{
+    (void)width;
+    (void)height;
+    if (*myDeviceCreated)
+    {
+        // The window task has rebuilt viewport, projection and textures.
+        CLog* log = CLog::GetSingletonPtr();
+        *log << "Recreating OpenGL device" << std::endl;
+        *log << "OpenGL device reset [OK]" << std::endl;
+        return;
+    }
+    CreateDevice();
+}
+
+void CTaskGfxOpenGL::CreateDevice()
+{
+    CLog* log = CLog::GetSingletonPtr();
+    *log << "Creating OpenGL device" << std::endl;
+    *myDeviceCreated = true;
+
+    glShadeModel(GL_SMOOTH);
+    // The window task's centred 4:3 viewport, offsets included, so drawing
+    // and the mouse mapping agree for windows of any aspect.
+    const CScreenCoordinates* coordinates =
+        impl::CGlobalOpenGL::GetSingletonPtr()->GetScreenCoordinates();
+    const CViewport viewport =
+        ComputeViewport4x3(coordinates->externalWidth, coordinates->externalHeight);
+    glViewport(coordinates->viewportOffsetX + viewport.x, coordinates->viewportOffsetY + viewport.y,
+               viewport.w, viewport.h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, coordinates->internalWidth, coordinates->internalHeight, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glewInit();  // the result does not matter: only core 1.x calls are made
+
+    *log << "Creating OpenGL device [OK]" << std::endl;
+}
+
+void CTaskGfxOpenGL::OnFocusChange(bool gained)
+{
+    const CRenderState* state = impl::CGlobalOpenGL::GetSingletonPtr()->GetRenderState();
+    if (state->fullscreen && gained && *myDeviceCreated) OnResize(0, 0);
+}
+
+void CTaskGfxOpenGL::Update()
+{
+    const unsigned now = myFrameTimer->GetTime();
+    if (TimeDiff(now, myLastFrameTime) < myFrameInterval) return;
+    myLastFrameTime = now;
+
+    bool flushed = false;
+    if (OpenGL_GetUploadBeforeDrawing())
+    {
+        OpenGL_SetUploadBeforeDrawing(false);
+        OpenGL_FlushTextureBuffers();
+        flushed = true;
+    }
+    CTaskGfx::Update();
+    if (myScreen) myScreen->Flip();
+    ++myFrameCount;
+    if (!flushed)
+    {
+        OpenGL_SetUploadBeforeDrawing(false);
+        OpenGL_FlushTextureBuffers();
+    }
+}
+
+void CTaskGfxOpenGL::Stop()
+{
+    CTaskGfx::Stop();
+    CEventBridge* bridge = CEventBridge::GetSingletonPtr();
+    bridge->RemoveWindowListener(this);
+    bridge->RemoveResizeListener(&ScreenRect);
+
+    Gfx::SetGfxFactory(nullptr);
+    delete myFactory;
+    myFactory = nullptr;
+    ScreenSurface = nullptr;
+    delete myScreen;
+    myScreen = nullptr;
+
+    OpenGL_ReleaseTextureManager();
+    OpenGL_ReleaseAllTextures();
+    *CLog::GetSingletonPtr() << "GfxShutDown complete" << std::endl;
+}
+
+} // namespace kest

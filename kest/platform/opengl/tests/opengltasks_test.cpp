@@ -1,0 +1,129 @@
+// The "opengl" task library and the OpenGL graphics task's life cycle. The
+// graphics task runs here without a window: OpenGL calls without a current
+// context do nothing, so what is checked is the task's own logic (frame
+// limiter, device log, factory and screen surface, shutdown).
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/opengl/pixelopengl.h"
+#include "kest/gfx/renderer/renderglobals.h"
+#include "kest/platform/opengl/taskeventopengl.h"
+#include "kest/platform/opengl/taskgfxopengl.h"
+#include "kest/platform/opengl/taskwindowopengl.h"
+#include "kest/platform/sdl/gfxscene.h"
+#include "kest/platform/sdl/tests/testsupport.h"
+#include "kest/platform/taskload/taskload.h"
+#include "kest/tasks/taskfactory.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+::testing::Environment* const theHome = ::testing::AddGlobalTestEnvironment(new kest_test::CTempHome);
+
+using kest_test::CFakeClock;
+using kest_test::CLogCapture;
+
+template <typename T>
+bool Makes(const std::string& type, int priority, const std::string& name)
+{
+    std::unique_ptr<kest::CTask> task(kest::CTaskFactory::GetSingletonPtr()->GetMakers().Create(type));
+    return dynamic_cast<T*>(task.get()) && task->GetPriority() == priority && task->GetName() == name;
+}
+
+TEST(OpenGLTaskLibraryTest, TaskLoadRegistersTheThreeTypesOnce)
+{
+    kest::CTaskFactory* factory = kest::CTaskFactory::GetSingletonPtr();
+    EXPECT_FALSE(factory->GetMakers().HasMaker("window"));
+    {
+        CLogCapture log;
+        kest::TaskLoad("OpenGL");  // names are exact
+        EXPECT_EQ(log.Count("TaskLoad failed - Couldn't load task: OpenGL", kest::LOG_ERROR), 1);
+        EXPECT_FALSE(factory->GetMakers().HasMaker("window"));
+        kest::TaskLoad("d3d");  // no Direct3D backend here
+        EXPECT_EQ(log.Count("TaskLoad failed - Couldn't load task: d3d", kest::LOG_ERROR), 1);
+        kest::TaskLoad("opengl");
+        kest::TaskLoad("opengl");
+        EXPECT_EQ(log.Count("TaskLoad"), 2);  // success is silent
+    }
+    EXPECT_EQ(factory->GetTaskTypes(), (std::vector<std::string>{"event", "gfx", "window"}));
+    EXPECT_TRUE(Makes<kest::CTaskWindowOpenGL>("window", 1000, "window"));
+    EXPECT_TRUE(Makes<kest::CTaskEventOpenGL>("event", 10, "AnonymousTask"));
+    EXPECT_TRUE(Makes<kest::CTaskGfxOpenGL>("gfx", 10, "AnonymousTask"));
+}
+
+class CCountingScene : public kest::IGfxScene
+{
+public:
+    CCountingScene() { kest::SetGfxScene(this); }
+    ~CCountingScene() override { kest::SetGfxScene(nullptr); }
+    void UseImmediateMode() override { ++immediate; }
+    void Update(unsigned) override { ++frames; }
+    void Release() override { ++released; }
+    void RequestFullRedraw() override {}
+    int immediate = 0, frames = 0, released = 0;
+};
+
+TEST(TaskGfxOpenGLTest, LifeCycleAndFrameLimiter)
+{
+    CFakeClock::Install(1000);
+    CCountingScene scene;
+    CLogCapture log;
+    kest::CRenderState* state = kest::impl::CGlobalOpenGL::GetSingletonPtr()->GetRenderState();
+    state->fullscreen = false;
+
+    kest::CTaskGfxOpenGL task;
+    ASSERT_TRUE(task.Init());
+    EXPECT_TRUE(task.IsDeviceCreated());
+    EXPECT_EQ(scene.immediate, 1);
+    EXPECT_NE(kest::Gfx::GetGfxFactory(), nullptr);
+    EXPECT_EQ(kest::ScreenSurface, static_cast<kest::IPixel*>(task.GetScreen()));
+    EXPECT_EQ(log.Count("Creating OpenGL device"), 2);
+    EXPECT_EQ(log.Count("Creating OpenGL device [OK]"), 1);
+
+    // At most one frame per 16 ms of real time.
+    struct SPass
+    {
+        unsigned now;
+        int frames;
+    };
+    const SPass passes[] = {{1010, 0}, {1016, 1}, {1020, 1}, {1031, 1}, {1032, 2}, {1100, 3}, {1101, 3}};
+    for (const SPass& pass : passes)
+    {
+        CFakeClock::Now() = pass.now;
+        task.Update();
+        EXPECT_EQ(scene.frames, pass.frames) << "at " << pass.now;
+    }
+
+    // Later resizes and focus changes only report; in windowed mode a focus
+    // gain says nothing.
+    log.Clear();
+    kest::CEventBridge::GetSingletonPtr()->Resize(800, 600);
+    EXPECT_EQ(kest::ScreenRect.w, 800);
+    EXPECT_EQ(kest::ScreenRect.h, 600);
+    kest::CEventBridge::GetSingletonPtr()->FocusChange(true);
+    EXPECT_EQ(log.Count("Recreating OpenGL device"), 1);
+    EXPECT_EQ(log.Count("OpenGL device reset [OK]"), 1);
+    state->fullscreen = true;
+    kest::CEventBridge::GetSingletonPtr()->FocusChange(false);
+    kest::CEventBridge::GetSingletonPtr()->FocusChange(true);
+    state->fullscreen = false;
+    EXPECT_EQ(log.Count("Recreating OpenGL device"), 2);
+    EXPECT_EQ(log.Count("Creating OpenGL device"), 0);
+
+    task.Stop();
+    EXPECT_EQ(scene.released, 1);
+    EXPECT_EQ(kest::Gfx::GetGfxFactory(), nullptr);
+    EXPECT_EQ(kest::ScreenSurface, nullptr);
+    EXPECT_TRUE(kest::Gfx::NewBuffer(8, 8)->IsNull());
+    EXPECT_EQ(log.Count("GfxShutDown complete"), 1);
+    // Resizes no longer reach the task or ScreenRect.
+    log.Clear();
+    kest::CEventBridge::GetSingletonPtr()->Resize(640, 480);
+    EXPECT_EQ(kest::ScreenRect.w, 800);
+    EXPECT_EQ(log.Count("OpenGL device"), 0);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// CTaskGfx: the renderer-independent base of the graphics tasks. It owns the
+// timer that drives the sprite animations (a child of the application timer,
+// so animations stand still while the window is in the background) and, on
+// each update, lets the scene advance the sprite animations and draw the
+// root screen layer (gfxscene.h). The renderer classes present the frame.
+//
+// Main thread only.
+#ifndef KEST_PLATFORM_SDL_TASKGFX_H
+#define KEST_PLATFORM_SDL_TASKGFX_H
+
+#include "kest/tasks/task.h"
+#include "kest/utils/math/rect.h"
+#include "kest/utils/timer/timer.h"
+
+namespace kest {
+
+// The window's size in window pixels (x and y stay 0), kept up to date by
+// the running graphics task from every resize.
+extern CRect<int> ScreenRect;
+
+class CTaskGfx : public CTask
+{
+public:
+    // Name "AnonymousTask", priority 10; the animation timer starts paused.
+    CTaskGfx();
+    ~CTaskGfx() override;
+
+    // Resets and resumes the animation timer; true.
+    bool Init() override;
+    // Animations to the animation timer's time, then the root layer draws.
+    void Update() override;
+    // Pauses the animation timer and drops the root screen layer.
+    void Stop() override;
+
+    const CTimer& GetAnimationTimer() const { return myAnimationTimer; }
+
+private:
+    CTimer myAnimationTimer;
+};
+
+} // namespace kest
+
+#endif
