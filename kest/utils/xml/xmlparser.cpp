@@ -14,6 +14,11 @@ const std::string::size_type MAX_WHOLE_LINE = 256;
 
 const char* const LINE_BLANKS = " \t\r\n";
 
+bool IsLineBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 // Trim with line breaks counted as blanks: text read from a string then
 // comes out as it does from a file.
 std::string TrimLine(const std::string& text)
@@ -194,34 +199,52 @@ void CXmlParser::ParseTag()
 
 std::string CXmlParser::ParseAttributes(const std::string& text)
 {
-    std::string rest = text;
-    std::string::size_type equals = rest.find('=');
+    // The rest of the tag is kept as two parts: the part before the current
+    // attribute (the element name, which never holds "="), and the position
+    // in text where the unread tail starts. Nothing is copied again for each
+    // attribute, so a tag with very many attributes still reads in one pass.
+    std::string::size_type equals = text.find('=');
+    if (equals == std::string::npos) return text;
+    std::string front;
+    std::string::size_type tail = 0;
+    const std::string::size_type end = text.find_last_not_of(LINE_BLANKS) + 1;
     while (equals != std::string::npos) {
-        const std::string namePart = TrimLine(rest.substr(0, equals));
-        const std::string valuePart = TrimLine(rest.substr(equals + 1));
+        // The name part: front and the tail up to the "=", trimmed.
+        if (front.empty()) {
+            while (tail < equals && IsLineBlank(text[tail])) ++tail;
+        }
+        front.append(text, tail, equals - tail);
+        while (!front.empty() && IsLineBlank(front.back())) front.pop_back();
 
-        const std::string::size_type blank = namePart.find_last_of(LINE_BLANKS);
+        const std::string::size_type blank = front.find_last_of(LINE_BLANKS);
         if (blank == std::string::npos) {
             // No element name before the attribute: the tag is skipped.
             myAttributes.clear();
             return std::string();
         }
-        const std::string name = namePart.substr(blank + 1);
-        std::string newRest = namePart.substr(0, blank);
+        const std::string name = front.substr(blank + 1);
+        front.resize(blank);
 
-        std::string value = valuePart;
-        const std::string::size_type stop = FindFirstOfOutsideQuotes(" \t\r\n/", valuePart);
-        if (stop != std::string::npos) {
-            newRest += valuePart.substr(stop);
-            value = valuePart.substr(0, stop);
+        // The value part, trimmed, ends at the first blank or "/" outside
+        // double quotes; from there on it stays in the tail.
+        std::string::size_type valueStart = equals + 1;
+        while (valueStart < end && IsLineBlank(text[valueStart])) ++valueStart;
+        std::string::size_type stop = valueStart;
+        bool quoted = false;
+        for (; stop < end; ++stop) {
+            const char c = text[stop];
+            if (c == '"') quoted = !quoted;
+            else if (!quoted && (IsLineBlank(c) || c == '/')) break;
         }
-        value = XmlDecodeEntities(StripQuotes(Trim(value)));
-        myAttributes.emplace(name, CAnyContainer(value));
 
-        rest = newRest;
-        equals = rest.find('=');
+        const std::string value = text.substr(valueStart, stop - valueStart);
+        myAttributes.emplace(name, CAnyContainer(XmlDecodeEntities(StripQuotes(Trim(value)))));
+
+        tail = stop;
+        equals = text.find('=', tail);
     }
-    return rest;
+    front.append(text, tail, end - tail);
+    return front;
 }
 
 CXmlHandler::CXmlHandler() : myRoot(nullptr), myCurrent(nullptr) {}

@@ -276,11 +276,36 @@ TEST(XmlReader, FollowsTheFormatRules)
         {"a second top-level element is the root", "<a><b/></a><c/>", "[c] ''\n"},
         {"> is text outside a tag", "<a>x>y</a>", "[a] 'x>y'\n"},
         {"< is a character inside a tag", "<a x=\"<\"/>", "[a] {x=<} ''\n"},
+        {"the name keeps a second blank before the attributes", "<a x=\"1\"  y=\"2\" z=3 ></a>",
+         "[a ] {x=1} {y=2} {z=3} ''\n"},
+        {"an unclosed quote runs to the end of the tag", "<a x=\"1 y=2></a>",
+         "[a] {x=1 y=2} ''\n"},
+        {"quotes inside an unquoted value", "<a x=p\"q r\"s y=1/>",
+         "[a] {x=p\"q r\"s} {y=1} ''\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Describe(ReadString(c.input).get()), c.tree);
         EXPECT_EQ(Describe(ReadViaFile(c.input).get()), c.tree);
+    }
+}
+
+TEST(XmlReader, TagWithManyAttributes)
+{
+    // Large tags come from downloads too; every attribute must come through.
+    const int count = 5000;
+    std::string tag = "<Level";
+    for (int i = 0; i < count; ++i)
+        tag += " k" + std::to_string(i) + "=\"v " + std::to_string(i) + "\"";
+    tag += " last=end/>";
+    for (bool viaFile : {false, true}) {
+        CTree root(viaFile ? ReadViaFile(tag) : ReadString(tag));
+        ASSERT_NE(root.get(), nullptr);
+        EXPECT_EQ(root->GetName(), "Level");
+        EXPECT_EQ(root->GetAttributeCount(), count + 1);
+        EXPECT_EQ(root->GetAttributeValue("k0").ToString(), "v 0");
+        EXPECT_EQ(root->GetAttributeValue("k4999").ToString(), "v 4999");
+        EXPECT_EQ(root->GetAttributeValue("last").ToString(), "end");
     }
 }
 
