@@ -225,6 +225,13 @@ protected:
             execl(QUILLO_TESTTASKS_PATH, QUILLO_TESTTASKS_PATH, "script.txt", static_cast<char*>(nullptr));
             _exit(127);
         }
+        return FindWindow();
+    }
+
+    // SDL may replace its window while a video mode is set, so the window is
+    // looked up again whenever a test reads its geometry.
+    std::string FindWindow() const
+    {
         std::string window =
             Output("timeout 30 xdotool search --sync --name '^" + myCaption + "$' | head -n 1");
         while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
@@ -293,13 +300,14 @@ TEST_F(WindowProgramTest, DrawsTheImageAndKeepsItAcrossAResize)
         "\"shot shot2.png\", \"wait quit.go\", \"quit\" )\n");
     ASSERT_FALSE(window.empty()) << "no window named " << myCaption;
 
-    SGeometry geometry = WindowGeometry(window);
+    // The first saved frame means the video mode is set.
+    ASSERT_TRUE(WaitFor(Path("shot1.png")));
+    SGeometry geometry = WindowGeometry(FindWindow());
     EXPECT_EQ(geometry.w, 800);
     EXPECT_EQ(geometry.h, 480);
-    EXPECT_NE(Output("xprop -id " + window + " WM_HINTS").find("bitmap id # to use for icon"),
+    EXPECT_NE(Output("xprop -id " + FindWindow() + " WM_HINTS").find("bitmap id # to use for icon"),
               std::string::npos);
 
-    ASSERT_TRUE(WaitFor(Path("shot1.png")));
     CFrame frame;
     ASSERT_TRUE(frame.Load(Path("shot1.png")));
     EXPECT_EQ(frame.Width(), 800);
@@ -312,7 +320,7 @@ TEST_F(WindowProgramTest, DrawsTheImageAndKeepsItAcrossAResize)
     // A new video mode means a new context: the texture must have been rebuilt.
     Touch(Path("resize.go"));
     ASSERT_TRUE(WaitFor(Path("shot2.png")));
-    geometry = WindowGeometry(window);
+    geometry = WindowGeometry(FindWindow());
     EXPECT_EQ(geometry.w, 600);
     EXPECT_EQ(geometry.h, 600);
     ASSERT_TRUE(frame.Load(Path("shot2.png")));
@@ -351,7 +359,7 @@ TEST_F(WindowProgramTest, DesktopModeCoversTheScreenAndWindowedModeRestoresTheSi
     ASSERT_FALSE(window.empty()) << "no window named " << myCaption;
 
     ASSERT_TRUE(WaitFor(Path("shot1.png")));
-    SGeometry geometry = WindowGeometry(window);
+    SGeometry geometry = WindowGeometry(FindWindow());
     EXPECT_EQ(geometry.x, 0);
     EXPECT_EQ(geometry.y, 0);
     EXPECT_EQ(geometry.w, screenW);
@@ -366,7 +374,7 @@ TEST_F(WindowProgramTest, DesktopModeCoversTheScreenAndWindowedModeRestoresTheSi
 
     Touch(Path("windowed.go"));
     ASSERT_TRUE(WaitFor(Path("shot2.png")));
-    geometry = WindowGeometry(window);
+    geometry = WindowGeometry(FindWindow());
     EXPECT_EQ(geometry.w, 640);
     EXPECT_EQ(geometry.h, 480);
     ASSERT_TRUE(frame.Load(Path("shot2.png")));
