@@ -30,13 +30,13 @@ function(kest_library name)
   kest_defaults(${name})
 endfunction()
 
-# kest_test(<name> SOURCES ... DEPS ...): one GoogleTest program, its cases
-# discovered by CTest.
+# kest_test(<name> [NEEDS_DISPLAY] SOURCES ... DEPS ...): one GoogleTest
+# program, its cases discovered by CTest.
 function(kest_test name)
   if(NOT KEST_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "NEEDS_DISPLAY" "WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
   # A work tree shared by several people may hold a module whose tests are
   # still being written: with KEST_SKIP_INCOMPLETE such a test is left out.
   if(KEST_SKIP_INCOMPLETE)
@@ -52,6 +52,11 @@ function(kest_test name)
   kest_defaults(${name})
   if(NOT A_WORKING_DIRECTORY)
     set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  # Tests with a window take turns on the X display: many clients connecting
+  # at once to one Xvfb are sometimes refused.
+  if(A_NEEDS_DISPLAY)
+    list(APPEND A_PROPERTIES RESOURCE_LOCK x_display)
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
     DISCOVERY_TIMEOUT 60 PROPERTIES ${A_PROPERTIES})

@@ -9,6 +9,7 @@
 #include "kest/gfx/opengl/pixelopengl.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 
+#include <cstdio>
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -69,8 +70,14 @@ protected:
     {
         // Without a display SDL would fall back to a terminal driver.
         if (!std::getenv("DISPLAY")) return;
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) return;
-        if (!SetVideoMode(1024, 768)) return;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
+            std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+            return;
+        }
+        if (!SetVideoMode(1024, 768)) {
+            std::fprintf(stderr, "SDL_SetVideoMode failed: %s\n", SDL_GetError());
+            return;
+        }
         theFactory = new CGfxFactoryOpenGL;
         Gfx::SetGfxFactory(theFactory);
     }
