@@ -1,6 +1,6 @@
 #include "kest/tasks/fakethread.h"
 #include "kest/tasks/kernel.h"
-#include "kest/tasks/tests/fakeclock.h"
+#include "kest/testing/fakeclock.h"
 #include "kest/utils/eventbridge/eventbridge.h"
 
 #include <gtest/gtest.h>

@@ -1,18 +1,15 @@
 #include "kest/tasks/kernel.h"
-#include "kest/tasks/tests/fakeclock.h"
+#include "kest/testing/fakeclock.h"
+#include "kest/testing/files.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/eventbridge/eventbridge.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using kest::CKernel;
@@ -652,22 +649,14 @@ TEST_F(TimedTest, TimedTaskDeletedDuringItsRun)
 
 TEST(KernelDump, EmptiesOnFirstCallThenAppends)
 {
-    char folder[] = "/tmp/kest_kerneldump_XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-    ASSERT_EQ(chdir(folder), 0);
-    {
-        std::ofstream("debug_kerneldump.log") << "left from an earlier run\n";
-    }
+    kest_test::CTempFolder folder("kest_kerneldump");
+    ASSERT_TRUE(folder.Make());
+    kest_test::CWorkingFolder inside(folder.GetPath());
+    ASSERT_TRUE(inside.IsEntered());
+    ASSERT_TRUE(kest_test::WriteText("debug_kerneldump.log", "left from an earlier run\n"));
     kest::DebugKernelDump("first");
     kest::DebugKernelDump("second");
-    std::stringstream content;
-    content << std::ifstream("debug_kerneldump.log").rdbuf();
-    EXPECT_EQ(content.str(), "first\nsecond\n");
-    std::remove("debug_kerneldump.log");
-    ASSERT_EQ(chdir(old), 0);
-    rmdir(folder);
+    EXPECT_EQ(kest_test::ReadText("debug_kerneldump.log"), "first\nsecond\n");
 }
 
 } // namespace

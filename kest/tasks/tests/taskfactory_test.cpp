@@ -1,12 +1,13 @@
 #include "kest/tasks/kernel.h"
 #include "kest/tasks/taskfactory.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,31 +17,10 @@ using kest::CTaskFactory;
 
 namespace {
 
-// HOME and XDG_DATA_HOME at a fresh folder before anything logs.
-class CTempHome : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kest_taskfactory_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        myFolder = made;
-        setenv("HOME", made, 1);
-        setenv("XDG_DATA_HOME", made, 1);
-    }
-    void TearDown() override
-    {
-        kest::CLog::Delete();
-        if (std::system(("rm -rf '" + myFolder + "'").c_str()) != 0) {}
-    }
-
-private:
-    std::string myFolder;
-};
-
-const ::testing::Environment* const theTempHome =
-    ::testing::AddGlobalTestEnvironment(new CTempHome);
+// HOME and XDG_DATA_HOME at a fresh folder before anything logs; the log is
+// closed before its folder goes.
+const kest_test::CTempHome* const theTempHome =
+    kest_test::TempHome()->AtTearDown(&kest::CLog::Delete);
 
 std::vector<std::string> gEvents;
 
@@ -73,16 +53,6 @@ class COtherTask : public CProbeTask
 {
 };
 
-class CLineCatcher : public kest::ILogListener
-{
-public:
-    void Write(const std::string& text, int kind) override
-    {
-        if (kind >= 0) lines.push_back(std::to_string(kind) + ":" + text);
-    }
-    std::vector<std::string> lines;
-};
-
 bool Holds(const CKernel::TaskList& list, const CTask* task)
 {
     return std::find(list.begin(), list.end(), task) != list.end();
@@ -93,7 +63,6 @@ class TaskFactoryTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kest::CLog::GetSingletonPtr()->AddListener(&myCatcher);
         factory = CTaskFactory::GetSingletonPtr();
         factory->RegisterTaskType<CProbeTask>("probe");
         gEvents.clear();
@@ -103,18 +72,13 @@ protected:
         // Tasks first: each unlinks itself from the kernel as it goes.
         CTaskFactory::Delete();
         CKernel::Delete();
-        kest::CLog::GetSingletonPtr()->RemoveListener(&myCatcher);
     }
 
-    std::vector<std::string> Lines()
-    {
-        std::vector<std::string> lines;
-        lines.swap(myCatcher.lines);
-        return lines;
-    }
+    // The log lines since the last call, as "<kind>:<text>".
+    std::vector<std::string> Lines() { return myCatcher.TakeTagged(); }
 
     CTaskFactory* factory = nullptr;
-    CLineCatcher myCatcher;
+    kest_test::CLogCapture myCatcher;
 };
 
 using Strings = std::vector<std::string>;

@@ -2,7 +2,8 @@
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/core/pixelbuffer.h"
 #include "kest/gfx/core/pixelnull.h"
-#include "kest/gfx/core/tests/logcapture.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ using namespace kest;
 
 namespace {
 
-test::CTempHomeEnvironment* const theHome = test::GetTempHome();
+kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 // Counts what reaches it; surfaces are null surfaces so nothing is deleted.
 class CCountingFactory : public CGfxFactory
@@ -43,7 +44,7 @@ public:
 TEST(GfxFrontTest, WithoutFactoryEveryCallWarnsAndGivesTheNullSurface)
 {
     Gfx::SetGfxFactory(nullptr);
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
 
     IPixel* a = Gfx::NewBuffer(64, 64);
     IPixel* b = Gfx::NewBuffer(GetNullPixel());
@@ -73,7 +74,7 @@ TEST(GfxFrontTest, CurrentFactoryGetsEveryCall)
 {
     CCountingFactory* factory = new CCountingFactory;
     Gfx::SetGfxFactory(factory);
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
 
     Gfx::NewBuffer(4, 4);
     Gfx::NewBuffer(4, 4, CColor<unsigned char>(1, 2, 3, 4));

@@ -1,5 +1,6 @@
 #include "kest/gfx/core/texturemanager.h"
-#include "kest/gfx/core/tests/logcapture.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ using namespace kest;
 
 namespace {
 
-test::CTempHomeEnvironment* const theHome = test::GetTempHome();
+kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 struct CFakeTexture
 {
@@ -92,7 +93,7 @@ TEST_F(TextureManagerTest, PreloadKeepsTheTextureUntilUnloaded)
 
 TEST_F(TextureManagerTest, MistakesAreReportedAndChangeNothing)
 {
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
     CFakeTexture* t = new CFakeTexture{1};
     M()->AddNew("a.png", t, false);
 
@@ -128,7 +129,7 @@ TEST_F(TextureManagerTest, ExitReportListsWhatIsLeft)
     M()->AddNew("b.png", b, true);
     M()->AddNew("a.png", a, false);
     {
-        test::CLogCapture log;
+        kest_test::CLogCapture log;
         Manager::Delete();
         ASSERT_EQ(log.lines.size(), 5u);
         EXPECT_EQ(log.lines[0].first, "CTextureManager unreleased garbage!\n");
@@ -143,7 +144,7 @@ TEST_F(TextureManagerTest, ExitReportListsWhatIsLeft)
     delete a;
     delete b;
 
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
     M();
     Manager::Delete();
     ASSERT_EQ(log.lines.size(), 1u);

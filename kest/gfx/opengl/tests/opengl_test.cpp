@@ -3,10 +3,11 @@
 // window pixels are the same; pixels are read from the back buffer before
 // any swap.
 #include "kest/gfx/core/camera.h"
-#include "kest/gfx/core/tests/logcapture.h"
 #include "kest/gfx/opengl/gfxfactoryopengl.h"
 #include "kest/gfx/opengl/opengltexture.h"
 #include "kest/gfx/opengl/pixelopengl.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 
 #include <cstdio>
@@ -31,7 +32,7 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-test::CTempHomeEnvironment* const theHome = test::GetTempHome();
+kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 typedef CColor<unsigned char> Color;
 typedef std::array<int, 3> Rgb;
@@ -275,7 +276,7 @@ TEST_F(OpenGLTest, FileTexturesAreSharedAndFreedWithTheLastSurface)
     Gfx::UnloadImage(RgbFile);
     EXPECT_TRUE(manager->GetEntries().empty());
 
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
     EXPECT_TRUE(Gfx::LoadImage("", Color())->IsNull());
     EXPECT_TRUE(Gfx::LoadImage(DataDir + "/missing.png", Color())->IsNull());
     EXPECT_EQ(log.Count("COULDN'T LOAD IMAGE: " + DataDir + "/missing.png"), 1);
@@ -293,7 +294,7 @@ TEST_F(OpenGLTest, FileTexturesAreSharedAndFreedWithTheLastSurface)
 TEST_F(OpenGLTest, ShutDownReportsSurfacesStillAlive)
 {
     IPixel* kept = Gfx::LoadImage(RgbaFile, Color());
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
     OpenGL_ShutDownTextureManager();
     EXPECT_EQ(log.Count("CTextureManager unreleased garbage!"), 1);
     EXPECT_EQ(log.Count(RgbaFile + "\t1, 0"), 1);
@@ -312,7 +313,7 @@ TEST_F(OpenGLTest, TextureCopyIsClippedToBothTextures)
 {
     IPixel* source = Gfx::NewBuffer(8, 8);
     IPixel* target = Gfx::NewBuffer(6, 6);
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
 
     // Without a drawing helper on the source nothing is copied.
     EXPECT_TRUE(source->BlitTo(target, CRect<int>(0, 0, 8, 8), CRect<int>(0, 0, 6, 6)));
@@ -415,7 +416,7 @@ TEST_F(OpenGLTest, StampsAreClippedToTheSurface)
 
 TEST_F(OpenGLTest, SavedPngHoldsThePixelsAsBlueGreenRedAlpha)
 {
-    const std::string folder = theHome->GetRoot();
+    const std::string folder = theHome->GetPath();
     IPixel* canvas = Gfx::NewBuffer(3, 2);
     OpenGL_CreateDrawingHelper(TextureOf(canvas));
     CPixelBuffer* pixels = canvas->GetPixelBuffer(true);
@@ -454,7 +455,7 @@ TEST_F(OpenGLTest, SavedPngHoldsThePixelsAsBlueGreenRedAlpha)
     EXPECT_EQ(decoded[0], FilePixels[0][0].b);
     EXPECT_EQ(decoded[2], FilePixels[0][0].r);
     EXPECT_EQ(decoded[3 * 4 + 3], FilePixels[0][3].a);
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
     EXPECT_FALSE(image->SaveTo(folder + "/no/such/folder/x.png"));
     EXPECT_EQ(log.Count("CPixelOpenGL::SaveTo()"), 1);
     Gfx::FreeImage(image);
@@ -463,7 +464,7 @@ TEST_F(OpenGLTest, SavedPngHoldsThePixelsAsBlueGreenRedAlpha)
 
 TEST_F(OpenGLTest, TexturesAreRebuiltAfterANewVideoMode)
 {
-    const std::string gone = theHome->GetRoot() + "/gone.png";
+    const std::string gone = theHome->GetPath() + "/gone.png";
     std::filesystem::copy_file(RgbaFile, gone, std::filesystem::copy_options::overwrite_existing);
 
     IPixel* file = Gfx::LoadImage(RgbaFile, Color());
@@ -481,7 +482,7 @@ TEST_F(OpenGLTest, TexturesAreRebuiltAfterANewVideoMode)
     OpenGL_ReleaseAllTextures();
     for (IPixel* p : {file, lost, drawn, plain}) EXPECT_TRUE(p->IsEmpty());
     ASSERT_TRUE(SetVideoMode(1024, 768));
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
     OpenGL_RecreateAllTextures();
 
     EXPECT_FALSE(file->IsEmpty());
@@ -537,7 +538,7 @@ TEST_F(OpenGLTest, UploadLargerThanTheStagingAreaIsSplit)
 
 TEST_F(OpenGLTest, UnsupportedOperationsLogAndAnswerNeutrally)
 {
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
     IPixel* a = Gfx::NewBuffer(2, 2);
     IPixel* b = Gfx::NewBuffer(2, 2);
     a->PutPixel(0, 0, Color());

@@ -1,7 +1,8 @@
 #include "kest/gfx/renderer/renderglobals.h"
 
 #include "kest/gfx/core/pixel.h"
-#include "kest/gfx/core/tests/logcapture.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ using namespace kest;
 
 namespace {
 
-test::CTempHomeEnvironment* const theHome = test::GetTempHome();
+kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 TEST(ScreenSurfaceTest, HoldsTheNullSurfaceBeforeAnyGraphicsTask)
 {
@@ -39,7 +40,7 @@ TEST(ViewportTest, LargestCentred4x3Viewport)
 
 TEST(ScreenCoordinatesTest, FourByThreeWindowsGiveNoAspectWarning)
 {
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
     for (int w : {640, 800, 1024, 1600}) {
         CScreenCoordinates coordinates;
         coordinates.SetViewport(ComputeViewport4x3(w, w * 3 / 4));
@@ -51,7 +52,7 @@ TEST(ScreenCoordinatesTest, FourByThreeWindowsGiveNoAspectWarning)
 
 TEST(ScreenCoordinatesTest, WideExternalSizeAdjustsTheInternalWidth)
 {
-    test::CLogCapture log;
+    kest_test::CLogCapture log;
     CScreenCoordinates coordinates;
     coordinates.SetExternalCoordinates(1280, 720);
     EXPECT_EQ(coordinates.adjustedInternalWidth, 1365);

@@ -17,7 +17,7 @@
 
 namespace {
 
-::testing::Environment* const theHome = ::testing::AddGlobalTestEnvironment(new kest_test::CTempHome);
+kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 using Strings = std::vector<std::string>;
 

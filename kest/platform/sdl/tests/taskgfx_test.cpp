@@ -13,7 +13,7 @@
 
 namespace {
 
-::testing::Environment* const theHome = ::testing::AddGlobalTestEnvironment(new kest_test::CTempHome);
+kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 class CRecordingScene : public kest::IGfxScene
 {

@@ -13,7 +13,7 @@
 
 namespace {
 
-::testing::Environment* const theHome = ::testing::AddGlobalTestEnvironment(new kest_test::CTempHome);
+kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 using kest::CConsoleArgs;
 using kest_test::CLogCapture;
@@ -205,26 +205,17 @@ TEST(TaskWindowTest, StartInDesktopModeOpensADesktopSizedWindow)
 class TaskWindowIconTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kest_window_icon_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        myFolder = pattern;
-    }
-    void TearDown() override
-    {
-        if (std::system(("rm -rf '" + myFolder + "'").c_str()) != 0) {}
-    }
+    void SetUp() override { ASSERT_TRUE(myFolder.Make()); }
     std::string MakeBitmap(int w, int h)
     {
-        const std::string path = myFolder + "/" + std::to_string(w) + "x" + std::to_string(h) + ".bmp";
+        const std::string path = myFolder.Path(std::to_string(w) + "x" + std::to_string(h) + ".bmp");
         SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0xFF0000, 0xFF00, 0xFF, 0);
         EXPECT_NE(surface, nullptr);
         EXPECT_EQ(SDL_SaveBMP(surface, path.c_str()), 0);
         SDL_FreeSurface(surface);
         return path;
     }
-    std::string myFolder;
+    kest_test::CTempFolder myFolder{"kest_window_icon"};
 };
 
 TEST_F(TaskWindowIconTest, IconsUpTo32PixelsAreTaken)
@@ -242,8 +233,8 @@ TEST_F(TaskWindowIconTest, IconsUpTo32PixelsAreTaken)
         {fits, ""},
         {wide, " CApplicationSDL::WindowSetIcon() Image's (" + wide + ") width is larger than 32 pixels "},
         {tall, " CApplicationSDL::WindowSetIcon() Image's (" + tall + ") height is larger than 32 pixels "},
-        {myFolder + "/missing.bmp",
-         " CApplicationSDL::WindowSetIcon() Could not load file: " + myFolder + "/missing.bmp"},
+        {myFolder.Path("missing.bmp"),
+         " CApplicationSDL::WindowSetIcon() Could not load file: " + myFolder.Path("missing.bmp")},
     };
     for (const SCase& c : cases)
     {

@@ -1,84 +1,18 @@
-// Helpers of the platform task tests: a log capture, a fresh HOME for the
-// log file, a hand-set global clock and a recorder of what reaches the event
-// bridge.
+// Helpers of the platform task tests: the shared log capture, fresh HOME
+// for the log file and hand-set global clock (kest/testing), and a recorder
+// of what reaches the event bridge.
 #ifndef KEST_PLATFORM_SDL_TESTS_TESTSUPPORT_H
 #define KEST_PLATFORM_SDL_TESTS_TESTSUPPORT_H
 
+#include "kest/testing/fakeclock.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/eventbridge/eventbridge.h"
-#include "kest/utils/log/log.h"
-#include "kest/utils/timer/timer.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace kest_test {
-
-class CLogCapture : public kest::ILogListener
-{
-public:
-    CLogCapture() { kest::CLog::GetSingletonPtr()->AddListener(this); }
-    ~CLogCapture() override { kest::CLog::GetSingletonPtr()->RemoveListener(this); }
-
-    void Write(const std::string& text, int kind) override
-    {
-        if (kind >= kest::LOG_DEBUG) lines.push_back({text, kind});
-    }
-    // Lines of the kind (any kind: -10) that contain the text.
-    int Count(const std::string& text, int kind = -10) const
-    {
-        int n = 0;
-        for (const SLine& line : lines)
-            if (line.text.find(text) != std::string::npos && (kind == -10 || kind == line.kind)) ++n;
-        return n;
-    }
-    void Clear() { lines.clear(); }
-
-    struct SLine
-    {
-        std::string text;
-        int kind;
-    };
-    std::vector<SLine> lines;
-};
-
-// HOME and XDG_DATA_HOME point at a fresh folder for the whole program.
-class CTempHome : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kest_platform_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_DATA_HOME", root.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (std::system(("rm -rf '" + root + "'").c_str()) != 0) {}
-    }
-    std::string root;
-};
-
-class CFakeClock : public kest::IGlobalTimerImpl
-{
-public:
-    unsigned GetTime() override { return Now(); }
-    static unsigned& Now()
-    {
-        static unsigned now = 0;
-        return now;
-    }
-    static void Install(unsigned now)
-    {
-        Now() = now;
-        kest::SetGlobalTimerImpl(new CFakeClock);
-    }
-};
 
 // Everything the bridge hands on, as text lines.
 class CBridgeRecorder : public kest::IKeyboardListener,
