@@ -7,12 +7,12 @@
 #include "kest/gfx/animation/animationupdator.h"
 #include "kest/gfx/animation/frame.h"
 #include "kest/gfx/sprites/spritefactory.h"
+#include "kest/testing/files.h"
 #include "kest/utils/smartptr/smartptr.h"
 #include "kest/utils/xml/xmlserialize.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -59,8 +59,8 @@ class AnimatedSpriteXmlTest : public CAnimationTest
 protected:
     std::string WriteSpriteFile(const std::string& name, const std::string& text)
     {
-        const std::string path = gHome->GetFolder() + "/" + name;
-        std::ofstream(path) << text;
+        const std::string path = gHome->Path(name);
+        WriteText(path, text);
         return path;
     }
 };

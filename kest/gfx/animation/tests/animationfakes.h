@@ -1,8 +1,8 @@
 // Test doubles for the animation tests: a surface that records the image
 // rectangles it is given, a graphics factory that makes and frees such
 // surfaces, an "Audio" task that receives the sound frames' console lines,
-// a temporary HOME for the log, and a fixture that starts every test with a
-// fresh animation updater.
+// and a fixture that starts every test with a fresh animation updater. The
+// temporary HOME for the log comes from kest/testing.
 #ifndef KEST_GFX_ANIMATION_TESTS_ANIMATIONFAKES_H
 #define KEST_GFX_ANIMATION_TESTS_ANIMATIONFAKES_H
 
@@ -12,51 +12,18 @@
 #include "kest/gfx/core/pixel.h"
 #include "kest/tasks/task.h"
 #include "kest/tasks/taskfactory.h"
+#include "kest/testing/temphome.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace kest_test {
 
 using kest::CRect;
 using kest::IPixel;
-
-// HOME and XDG_DATA_HOME point at a fresh folder for the whole program.
-class CTempHome : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kest_animation_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        myFolder = made;
-        setenv("HOME", made, 1);
-        setenv("XDG_DATA_HOME", made, 1);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(myFolder, ignored);
-    }
-    const std::string& GetFolder() const { return myFolder; }
-
-private:
-    std::string myFolder;
-};
-
-inline CTempHome* TempHome()
-{
-    static CTempHome* home =
-        static_cast<CTempHome*>(::testing::AddGlobalTestEnvironment(new CTempHome));
-    return home;
-}
 
 class CRecordingPixel : public IPixel
 {

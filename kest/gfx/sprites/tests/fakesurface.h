@@ -1,6 +1,7 @@
 // Test doubles for the sprite tests: a surface that records every blit into a
 // shared journal, a graphics factory that makes such surfaces and checks
-// every free, a log capture and a temporary HOME for the log file.
+// every free, and a fixture with a fresh graphics world. The log capture and
+// the temporary HOME for the log file come from kest/testing.
 #ifndef KEST_GFX_SPRITES_TESTS_FAKESURFACE_H
 #define KEST_GFX_SPRITES_TESTS_FAKESURFACE_H
 
@@ -8,19 +9,17 @@
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritelayer.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/anycontainer/anycontainer.h"
-#include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
-#include <unistd.h>
 
 namespace kest_test {
 
@@ -168,22 +167,6 @@ public:
     }
 };
 
-class CLogCapture : public kest::ILogListener
-{
-public:
-    CLogCapture() { kest::CLog::GetSingletonPtr()->AddListener(this); }
-    ~CLogCapture() override { kest::CLog::GetSingletonPtr()->RemoveListener(this); }
-    void Write(const std::string& text, int kind) override { lines.emplace_back(text, kind); }
-    int Count(const std::string& text) const
-    {
-        int n = 0;
-        for (const auto& line : lines)
-            if (line.first.find(text) != std::string::npos) ++n;
-        return n;
-    }
-    std::vector<std::pair<std::string, int> > lines;
-};
-
 // A fresh graphics world per test: fake factory, a fake 1024 x 768 screen
 // published as ScreenSurface, a new root layer, an empty journal.
 class CSpriteTest : public ::testing::Test
@@ -239,36 +222,6 @@ protected:
     CFakeFactory* myFactory = nullptr;
     CFakePixel* myScreen = nullptr;
 };
-
-// HOME and XDG_DATA_HOME at a fresh folder, so the log file lands there.
-class CTempHome : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kest_sprites_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        myRoot = pattern;
-        setenv("HOME", myRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", myRoot.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(myRoot, ignored);
-    }
-    const std::string& GetRoot() const { return myRoot; }
-
-private:
-    std::string myRoot;
-};
-
-// The one environment of the test program.
-inline CTempHome* TempHome()
-{
-    static CTempHome* home = static_cast<CTempHome*>(::testing::AddGlobalTestEnvironment(new CTempHome));
-    return home;
-}
 
 } // namespace kest_test
 

@@ -35,7 +35,7 @@ std::string WriteImage(const std::string& name, int w, int h, Rgb rgb, int alpha
         bytes.push_back(static_cast<unsigned char>(rgb[2]));
         bytes.push_back(static_cast<unsigned char>(alpha));
     }
-    const std::string path = gHome->GetRoot() + "/" + name;
+    const std::string path = gHome->Path(name);
     EXPECT_EQ(lodepng::encode(path, bytes, static_cast<unsigned>(w), static_cast<unsigned>(h)), 0u);
     return path;
 }

@@ -2,6 +2,7 @@
 // written back and read again.
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/tests/fakesurface.h"
+#include "kest/testing/files.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
@@ -9,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <filesystem>
 
 using kest::CRect;
 using kest::CScreenLayer;
@@ -28,14 +29,14 @@ protected:
     {
         CSpriteTest::SetUp();
         Root();
-        myFolder = gHome->GetRoot() + "/sprites";
+        myFolder = gHome->Path("sprites");
         std::filesystem::create_directories(myFolder);
     }
 
     std::string Write(const std::string& name, const std::string& text)
     {
         const std::string path = myFolder + "/" + name;
-        std::ofstream(path) << text;
+        WriteText(path, text);
         return path;
     }
 

@@ -2,6 +2,7 @@
 #include "kest/gfx/sprites/spriterelease.h"
 #include "kest/gfx/sprites/tests/fakesurface.h"
 #include "kest/tasks/fakethread.h"
+#include "kest/testing/fakeclock.h"
 #include "kest/utils/timer/timer.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@ using namespace kest_test;
 namespace {
 
 CTempHome* const gHome = TempHome();
-
-unsigned gNow = 0;
-
-class CManualClock : public kest::IGlobalTimerImpl
-{
-public:
-    unsigned GetTime() override { return gNow; }
-};
 
 // Tells when its sprite is destroyed.
 struct CDeathWatch : kest::ISpriteListener
@@ -35,8 +28,7 @@ protected:
     void SetUp() override
     {
         CSpriteTest::SetUp();
-        gNow = 5000;
-        kest::SetGlobalTimerImpl(new CManualClock);
+        CFakeClock::Install(5000);
     }
     void TearDown() override
     {
@@ -49,7 +41,7 @@ protected:
 
     void RunAt(unsigned now)
     {
-        gNow = now;
+        CFakeClock::Now() = now;
         kest::RunFakeThreads(0);
     }
 };

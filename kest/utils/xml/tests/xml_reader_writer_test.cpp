@@ -9,8 +9,7 @@ using kest::CAnyContainer;
 using kest::CXmlNode;
 using xmltest::Describe;
 
-static ::testing::Environment* const gTempHome =
-    ::testing::AddGlobalTestEnvironment(new xmltest::CTempHome);
+static kest_test::CTempHome* const gTempHome = kest_test::TempHome();
 
 namespace {
 
@@ -92,7 +91,7 @@ CTree ReadString(const std::string& text)
 CTree ReadViaFile(const std::string& text, const std::string& name = "read.xml")
 {
     const std::string fileName = xmltest::TempFile(name);
-    xmltest::WriteText(fileName, text);
+    kest_test::WriteText(fileName, text);
     return CTree(kest::XmlReadFile(fileName));
 }
 
@@ -227,27 +226,27 @@ TEST(XmlReader, SkipsDeclarationsCommentsAndDoctype)
 
 TEST(XmlReader, MissingFileLogsAndGivesNoRoot)
 {
-    xmltest::CLogCatcher log;
+    kest_test::CLogCapture log;
     const std::string fileName = xmltest::TempFile("no_such_file.xml");
     CRecorder recorder;
     kest::CXmlParser parser(&recorder);
     parser.ParseFile(fileName);
     EXPECT_EQ(recorder.myLog, "start-doc;end-doc;");
-    EXPECT_TRUE(log.Has("Unable to open xml-file: " + fileName + "\n", kest::LOG_ERROR));
+    EXPECT_TRUE(log.HasLine("Unable to open xml-file: " + fileName + "\n", kest::LOG_ERROR));
 
     EXPECT_EQ(kest::XmlReadFile(fileName), nullptr);
 
     // The line is also in the per-user log.txt.
     const std::string logText =
-        xmltest::ReadText(xmltest::CTempHome::Folder() + "/Quillotopia/log.txt");
+        kest_test::ReadText(kest_test::TempHome()->Path("Quillotopia/log.txt"));
     EXPECT_NE(logText.find("<!> Unable to open xml-file: " + fileName + "\n"), std::string::npos);
 
     // An empty name reads nothing and logs nothing, with both callbacks.
-    log.myLines.clear();
+    log.lines.clear();
     recorder.myLog.clear();
     parser.ParseFile("");
     EXPECT_EQ(recorder.myLog, "start-doc;end-doc;");
-    EXPECT_TRUE(log.myLines.empty());
+    EXPECT_TRUE(log.lines.empty());
 }
 
 // The reading rules of the data format, one document each.
@@ -458,27 +457,27 @@ TEST(XmlFile, ReplacesTheFileOnlyWhenTheWholeTextIsWritten)
     const std::string fileName = xmltest::TempFile("safe.xml");
     CTree first(MakeSprite());
     ASSERT_TRUE(kest::WriteXmlFile(first.get(), fileName));
-    const std::string written = xmltest::ReadText(fileName);
+    const std::string written = kest_test::ReadText(fileName);
     EXPECT_EQ(written, kest::XmlNodeToString(first.get(), false));
     struct stat info;
     EXPECT_NE(stat((fileName + ".tmp").c_str(), &info), 0);  // no temporary left
 
     // A write that fails (the temporary cannot be made) keeps the old file.
     ASSERT_EQ(mkdir((fileName + ".tmp").c_str(), 0700), 0);
-    xmltest::CLogCatcher log;
+    kest_test::CLogCapture log;
     CTree second(MakeEveryKind());
     EXPECT_FALSE(kest::WriteXmlFile(second.get(), fileName));
-    EXPECT_EQ(xmltest::ReadText(fileName), written);
-    ASSERT_FALSE(log.myLines.empty());
-    EXPECT_EQ(log.myLines[0].second, kest::LOG_ERROR);
-    EXPECT_NE(log.myLines[0].first.find("WriteXmlFile() - unable to write xml-file: " + fileName),
+    EXPECT_EQ(kest_test::ReadText(fileName), written);
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines[0].second, kest::LOG_ERROR);
+    EXPECT_NE(log.lines[0].first.find("WriteXmlFile() - unable to write xml-file: " + fileName),
               std::string::npos);
     rmdir((fileName + ".tmp").c_str());
 
     // Into a folder that does not exist: refused, nothing created.
     EXPECT_FALSE(kest::WriteXmlFile(first.get(), xmltest::TempFile("none/x.xml")));
     EXPECT_FALSE(kest::WriteXmlFile(nullptr, fileName));
-    EXPECT_EQ(xmltest::ReadText(fileName), written);
+    EXPECT_EQ(kest_test::ReadText(fileName), written);
 }
 
 TEST(XmlNode, TreesAreReadAndFreedOnSeveralThreadsAtOnce)

@@ -8,6 +8,8 @@ using kest::CRect;
 using kest::CXmlNode;
 using kest::CXmlSerializeContext;
 
+static kest_test::CTempHome* const gTempHome = kest_test::TempHome();
+
 namespace {
 
 struct CFreeTree
@@ -281,7 +283,7 @@ TEST(XmlSerialize, RecordsRoundTripThroughNodesAndFiles)
 
     const std::string fileName = xmltest::TempFile("everything.xml");
     ASSERT_TRUE(kest::XmlValueToFile(original, fileName, "Everything"));
-    EXPECT_EQ(xmltest::ReadText(fileName).compare(0, 12, "<Everything "), 0);
+    EXPECT_EQ(kest_test::ReadText(fileName).compare(0, 12, "<Everything "), 0);
     CEverything fromFile;
     EXPECT_TRUE(kest::XmlFileToValue(fromFile, fileName, "ignored"));
     ExpectSame(expected, fromFile);
@@ -367,11 +369,11 @@ TEST(XmlSerializeContext, NextChildFindsChildrenInAnyOrder)
 TEST(XmlSerializeContext, NextChildReportsOnlyWhenAsked)
 {
     CTree parent(MakeChildren({"a", "b"}));
-    xmltest::CLogCatcher log;
+    kest_test::CLogCapture log;
     CXmlSerializeContext quiet(parent.get(), CXmlSerializeContext::READ);
     quiet.NextChild("b");
     quiet.NextChild("missing");
-    EXPECT_TRUE(log.myLines.empty());
+    EXPECT_TRUE(log.lines.empty());
 
     CXmlSerializeContext loud(parent.get(), CXmlSerializeContext::READ);
     loud.myLogMessages = true;
@@ -379,10 +381,10 @@ TEST(XmlSerializeContext, NextChildReportsOnlyWhenAsked)
     loud.myLine = 3;
     loud.NextChild("b");
     loud.NextChild("missing");
-    ASSERT_EQ(log.myLines.size(), 2u);
-    EXPECT_EQ(log.myLines[0].second, kest::LOG_WARNING);
-    EXPECT_EQ(log.myLines[1].second, kest::LOG_ERROR);
-    EXPECT_NE(log.myLines[1].first.find("missing"), std::string::npos);
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(log.lines[0].second, kest::LOG_WARNING);
+    EXPECT_EQ(log.lines[1].second, kest::LOG_ERROR);
+    EXPECT_NE(log.lines[1].first.find("missing"), std::string::npos);
 }
 
 TEST(XmlSerializeContext, WritingSideBuildsChildrenAndSurvivesMisuse)
@@ -419,14 +421,14 @@ TEST(XmlSerializeContext, WritingSideBuildsChildrenAndSurvivesMisuse)
 
 TEST(XmlSerialize, MissingFileLogsAndLeavesTheRecord)
 {
-    xmltest::CLogCatcher log;
+    kest_test::CLogCapture log;
     const std::string fileName = xmltest::TempFile("missing/record.xml");
     CEverything value = MakeEverything("stays");
     EXPECT_FALSE(kest::XmlFileToValue(value, fileName));
     ExpectSame(MakeEverything("stays"), value);
-    EXPECT_TRUE(log.Has("Unable to open xml-file: " + fileName + "\n", kest::LOG_ERROR));
+    EXPECT_TRUE(log.HasLine("Unable to open xml-file: " + fileName + "\n", kest::LOG_ERROR));
 
     // A file that cannot be written is reported, not passed over.
     EXPECT_FALSE(kest::XmlValueToFile(value, fileName, "Everything"));
-    EXPECT_EQ(log.myLines.back().second, kest::LOG_ERROR);
+    EXPECT_EQ(log.lines.back().second, kest::LOG_ERROR);
 }
