@@ -1,5 +1,6 @@
 #include "kest/platform/sdl/taskgfx.h"
 
+#include "kest/gfx/animation/animationupdator.h"
 #include "kest/platform/sdl/gfxscene.h"
 #include "kest/platform/sdl/spritescene.h"
 
@@ -29,7 +30,10 @@ CTaskGfx::~CTaskGfx() {}
 
 bool CTaskGfx::Init()
 {
-    myAnimationTimer.Reset();
+    // Animations go on from the time they last saw: a graphics task started
+    // after another one neither freezes the sprites that wait for their next
+    // frame nor makes running animators jump to their end.
+    myAnimationTimer.SetTime(CAnimationUpdator::GetSingletonPtr()->GetTime());
     myAnimationTimer.Resume();
     return true;
 }

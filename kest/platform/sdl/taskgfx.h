@@ -25,7 +25,9 @@ public:
     CTaskGfx();
     ~CTaskGfx() override;
 
-    // Resets and resumes the animation timer; true.
+    // Sets the animation timer to the animation updater's time (0 at the
+    // first start, where an earlier graphics task left it otherwise) and
+    // resumes it; true.
     bool Init() override;
     // Animations to the animation timer's time, then the root layer draws.
     void Update() override;
