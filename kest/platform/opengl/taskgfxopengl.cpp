@@ -15,6 +15,18 @@
 
 namespace kest {
 
+namespace {
+
+int CountTexturesInUse()
+{
+    int count = 0;
+    for (const auto& entry : COpenGLTextureManager::GetSingletonPtr()->GetEntries())
+        if (entry.second.count > 0) ++count;
+    return count;
+}
+
+} // namespace
+
 CTaskGfxOpenGL::CTaskGfxOpenGL()
     : myDeviceCreated(new bool(false)),
       myFactory(nullptr),
@@ -54,6 +66,9 @@ bool CTaskGfxOpenGL::Init()
     }
     CEventBridge::GetSingletonPtr()->AddWindowListener(this);
     OnResize(0, 0);
+    // Textures that outlived an earlier graphics task lost their objects at
+    // its stop; the surfaces that hold them draw again from now on.
+    OpenGL_RecreateAllTextures();
     GetGfxScene()->UseImmediateMode();
     return CTaskGfx::Init();
 }
@@ -140,7 +155,17 @@ void CTaskGfxOpenGL::Stop()
     delete myScreen;
     myScreen = nullptr;
 
-    OpenGL_ReleaseTextureManager();
+    // Surfaces that live on (sprites held across a restart of the graphics
+    // task) still share their textures through the manager: it stays for the
+    // next graphics task, and is shut down with its report only once nothing
+    // uses it.
+    const int inUse = CountTexturesInUse();
+    if (inUse == 0)
+        OpenGL_ReleaseTextureManager();
+    else
+        *CLog::GetSingletonPtr() << "CTaskGfxOpenGL::Stop() - " << inUse
+                                 << " textures still in use, kept for the next graphics task"
+                                 << std::endl;
     OpenGL_ReleaseAllTextures();
     *CLog::GetSingletonPtr() << "GfxShutDown complete" << std::endl;
 }

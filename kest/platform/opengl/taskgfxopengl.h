@@ -9,7 +9,9 @@
 // It must start after the window task has opened the OpenGL window; mode
 // changes are handled there (viewport, projection, textures), so later
 // resizes only reach this task as log lines. The task owns its factory and
-// screen surface.
+// screen surface. Textures that surfaces still use when it stops (sprites
+// held across a restart of the graphics task) stay registered, and the next
+// graphics task rebuilds their objects when it starts.
 //
 // Registered as "gfx" by TaskLoad("opengl"). Main thread only.
 #ifndef KEST_PLATFORM_OPENGL_TASKGFXOPENGL_H

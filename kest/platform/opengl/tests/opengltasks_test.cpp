@@ -3,6 +3,7 @@
 // context do nothing, so what is checked is the task's own logic (frame
 // limiter, device log, factory and screen surface, shutdown).
 #include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/opengl/opengltexture.h"
 #include "kest/gfx/opengl/pixelopengl.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/platform/opengl/taskeventopengl.h"
@@ -124,6 +125,49 @@ TEST(TaskGfxOpenGLTest, LifeCycleAndFrameLimiter)
     kest::CEventBridge::GetSingletonPtr()->Resize(640, 480);
     EXPECT_EQ(kest::ScreenRect.w, 800);
     EXPECT_EQ(log.Count("OpenGL device"), 0);
+}
+
+// Surfaces that outlive a graphics task keep their shared textures: the
+// manager stays while surfaces use it (no report of garbage), so a texture
+// shared by two surfaces survives the release of one of them after a
+// restart; once nothing uses it, the stop shuts it down as before.
+TEST(TaskGfxOpenGLTest, TexturesInUseOutliveARestart)
+{
+    CFakeClock::Install(2000);
+    CCountingScene scene;
+    CLogCapture log;
+    const std::string file = std::string(KEST_PLATFORM_OPENGL_TEST_DATA) + "/quadrants.png";
+    const kest::CColor<unsigned char> colour(255, 0, 255, 255);
+    kest::IPixel* first = nullptr;
+    kest::IPixel* second = nullptr;
+    {
+        kest::CTaskGfxOpenGL task;
+        ASSERT_TRUE(task.Init());
+        first = kest::Gfx::LoadImage(file, colour);
+        second = kest::Gfx::LoadImage(file, colour);
+        ASSERT_FALSE(first->IsNull());
+        ASSERT_FALSE(second->IsNull());
+        task.Stop();
+    }
+    EXPECT_EQ(log.Count("unreleased garbage"), 0);
+    EXPECT_EQ(log.Count("CTaskGfxOpenGL::Stop() - 1 textures still in use"), 1);
+
+    kest::CTaskGfxOpenGL task;
+    ASSERT_TRUE(task.Init());
+    const kest::COpenGLTextureManager::EntryMap& entries =
+        kest::COpenGLTextureManager::GetSingletonPtr()->GetEntries();
+    ASSERT_EQ(entries.count(file), 1u);
+    EXPECT_EQ(entries.at(file).count, 2u);
+    kest::Gfx::FreeImage(first);
+    ASSERT_EQ(entries.count(file), 1u);
+    EXPECT_EQ(entries.at(file).count, 1u);
+    kest::Gfx::FreeImage(second);
+    EXPECT_EQ(entries.count(file), 0u);
+
+    log.Clear();
+    task.Stop();
+    EXPECT_EQ(log.Count("CTextureManager died gracefully"), 1);
+    EXPECT_EQ(log.Count("still in use"), 0);
 }
 
 } // namespace

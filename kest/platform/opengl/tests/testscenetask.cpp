@@ -1,0 +1,148 @@
+#include <GL/glew.h>
+
+#include "kest/platform/opengl/tests/testscenetask.h"
+
+#include "kest/application/application.h"
+#include "kest/tasks/kernel.h"
+#include "kest/utils/console/console.h"
+#include "kest/utils/log/log.h"
+#include "kest/utils/timer/timer.h"
+
+#include <SDL.h>
+#include <lodepng.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+
+namespace kest_test {
+
+namespace {
+
+int PinDriver(struct dl_phdr_info* info, size_t, void*)
+{
+    const std::string name = info->dlpi_name ? info->dlpi_name : "";
+    if (name.find("_dri.so") != std::string::npos)
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
+const unsigned STALL_LIMIT = 60000;
+
+} // namespace
+
+void PinOpenGLDriver() { dl_iterate_phdr(&PinDriver, nullptr); }
+
+CTestSceneTask::~CTestSceneTask()
+{
+    if (kest::GetGfxScene() == this) kest::SetGfxScene(nullptr);
+}
+
+bool CTestSceneTask::Init()
+{
+    kest::SetGfxScene(this);
+    PinOpenGLDriver();
+    myStepStart = kest::GetGlobalTime();
+    return true;
+}
+
+void CTestSceneTask::Update()
+{
+    while (myStep < myPlan.size() && RunStep(myPlan[myStep]))
+    {
+        ++myStep;
+        myStepStart = kest::GetGlobalTime();
+        myStepFrames = myFrames;
+    }
+    if (myStep < myPlan.size() &&
+        kest::TimeDiff(kest::GetGlobalTime(), myStepStart) > static_cast<int>(STALL_LIMIT))
+        Fail("step stalled: " + myPlan[myStep]);
+}
+
+void CTestSceneTask::Stop()
+{
+    if (kest::GetGfxScene() == this) kest::SetGfxScene(nullptr);
+    Note("stopped after " + std::to_string(myFrames) + " frames");
+}
+
+void CTestSceneTask::Update(unsigned animationTime)
+{
+    DrawFrame(animationTime);
+    ++myFrames;
+    if (!myShot.empty())
+    {
+        SaveBackBuffer(myShot);
+        myShot.clear();
+        myShotDone = true;
+    }
+}
+
+void CTestSceneTask::Note(const std::string& text) const
+{
+    *kest::CLog::GetSingletonPtr() << GetTypeName() << " - " << text << std::endl;
+}
+
+void CTestSceneTask::Fail(const std::string& text)
+{
+    kest::CLog::GetSingletonPtr()->Error() << GetTypeName() << "::Update() - " << text << std::endl;
+    myPlan.clear();
+    myStep = 0;
+    kest::CKernel::GetSingletonPtr()->Quit();
+}
+
+bool CTestSceneTask::RunStep(const std::string& step)
+{
+    bool done = true;
+    if (RunOwnStep(step, done)) return done;
+    if (step.compare(0, 7, "frames ") == 0)
+        return myFrames - myStepFrames >= std::strtoul(step.c_str() + 7, nullptr, 10);
+    if (step.compare(0, 5, "shot ") == 0)
+    {
+        if (myShotDone)
+        {
+            myShotDone = false;
+            return true;
+        }
+        myShot = step.substr(5);
+        return false;
+    }
+    if (step.compare(0, 5, "wait ") == 0)
+    {
+        struct stat info;
+        return stat(step.substr(5).c_str(), &info) == 0;
+    }
+    const std::string result =
+        kest::CApplicationFactory::GetSingletonPtr()->GetConsole()->Execute(step);
+    Note("ran " + step + (result.empty() ? "" : " -> " + result));
+    return true;
+}
+
+void CTestSceneTask::SaveBackBuffer(const std::string& file)
+{
+    const SDL_Surface* window = SDL_GetVideoSurface();
+    if (!window) return;
+    const int w = window->w;
+    const int h = window->h;
+    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL rows run bottom-up.
+    std::vector<unsigned char> image(pixels.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy(pixels.begin() + (h - 1 - y) * row, pixels.begin() + (h - y) * row,
+                  image.begin() + y * row);
+    const std::string temporary = file + ".part";
+    const unsigned error = lodepng::encode(temporary, image, w, h);
+    if (error || std::rename(temporary.c_str(), file.c_str()) != 0)
+        kest::CLog::GetSingletonPtr()->Error()
+            << GetTypeName() << "::SaveBackBuffer() - cannot write " << file << std::endl;
+    else
+        Note("saved " + file + " " + std::to_string(w) + "x" + std::to_string(h));
+}
+
+} // namespace kest_test
