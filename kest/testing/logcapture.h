@@ -1,9 +1,9 @@
 // Log listeners for tests (needs kest_log). CLogLines keeps every text the
 // log hands it, indentation notices included, as (text, kind) pairs, and is
 // added and removed by hand (for tests of the listener list itself).
-// CLogCapture is one that is on the log's list for its whole lifetime:
-// create it after the temporary home is set, or the log's first call would
-// place the log file elsewhere.
+// CLogCapture is one that is on the log's list for its whole lifetime.
+// Creating one makes the log when there is none yet, and the log places its
+// file by HOME at that moment: create it after the temporary home is set.
 //
 // The log calls listeners under its lock, so lines of several threads arrive
 // one at a time; read them once those threads are done.
@@ -21,7 +21,8 @@ namespace kest_test {
 class CLogLines : public kest::ILogListener
 {
 public:
-    // Matches every kind in the look-ups below.
+    // In the look-ups below: a line of any kind, but no indentation notice
+    // (those are looked up by their own kind).
     static constexpr int ANY_KIND = -10;
 
     void Write(const std::string& text, int kind) override { lines.emplace_back(text, kind); }
@@ -44,21 +45,21 @@ public:
         return false;
     }
 
-    // The texts of the lines of one kind, in order.
-    std::vector<std::string> Texts(int kind) const
+    // The texts of the lines of that kind, in order.
+    std::vector<std::string> Texts(int kind = ANY_KIND) const
     {
         std::vector<std::string> texts;
         for (const auto& line : lines)
-            if (line.second == kind) texts.push_back(line.first);
+            if (Fits(line.second, kind)) texts.push_back(line.first);
         return texts;
     }
 
-    // Every line but the indentation notices as "<kind>:<text>", in order.
+    // The lines as "<kind>:<text>", in order.
     std::vector<std::string> Tagged() const
     {
         std::vector<std::string> tagged;
         for (const auto& line : lines)
-            if (line.second >= kest::LOG_DEBUG)
+            if (Fits(line.second, ANY_KIND))
                 tagged.push_back(std::to_string(line.second) + ":" + line.first);
         return tagged;
     }
@@ -75,7 +76,10 @@ public:
     std::vector<std::pair<std::string, int> > lines;  // text, kind
 
 private:
-    static bool Fits(int kind, int wanted) { return wanted == ANY_KIND || kind == wanted; }
+    static bool Fits(int kind, int wanted)
+    {
+        return wanted == ANY_KIND ? kind >= kest::LOG_DEBUG : kind == wanted;
+    }
 };
 
 class CLogCapture : public CLogLines

@@ -4,14 +4,15 @@
 #include "kest/application/consolebridge.h"
 #include "kest/tasks/kernel.h"
 #include "kest/tasks/taskfactory.h"
+#include "kest/testing/files.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,44 +25,27 @@ using kest::CTaskFactory;
 
 namespace {
 
-// A fresh folder that is HOME and XDG_DATA_HOME, with the working folder
-// "work" inside it, so the log and the scripts of the tests land there.
-class CTempHome : public ::testing::Environment
+// The temporary home with the working folder "work" inside it, so the log
+// and the scripts of the tests land there.
+class CHomeWithWorkFolder : public kest_test::CTempHome
 {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kest_application_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        Folder() = made;
-        setenv("HOME", made, 1);
-        setenv("XDG_DATA_HOME", made, 1);
-        const std::string work = Folder() + "/work";
-        ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
-        ASSERT_EQ(chdir(work.c_str()), 0);
+        CTempHome::SetUp();
+        ASSERT_EQ(mkdir(Path("work").c_str(), 0700), 0);
+        ASSERT_EQ(chdir(Path("work").c_str()), 0);
     }
     void TearDown() override
     {
         CApplicationFactory::Delete();
         if (chdir("/") != 0) {}
-        if (std::system(("rm -rf '" + Folder() + "'").c_str()) != 0) {}
-    }
-    static std::string& Folder()
-    {
-        static std::string folder;
-        return folder;
+        CTempHome::TearDown();
     }
 };
 
-const ::testing::Environment* const theTempHome =
-    ::testing::AddGlobalTestEnvironment(new CTempHome);
-
-void WriteFile(const std::string& name, const std::string& text)
-{
-    std::ofstream out(name.c_str(), std::ios::binary);
-    out << text;
-}
+const CHomeWithWorkFolder* const theTempHome = static_cast<CHomeWithWorkFolder*>(
+    ::testing::AddGlobalTestEnvironment(new CHomeWithWorkFolder));
 
 // Started by "starttask( probe ... )"; keeps what reached it.
 class CProbeTask : public kest::CTask
@@ -94,16 +78,6 @@ public:
     int myCount = 0;
 };
 
-class CLineCatcher : public kest::ILogListener
-{
-public:
-    void Write(const std::string& text, int kind) override
-    {
-        if (kind >= 0) lines.push_back(std::to_string(kind) + ":" + text);
-    }
-    std::vector<std::string> lines;
-};
-
 using Strings = std::vector<std::string>;
 const std::string NORMAL = std::to_string(kest::LOG_NORMAL) + ":";
 const std::string ERROR = std::to_string(kest::LOG_ERROR) + ":";
@@ -115,7 +89,6 @@ class CommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kest::CLog::GetSingletonPtr()->AddListener(&myCatcher);
         CTaskFactory::GetSingletonPtr()->RegisterTaskType<CProbeTask>("probe");
         CProbeTask::theLast = nullptr;
         console = CApplicationFactory::GetSingletonPtr()->GetConsole();
@@ -124,18 +97,13 @@ protected:
     {
         CTaskFactory::Delete();
         CKernel::Delete();
-        kest::CLog::GetSingletonPtr()->RemoveListener(&myCatcher);
     }
 
-    Strings Lines()
-    {
-        Strings lines;
-        lines.swap(myCatcher.lines);
-        return lines;
-    }
+    // The log lines since the last call, as "<kind>:<text>".
+    Strings Lines() { return myCatcher.TakeTagged(); }
 
     CConsole* console = nullptr;
-    CLineCatcher myCatcher;
+    kest_test::CLogCapture myCatcher;
 };
 
 TEST_F(CommandsTest, LinesYieldTheirResultsAndUsageTexts)
@@ -225,9 +193,9 @@ TEST_F(CommandsTest, LoadRunsRelativeScriptsOnTheMainConsoleOnly)
 {
     CCountCommand count;
     console->AddCommand("count", &count);
-    WriteFile("sub.txt", "count\r\ncount\r\n");
-    WriteFile("../outside.txt", "count\n");
-    WriteFile("self.txt", "count\nload( self.txt )\n");
+    kest_test::WriteText("sub.txt", "count\r\ncount\r\n");
+    kest_test::WriteText("../outside.txt", "count\n");
+    kest_test::WriteText("self.txt", "count\nload( self.txt )\n");
 
     // From another console: the lines still run on the main console.
     std::unique_ptr<CConsole> other(CApplicationFactory::GetSingletonPtr()->CreateConsole());
@@ -236,7 +204,7 @@ TEST_F(CommandsTest, LoadRunsRelativeScriptsOnTheMainConsoleOnly)
     EXPECT_EQ(count.myCount, 2);
     EXPECT_TRUE(Lines().empty());
 
-    const std::string absolute = CTempHome::Folder() + "/work/sub.txt";
+    const std::string absolute = theTempHome->Path("work/sub.txt");
     for (const std::string& name : {std::string("../outside.txt"), std::string("a/../sub.txt"), absolute})
     {
         EXPECT_EQ(console->Execute("load( " + name + " )"),
@@ -332,8 +300,8 @@ TEST(ApplicationFactoryTest, MainConsoleHasTheBasicLibraryAndNewConsolesHaveNoth
 TEST(ApplicationTest, RunsTheChosenScriptAndTearsDownKernelFactoryAndLog)
 {
     CTaskFactory::GetSingletonPtr()->RegisterTaskType<CProbeTask>("probe");
-    WriteFile("default.txt", "starttask( probe, FromDefault )\nquit\n");
-    WriteFile("given.txt", "starttask( probe, FromGiven )\n");
+    kest_test::WriteText("default.txt", "starttask( probe, FromDefault )\nquit\n");
+    kest_test::WriteText("given.txt", "starttask( probe, FromGiven )\n");
     {
         kest::CApplication application({}, "default.txt");
         EXPECT_EQ(application.GetScriptName(), "default.txt");

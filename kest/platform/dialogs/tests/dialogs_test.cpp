@@ -1,11 +1,12 @@
 #include "kest/platform/dialogs/dialogs.h"
 #include "kest/platform/dialogs/system_dialogs.h"
 
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -15,37 +16,9 @@ using namespace kest;
 namespace {
 
 // The log writes into the per-user folder: keep it in a fresh temporary one.
-class TempHomeEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kest_dialogs_XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        ASSERT_NE(dir, nullptr);
-        setenv("HOME", dir, 1);
-        setenv("XDG_DATA_HOME", dir, 1);
-    }
-};
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TempHomeEnvironment);
+const kest_test::CTempHome* const gEnvironment = kest_test::TempHome();
 
-class CCaptureListener : public ILogListener
-{
-public:
-    CCaptureListener() { CLog::GetSingletonPtr()->AddListener(this); }
-    ~CCaptureListener() override { CLog::GetSingletonPtr()->RemoveListener(this); }
-    void Write(const std::string& text, int kind) override
-    {
-        if (kind >= 0) lines.push_back(text);
-    }
-    bool Has(const std::string& part) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using kest_test::CLogCapture;
 
 // Every probe and action of the system, answered from fields.
 class CFakeDialogSystem : public IDialogSystem
@@ -111,7 +84,7 @@ TEST(SystemDialogHandler, PicksZenityThenTerminalThenNeutral)
         system.terminal = c.terminal;
         system.zenityOutput = "Abort\n";
         system.input = {"2"};
-        CCaptureListener log;
+        CLogCapture log;
 
         const int choice = CSystemDialogHandler(system).Choose(kBox);
 
@@ -231,7 +204,7 @@ TEST(DialogHandler, ReplaceableAndChecked)
     ASSERT_EQ(handler.boxes.size(), 3u);
     EXPECT_EQ(handler.boxes[2].myButtons, std::vector<std::string>{"OK"});
 
-    CCaptureListener log;
+    CLogCapture log;
     EXPECT_EQ(ShowChoiceBox(CChoiceBox("Empty", "M", {}, 0)), -1);
     EXPECT_EQ(handler.boxes.size(), 3u);
     EXPECT_TRUE(log.Has("ShowChoiceBox() - no buttons in dialog: Empty"));

@@ -1,12 +1,13 @@
 #include "kest/utils/assert/assertion.h"
 
 #include "kest/platform/dialogs/dialogs.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -17,37 +18,9 @@ using namespace kest;
 namespace {
 
 // The log writes into the per-user folder: keep it in a fresh temporary one.
-class TempHomeEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kest_assert_XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        ASSERT_NE(dir, nullptr);
-        setenv("HOME", dir, 1);
-        setenv("XDG_DATA_HOME", dir, 1);
-    }
-};
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TempHomeEnvironment);
+const kest_test::CTempHome* const gEnvironment = kest_test::TempHome();
 
-class CCaptureListener : public ILogListener
-{
-public:
-    CCaptureListener() { CLog::GetSingletonPtr()->AddListener(this); }
-    ~CCaptureListener() override { CLog::GetSingletonPtr()->RemoveListener(this); }
-    void Write(const std::string& text, int kind) override
-    {
-        if (kind >= 0) lines.push_back(text);
-    }
-    bool Has(const std::string& part) const
-    {
-        for (const std::string& line : lines)
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
+using kest_test::CLogCapture;
 
 // Answers the dialog layer with a button label and keeps what it was shown.
 class CAnswerDialog : public IDialogHandler
@@ -97,7 +70,7 @@ protected:
     }
 
     CAnswerDialog dialog;
-    CCaptureListener log;
+    CLogCapture log;
 
 private:
     IDialogHandler* myPreviousDialog = nullptr;
@@ -153,15 +126,15 @@ TEST_F(AssertTest, RecordAndLogCarryTheWatchedValues)
     const std::vector<std::string> lines = {
         "[ERROR] Assertion failed in file: game.cpp at line: 12\n", "\n", "Expression: 'count > 0'\n", "\n",
         "Values: count = -3\n", "        limit = 10\n", "        name = a b\n", "        Handled\n"};
-    EXPECT_EQ(log.lines, lines);
+    EXPECT_EQ(log.Texts(), lines);
 
     // No watches: "Handled" closes the "Values: " line.
-    log.lines.clear();
+    log.Clear();
     AssertFailed("false", "game.cpp", 13);
     EXPECT_EQ(gSeen.calls, 2);
     EXPECT_EQ(gSeen.watches.size(), 0u);
-    ASSERT_FALSE(log.lines.empty());
-    EXPECT_EQ(log.lines.back(), "Values: Handled\n");
+    ASSERT_FALSE(log.Texts().empty());
+    EXPECT_EQ(log.Texts().back(), "Values: Handled\n");
 }
 
 TEST_F(AssertTest, DialogShowsReportAndValues)
@@ -208,7 +181,7 @@ TEST_F(AssertTest, ButtonsDecideWhatHappensNext)
         SetAssertBan(false);
         gAborts = 0;
         line += 10;
-        log.lines.clear();
+        log.Clear();
         dialog.boxes.clear();
         dialog.answer = c.answer;
 
@@ -293,10 +266,7 @@ TEST_F(AssertTest, FailureInsideTheHandler)
     int outer = 1;
     AssertFailed("outer", "outer.cpp", 1).Watch("outer", outer);
     EXPECT_EQ(gHandled, (std::vector<std::string>{"nested.cpp:1", "outer.cpp:1"}));
-    int handled = 0;
-    for (const std::string& line : log.lines)
-        if (line.find("Handled") != std::string::npos) ++handled;
-    EXPECT_EQ(handled, 2);
+    EXPECT_EQ(log.Count("Handled"), 2);
 }
 
 TEST_F(AssertTest, OnlyTheFirstScopeRunsTheHandler)

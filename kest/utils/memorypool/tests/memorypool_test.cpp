@@ -1,12 +1,12 @@
 #include "kest/utils/memorypool/memorypool.h"
 
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -18,37 +18,9 @@ using namespace kest;
 namespace {
 
 // The log writes into the per-user folder: keep it in a fresh temporary one.
-class TempHomeEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kest_memorypool_XXXXXX";
-        const char* dir = mkdtemp(pattern);
-        ASSERT_NE(dir, nullptr);
-        myDir = dir;
-        setenv("HOME", dir, 1);
-        setenv("XDG_DATA_HOME", dir, 1);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        if (!myDir.empty()) std::filesystem::remove_all(myDir, ignored);
-    }
+const kest_test::CTempHome* const gEnvironment = kest_test::TempHome();
 
-private:
-    std::string myDir;
-};
-const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new TempHomeEnvironment);
-
-class CCaptureListener : public ILogListener
-{
-public:
-    CCaptureListener() { CLog::GetSingletonPtr()->AddListener(this); }
-    ~CCaptureListener() override { CLog::GetSingletonPtr()->RemoveListener(this); }
-    void Write(const std::string& text, int kind) override { lines.emplace_back(text, kind); }
-    std::vector<std::pair<std::string, int>> lines;
-};
+using kest_test::CLogCapture;
 
 } // namespace
 
@@ -139,7 +111,7 @@ TEST(MemoryPool, SecondFreeOfASlotIsRefusedAndLogged)
     void* p = pool.Allocate(16);
     pool.Free(p);
     {
-        CCaptureListener capture;
+        CLogCapture capture;
         pool.Free(p);
         ASSERT_EQ(capture.lines.size(), 1u);
         EXPECT_EQ(capture.lines[0].second, LOG_ERROR);
@@ -157,7 +129,7 @@ TEST(MemoryPool, SecondFreeOfASlotIsRefusedAndLogged)
 TEST(MemoryPool, DumpOfAFreshPool)
 {
     CMemoryPool pool(32, 5000);
-    CCaptureListener capture;
+    CLogCapture capture;
     pool.Dump();
     ASSERT_EQ(capture.lines.size(), 1u);
     EXPECT_EQ(capture.lines[0].first, "CMemoryPool Dump: 1 / 0\n");
