@@ -71,6 +71,9 @@ public:
 
     void Stop() override
     {
+        // At the quit tasks stop in pass order, this one (priority 15) before
+        // the graphics task (20): the sprites' surfaces still have a factory
+        // to go back to.
         Drop(std::string());
         CTestSceneTask::Stop();
     }
