@@ -1,6 +1,9 @@
 // The real programs on start-up scripts: each run gets a fresh folder that is
 // HOME and XDG_DATA_HOME, with the working folder "work" inside it, and is
 // judged by its exit code and by Quillotopia/log.txt.
+#include "kest/testing/files.h"
+#include "kest/testing/temphome.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -71,25 +74,18 @@ class ProgramsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quillo_programs_test_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        myRoot = made;
+        ASSERT_TRUE(myFolder.Make());
+        myRoot = myFolder.GetPath();
         ASSERT_EQ(mkdir((myRoot + "/work").c_str(), 0700), 0);
-    }
-    void TearDown() override
-    {
-        if (std::system(("rm -rf '" + myRoot + "'").c_str()) != 0) {}
     }
 
     // name is relative to the working folder.
     void Write(const std::string& name, const std::string& text)
     {
         const std::string path = myRoot + "/work/" + name;
-        const std::string::size_type slash = path.rfind('/');
-        if (std::system(("mkdir -p '" + path.substr(0, slash) + "'").c_str()) != 0) {}
-        std::ofstream out(path.c_str(), std::ios::binary);
-        out << text;
+        std::error_code ignored;
+        std::filesystem::create_directories(path.substr(0, path.rfind('/')), ignored);
+        kest_test::WriteText(path, text);
     }
 
     CRun Run(const CProgram& program, const Strings& args = Strings())
@@ -130,10 +126,8 @@ protected:
         }
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 
-        std::ifstream in(logFile.c_str());
-        std::string line;
-        for (int header = 0; header < 5 && std::getline(in, line); ++header) {}
-        while (std::getline(in, line)) run.log.push_back(line);
+        const Strings lines = kest_test::ReadLines(logFile);
+        if (lines.size() > 5) run.log.assign(lines.begin() + 5, lines.end());
         return run;
     }
 
@@ -144,7 +138,8 @@ protected:
         return Run(program, {"script.txt"});
     }
 
-    std::string myRoot;
+    kest_test::CTempFolder myFolder{"quillo_programs_test"};
+    std::string myRoot;  // myFolder's path
 };
 
 std::string Error(const std::string& text) { return "( ) [ERROR] " + text; }

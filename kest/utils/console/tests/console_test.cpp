@@ -1,15 +1,13 @@
 #include "kest/utils/console/console.h"
+#include "kest/testing/files.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace kest;
 
@@ -66,22 +64,13 @@ protected:
     void SetUp() override
     {
         // The log writes into the per-user folder: keep it in a fresh one.
-        char folder[] = "/tmp/kest_console_XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        myFolder = folder;
-        setenv("HOME", folder, 1);
-        setenv("XDG_DATA_HOME", folder, 1);
+        ASSERT_TRUE(myHome.Make());
         console.AddCommand("quit", &quit);
         console.AddCommand("f", &f);
         console.AddCommand("Value", &value);
     }
 
-    void TearDown() override
-    {
-        if (!myFolder.empty()) std::filesystem::remove_all(myFolder);
-    }
-
-    std::string myFolder;
+    kest_test::CTempHome myHome{"kest_console"};
     CRecorder quit{"quit"};
     CRecorder f{"f"};
     CFixed value{"42"};
@@ -245,17 +234,6 @@ TEST_F(ConsoleTest, RegisteredVariablesReadAndWriteTheProgram)
 }
 
 namespace {
-// Collects the error lines of the log.
-class CErrorLines : public ILogListener
-{
-public:
-    void Write(const std::string& text, int kind) override
-    {
-        if (kind == LOG_ERROR) myLines.push_back(text);
-    }
-    std::vector<std::string> myLines;
-};
-
 // Runs its own name again: a script that calls itself.
 class CRecursive : public CConsoleCommand
 {
@@ -273,15 +251,16 @@ public:
 
 TEST_F(ConsoleTest, RunawayNestingStops)
 {
-    CErrorLines errors;
-    CLog::GetSingletonPtr()->AddListener(&errors);
     CRecursive again(console);
     console.AddCommand("again", &again);
-    EXPECT_EQ(console.Execute("again"), "");
-    EXPECT_EQ(again.myRuns, CConsole::MAX_NESTING);
-    ASSERT_EQ(errors.myLines.size(), 1u);
-    EXPECT_EQ(errors.myLines[0].rfind("CConsole::Execute() - lines nested too deeply", 0), 0u);
-    CLog::GetSingletonPtr()->RemoveListener(&errors);
+    {
+        kest_test::CLogCapture log;
+        EXPECT_EQ(console.Execute("again"), "");
+        EXPECT_EQ(again.myRuns, CConsole::MAX_NESTING);
+        const std::vector<std::string> errors = log.Texts(LOG_ERROR);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("CConsole::Execute() - lines nested too deeply", 0), 0u);
+    }
 
     std::string deep;
     for (int i = 0; i < 5000; ++i) deep += "f(";
@@ -293,23 +272,21 @@ TEST_F(ConsoleTest, RunawayNestingStops)
 
 TEST_F(ConsoleTest, ScriptFileWithCrLfLines)
 {
-    const std::string path = myFolder + "/script.txt";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out << "a = 1\r\n"
-               "quit\r\n"
-               "Game::quit\r\n"
-               "// quit\r\n"
-               "\r\n"
-               "r = f(a) // note\r\n"
-               "last = \"end\"";  // no line feed at the end
-    }
+    const std::string path = myHome.Path("script.txt");
+    kest_test::WriteText(path,
+                         "a = 1\r\n"
+                         "quit\r\n"
+                         "Game::quit\r\n"
+                         "// quit\r\n"
+                         "\r\n"
+                         "r = f(a) // note\r\n"
+                         "last = \"end\"");  // no line feed at the end
     EXPECT_EQ(console.ExecuteFile(path), "");
     EXPECT_EQ(quit.myRuns, 2);
     EXPECT_EQ(console.GetVariableValue("a"), "1");
     EXPECT_EQ(console.GetVariableValue("r"), "f(#1)");
     EXPECT_EQ(console.GetVariableValue("last"), "\"end\"");
 
-    EXPECT_EQ(console.ExecuteFile(myFolder + "/missing.txt"), "");
+    EXPECT_EQ(console.ExecuteFile(myHome.Path("missing.txt")), "");
     EXPECT_EQ(quit.myRuns, 2);
 }

@@ -1,5 +1,8 @@
 #include "kest/utils/filesystem/filesystem.h"
 
+#include "kest/testing/files.h"
+#include "kest/testing/temphome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,10 +21,7 @@ std::vector<std::pair<int, std::string>> theReports;
 
 void Capture(int kind, const std::string& message) { theReports.emplace_back(kind, message); }
 
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
+using kest_test::WriteText;
 
 // A fresh folder that is also HOME and XDG_DATA_HOME; reports are captured.
 class FileSystemTest : public ::testing::Test
@@ -29,11 +29,8 @@ class FileSystemTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kest_fs_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        myRoot = pattern;
-        setenv("HOME", myRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", myRoot.c_str(), 1);
+        ASSERT_TRUE(myHome.Make());
+        myRoot = myHome.GetPath();
         unsetenv("XDG_DOCUMENTS_DIR");
         theReports.clear();
         SetFileSystemReporter(&Capture);
@@ -42,10 +39,11 @@ protected:
     void TearDown() override
     {
         SetFileSystemReporter(nullptr);
-        std::filesystem::remove_all(myRoot);
+        myHome.Remove();
     }
 
-    std::string myRoot;
+    kest_test::CTempHome myHome{"kest_fs_test"};
+    std::string myRoot;  // myHome's folder
 };
 
 } // namespace
@@ -113,7 +111,7 @@ TEST_F(FileSystemTest, UserPathsCreateFoldersOnTheWay)
     // Found only when the per-user copy exists; never creates anything.
     EXPECT_EQ(FindUserFile("new/n.txt"), "new/n.txt");
     EXPECT_FALSE(PathExists(myRoot + "/Quillotopia/new"));
-    WriteFile(data, "x");
+    WriteText(data, "x");
     EXPECT_EQ(FindUserFile("a/b/c.txt"), data);
     EXPECT_EQ(FindDocumentsFile("levels/l.xml"), "levels/l.xml");
     EXPECT_TRUE(theReports.empty());
@@ -185,9 +183,9 @@ TEST_F(FileSystemTest, ExistenceIsLiteralUnlessAPatternIsAsked)
     const std::string dir = myRoot + "/d";
     CreateDirectories(dir + "/sub/deeper");
     EXPECT_TRUE(PathExists(dir + "/sub/deeper"));
-    WriteFile(dir + "/a.xml", "");
-    WriteFile(dir + "/x.xml", "");
-    WriteFile(dir + "/x1.xml", "");
+    WriteText(dir + "/a.xml", "");
+    WriteText(dir + "/x.xml", "");
+    WriteText(dir + "/x1.xml", "");
 
     EXPECT_TRUE(FileExists(dir + "/a.xml"));
     EXPECT_TRUE(FileExists(dir + "/sub"));
@@ -207,7 +205,7 @@ TEST_F(FileSystemTest, DirectoryListing)
     const std::string dir = myRoot + "/dir";
     CreateDirectories(dir + "/sub");
     CreateDirectories(dir + "/b.d");
-    for (const char* name : {"a.xml", "B.xml", "c.xml.bak", "noext"}) WriteFile(dir + "/" + name, "");
+    for (const char* name : {"a.xml", "B.xml", "c.xml.bak", "noext"}) WriteText(dir + "/" + name, "");
 
     typedef std::vector<std::string> Names;
     CDirectoryListing listing;
@@ -247,7 +245,7 @@ TEST_F(FileSystemTest, DirectoryListing)
 TEST_F(FileSystemTest, ReadingFiles)
 {
     const std::string path = myRoot + "/f.bin";
-    WriteFile(path, std::string("ab\0cd", 5));
+    WriteText(path, std::string("ab\0cd", 5));
     EXPECT_EQ(GetFileSize(path), 5);
     CFileBuffer buffer;
     ASSERT_TRUE(ReadWholeFile(path, buffer));
@@ -267,7 +265,7 @@ TEST_F(FileSystemTest, ReadingFiles)
     ASSERT_EQ(theReports.size(), 3u);
     EXPECT_EQ(theReports[1], std::make_pair(3, "Error! Could not open " + myRoot + "/none for reading"));
 
-    WriteFile(path, "");
+    WriteText(path, "");
     ASSERT_TRUE(ReadWholeFile(path, buffer));
     EXPECT_EQ(buffer.GetSize(), 0);
 }
@@ -275,7 +273,7 @@ TEST_F(FileSystemTest, ReadingFiles)
 TEST_F(FileSystemTest, TextLinesEndInLfOrCrLf)
 {
     const std::string path = myRoot + "/t.txt";
-    WriteFile(path, "one\r\ntwo\n\r\nthree");
+    WriteText(path, "one\r\ntwo\n\r\nthree");
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadTextLines(path, lines));
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "", "three"}));
@@ -285,7 +283,7 @@ TEST_F(FileSystemTest, TextLinesEndInLfOrCrLf)
 TEST_F(FileSystemTest, FileTimeStampIsLocalYYMMDDhhmm)
 {
     const std::string path = myRoot + "/stamp.txt";
-    WriteFile(path, "x");
+    WriteText(path, "x");
     struct Case { int year, month, day, hour, minute; const char* stamp; };
     const Case cases[] = {{2012, 1, 3, 9, 41, "1201030941"}, {2009, 3, 5, 8, 5, "0903050805"}};
     for (const Case& c : cases)
@@ -324,7 +322,7 @@ TEST_F(FileSystemTest, Hashes)
     EXPECT_EQ(HashString(text, 16).size(), 16u);
 
     const std::string path = myRoot + "/h.bin";
-    WriteFile(path, text);
+    WriteText(path, text);
     EXPECT_EQ(HashFile(path, 32), hash);
     CFileBuffer buffer;
     ASSERT_TRUE(ReadWholeFile(path, buffer));

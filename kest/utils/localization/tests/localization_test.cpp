@@ -1,11 +1,12 @@
 #include "kest/utils/localization/localization.h"
+#include "kest/testing/files.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xml.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,44 +14,24 @@ namespace {
 
 using kest::CLocalization;
 
-class CErrorCatcher : public kest::ILogListener
-{
-public:
-    CErrorCatcher() { kest::CLog::GetSingletonPtr()->AddListener(this); }
-    ~CErrorCatcher() override { kest::CLog::GetSingletonPtr()->RemoveListener(this); }
-    void Write(const std::string& text, int kind) override
-    {
-        if (kind == kest::LOG_ERROR) myErrors.push_back(text);
-    }
-    std::vector<std::string> myErrors;
-};
-
 class LocalizationTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kest_localization_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        myFolder = pattern;
-        setenv("HOME", myFolder.c_str(), 1);
-        setenv("XDG_DATA_HOME", myFolder.c_str(), 1);
-    }
+    void SetUp() override { ASSERT_TRUE(myHome.Make()); }
     void TearDown() override
     {
         CLocalization::Delete();
-        const std::string command = "rm -rf '" + myFolder + "'";
-        if (std::system(command.c_str()) != 0) {}
+        myHome.Remove();
     }
 
     std::string WriteFile(const std::string& name, const std::string& text)
     {
-        const std::string path = myFolder + "/" + name;
-        std::ofstream(path) << text;
+        const std::string path = myHome.Path(name);
+        kest_test::WriteText(path, text);
         return path;
     }
 
-    std::string myFolder;
+    kest_test::CTempHome myHome{"kest_localization_test"};
 };
 
 const char* const theEnglish =
@@ -106,7 +87,7 @@ TEST_F(LocalizationTest, LoadingAnotherFileReplacesTheTable)
     EXPECT_EQ(table->GetText("menu_quit"), "menu_quit");
 
     // The game's locale code reads through the binder with the same effect.
-    ASSERT_TRUE(kest::XmlFileToValue<CLocalization>(*table, myFolder + "/en.xml"));
+    ASSERT_TRUE(kest::XmlFileToValue<CLocalization>(*table, myHome.Path("en.xml")));
     EXPECT_EQ(table->GetText("menu_play"), "Play");
 }
 
@@ -114,12 +95,13 @@ TEST_F(LocalizationTest, MissingFileLogsAndKeepsTheTable)
 {
     CLocalization* table = CLocalization::GetSingletonPtr();
     table->AddText("kept", "still here");
-    CErrorCatcher errors;
-    EXPECT_FALSE(table->Load(myFolder + "/no_such_language.xml"));
+    kest_test::CLogCapture log;
+    EXPECT_FALSE(table->Load(myHome.Path("no_such_language.xml")));
     EXPECT_EQ(table->GetText("kept"), "still here");
     EXPECT_EQ(table->GetEntryCount(), 1);
-    ASSERT_EQ(errors.myErrors.size(), 1u);
-    EXPECT_NE(errors.myErrors[0].find("no_such_language.xml"), std::string::npos);
+    const std::vector<std::string> errors = log.Texts(kest::LOG_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no_such_language.xml"), std::string::npos);
 }
 
 TEST_F(LocalizationTest, WrittenTableReadsBackInKeyOrder)
@@ -128,7 +110,7 @@ TEST_F(LocalizationTest, WrittenTableReadsBackInKeyOrder)
     table->AddText("b", "literal &amp; stays");
     table->AddText("a", "<tag> & \"quotes\"");
     table->AddText("C", "upper");
-    const std::string path = myFolder + "/out.xml";
+    const std::string path = myHome.Path("out.xml");
     ASSERT_TRUE(kest::XmlValueToFile<CLocalization>(*table, path, "Locale"));
 
     kest::CXmlNode* root = kest::XmlReadFile(path);

@@ -2,47 +2,35 @@
 
 #include "kest/utils/filesystem/filesystem.h"
 
+#include "kest/testing/files.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <thread>
-#include <unistd.h>
 
 using namespace kest;
 
 namespace {
 
-struct CCapture : ILogListener
-{
-    std::vector<std::pair<std::string, int>> lines;
-    void Write(const std::string& text, int kind) override { lines.emplace_back(text, kind); }
-};
-
-std::vector<std::string> ReadLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) lines.push_back(line);
-    return lines;
-}
+// Added and removed by hand: the listener list is under test.
+using CCapture = kest_test::CLogLines;
+using kest_test::ReadLines;
 
 // Every test starts a fresh log in a fresh per-user folder, as the first log
-// call of a run would.
+// call of a run would: the home is set before the old log goes.
 class LogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kest_log_test_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        myRoot = pattern;
-        setenv("HOME", myRoot.c_str(), 1);
-        setenv("XDG_DATA_HOME", myRoot.c_str(), 1);
+        ASSERT_TRUE(myHome.Make());
+        myRoot = myHome.GetPath();
         CLog::Delete();
         CLogFileWriter::ResetLastFileName();
     }
@@ -50,7 +38,7 @@ protected:
     void TearDown() override
     {
         CLog::Delete();
-        std::filesystem::remove_all(myRoot);
+        myHome.Remove();
     }
 
     std::string LogFile() const { return myRoot + "/Quillotopia/log.txt"; }
@@ -65,7 +53,8 @@ protected:
 
     CLog& Log() { return *CLog::GetSingletonPtr(); }
 
-    std::string myRoot;
+    kest_test::CTempHome myHome{"kest_log_test"};
+    std::string myRoot;  // myHome's folder
 };
 
 const std::string DASHES = "( ) " + std::string(62, '-');
@@ -297,11 +286,11 @@ TEST_F(LogTest, FallsBackToWorkingFolderWithWarning)
 {
     unsetenv("HOME");
     unsetenv("XDG_DATA_HOME");
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-    ASSERT_EQ(chdir(myRoot.c_str()), 0);
-    Log() << "here" << std::endl;
-    ASSERT_EQ(chdir(previous), 0);
+    {
+        kest_test::CWorkingFolder inside(myRoot);
+        ASSERT_TRUE(inside.IsEntered());
+        Log() << "here" << std::endl;
+    }
 
     const std::vector<std::string> body = Body();
     ASSERT_EQ(body.size(), 2u);

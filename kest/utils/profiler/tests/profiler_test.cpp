@@ -1,5 +1,7 @@
 #include "kest/utils/profiler/profiler.h"
 
+#include "kest/testing/fakeclock.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,24 +12,16 @@ using namespace kest;
 namespace {
 
 // A global time that moves only when a test says so.
-unsigned gNow = 1000;
-
-class CFakeTime : public IGlobalTimerImpl
-{
-public:
-    unsigned GetTime() override { return gNow; }
-};
-
 class FakeTimeEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { SetGlobalTimerImpl(new CFakeTime); }
+    void SetUp() override { kest_test::CFakeClock::Install(1000); }
 };
 const auto* const gEnvironment = ::testing::AddGlobalTestEnvironment(new FakeTimeEnvironment);
 
 void Spend(unsigned ms)
 {
-    gNow += ms;
+    kest_test::CFakeClock::Now() += ms;
 }
 
 // Remembers every call and answers increasing identifiers.

@@ -1,14 +1,12 @@
 #include "kest/utils/scrambler/scrambler.h"
 
+#include "kest/testing/temphome.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 using namespace kest;
 
@@ -18,21 +16,9 @@ namespace {
 class ScramblerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        myHome = std::filesystem::temp_directory_path() /
-                 ("kest_scrambler_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(myHome);
-        ::setenv("HOME", myHome.c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (myHome / "data").c_str(), 1);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(myHome, ignored);
-    }
+    void SetUp() override { ASSERT_TRUE(myHome.Make()); }
 
-    std::filesystem::path myHome;
+    kest_test::CTempHome myHome{"kest_scrambler"};
 };
 
 // 0x11, 0x22, 0x33, ...

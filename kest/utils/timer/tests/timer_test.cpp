@@ -1,5 +1,6 @@
 #include "kest/utils/timer/timer.h"
 
+#include "kest/testing/fakeclock.h"
 #include "kest/utils/eventbridge/eventbridge.h"
 #include "kest/utils/xml/xml.h"
 
@@ -12,14 +13,7 @@ using kest::CTimer;
 
 namespace {
 
-unsigned gNow = 0;
-int gSourcesDeleted = 0;
-
-struct CFakeSource : public kest::IGlobalTimerImpl
-{
-    ~CFakeSource() override { ++gSourcesDeleted; }
-    unsigned GetTime() override { return gNow; }
-};
+using kest_test::CFakeClock;
 
 // Every test runs on a fake clock starting at 'start'; step it with Advance().
 class Timer : public ::testing::Test
@@ -27,12 +21,11 @@ class Timer : public ::testing::Test
 protected:
     void Install(unsigned start)
     {
-        gNow = start;
-        kest::SetGlobalTimerImpl(new CFakeSource);
+        CFakeClock::Install(start);
         kest::GetRootTimer().GetTime();  // let the root follow the new source
     }
     void SetUp() override { Install(1000); }
-    void Advance(unsigned ms) { gNow += ms; }
+    void Advance(unsigned ms) { CFakeClock::Now() += ms; }
 };
 
 } // namespace
@@ -245,14 +238,14 @@ TEST_F(Timer, ReplacingTheSource)
     Advance(500);
 
     // Same source again: kept. A new one: the old one is deleted.
-    const int deleted = gSourcesDeleted;
+    const int deleted = CFakeClock::Deletions();
     kest::SetGlobalTimerImpl(kest::GetGlobalTimerImpl());
-    EXPECT_EQ(gSourcesDeleted, deleted);
+    EXPECT_EQ(CFakeClock::Deletions(), deleted);
 
     // A source that starts earlier than this timer: it reads 0 until the
     // new source has caught up with its start.
     Install(0);
-    EXPECT_EQ(gSourcesDeleted, deleted + 1);
+    EXPECT_EQ(CFakeClock::Deletions(), deleted + 1);
     EXPECT_EQ(timer.GetTime(), 0u);
     Advance(1200);
     EXPECT_EQ(timer.GetTime(), 200u);
