@@ -12,6 +12,7 @@
 #include "kest/gfx/core/pixel.h"
 #include "kest/tasks/task.h"
 #include "kest/tasks/taskfactory.h"
+#include "kest/testing/stubpixel.h"
 #include "kest/testing/temphome.h"
 
 #include <gtest/gtest.h>
@@ -25,52 +26,17 @@ namespace kest_test {
 using kest::CRect;
 using kest::IPixel;
 
-class CRecordingPixel : public IPixel
+class CRecordingPixel : public CStubPixel
 {
 public:
-    CRecordingPixel(int w, int h, const std::string& fileName = std::string())
-        : myRect(0, 0, w, h), myTextureW(w), myTextureH(h), myFileName(fileName)
-    {
-    }
+    using CStubPixel::CStubPixel;
 
-    int GetRendererType() const override { return 99; }
-    bool IsEmpty() const override { return false; }
-    void PutPixel(int, int, Color) override {}
-    Color GetPixel(int, int) override { return Color(); }
-    void Clean(const CRect<int>&) override {}
-    int GetWidth() const override { return myRect.w; }
-    int GetHeight() const override { return myRect.h; }
-    IPixel* Resize(int, int) override { return this; }
-    IPixel* Rotate(float) override { return this; }
-    IPixel* SetAlpha(int alpha) override
-    {
-        myAlpha = alpha;
-        return this;
-    }
-    IPixel* Clone() override { return nullptr; }
-    PixelData GetPixelData() override { return PixelData(); }
-    using IPixel::BlitTo;
-    bool BlitTo(IPixel*, const CRect<int>&, const CRect<int>&) override { return true; }
-    bool BlitTo(IPixel*) override { return true; }
-    kest::IBrushBlittingInterface* GetBrushBlittingInterface() override { return nullptr; }
     void SetRect(const CRect<int>& rect) override
     {
         myRect = rect;
         myRects.push_back(rect);
     }
-    CRect<int> GetRect() const override { return myRect; }
-    bool IsSubRect() const override { return false; }
-    int GetTextureWidth() const override { return myTextureW; }
-    int GetTextureHeight() const override { return myTextureH; }
-    int GetX() const override { return myRect.x; }
-    int GetY() const override { return myRect.y; }
-    std::string GetFileName() const override { return myFileName; }
 
-    CRect<int> myRect;
-    int myTextureW;
-    int myTextureH;
-    std::string myFileName;
-    int myAlpha = 255;
     std::vector<CRect<int> > myRects;  // every SetRect, in order
 };
 

@@ -10,6 +10,7 @@
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritelayer.h"
 #include "kest/testing/logcapture.h"
+#include "kest/testing/stubpixel.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 
@@ -60,24 +61,17 @@ struct CFakeWorld
     }
 };
 
-class CFakePixel : public IPixel
+class CFakePixel : public CStubPixel
 {
 public:
     CFakePixel(const std::string& name, int w, int h, const std::string& fileName = std::string())
-        : myName(name), myFileName(fileName), myRect(0, 0, w, h), myTextureW(w), myTextureH(h)
+        : CStubPixel(w, h, fileName), myName(name)
     {
         CFakeWorld::Get().live.insert(this);
     }
     ~CFakePixel() override { CFakeWorld::Get().live.erase(this); }
 
     const std::string& GetName() const { return myName; }
-    int GetRendererType() const override { return 99; }
-    bool IsEmpty() const override { return false; }
-    void PutPixel(int, int, Color) override {}
-    Color GetPixel(int, int) override { return Color(); }
-    void Clean(const CRect<int>&) override {}
-    int GetWidth() const override { return myRect.w; }
-    int GetHeight() const override { return myRect.h; }
     IPixel* Resize(int w, int h) override
     {
         myScaleX = myTextureW ? static_cast<float>(w) / myTextureW : 1.0f;
@@ -89,13 +83,6 @@ public:
         myDegrees = degrees;
         return this;
     }
-    IPixel* SetAlpha(int alpha) override
-    {
-        myAlpha = alpha;
-        return this;
-    }
-    IPixel* Clone() override { return nullptr; }
-    PixelData GetPixelData() override { return PixelData(); }
     using IPixel::BlitTo;
     bool BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination) override
     {
@@ -108,26 +95,12 @@ public:
     {
         return BlitTo(target, CRect<int>(0, 0, myRect.w, myRect.h), CRect<int>(0, 0, myRect.w, myRect.h));
     }
-    kest::IBrushBlittingInterface* GetBrushBlittingInterface() override { return nullptr; }
-    void SetRect(const CRect<int>& rect) override { myRect = rect; }
-    CRect<int> GetRect() const override { return myRect; }
-    bool IsSubRect() const override { return false; }
-    int GetTextureWidth() const override { return myTextureW; }
-    int GetTextureHeight() const override { return myTextureH; }
-    int GetX() const override { return myRect.x; }
-    int GetY() const override { return myRect.y; }
     void SetAttribute(unsigned int id, const kest::CAnyContainer& value) override
     {
         if (id == kest::PIXEL_ATTRIBUTE_USE_CAMERA) myUseCamera = kest::CAnyContainerCast<bool>(value);
     }
-    std::string GetFileName() const override { return myFileName; }
 
     std::string myName;
-    std::string myFileName;
-    CRect<int> myRect;
-    int myTextureW;
-    int myTextureH;
-    int myAlpha = 255;
     float myDegrees = 0.0f;
     float myScaleX = 1.0f;
     float myScaleY = 1.0f;
