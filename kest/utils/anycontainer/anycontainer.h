@@ -170,10 +170,8 @@ T CAnyContainerCast(const CAnyContainer& container)
     } else if constexpr (!anycontainer::CIsReadable<T>::value) {
         return T{};
     } else {
-        stl::stringstream in(container.ToString());
         T result{};
-        in >> result;
-        if (in.fail()) return T{};
+        ReadFromText(container.ToString(), result);  // stays T{} when nothing reads
         return result;
     }
 }

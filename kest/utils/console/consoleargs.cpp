@@ -8,14 +8,7 @@ namespace kest {
 
 bool ReadDouble(const std::string& text, double& number)
 {
-    // Since C++11 a failed read stores 0 (or the limit on overflow), so read
-    // into a temporary.
-    stl::stringstream in(text);
-    double read = 0;
-    in >> read;
-    if (in.fail()) return false;
-    number = read;
-    return true;
+    return ReadFromText(text, number);
 }
 
 std::string WriteDouble(double number)

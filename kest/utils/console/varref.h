@@ -42,12 +42,7 @@ bool FromString(const std::string& text, T& value)
         (void)value;
         return false;
     } else {
-        stl::stringstream in(text);
-        T read{};
-        in >> read;
-        if (in.fail()) return false;
-        value = read;
-        return true;
+        return ReadFromText(text, value);
     }
 }
 

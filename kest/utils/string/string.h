@@ -1,7 +1,8 @@
 // String utilities of the engine: quote-aware search and split (the console
 // language), trimming, case conversion, replacing, simple tests, the compact
-// number code and an input string stream that owns its text. Every function
-// is pure: inputs by value or const reference, new values returned.
+// number code, an input string stream that owns its text and the text-to-value
+// read built on it. Every function is pure: inputs by value or const
+// reference, new values returned (ReadFromText fills its out parameter).
 #ifndef KEST_UTILS_STRING_STRING_H
 #define KEST_UTILS_STRING_STRING_H
 
@@ -32,6 +33,20 @@ private:
 };
 
 } // namespace stl
+
+// Reads a T from the front of the text as a stream does ("12 rest" gives 12).
+// False, and value left alone, when nothing reads (a failed stream read would
+// store 0 or a limit). A string reads one word: take the text itself instead.
+template <typename T>
+bool ReadFromText(const std::string& text, T& value)
+{
+    stl::stringstream in(text);
+    T read{};
+    in >> read;
+    if (in.fail()) return false;
+    value = read;
+    return true;
+}
 
 // Searching. Positions are indices; std::string::npos means none.
 // An occurrence between a double quote and the next one does not count; after

@@ -148,12 +148,7 @@ bool XmlTextToValue(const std::string& text, T& value)
         value = static_cast<T>(address);
         return true;
     } else {
-        stl::stringstream in(text);
-        T read{};
-        in >> read;
-        if (in.fail()) return false;
-        value = read;
-        return true;
+        return ReadFromText(text, value);
     }
 }
 

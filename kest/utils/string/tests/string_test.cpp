@@ -86,6 +86,22 @@ TEST(CompactNumbers, EncodeAndDecode)
     EXPECT_EQ(back, numbers);
 }
 
+TEST(ReadFromText, ReadsTheFrontAndKeepsTheValueWhenNothingReads)
+{
+    int number = 7;
+    EXPECT_TRUE(ReadFromText("12 rest", number));
+    EXPECT_EQ(number, 12);
+    for (const char* text : {"", "x1", "99999999999"})
+    {
+        number = 7;
+        EXPECT_FALSE(ReadFromText(text, number)) << text;
+        EXPECT_EQ(number, 7) << text;  // a failed read would have stored 0 or the limit
+    }
+    double real = 0;
+    EXPECT_TRUE(ReadFromText(" -2.5e1", real));
+    EXPECT_EQ(real, -25.0);
+}
+
 TEST(StringStream, OwnsItsText)
 {
     std::string source = "42 rest";
