@@ -12,26 +12,9 @@
 
 namespace kest {
 
-namespace {
-
-CXmlNode* FindChild(const CXmlNode* node, const std::string& name)
-{
-    if (!node) return nullptr;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        CXmlNode* child = node->GetChild(i);
-        if (child && child->GetName() == name) return child;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 // --- CAnimation -------------------------------------------------------------
 
-CAnimation::CAnimation()
-    : myName(), myFrames(), myCurrentIndex(0), myFrameStart(0), myLastUpdate(0), myLoop(true)
-{
-}
+CAnimation::CAnimation() : CAnimation(std::string(), true) {}
 
 CAnimation::CAnimation(const std::string& name, bool loop)
     : myName(name), myFrames(), myCurrentIndex(0), myFrameStart(0), myLastUpdate(0), myLoop(loop)
@@ -122,33 +105,9 @@ void CAnimation::Serialize(CXmlSerializeContext& context)
 
 // --- CAnimatedSprite --------------------------------------------------------
 
-CAnimatedSprite::CAnimatedSprite()
-    : CSprite(),
-      myAnimations(),
-      myCurrentAnimation(nullptr),
-      myFrameIndex(0),
-      myClock(0),
-      myLastClock(0),
-      myMinimumUpdateTime(250),
-      myPlaying(false),
-      myTimeMultiply(1.0f),
-      myLifeToken(std::make_shared<char>(0))
-{
-}
+CAnimatedSprite::CAnimatedSprite() : CSprite() {}
 
-CAnimatedSprite::CAnimatedSprite(IPixel* image)
-    : CSprite(image),
-      myAnimations(),
-      myCurrentAnimation(nullptr),
-      myFrameIndex(0),
-      myClock(0),
-      myLastClock(0),
-      myMinimumUpdateTime(250),
-      myPlaying(false),
-      myTimeMultiply(1.0f),
-      myLifeToken(std::make_shared<char>(0))
-{
-}
+CAnimatedSprite::CAnimatedSprite(IPixel* image) : CSprite(image) {}
 
 CAnimatedSprite::~CAnimatedSprite()
 {
@@ -294,10 +253,10 @@ void CAnimatedSprite::Serialize(CXmlSerializeContext& context)
 
     const CXmlNode* node = context.GetCurrentNode();
     std::string current;
-    XmlNodeToValue(FindChild(node, "CurrentAnimation"), current);
-    XmlNodeToValue(FindChild(node, "CurrentFrame"), myFrameIndex);
-    XmlNodeToValue(FindChild(node, "MiniumUpdateTime"), myMinimumUpdateTime);
-    if (const CXmlNode* play = FindChild(node, "Play")) {
+    XmlNodeToValue(XmlFindChild(node, "CurrentAnimation"), current);
+    XmlNodeToValue(XmlFindChild(node, "CurrentFrame"), myFrameIndex);
+    XmlNodeToValue(XmlFindChild(node, "MiniumUpdateTime"), myMinimumUpdateTime);
+    if (const CXmlNode* play = XmlFindChild(node, "Play")) {
         bool playing = myPlaying;
         XmlNodeToValue(play, playing);
         // Through Play and Stop, so the flag and the schedule agree.
@@ -307,7 +266,7 @@ void CAnimatedSprite::Serialize(CXmlSerializeContext& context)
             Stop();
     }
     float multiply = myTimeMultiply;
-    XmlNodeToValue(FindChild(node, "TimeMultiply"), multiply);
+    XmlNodeToValue(XmlFindChild(node, "TimeMultiply"), multiply);
     if (std::isfinite(multiply) && multiply >= 0.0f) {
         myTimeMultiply = multiply;
     } else {

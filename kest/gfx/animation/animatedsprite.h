@@ -127,14 +127,14 @@ private:
     CAnimatedSprite& operator=(const CAnimatedSprite&) = delete;
 
     std::list<CAnimation*> myAnimations;
-    CAnimation* myCurrentAnimation;
-    unsigned int myFrameIndex;
-    unsigned int myClock;  // 0: not started
-    unsigned int myLastClock;
-    unsigned int myMinimumUpdateTime;
-    bool myPlaying;
-    float myTimeMultiply;
-    std::shared_ptr<void> myLifeToken;
+    CAnimation* myCurrentAnimation = nullptr;
+    unsigned int myFrameIndex = 0;
+    unsigned int myClock = 0;  // 0: not started
+    unsigned int myLastClock = 0;
+    unsigned int myMinimumUpdateTime = 250;
+    bool myPlaying = false;
+    float myTimeMultiply = 1.0f;
+    std::shared_ptr<void> myLifeToken = std::make_shared<char>(0);
 };
 
 // A new animated sprite (pool operator new); the caller owns it.

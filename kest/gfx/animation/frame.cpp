@@ -41,16 +41,6 @@ const CSingletonFactoryRegistrar<IFrame::frame_type, IFrame, CFrameSound>
 const int MAX_WRAPPED_DEPTH = 32;
 int theWrappedDepth = 0;
 
-CXmlNode* FindChild(const CXmlNode* node, const std::string& name)
-{
-    if (!node) return nullptr;
-    for (int i = 0; i < node->GetChildCount(); ++i) {
-        CXmlNode* child = node->GetChild(i);
-        if (child && child->GetName() == name) return child;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 IFrame* CreateFrame(IFrame::frame_type type)
@@ -143,9 +133,9 @@ void CFrameRect::Serialize(CXmlSerializeContext& context)
         }
     } else if (context.IsReading()) {
         CXmlNode* node = context.GetCurrentNode();
-        XmlNodeToValue(FindChild(node, "Rect"), myRect);
-        XmlNodeToValue(FindChild(node, "FrameLength"), myLength);
-        if (IFrame* wrapped = CreateFrameFromXml(FindChild(node, "Wrapped"))) SetWrapped(wrapped);
+        XmlNodeToValue(XmlFindChild(node, "Rect"), myRect);
+        XmlNodeToValue(XmlFindChild(node, "FrameLength"), myLength);
+        if (IFrame* wrapped = CreateFrameFromXml(XmlFindChild(node, "Wrapped"))) SetWrapped(wrapped);
     }
 }
 

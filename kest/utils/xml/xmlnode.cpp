@@ -185,6 +185,16 @@ CXmlNode* CXmlNode::GetChild(int index) const
     return myChildren[static_cast<std::size_t>(index)];
 }
 
+CXmlNode* XmlFindChild(const CXmlNode* node, const std::string& name)
+{
+    if (!node) return nullptr;
+    for (int i = 0; i < node->GetChildCount(); ++i) {
+        CXmlNode* child = node->GetChild(i);
+        if (child && child->GetName() == name) return child;
+    }
+    return nullptr;
+}
+
 void CXmlNode::AddChild(CXmlNode* child)
 {
     if (!child || child == this) return;

@@ -80,6 +80,9 @@ private:
     std::map<std::string, int> myAttributeIndex;
 };
 
+// The first child of node with that name; null when node is null or has none.
+CXmlNode* XmlFindChild(const CXmlNode* node, const std::string& name);
+
 // Turns the entities &lt; &gt; &amp; &apos; &quot; &#N; and &#xN; into their
 // characters in one pass; anything else is kept as it stands.
 std::string XmlDecodeEntities(const std::string& text);

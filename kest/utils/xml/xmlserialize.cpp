@@ -16,14 +16,8 @@ CXmlSerializeContext::CXmlSerializeContext(CXmlNode* node, int direction)
 
 bool CXmlSerializeContext::HasChild(const std::string& name) const
 {
-    if (!myCurrentNode) return false;
-    const CXmlNode* atPosition = myCurrentNode->GetChild(myChildPosition);
-    if (atPosition && atPosition->GetName() == name) return true;
-    for (int i = 0; i < myCurrentNode->GetChildCount(); ++i) {
-        const CXmlNode* child = myCurrentNode->GetChild(i);
-        if (child && child->GetName() == name) return true;
-    }
-    return false;
+    // The child at the reading position is one of them: any child will do.
+    return XmlFindChild(myCurrentNode, name) != nullptr;
 }
 
 CXmlNode* CXmlSerializeContext::NextChild(const std::string& name)
@@ -112,6 +106,30 @@ void XmlWriteAttributes(CXmlSerializeContext* context, const CVector2<int>& poin
     context->AddAttribute("y", CAnyContainer(point.y));
 }
 
+namespace {
+
+// A node of that name whose attributes are the value's XmlWriteAttributes.
+template <typename T>
+CXmlNode* AttributesToNode(const T& value, const std::string& name)
+{
+    CXmlNode* node = CXmlNode::CreateNewNode();
+    node->SetName(name);
+    CXmlSerializeContext context(node, CXmlSerializeContext::WRITE);
+    XmlWriteAttributes(&context, value);
+    return node;
+}
+
+// The value from the node's attributes (XmlReadAttributes); no node, no change.
+template <typename T>
+void NodeToAttributes(const CXmlNode* node, T& value)
+{
+    if (!node) return;
+    CXmlSerializeContext context(const_cast<CXmlNode*>(node), CXmlSerializeContext::READ);
+    XmlReadAttributes(&context, value);
+}
+
+} // namespace
+
 template <>
 CXmlNode* XmlValueToNode<CVector2<float> >(const CVector2<float>& value, const std::string& name)
 {
@@ -132,37 +150,25 @@ void XmlNodeToValue<CVector2<float> >(const CXmlNode* node, CVector2<float>& val
 template <>
 CXmlNode* XmlValueToNode<CVector2<int> >(const CVector2<int>& value, const std::string& name)
 {
-    CXmlNode* node = CXmlNode::CreateNewNode();
-    node->SetName(name);
-    CXmlSerializeContext context(node, CXmlSerializeContext::WRITE);
-    XmlWriteAttributes(&context, value);
-    return node;
+    return AttributesToNode(value, name);
 }
 
 template <>
 void XmlNodeToValue<CVector2<int> >(const CXmlNode* node, CVector2<int>& value)
 {
-    if (!node) return;
-    CXmlSerializeContext context(const_cast<CXmlNode*>(node), CXmlSerializeContext::READ);
-    XmlReadAttributes(&context, value);
+    NodeToAttributes(node, value);
 }
 
 template <>
 CXmlNode* XmlValueToNode<CRect<int> >(const CRect<int>& value, const std::string& name)
 {
-    CXmlNode* node = CXmlNode::CreateNewNode();
-    node->SetName(name);
-    CXmlSerializeContext context(node, CXmlSerializeContext::WRITE);
-    XmlWriteAttributes(&context, value);
-    return node;
+    return AttributesToNode(value, name);
 }
 
 template <>
 void XmlNodeToValue<CRect<int> >(const CXmlNode* node, CRect<int>& value)
 {
-    if (!node) return;
-    CXmlSerializeContext context(const_cast<CXmlNode*>(node), CXmlSerializeContext::READ);
-    XmlReadAttributes(&context, value);
+    NodeToAttributes(node, value);
 }
 
 } // namespace kest
