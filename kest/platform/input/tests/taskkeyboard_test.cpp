@@ -6,6 +6,7 @@
 #include "kest/platform/input/keyboard.h"
 #include "kest/platform/input/tests/inputtestsupport.h"
 #include "kest/tasks/taskfactory.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/eventbridge/eventbridge.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,7 @@
 
 namespace {
 
-::testing::Environment* const theHome =
-    ::testing::AddGlobalTestEnvironment(new kest_input_test::CTempHome);
+kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 using kest::CTaskKeyboard;
 typedef std::vector<std::string> Lines;
