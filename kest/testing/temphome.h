@@ -63,7 +63,14 @@ class CTempHome : public ::testing::Environment
 public:
     explicit CTempHome(const std::string& prefix = "kest_test") : myFolder(prefix) {}
 
-    void SetUp() override { ASSERT_TRUE(Make()) << "CTempHome::SetUp() - no temporary folder"; }
+    void SetUp() override
+    {
+        // A death test's child (the "threadsafe" style runs the program again)
+        // inherits the parent's HOME and dies without tearing down: it makes
+        // no folder of its own, and GetPath() stays empty there.
+        if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
+        ASSERT_TRUE(Make()) << "CTempHome::SetUp() - no temporary folder";
+    }
     void TearDown() override { Remove(); }
 
     // A fresh folder that HOME and XDG_DATA_HOME point at.
