@@ -71,6 +71,21 @@ CAnyContainer CloneValue(const CAnyContainer& value)
 
 } // namespace
 
+bool IsXmlNameChar(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+           u == '_' || u == '-' || u == '.' || u == ':' || u >= 0x80;
+}
+
+bool IsXmlName(const std::string& name)
+{
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!IsXmlNameChar(c)) return false;
+    return true;
+}
+
 std::string XmlDecodeEntities(const std::string& text)
 {
     std::string::size_type amp = text.find('&');

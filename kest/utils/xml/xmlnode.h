@@ -83,6 +83,12 @@ private:
 // The first child of node with that name; null when node is null or has none.
 CXmlNode* XmlFindChild(const CXmlNode* node, const std::string& name);
 
+// Whether c may stand in an element name: letters, digits, "_", "-", ".",
+// ":" and every byte of a multi-byte UTF-8 character.
+bool IsXmlNameChar(char c);
+// A name the reader gives back as it stands: not empty, only name characters.
+bool IsXmlName(const std::string& name);
+
 // Turns the entities &lt; &gt; &amp; &apos; &quot; &#N; and &#xN; into their
 // characters in one pass; anything else is kept as it stands.
 std::string XmlDecodeEntities(const std::string& text);

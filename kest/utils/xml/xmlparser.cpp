@@ -29,6 +29,14 @@ std::string TrimLine(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// The element name at the start of text[from..]: its name characters.
+std::string LeadingName(const std::string& text, std::string::size_type from)
+{
+    std::string::size_type end = from;
+    while (end < text.size() && IsXmlNameChar(text[end])) ++end;
+    return text.substr(from, end - from);
+}
+
 } // namespace
 
 CXmlParser::CXmlParser(CXmlHandlerInterface* handler)
@@ -167,8 +175,11 @@ void CXmlParser::ParseTag()
     myTag.clear();
     if (text.empty()) return;
 
+    // A name ends at the first character that cannot stand in one, so that
+    // "<a//>", "<a<b>" or a name broken over lines give "a", as the writer
+    // would write it.
     if (text[0] == '/') {
-        if (myHandler) myHandler->EndElement(text.substr(1));
+        if (myHandler) myHandler->EndElement(LeadingName(text, 1));
         return;
     }
     // Comments, DOCTYPE and processing instructions such as <?xml ...?>.
@@ -176,23 +187,15 @@ void CXmlParser::ParseTag()
 
     std::string rest = text;
     if (text.find('=') != std::string::npos) rest = ParseAttributes(text);
-    if (rest.empty()) {
+    const std::string name = LeadingName(rest, 0);
+    if (name.empty()) {
         myAttributes.clear();
         return;
     }
-    if (rest[rest.size() - 1] == '/') {
-        rest.erase(rest.size() - 1);
-        const std::string name = TrimLine(rest);
-        if (!name.empty() && myHandler) {
-            myHandler->StartElement(name, myAttributes);
-            myAttributes.clear();
-            myHandler->EndElement(name);
-        }
-    } else if (myHandler) {
-        // The name keeps a blank that stood before the attributes, but not a
-        // line break that a tag spread over lines of a string brought along.
-        while (rest.size() > 1 && (rest.back() == '\n' || rest.back() == '\r')) rest.pop_back();
-        myHandler->StartElement(rest, myAttributes);
+    const bool empty = rest[rest.size() - 1] == '/';
+    if (myHandler) {
+        myHandler->StartElement(name, myAttributes);
+        if (empty) myHandler->EndElement(name);
     }
     myAttributes.clear();
 }

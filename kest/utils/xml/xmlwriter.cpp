@@ -25,6 +25,17 @@ CXmlAttributeRefMap CopyXmlAttributes(const CXmlNode* node)
     return attributes;
 }
 
+namespace {
+
+// An attribute name the reader gives back: not empty, and no blank, line
+// break, "=" or ">", which would end it or the tag early.
+bool IsReadableAttributeName(const std::string& name)
+{
+    return !name.empty() && name.find_first_of(" \t\r\n=>") == std::string::npos;
+}
+
+} // namespace
+
 void CXmlStreamHandler::WriteLine(const std::string& text, std::ostream& out)
 {
     if (myCompact) {
@@ -45,17 +56,24 @@ void CXmlStreamHandler::WriteStartElement(const std::string& name,
                                           std::ostream& out)
 {
     std::string line = "<" + name;
-    if (!attributes.empty()) {
-        line += ' ';
-        for (CXmlAttributeRefMap::const_iterator it = attributes.begin(); it != attributes.end();
-             ++it) {
-            const std::string value =
-                it->second ? CAnyContainerCast<std::string>(*it->second) : std::string();
-            line += it->first;
-            line += "=\"";
-            line += XmlEscapeAttribute(value);
-            line += "\" ";
+    bool first = true;
+    for (CXmlAttributeRefMap::const_iterator it = attributes.begin(); it != attributes.end();
+         ++it) {
+        if (!IsReadableAttributeName(it->first)) {
+            CLog::GetSingletonPtr()->Error()
+                << "CXmlStreamHandler::WriteStartElement() - attribute name that cannot be read "
+                   "back left out: "
+                << it->first << std::endl;
+            continue;
         }
+        if (first) line += ' ';
+        first = false;
+        const std::string value =
+            it->second ? CAnyContainerCast<std::string>(*it->second) : std::string();
+        line += it->first;
+        line += "=\"";
+        line += XmlEscapeAttribute(value);
+        line += "\" ";
     }
     line += '>';
     WriteLine(line, out);
@@ -75,6 +93,16 @@ void CXmlStreamHandler::WriteNode(const CXmlNode* node, std::ostream& out)
     std::vector<std::pair<const CXmlNode*, int> > open;
     const CXmlNode* next = node;
     while (next || !open.empty()) {
+        if (next && !IsXmlName(next->GetName())) {
+            // Written as it stands, such a name would end its parent early and
+            // lose what follows; the element and its subtree are left out.
+            CLog::GetSingletonPtr()->Error()
+                << "CXmlStreamHandler::WriteNode() - element name that cannot be read back, "
+                   "element left out: "
+                << next->GetName() << std::endl;
+            next = nullptr;
+            if (open.empty()) break;
+        }
         if (next) {
             WriteStartElement(next->GetName(), CopyXmlAttributes(next), out);
             if (!next->GetContent().empty()) WriteCharacters(next->GetContent(), out);
@@ -125,6 +153,12 @@ bool WriteXmlFile(const CXmlNode* node, const std::string& fileName)
     if (!node || fileName.empty()) {
         CLog::GetSingletonPtr()->Error()
             << "WriteXmlFile() - nothing to write or no file name: " << fileName << std::endl;
+        return false;
+    }
+    if (!IsXmlName(node->GetName())) {
+        CLog::GetSingletonPtr()->Error()
+            << "WriteXmlFile() - root element name that cannot be read back: " << fileName
+            << std::endl;
         return false;
     }
     const std::string text = XmlNodeToString(node, false);

@@ -142,6 +142,47 @@ TEST(XmlRoundTrip, EveryNodeKindSurvivesNormalAndCompactForms)
     EXPECT_EQ(kest::XmlNodeToString(ReadViaFile(normal).get(), false), normal);
 }
 
+TEST(XmlWriter, LeavesOutNamesItCouldNotReadBack)
+{
+    // Written as they stand, these names would close the parent early, so
+    // the elements after them, their text and attributes would be lost.
+    const std::vector<std::string> badNames = {
+        "a/", "a//", "", "x<y", "x>y", "line\nbreak", "a b", "/", "!x", "?x", "a=b", "q\"",
+        std::string("nul\0byte", 8)};
+    for (const std::string& badName : badNames) {
+        SCOPED_TRACE(badName);
+        CTree root(MakeNode("p"));
+        CXmlNode* skipped = MakeNode(badName, "lost");
+        skipped->AddChild(MakeNode("inner"));
+        root->AddChild(skipped);
+        CXmlNode* kept = MakeNode("b", "t");
+        kept->AddAttribute("x", CAnyContainer(1));
+        root->AddChild(kept);
+        root->AddChild(MakeNode("c"));
+
+        kest_test::CLogCapture log;
+        const std::string written = kest::XmlNodeToString(root.get(), false);
+        EXPECT_EQ(Describe(ReadString(written).get()), "[p] ''\n  [b] {x=1} 't'\n  [c] ''\n");
+        EXPECT_TRUE(log.Has("CXmlStreamHandler::WriteNode() - element name that cannot be "
+                            "read back, element left out: ",
+                            kest::LOG_ERROR));
+
+        // As the root of a file it is refused; the file is not touched.
+        const std::string fileName = xmltest::TempFile("badname.xml");
+        kest_test::WriteText(fileName, "old");
+        EXPECT_FALSE(kest::WriteXmlFile(skipped, fileName));
+        EXPECT_EQ(kest_test::ReadText(fileName), "old");
+    }
+
+    // Attribute names that would end the name or the tag early are left out.
+    CTree node(MakeNode("a"));
+    for (const char* name : {"x y", "k=v", "gt>", "", "line\nbreak", "ok"})
+        node->AddAttribute(name, CAnyContainer(std::string("v")));
+    kest_test::CLogCapture log;
+    EXPECT_EQ(kest::XmlNodeToString(node.get(), true), "<a ok=\"v\" ></a>");
+    EXPECT_EQ(log.Count("attribute name that cannot be read back left out", kest::LOG_ERROR), 5);
+}
+
 TEST(XmlRoundTrip, HostileTextsSurviveAsContentAndAsAttributeValues)
 {
     const std::vector<std::string> texts = {
@@ -263,7 +304,8 @@ TEST(XmlReader, FollowsTheFormatRules)
         {"text is trimmed", "<a>   some text \t </a>", "[a] 'some text'\n"},
         {"attributes come in name order", "<a z=\"1\" m=\"2\" b=\"3\"/>",
          "[a] {b=3} {m=2} {z=1} ''\n"},
-        {"single quotes hold no blanks", "<a x='p q'/>", "[a q'] {x=p} ''\n"},
+        {"single quotes hold no blanks; the name ends at the blank", "<a x='p q'/>",
+         "[a] {x=p} ''\n"},
         {"double quotes hold blanks, = and /", "<a x=\"p q = r/s\"/>", "[a] {x=p q = r/s} ''\n"},
         {"unquoted values, blanks around =", "<a x = 5 y=6/>", "[a] {x=5} {y=6} ''\n"},
         {"first of a duplicate wins", "<a x=\"1\" x=\"2\"/>", "[a] {x=1} ''\n"},
@@ -275,8 +317,14 @@ TEST(XmlReader, FollowsTheFormatRules)
         {"a second top-level element is the root", "<a><b/></a><c/>", "[c] ''\n"},
         {"> is text outside a tag", "<a>x>y</a>", "[a] 'x>y'\n"},
         {"< is a character inside a tag", "<a x=\"<\"/>", "[a] {x=<} ''\n"},
-        {"the name keeps a second blank before the attributes", "<a x=\"1\"  y=\"2\" z=3 ></a>",
-         "[a ] {x=1} {y=2} {z=3} ''\n"},
+        {"a second blank before the attributes is not part of the name",
+         "<a x=\"1\"  y=\"2\" z=3 ></a>", "[a] {x=1} {y=2} {z=3} ''\n"},
+        // A name ends at its first character that cannot be in one.
+        {"a doubled / closes the element once", "<p><a//><b>t</b><c x=\"1\"/></p>",
+         "[p] ''\n  [a] ''\n  [b] 't'\n  [c] {x=1} ''\n"},
+        {"< inside a name", "<p><a<b>t</a<b><c/></p>", "[p] ''\n  [a] 't'\n  [c] ''\n"},
+        {"a tab inside a name", "<p><a\tb>t</a\tb><c/></p>", "[p] ''\n  [a] 't'\n  [c] ''\n"},
+        {"a tag without a name is skipped", "<p><#x y=1/><c/></p>", "[p] ''\n  [c] ''\n"},
         {"an unclosed quote runs to the end of the tag", "<a x=\"1 y=2></a>",
          "[a] {x=1 y=2} ''\n"},
         {"quotes inside an unquoted value", "<a x=p\"q r\"s y=1/>",
@@ -287,6 +335,9 @@ TEST(XmlReader, FollowsTheFormatRules)
         EXPECT_EQ(Describe(ReadString(c.input).get()), c.tree);
         EXPECT_EQ(Describe(ReadViaFile(c.input).get()), c.tree);
     }
+    // In a file the lines of a tag are joined; in a string a line break ends the name.
+    EXPECT_EQ(Describe(ReadString("<p><a\nb>t</a\nb><c/></p>").get()),
+              "[p] ''\n  [a] 't'\n  [c] ''\n");
 }
 
 TEST(XmlReader, TagWithManyAttributes)

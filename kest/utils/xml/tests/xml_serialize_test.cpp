@@ -326,9 +326,11 @@ TEST(XmlSerialize, AbsentFieldsKeepTheirValues)
 
     // Attributes written by code are held as values, read as text from files.
     CTree written(CXmlNode::CreateNewNode());
+    written->SetName("Rect");
     CXmlSerializeContext writing(written.get(), CXmlSerializeContext::WRITE);
     kest::XmlWriteAttributes(&writing, CRect<int>(-1, 2, 3, 4));
-    EXPECT_EQ(kest::XmlNodeToString(written.get(), true), "< h=\"4\" w=\"3\" x=\"-1\" y=\"2\" ></>");
+    EXPECT_EQ(kest::XmlNodeToString(written.get(), true),
+              "<Rect h=\"4\" w=\"3\" x=\"-1\" y=\"2\" ></Rect>");
     EXPECT_EQ(kest::XmlAttributeToValue<int>(written->GetAttributeValue("x")), -1);
     EXPECT_EQ(kest::XmlAttributeToValue<std::string>(written->GetAttributeValue("w")), "3");
     EXPECT_EQ(kest::XmlAttributeToValue<float>(partial->GetAttributeValue("h")), 9.0f);
