@@ -30,13 +30,17 @@ function(kest_library name)
   kest_defaults(${name})
 endfunction()
 
-# kest_test(<name> [NEEDS_DISPLAY] SOURCES ... DEPS ...): one GoogleTest
-# program, its cases discovered by CTest.
+# kest_test(<name> [NEEDS_DISPLAY] SOURCES ... [DEPS ...] [DEFINES ...]
+#           [PROGRAMS ...] [PROPERTIES ...] [WORKING_DIRECTORY dir]):
+# one GoogleTest program, its cases discovered by CTest. DEFINES are its
+# compile definitions, PROGRAMS the targets it runs (built before it).
+# Everything a test needs is said here: with tests off there is no target
+# to add to afterwards.
 function(kest_test name)
   if(NOT KEST_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "NEEDS_DISPLAY" "WORKING_DIRECTORY" "SOURCES;DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "NEEDS_DISPLAY" "WORKING_DIRECTORY" "SOURCES;DEPS;DEFINES;PROGRAMS;PROPERTIES" ${ARGN})
   # A work tree shared by several people may hold a module whose tests are
   # still being written: with KEST_SKIP_INCOMPLETE such a test is left out.
   if(KEST_SKIP_INCOMPLETE)
@@ -49,6 +53,13 @@ function(kest_test name)
   endif()
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(A_DEFINES)
+    target_compile_definitions(${name} PRIVATE ${A_DEFINES})
+  endif()
+  if(A_PROGRAMS)
+    add_dependencies(${name} ${A_PROGRAMS})
+  endif()
   kest_defaults(${name})
   if(NOT A_WORKING_DIRECTORY)
     set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
