@@ -1,24 +1,12 @@
 // The real programs on start-up scripts: each run gets a fresh folder that is
 // HOME and XDG_DATA_HOME, with the working folder "work" inside it, and is
 // judged by its exit code and by Quillotopia/log.txt.
-#include "kest/testing/files.h"
-#include "kest/testing/temphome.h"
+#include "kest/testing/program.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,97 +37,34 @@ const CProgram OPENGL = {"quillo_opengl", QUILLO_OPENGL_PATH, "autoexec.txt",
 const CProgram TESTTASKS = {"quillo_testtasks", QUILLO_TESTTASKS_PATH, "autoexec.txt",
                             QUILLO_TESTTASKS_TASK_TYPES};
 
-struct CRun
-{
-    int exitCode = -1;
-    Strings log;  // every line of log.txt after its five-line header
-
-    bool Has(const std::string& line) const { return Count(line) > 0; }
-    int Count(const std::string& line) const
-    {
-        return static_cast<int>(std::count(log.begin(), log.end(), line));
-    }
-    // Lines that contain text, in order.
-    Strings With(const std::string& text) const
-    {
-        Strings found;
-        for (const std::string& line : log)
-            if (line.find(text) != std::string::npos) found.push_back(line);
-        return found;
-    }
-};
+using CRun = kest_test::SProgramResult;
 
 class ProgramsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(myFolder.Make());
-        myRoot = myFolder.GetPath();
-        ASSERT_EQ(mkdir((myRoot + "/work").c_str(), 0700), 0);
+        ASSERT_TRUE(myRun.Make());
+        myRoot = myRun.Root();
+        myRun.SetEnv("SDL_VIDEODRIVER", "dummy");
     }
 
     // name is relative to the working folder.
-    void Write(const std::string& name, const std::string& text)
-    {
-        const std::string path = myRoot + "/work/" + name;
-        std::error_code ignored;
-        std::filesystem::create_directories(path.substr(0, path.rfind('/')), ignored);
-        kest_test::WriteText(path, text);
-    }
+    void Write(const std::string& name, const std::string& text) { myRun.Write(name, text); }
 
     CRun Run(const CProgram& program, const Strings& args = Strings())
     {
-        CRun run;
-        const std::string logFile = myRoot + "/Quillotopia/log.txt";
-        std::remove(logFile.c_str());  // a run that logs nothing leaves no file
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            if (chdir((myRoot + "/work").c_str()) != 0) _exit(126);
-            setenv("HOME", myRoot.c_str(), 1);
-            setenv("XDG_DATA_HOME", myRoot.c_str(), 1);
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(program.path));
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            execv(program.path, argv.data());
-            _exit(127);
-        }
-        EXPECT_GT(child, 0);
-        if (child <= 0) return run;
-
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (waitpid(child, &status, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                kill(child, SIGKILL);
-                waitpid(child, &status, 0);
-                ADD_FAILURE() << program.name << " did not end";
-                return run;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-
-        const Strings lines = kest_test::ReadLines(logFile);
-        if (lines.size() > 5) run.log.assign(lines.begin() + 5, lines.end());
-        return run;
+        return myRun.Run(program.path, args);
     }
 
     // Runs the program on a script given as the first argument.
     CRun RunScript(const CProgram& program, const std::string& script)
     {
-        Write("script.txt", script);
-        return Run(program, {"script.txt"});
+        return myRun.RunScript(program.path, script);
     }
 
-    kest_test::CTempFolder myFolder{"quillo_programs_test"};
-    std::string myRoot;  // myFolder's path
+    kest_test::CProgramRun myRun{"quillo_programs_test"};
+    std::string myRoot;  // the home folder
 };
 
 std::string Error(const std::string& text) { return "( ) [ERROR] " + text; }

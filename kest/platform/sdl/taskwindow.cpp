@@ -2,6 +2,7 @@
 
 #include "kest/application/application.h"
 #include "kest/platform/sdl/gfxscene.h"
+#include "kest/platform/sdl/keeploaded.h"
 #include "kest/platform/sdl/windowplacement.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/eventbridge/eventbridge.h"
@@ -457,6 +458,10 @@ void CTaskWindowSDL::SetVideoMode()
     {
         log->Error() << "Error creating the new window" << std::endl;
         log->Error() << "  " << SDL_GetError() << std::endl;
+    }
+    else
+    {
+        KeepLoadedLibraries();
     }
     OnVideoModeSet(hadSurface);
 }

@@ -8,6 +8,7 @@
 #include "kest/gfx/opengl/pixelopengl.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
+#include "kest/testing/testwindow.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 
 #include <cstdio>
@@ -49,6 +50,8 @@ const Color FilePixels[3][4] = {
     {Color(1, 2, 3, 255), Color(250, 240, 230, 255), Color(128, 128, 128, 255), Color(7, 77, 177, 255)},
 };
 
+std::string theWindowFault;
+
 bool SetVideoMode(int w, int h)
 {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -69,16 +72,8 @@ class OpenGLTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        // Without a display SDL would fall back to a terminal driver.
-        if (!std::getenv("DISPLAY")) return;
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0) {
-            std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
-            return;
-        }
-        if (!SetVideoMode(1024, 768)) {
-            std::fprintf(stderr, "SDL_SetVideoMode failed: %s\n", SDL_GetError());
-            return;
-        }
+        if (!kest_test::OpenTestWindow(1024, 768, theWindowFault)) return;
+        OpenGL_SetupWindowViewport(1024, 768);
         theFactory = new CGfxFactoryOpenGL;
         Gfx::SetGfxFactory(theFactory);
     }
@@ -98,7 +93,7 @@ protected:
 
     void SetUp() override
     {
-        if (!theFactory) GTEST_SKIP() << "no OpenGL window (DISPLAY unset or SDL failed)";
+        if (!theFactory) KEST_NO_WINDOW(theWindowFault);
         myScreen = new CPixelScreenOpenGL;
     }
 

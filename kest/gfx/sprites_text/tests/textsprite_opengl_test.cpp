@@ -13,6 +13,8 @@
 #include "kest/gfx/sprites_text/textsprite.h"
 #include "kest/utils/localization/localization.h"
 
+#include "kest/testing/testwindow.h"
+
 #include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -66,10 +68,8 @@ protected:
 
 TEST_F(TextSpriteOpenGLTest, XmlAndBuiltInFontTextOnScreen)
 {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no DISPLAY";
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE), 0);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    ASSERT_NE(SDL_SetVideoMode(1024, 768, 32, SDL_OPENGL), nullptr);
+    std::string fault;
+    if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
     OpenGL_SetupWindowViewport(1024, 768);
     CGfxFactoryOpenGL* factory = new CGfxFactoryOpenGL;
     Gfx::SetGfxFactory(factory);

@@ -1,14 +1,17 @@
 // Helpers of the tests that run the real test program quillo_testtasks in a
 // window under an X display: the program is started on a start-up script in
-// a fresh folder (HOME and XDG_DATA_HOME point there), its window is found by
-// caption with xdotool, the frames its test task saves are read back pixel
-// by pixel, and its log is read once it has ended. Without DISPLAY the tests
-// are skipped.
+// a fresh folder (kest_test::CProgramRun), its window is found by caption
+// with xdotool, the frames its test task saves are read back pixel by pixel,
+// and its log is read once it has ended. Without DISPLAY the tests are
+// skipped.
 //
-// Needs QUILLO_TESTTASKS_PATH, KEST_PLATFORM_OPENGL_TEST_DATA and
-// KEST_LSAN_SUPPRESSIONS from the build, and lodepng.
+// Needs QUILLO_TESTTASKS_PATH and KEST_PLATFORM_OPENGL_TEST_DATA from the
+// build, kest_testing and lodepng.
 #ifndef KEST_PLATFORM_OPENGL_TESTS_PROGRAMTEST_H
 #define KEST_PLATFORM_OPENGL_TESTS_PROGRAMTEST_H
+
+#include "kest/testing/program.h"
+#include "kest/testing/testwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +44,7 @@ const SColour BLUE = {0, 0, 255};
 const SColour YELLOW = {255, 255, 0};
 const SColour BLACK = {0, 0, 0};
 
-inline std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (fgets(buffer, sizeof(buffer), pipe)) text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
+using kest_test::Output;
 
 inline bool Exists(const std::string& path)
 {
@@ -153,101 +146,40 @@ class CProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
-        char pattern[] = "/tmp/kest_window_program_XXXXXX";
-        const char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        myRoot = made;
-        myWork = myRoot + "/work";
-        ASSERT_EQ(mkdir(myWork.c_str(), 0700), 0);
+        if (!std::getenv("DISPLAY")) KEST_NO_WINDOW("no X display (DISPLAY is not set)");
+        ASSERT_TRUE(myRun.Make());
+        myRun.UnsetEnv("SDL_VIDEODRIVER");
+        myRun.UnsetEnv("SDL_VIDEO_WINDOW_POS");
+        myRun.UnsetEnv("SDL_VIDEO_CENTERED");
         CopyData("icon32.bmp");
         myCaption = "Kest Window Test " + std::to_string(getpid()) + " " +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
 
-    void TearDown() override
-    {
-        if (myChild > 0)
-        {
-            kill(myChild, SIGKILL);
-            waitpid(myChild, nullptr, 0);
-        }
-        if (!myRoot.empty() && std::system(("rm -rf '" + myRoot + "'").c_str()) != 0) {}
-    }
-
-    // A file of the test data folder to the same place under the work folder
-    // (its folder is made when missing).
+    // A file of the test data folder to the same place under the work folder.
     void CopyData(const std::string& name)
     {
-        const std::string::size_type slash = name.rfind('/');
-        if (slash != std::string::npos) mkdir((myWork + "/" + name.substr(0, slash)).c_str(), 0700);
-        std::ifstream in((std::string(KEST_PLATFORM_OPENGL_TEST_DATA) + "/" + name).c_str(),
-                         std::ios::binary);
-        ASSERT_TRUE(in.good()) << "no test data file " << name;
-        std::ofstream out((myWork + "/" + name).c_str(), std::ios::binary);
-        out << in.rdbuf();
+        ASSERT_TRUE(myRun.Copy(std::string(KEST_PLATFORM_OPENGL_TEST_DATA) + "/" + name, name))
+            << "no test data file " << name;
     }
 
     // Starts the program on the script; the window's id once it is mapped.
     std::string Start(const std::string& script)
     {
-        std::ofstream(myWork + "/script.txt") << script;
-        myChild = fork();
-        if (myChild == 0)
-        {
-            if (chdir(myWork.c_str()) != 0) _exit(126);
-            setenv("HOME", myRoot.c_str(), 1);
-            setenv("XDG_DATA_HOME", myRoot.c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            unsetenv("SDL_VIDEODRIVER");
-            unsetenv("SDL_VIDEO_WINDOW_POS");
-            unsetenv("SDL_VIDEO_CENTERED");
-            // The leaks of X11 and Mesa are theirs (the test run sets this too).
-            setenv("LSAN_OPTIONS", "suppressions=" KEST_LSAN_SUPPRESSIONS ":print_suppressions=0", 0);
-            execl(QUILLO_TESTTASKS_PATH, QUILLO_TESTTASKS_PATH, "script.txt", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        myRun.Write("script.txt", script);
+        if (!myRun.Start(QUILLO_TESTTASKS_PATH, {"script.txt"})) return std::string();
         return FindWindow();
     }
 
     // SDL may replace its window while a video mode is set, so the window is
     // looked up again whenever a test reads its geometry.
-    std::string FindWindow() const
-    {
-        std::string window =
-            Output("timeout 30 xdotool search --sync --name '^" + myCaption + "$' | head -n 1");
-        while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
-        return window;
-    }
+    std::string FindWindow() const { return kest_test::FindWindow(myCaption); }
 
     // The exit code once the program ends by itself (-1: it had to be killed).
-    int Finish()
-    {
-        int status = 0;
-        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
-        while (waitpid(myChild, &status, WNOHANG) == 0)
-        {
-            if (Clock::now() > deadline)
-            {
-                kill(myChild, SIGKILL);
-                waitpid(myChild, &status, 0);
-                myChild = -1;
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        myChild = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    int Finish() { return myRun.Result(myRun.Finish(60)).exitCode; }
 
-    std::vector<std::string> Log() const
-    {
-        std::vector<std::string> lines;
-        std::ifstream in((myRoot + "/Quillotopia/log.txt").c_str());
-        std::string line;
-        while (std::getline(in, line)) lines.push_back(line);
-        return lines;
-    }
+    // Every line of the log, its header included.
+    std::vector<std::string> Log() const { return kest_test::ReadLines(myRun.LogFile()); }
 
     static int Count(const std::vector<std::string>& lines, const std::string& text)
     {
@@ -257,12 +189,10 @@ protected:
         return n;
     }
 
-    std::string Path(const std::string& name) const { return myWork + "/" + name; }
+    std::string Path(const std::string& name) const { return myRun.Path(name); }
 
-    std::string myRoot;
-    std::string myWork;
+    kest_test::CProgramRun myRun{"kest_window_program"};
     std::string myCaption;
-    pid_t myChild = -1;
 };
 
 } // namespace kest_program_test

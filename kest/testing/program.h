@@ -1,0 +1,260 @@
+// Running a real program from a test. CProgramRun owns a fresh folder under
+// /tmp that is the program's HOME and XDG_DATA_HOME, with the working folder
+// "work" inside it; the program runs there on the arguments given (usually a
+// start-up script written with Write), its stderr goes to a file that is read
+// back (and echoed, so sanitizer reports show in the test output), and its
+// log is read once it has ended. A program still running when the object
+// goes is killed, and the folder is removed.
+//
+// The child gets SDL's dummy audio driver and, in the sanitizer build, the
+// project's leak suppressions; SetEnv/UnsetEnv change its environment
+// further (e.g. SDL_VIDEODRIVER=dummy for runs without a window).
+//
+// Also here: Output() of a shell command and FindWindow() by caption with
+// xdotool, for the tests that drive a window under an X display.
+#ifndef KEST_TESTING_PROGRAM_H
+#define KEST_TESTING_PROGRAM_H
+
+#include "kest/testing/files.h"
+#include "kest/testing/temphome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace kest_test {
+
+using Strings = std::vector<std::string>;
+
+// What a program left behind: its exit code (-1 when it had to be killed,
+// 128 + signal when a signal ended it), its log lines after the five-line
+// header, and what it wrote on stderr.
+struct SProgramResult
+{
+    int exitCode = -1;
+    Strings log;
+    std::string errors;
+
+    bool Has(const std::string& line) const { return Count(line) > 0; }
+    int Count(const std::string& line) const
+    {
+        return static_cast<int>(std::count(log.begin(), log.end(), line));
+    }
+    // Lines that contain text, in order.
+    Strings With(const std::string& text) const
+    {
+        Strings found;
+        for (const std::string& line : log)
+            if (line.find(text) != std::string::npos) found.push_back(line);
+        return found;
+    }
+};
+
+class CProgramRun
+{
+public:
+    explicit CProgramRun(const std::string& prefix = "kest_program") : myFolder(prefix) {}
+    ~CProgramRun() { Kill(); }
+    CProgramRun(const CProgramRun&) = delete;
+    CProgramRun& operator=(const CProgramRun&) = delete;
+
+    // A fresh home with an empty working folder; false when none was made.
+    bool Make()
+    {
+        Kill();
+        if (!myFolder.Make()) return false;
+        return mkdir(Work().c_str(), 0700) == 0;
+    }
+
+    const std::string& Root() const { return myFolder.GetPath(); }
+    std::string Work() const { return Root() + "/work"; }
+    // A file under the working folder.
+    std::string Path(const std::string& name) const { return Work() + "/" + name; }
+    std::string LogFile() const { return Root() + "/Quillotopia/log.txt"; }
+
+    // Writes a file under the working folder, making its folders.
+    bool Write(const std::string& name, const std::string& text) const
+    {
+        const std::string path = Path(name);
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        return WriteText(path, text);
+    }
+    // Copies a file (e.g. test data) to name under the working folder.
+    bool Copy(const std::string& from, const std::string& name) const
+    {
+        std::ifstream in(from.c_str(), std::ios::binary);
+        return in.good() && Write(name, ReadText(from));
+    }
+
+    void SetEnv(const std::string& name, const std::string& value) { myEnv[name] = value; }
+    void UnsetEnv(const std::string& name) { myEnv[name] = Unset(); }
+
+    // Starts the program in the working folder; the log of an earlier run is
+    // removed first (a run that logs nothing leaves no file).
+    bool Start(const std::string& program, const Strings& args = Strings())
+    {
+        Kill();
+        std::remove(LogFile().c_str());
+        std::remove(ErrorFile().c_str());
+        std::vector<std::string> words{program};
+        words.insert(words.end(), args.begin(), args.end());
+        myChild = fork();
+        if (myChild == 0) Exec(words);
+        return myChild > 0;
+    }
+
+    // The exit code once the program ends by itself within the time, else
+    // it is killed and -1 comes back.
+    int Finish(int seconds = 60)
+    {
+        if (myChild <= 0) return -1;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        pid_t ended;
+        while ((ended = waitpid(myChild, &status, WNOHANG)) == 0)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+            {
+                Kill();
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        myChild = -1;
+        if (ended < 0) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+    bool Running() const { return myChild > 0 && waitpid(myChild, nullptr, WNOHANG) == 0; }
+
+    void Kill()
+    {
+        if (myChild <= 0) return;
+        kill(myChild, SIGKILL);
+        waitpid(myChild, nullptr, 0);
+        myChild = -1;
+    }
+
+    // What the last run left (call after Finish).
+    SProgramResult Result(int exitCode) const
+    {
+        SProgramResult result;
+        result.exitCode = exitCode;
+        const Strings lines = ReadLines(LogFile());
+        if (lines.size() > 5) result.log.assign(lines.begin() + 5, lines.end());
+        result.errors = ReadText(ErrorFile());
+        if (!result.errors.empty()) std::fputs(result.errors.c_str(), stderr);
+        return result;
+    }
+
+    // Starts the program, waits for its end and reads what it left.
+    SProgramResult Run(const std::string& program, const Strings& args = Strings(), int seconds = 60)
+    {
+        if (!Start(program, args))
+        {
+            ADD_FAILURE() << "CProgramRun::Run() - could not start " << program;
+            return SProgramResult();
+        }
+        const int code = Finish(seconds);
+        if (code == -1) ADD_FAILURE() << program << " did not end within " << seconds << " s";
+        return Result(code);
+    }
+
+    // Writes the script to "script.txt" and runs the program on it.
+    SProgramResult RunScript(const std::string& program, const std::string& script, int seconds = 60)
+    {
+        Write("script.txt", script);
+        return Run(program, {"script.txt"}, seconds);
+    }
+
+private:
+    static const std::string& Unset()
+    {
+        static const std::string unset(1, '\0');
+        return unset;
+    }
+    std::string ErrorFile() const { return Root() + "/stderr.txt"; }
+
+    // In the child: never returns.
+    [[noreturn]] void Exec(const std::vector<std::string>& words) const
+    {
+        if (chdir(Work().c_str()) != 0) _exit(126);
+        const int errors = open(ErrorFile().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (errors >= 0)
+        {
+            dup2(errors, STDERR_FILENO);
+            close(errors);
+        }
+        // No terminal to read from: a program must not wait on one.
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (nothing >= 0)
+        {
+            dup2(nothing, STDIN_FILENO);
+            close(nothing);
+        }
+        setenv("HOME", Root().c_str(), 1);
+        setenv("XDG_DATA_HOME", Root().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+#ifdef KEST_LSAN_SUPPRESSIONS
+        // The leaks of X11 and Mesa are theirs (the test run sets this too).
+        setenv("LSAN_OPTIONS", "suppressions=" KEST_LSAN_SUPPRESSIONS ":print_suppressions=0", 0);
+#endif
+        for (const auto& entry : myEnv)
+        {
+            if (entry.second == Unset())
+                unsetenv(entry.first.c_str());
+            else
+                setenv(entry.first.c_str(), entry.second.c_str(), 1);
+        }
+        std::vector<char*> argv;
+        for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+
+    CTempFolder myFolder;
+    std::map<std::string, std::string> myEnv;
+    pid_t myChild = -1;
+};
+
+// The standard output of a shell command, without its last line end.
+inline std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof(buffer), pipe)) text += buffer;
+        pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// The id of the first window whose whole name is caption (empty when none
+// shows within the time). The caption must hold no single quote.
+inline std::string FindWindow(const std::string& caption, int seconds = 30)
+{
+    return Output("timeout " + std::to_string(seconds) + " xdotool search --sync --onlyvisible --name '^" +
+                  caption + "$' 2>/dev/null | head -n 1");
+}
+
+} // namespace kest_test
+
+#endif
