@@ -1,8 +1,13 @@
 // Program entry of both deliverables. The full build runs "autoexec_d3d.txt",
 // the OpenGL-only build "autoexec.txt"; a first argument replaces the script,
 // further ones are ignored. The exit code is always 0.
+//
+// The game's options are loaded before the script runs and saved once the
+// main loop has ended, while the log still stands.
 #include "kest/application/application.h"
 #include "kest/platform/entry/entry.h"
+#include "quillo_full/camera/camera.h"
+#include "quillo_full/options/globaloptions.h"
 
 #include <string>
 #include <vector>
@@ -15,9 +20,12 @@ extern "C" int SDL_main(int argc, char* argv[])
 {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    quillo::CGlobalOptions::GetSingletonPtr();
     {
         kest::CApplication application(args, QUILLO_DEFAULT_SCRIPT);
         application.Run();
+        quillo::CGlobalOptions::ShutDown();
+        quillo::CCamera::Delete();
     }
     return 0;
 }

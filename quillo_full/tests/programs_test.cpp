@@ -69,6 +69,10 @@ protected:
 
 std::string Error(const std::string& text) { return "( ) [ERROR] " + text; }
 
+// What every start logs when it loads the options (user files present).
+const Strings OPTION_LINES = {"(d) Reloading CGlobalOptions", "(d)   game fullscreen: 1",
+                              "(d)   game fullscreen: 1", "(d) Reloading CGlobalOptions done"};
+
 TEST_F(ProgramsTest, EachProgramRunsItsDefaultScriptOrTheFirstArgument)
 {
     Write("autoexec.txt", "starttask( from_autoexec )\n");
@@ -91,13 +95,15 @@ TEST_F(ProgramsTest, EachProgramRunsItsDefaultScriptOrTheFirstArgument)
         EXPECT_EQ(run.With("Trying to start"),
                   Strings{Error("Trying to start a task from_first that doesn't exist.")});
 
-        // The type registrations come first, in order, and nothing else is logged.
+        // The type registrations come first, in order, then the options are
+        // loaded (the runs before saved them), and nothing else is logged.
         run = Run(program, {"missing.txt"});
         EXPECT_EQ(run.exitCode, 0);
-        Strings registered;
+        Strings expectedLog;
         for (const std::string& type : SplitList(program.taskTypes))
-            registered.push_back("(d) Registered task: " + type);
-        EXPECT_EQ(run.log, registered);
+            expectedLog.push_back("(d) Registered task: " + type);
+        expectedLog.insert(expectedLog.end(), OPTION_LINES.begin(), OPTION_LINES.end());
+        EXPECT_EQ(run.log, expectedLog);
     }
 }
 
@@ -238,6 +244,55 @@ TEST_F(ProgramsTest, NamespaceLinesReachOnlyTheTaskOfThatExactName)
               (Strings{Error("Sorry the namespace or task looper doesn't exist."),
                        Error("Sorry the namespace or task  Looper doesn't exist."),
                        Error("Sorry the namespace or task Nobody doesn't exist.")}));
+}
+
+TEST_F(ProgramsTest, OptionsAreWrittenOnTheFirstStartAndReadBackOnTheNext)
+{
+    const Strings names = {"debugoptions.xml", "gameplayoptions.xml", "gameoptions.xml"};
+    for (const CProgram& program : {FULL, OPENGL})
+    {
+        SCOPED_TRACE(program.name);
+        std::error_code ignored;
+        std::filesystem::remove_all(myRoot + "/Quillotopia/data", ignored);
+        std::filesystem::remove_all(myRoot + "/work/data", ignored);
+        std::filesystem::create_directories(myRoot + "/work/data/dev");
+
+        CRun run = RunScript(program, "");
+        EXPECT_EQ(run.exitCode, 0);
+        Strings expected = {OPTION_LINES[0], OPTION_LINES[1]};
+        for (const std::string& name : names)
+            expected.push_back("<!> Unable to open xml-file: data/dev/" + name);
+        expected.insert(expected.end(), OPTION_LINES.begin() + 2, OPTION_LINES.end());
+        Strings optionLines;
+        for (const std::string& line : run.log)
+            if (line.find("Registered task") == std::string::npos) optionLines.push_back(line);
+        EXPECT_EQ(optionLines, expected);
+
+        std::map<std::string, std::string> written;
+        for (const std::string& name : names)
+        {
+            const std::string defaults = kest_test::ReadText(myRoot + "/work/data/dev/default_" + name);
+            const std::string user = kest_test::ReadText(myRoot + "/Quillotopia/data/dev/" + name);
+            EXPECT_NE(defaults.find("<"), std::string::npos) << name;
+            EXPECT_EQ(user, defaults) << name;
+            written[name] = user;
+        }
+
+        // The player's own value is read back and kept; nothing else changes.
+        std::string& game = written["gameoptions.xml"];
+        const std::size_t open = game.find("<musicVolume>");
+        const std::size_t value = game.find('1', open);
+        ASSERT_LT(value, game.find("</musicVolume>"));
+        game.replace(value, 1, "0.3");
+        kest_test::WriteText(myRoot + "/Quillotopia/data/dev/gameoptions.xml", game);
+
+        run = RunScript(program, "");
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.With("[ERROR]").empty());
+        for (const std::string& name : names)
+            EXPECT_EQ(kest_test::ReadText(myRoot + "/Quillotopia/data/dev/" + name), written[name])
+                << name;
+    }
 }
 
 } // namespace

@@ -33,11 +33,14 @@ extern IPixel* ScreenSurface;
 class CRenderState
 {
 public:
-    CRenderState() : fullscreen(false), fullscreenMode(0) {}
+    CRenderState() : fullscreen(false), fullscreenMode(0), modeKnown(false) {}
     virtual ~CRenderState() {}
 
     bool fullscreen;     // SDL fullscreen (mode 1)
     int fullscreenMode;  // 0 windowed, 1 SDL fullscreen, 2 borderless desktop
+    // Set once a window task has stored its mode: until then the mode above
+    // says nothing about a window (the game keeps the player's choice).
+    bool modeKnown;
 };
 
 // A viewport within the window, in window pixels.

@@ -75,6 +75,7 @@ void CTaskWindowOpenGL::StoreRenderState(bool fullscreen, int mode)
     CRenderState* state = impl::CGlobalOpenGL::GetSingletonPtr()->GetRenderState();
     state->fullscreen = fullscreen;
     state->fullscreenMode = mode;
+    state->modeKnown = true;
 }
 
 } // namespace kest
