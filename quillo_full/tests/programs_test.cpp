@@ -1,6 +1,7 @@
 // The real programs on start-up scripts: each run gets a fresh folder that is
 // HOME and XDG_DATA_HOME, with the working folder "work" inside it, and is
 // judged by its exit code and by Quillotopia/log.txt.
+#include "kest/testing/playerhome.h"
 #include "kest/testing/program.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(myRun.Make());
+        ASSERT_TRUE(kest_test::WritePlayerOptionFiles(myRun.Root()));
         myRoot = myRun.Root();
         myRun.SetEnv("SDL_VIDEODRIVER", "dummy");
     }

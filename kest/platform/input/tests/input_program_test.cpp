@@ -2,6 +2,7 @@
 // run): quillo_opengl runs a start-up script that opens a window, starts the
 // keyboard and mouse tasks and binds keys; xdotool presses them. Ctrl+N
 // renames the window, Escape quits. Without DISPLAY the test is skipped.
+#include "kest/testing/playerhome.h"
 #include "kest/testing/program.h"
 #include "kest/testing/testwindow.h"
 
@@ -23,6 +24,7 @@ protected:
     {
         if (!std::getenv("DISPLAY")) KEST_NO_WINDOW("no X display (DISPLAY is not set)");
         ASSERT_TRUE(myRun.Make());
+        ASSERT_TRUE(kest_test::WritePlayerOptionFiles(myRun.Root()));
         myRun.UnsetEnv("SDL_VIDEODRIVER");
     }
 

@@ -10,6 +10,7 @@
 #ifndef KEST_PLATFORM_OPENGL_TESTS_PROGRAMTEST_H
 #define KEST_PLATFORM_OPENGL_TESTS_PROGRAMTEST_H
 
+#include "kest/testing/playerhome.h"
 #include "kest/testing/program.h"
 #include "kest/testing/testwindow.h"
 
@@ -148,6 +149,7 @@ protected:
     {
         if (!std::getenv("DISPLAY")) KEST_NO_WINDOW("no X display (DISPLAY is not set)");
         ASSERT_TRUE(myRun.Make());
+        ASSERT_TRUE(kest_test::WritePlayerOptionFiles(myRun.Root()));
         myRun.UnsetEnv("SDL_VIDEODRIVER");
         myRun.UnsetEnv("SDL_VIDEO_WINDOW_POS");
         myRun.UnsetEnv("SDL_VIDEO_CENTERED");

@@ -4,6 +4,7 @@
 // quits. Each run gets a fresh folder that is HOME and XDG_DATA_HOME, with
 // the working folder "work" inside it holding the sound files; the run is
 // judged by its exit code (leaks included) and by Quillotopia/log.txt.
+#include "kest/testing/playerhome.h"
 #include "kest/testing/program.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(myRun.Make());
+        ASSERT_TRUE(kest_test::WritePlayerOptionFiles(myRun.Root()));
         for (const char* name : {"music.ogg", "effect.wav"})
             ASSERT_TRUE(myRun.Copy(std::string(KEST_AUDIO_TEST_DATA) + "/" + name, name));
         myRun.SetEnv("SDL_VIDEODRIVER", "dummy");
