@@ -154,6 +154,27 @@ public:
     }
 };
 
+template <typename T, typename R, typename A, typename B, typename C>
+class CGenericEvent3
+    : public signalslot::CMemberEvent<CGenericEvent3<T, R, A, B, C>, T, R (T::*)(A, B, C)>
+{
+    using Base = signalslot::CMemberEvent<CGenericEvent3<T, R, A, B, C>, T, R (T::*)(A, B, C)>;
+
+public:
+    using Function = R (T::*)(A, B, C);
+    using Base::Base;
+    using CGenericEventBase::Call;
+
+    void Call(const CAnyContainer& a, const CAnyContainer& b, const CAnyContainer& c) override
+    {
+        T* target = this->myTarget;
+        Function function = this->myFunction;
+        if (target)
+            (target->*function)(signalslot::Arg<A>(a), signalslot::Arg<B>(b),
+                                signalslot::Arg<C>(c));
+    }
+};
+
 template <typename R>
 class CSGenericEvent0 : public CGenericEventBase
 {

@@ -63,13 +63,60 @@ void CSignal::AddConnection(CConnection* connection)
     myConnections.push_back(connection);
 }
 
-void CSignal::Emit() { EmitArgs(0, 0, 0); }
+// One argument as a plain value: every call gets containers of its own, so
+// a slot that keeps (and so takes over) one leaves the next call unharmed.
+struct CSignal::CArg
+{
+    enum EKind { INT, FLOAT, BOOL } kind;
+    int i;
+    float f;
+    bool b;
 
-void CSignal::Emit(int a) { EmitArgs(1, a, 0); }
+    CAnyContainer Make() const
+    {
+        if (kind == FLOAT) return CAnyContainer(f);
+        if (kind == BOOL) return CAnyContainer(b);
+        return CAnyContainer(i);
+    }
+};
 
-void CSignal::Emit(int a, int b) { EmitArgs(2, a, b); }
+namespace {
+CSignal::CArg IntArg(int value) { return {CSignal::CArg::INT, value, 0.0f, false}; }
+} // namespace
 
-void CSignal::EmitArgs(int count, int a, int b)
+void CSignal::Emit() { EmitArgs(0, nullptr); }
+
+void CSignal::Emit(int a)
+{
+    const CArg args[] = {IntArg(a)};
+    EmitArgs(1, args);
+}
+
+void CSignal::Emit(int a, int b)
+{
+    const CArg args[] = {IntArg(a), IntArg(b)};
+    EmitArgs(2, args);
+}
+
+void CSignal::Emit(int a, int b, int c)
+{
+    const CArg args[] = {IntArg(a), IntArg(b), IntArg(c)};
+    EmitArgs(3, args);
+}
+
+void CSignal::EmitFloat(float a)
+{
+    const CArg args[] = {{CArg::FLOAT, 0, a, false}};
+    EmitArgs(1, args);
+}
+
+void CSignal::EmitBool(bool a)
+{
+    const CArg args[] = {{CArg::BOOL, 0, 0.0f, a}};
+    EmitArgs(1, args);
+}
+
+void CSignal::EmitArgs(int count, const CArg* args)
 {
     if (myConnections.empty()) return;
 
@@ -85,12 +132,17 @@ void CSignal::EmitArgs(int count, int a, int b)
         if (count == 0) {
             event->Call();
         } else if (count == 1) {
-            CAnyContainer first(a);
+            const CAnyContainer first = args[0].Make();
             event->Call(first);
-        } else {
-            CAnyContainer first(a);
-            CAnyContainer second(b);
+        } else if (count == 2) {
+            const CAnyContainer first = args[0].Make();
+            const CAnyContainer second = args[1].Make();
             event->Call(first, second);
+        } else {
+            const CAnyContainer first = args[0].Make();
+            const CAnyContainer second = args[1].Make();
+            const CAnyContainer third = args[2].Make();
+            event->Call(first, second, third);
         }
         // The slot destroyed this signal: nothing of it may be touched.
         if (!emission.mySignalAlive) return;

@@ -58,6 +58,12 @@ struct CEventFor<T, R (C::*)(A, B)>
     using Type = CGenericEvent2<T, R, A, B>;
 };
 
+template <typename T, typename C, typename R, typename A, typename B, typename D>
+struct CEventFor<T, R (C::*)(A, B, D)>
+{
+    using Type = CGenericEvent3<T, R, A, B, D>;
+};
+
 template <typename T, typename = void>
 struct CHasIncomingList : std::false_type
 {
@@ -143,6 +149,11 @@ public:
     void Emit();
     void Emit(int a);
     void Emit(int a, int b);
+    void Emit(int a, int b, int c);
+    void EmitFloat(float a);
+    void EmitBool(bool a);
+
+    struct CArg;
 
     // Destroys every connection in the list; each leaves the other side.
     void DisconnectAll();
@@ -167,7 +178,7 @@ private:
     CSignal(const CSignal&) = delete;
     CSignal& operator=(const CSignal&) = delete;
 
-    void EmitArgs(int count, int a, int b);
+    void EmitArgs(int count, const CArg* args);
     // Removes the connection from this list and from running emissions.
     void Unlink(const CConnection* connection);
 
