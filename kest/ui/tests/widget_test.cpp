@@ -1,6 +1,10 @@
 // The widget base: layout expressions, resize modes, routing of mouse and
 // focus events, layers and the capture list.
 #include "kest/ui/tests/uitestsupport.h"
+#include "kest/ui/widgetfactory.h"
+#include "kest/ui/window.h"
+
+#include "kest/utils/signalslot/cssobject.h"
 
 #include <memory>
 
@@ -326,6 +330,27 @@ TEST_F(WidgetTest, CaptureDispatchSkipsWhatEarlierHandlersReleasedOrDestroyed)
     EXPECT_FALSE(HasMouseCapture(&third));
     EXPECT_FALSE(HasMouseCapture(&fourth));
     ReleaseMouse(&first);
+}
+
+TEST_F(WidgetTest, EveryWidgetClassIsRegisteredByName)
+{
+    CWidgetFactory* factory = kest::CStaticSingleton<CWidgetFactory>::GetSingletonPtr();
+    for (const char* name : {"CWidget", "CButtonWidget", "CModifiedButtonWidget", "CCheckboxWidget",
+                             "CSliderWidget", "CTextInputWidget", "CWindowWidget"})
+    {
+        std::unique_ptr<CWidget> made(factory->Create(name));
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->GetParent(), nullptr) << name;
+    }
+    EXPECT_EQ(factory->Create("CDesktopWidget"),
+              kest::CStaticSingleton<CDesktopWidget>::GetSingletonPtr());
+    EXPECT_EQ(factory->Create("CNoSuchWidget"), nullptr);
+    EXPECT_EQ(kest::css::CSSObject<CWindowWidget>::GetSingletonPtr()->myClassName, "CWindowWidget");
+
+    // A taken name keeps its first maker.
+    EXPECT_FALSE(factory->Register<CWindowWidget>("CWidget"));
+    std::unique_ptr<CWidget> plain(factory->Create("CWidget"));
+    EXPECT_EQ(dynamic_cast<CWindowWidget*>(plain.get()), nullptr);
 }
 
 } // namespace

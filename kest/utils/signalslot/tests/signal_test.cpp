@@ -27,6 +27,12 @@ public:
         theCalls.push_back(myName + "(" + std::to_string(a) + "," + std::to_string(b) + ")");
         return a + b;
     }
+    void Three(int a, int b, int c)
+    {
+        theCalls.push_back(myName + "(" + std::to_string(a) + "," + std::to_string(b) + "," +
+                           std::to_string(c) + ")");
+    }
+    void OneBool(bool b) { theCalls.push_back(myName + (b ? "<yes>" : "<no>")); }
 
     std::string myName;
     float myFloat = 0.0f;
@@ -67,6 +73,20 @@ TEST_F(SignalTest, EmitReachesOnlySlotsOfItsArityInConnectionOrder)
     theCalls.clear();
     signal.Emit(3, 4);
     EXPECT_EQ(theCalls, (std::vector<std::string>{"b(3,4)", "free(7.000000)"}));
+
+    // Three ints, a float and a bool reach only the slots of their arity.
+    theCalls.clear();
+    CSignal wide;
+    wide.Connect(&a, &CReceiver::Three).Connect(&a, &CReceiver::OneFloat)
+        .Connect(&a, &CReceiver::OneBool).Connect(&b, &CReceiver::Two);
+    wide.Emit(1, 2, 3);
+    EXPECT_EQ(theCalls, (std::vector<std::string>{"a(1,2,3)"}));
+    wide.EmitFloat(0.25f);
+    EXPECT_FLOAT_EQ(a.myFloat, 0.25f);
+    theCalls.clear();
+    wide.EmitBool(true);
+    wide.EmitBool(false);
+    EXPECT_EQ(theCalls, (std::vector<std::string>{"a<yes>", "a<no>"}));
 }
 
 TEST_F(SignalTest, ArgumentsAreConvertedByTheContainerCast)
