@@ -2,6 +2,7 @@
 
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/xml/xmlplayerfile.h"
 #include "kest/utils/xml/xmlserialize.h"
 
 #include <fstream>
@@ -39,10 +40,15 @@ void LoadDefaultFile(T& record, const COptionFiles& files)
     kest::XmlValueToFile(record, files.defaultFile, files.rootName);
 }
 
+// The player's own copy is set aside rather than lost when it cannot be read.
 template <typename T>
 void LoadUserFile(T& record, const COptionFiles& files)
 {
-    kest::XmlFileToValue(record, kest::FindUserFile(files.userFile), files.rootName);
+    const std::string file = kest::FindUserFile(files.userFile);
+    if (file != files.userFile)
+        kest::XmlPlayerFileToValue(record, file);
+    else
+        kest::XmlFileToValue(record, file, files.rootName);
 }
 
 template <typename T>

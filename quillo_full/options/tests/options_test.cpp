@@ -178,6 +178,17 @@ TEST_F(OptionsTest, UserFileOverDefaultFileOverBuiltInValues)
     EXPECT_FALSE(std::filesystem::exists(UserFile("debugoptions.xml")));
 }
 
+TEST_F(OptionsTest, AnUnreadableUserFileIsKeptAsideAndWrittenAfresh)
+{
+    WriteUserFile("gameoptions.xml", "<GameOptions><musicVolume>0.25</musicVolume>");
+    CGlobalOptions* options = CGlobalOptions::GetSingletonPtr();
+    EXPECT_FLOAT_EQ(options->myGame->musicVolume, quillo::GameOptions().musicVolume);
+    EXPECT_TRUE(std::filesystem::exists(UserFile("gameoptions.xml") + ".broken"));
+    options->SaveGameOptions();
+    EXPECT_EQ(Elements(UserFile("gameoptions.xml")).size(), 10u);
+    EXPECT_NE(kest_test::ReadText(UserFile("gameoptions.xml") + ".broken").find("0.25"), std::string::npos);
+}
+
 TEST_F(OptionsTest, LevelLoadsRestoreTheGameplayOptionsOfTheLastReload)
 {
     CGlobalOptions* options = CGlobalOptions::GetSingletonPtr();
