@@ -1,0 +1,28 @@
+#!/usr/bin/env python3
+"""Writes data/level_list.xml, the shipped order of the game's levels.
+
+Positions start at 1; the version rises when the order changes, so that an
+older player's copy only carries its progress over.
+"""
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+VERSION = 2
+
+LEVELS = [
+    ("data/levels/first_roll.xml", "First Roll"),
+    ("data/levels/two_heights.xml", "Two Heights"),
+    ("data/levels/mind_the_gap.xml", "Mind the Gap"),
+    ("data/levels/pin_and_rope.xml", "Pin and Rope"),
+    ("data/levels/wake_up.xml", "Wake Up"),
+]
+
+if __name__ == "__main__":
+    lines = ['<LevelList show_map="1" version="%d" >' % VERSION]
+    for position, (filename, name) in enumerate(LEVELS, start=1):
+        lines.append('  <Level completed="0" filename="%s" island_id="0" level_name="%s" position="%d" >'
+                     % (filename, name, position))
+        lines.append("  </Level>")
+    lines.append("</LevelList>")
+    with open(os.path.join(ROOT, "data", "level_list.xml"), "w", newline="\n") as out:
+        out.write("\n".join(lines) + "\n")
