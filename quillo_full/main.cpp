@@ -3,11 +3,13 @@
 // further ones are ignored. The exit code is always 0.
 //
 // The game's options are loaded before the script runs and saved once the
-// main loop has ended, while the log still stands.
+// main loop has ended, while the log still stands; so is the player's level
+// list, when the game made it.
 #include "kest/application/application.h"
 #include "kest/platform/entry/entry.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/options/globaloptions.h"
+#include "quillo_full/progress/levellist.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@ extern "C" int SDL_main(int argc, char* argv[])
     {
         kest::CApplication application(args, QUILLO_DEFAULT_SCRIPT);
         application.Run();
+        quillo::CQuilloLevelList::ShutDown();
         quillo::CGlobalOptions::ShutDown();
         quillo::CCamera::Delete();
     }

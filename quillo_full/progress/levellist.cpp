@@ -197,4 +197,11 @@ bool CQuilloLevelList::SaveAtStop()
     return SavePlayerList();
 }
 
+void CQuilloLevelList::ShutDown()
+{
+    if (!Exists()) return;
+    GetSingletonPtr()->SaveAtStop();
+    Delete();
+}
+
 } // namespace quillo

@@ -70,6 +70,8 @@ public:
     bool SavePlayerList();
     // The game's stop: saves, and the destructor then leaves the file alone.
     bool SaveAtStop();
+    // Program teardown: SaveAtStop and delete, when the list was made.
+    static void ShutDown();
 
     std::vector<LevelListEntry> myLevels;
     int myCurrentLevel;

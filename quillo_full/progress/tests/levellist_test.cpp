@@ -149,6 +149,13 @@ TEST_F(LevelListTest, StopSavesOnceAndTheDestructorOnlyWhenItDidNot)
     CQuilloLevelList::Delete();
     list = CQuilloLevelList::GetSingletonPtr();
     EXPECT_TRUE(list->IsLevelFileCompleted("levels/c.xml"));
+
+    // The program's teardown saves and deletes; without a list it does nothing.
+    list->SetLevelCompleted("levels/b.xml", true);
+    CQuilloLevelList::ShutDown();
+    EXPECT_FALSE(CQuilloLevelList::Exists());
+    CQuilloLevelList::ShutDown();
+    EXPECT_TRUE(CQuilloLevelList::GetSingletonPtr()->IsLevelFileCompleted("levels/b.xml"));
 }
 
 TEST_F(LevelListTest, WrittenFormKeepsTheOrderOfItemsAndAttributes)
