@@ -1,0 +1,78 @@
+// Stars and the ball tracker of the level world.
+//
+// CCollectable: one star; the level world collects it when the ball comes
+// within the sum of the two radii (Collect notifies the one process-wide
+// collectable listener, e.g. the level map's star counter). The star's
+// sprite and file form arrive with the star's drawing side.
+//
+// CBallTracker: watches the ball's vertical movement and the objects drawn
+// near it, to notice drawings pushed under the ball to lift it; its lift
+// count is read after every step. Main thread only.
+#ifndef QUILLO_WORLD_COLLECTABLE_H
+#define QUILLO_WORLD_COLLECTABLE_H
+
+#include "kest/utils/math/vector2.h"
+
+#include <vector>
+
+namespace quillo {
+
+class ICollectableListener
+{
+public:
+    virtual ~ICollectableListener() {}
+    // position: the star's centre in world pixels.
+    virtual void OnCollected(int id, const CVector2<float>& position) = 0;
+};
+
+// The one listener of the program (not owned), or null.
+void SetCollectableListener(ICollectableListener* listener);
+ICollectableListener* GetCollectableListener();
+
+struct CCollectable
+{
+    bool collected = false;
+    int id = -1;
+    CVector2<float> position;
+    float radius = 1.0f;
+};
+
+class CBallTracker
+{
+public:
+    struct CDrawnObject
+    {
+        int kind;
+        int step;
+        float distance;
+    };
+
+    CBallTracker() { Reset(); }
+
+    void Reset();
+    void AddPosition(const CVector2<float>& position);
+    // One world step: the position, then the analysis every 60th step.
+    void Step(const CVector2<float>& ballPosition);
+    void OnObjectDrawn(int kind, const CVector2<float>& position);
+    void Analyse();
+
+    int GetStepCounter() const { return myStepCounter; }
+    int GetLiftCount() const { return myLiftCount; }
+    void SetLiftCount(int count) { myLiftCount = count; }
+    int GetStreak() const { return myStreak; }
+    const std::vector<CDrawnObject>& GetDrawnObjects() const { return myDrawnObjects; }
+
+private:
+    int myStepCounter;
+    CVector2<float> myLastPosition;
+    float myVerticalTravel;
+    std::vector<CDrawnObject> myDrawnObjects;
+    CVector2<float> myLowestPoint;
+    CVector2<float> myHighestPoint;
+    int myLiftCount;
+    int myStreak;
+};
+
+} // namespace quillo
+
+#endif

@@ -1,0 +1,70 @@
+#include "quillo_full/world/levelobjects.h"
+
+#include <algorithm>
+
+namespace quillo {
+
+CVector2<float> CUserPin::GetWorldPosition() const
+{
+    if (!body) return position;
+    const b2Vec2 p = body->GetWorldPoint(localAnchor);
+    return CVector2<float>(p.x, p.y);
+}
+
+bool CUserPin::IsAt(const CVector2<float>& point, float extra) const
+{
+    return (point - position).LengthSquared() < (radius + extra) * (radius + extra);
+}
+
+CUserPin* CUserPins::FindPinAt(const CVector2<float>& point, float extra) const
+{
+    for (const auto& pin : myPins)
+        if (pin->IsAt(point, extra)) return pin.get();
+    return nullptr;
+}
+
+int CUserPins::CountPinsNear(const CVector2<float>& point, float limit) const
+{
+    int count = 0;
+    for (const auto& pin : myPins)
+        if ((point - pin->position).LengthSquared() <= limit) ++count;
+    return count;
+}
+
+void CUserPins::LetGo(b2Body* body)
+{
+    if (!body) return;
+    for (auto& pin : myPins) {
+        auto& joints = pin->joints;
+        for (auto it = joints.begin(); it != joints.end();) {
+            if ((*it)->GetBodyA() == body || (*it)->GetBodyB() == body) {
+                if (myWorld && !myWorld->IsLocked()) myWorld->DestroyJoint(*it);
+                it = joints.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (pin->body == body) {
+            pin->position = pin->GetWorldPosition();
+            pin->body = nullptr;
+        }
+    }
+}
+
+void CUserPins::FollowBodies()
+{
+    for (auto& pin : myPins)
+        if (pin->body) pin->position = pin->GetWorldPosition();
+}
+
+void CUserPins::ForgetJoint(const b2Joint* joint)
+{
+    for (auto& pin : myPins) pin->joints.erase(std::remove(pin->joints.begin(), pin->joints.end(), joint), pin->joints.end());
+}
+
+void CWallPin::ForgetJoint(const b2Joint* joint)
+{
+    joints.erase(std::remove(joints.begin(), joints.end(), joint), joints.end());
+}
+
+} // namespace quillo

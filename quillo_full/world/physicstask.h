@@ -1,0 +1,82 @@
+// The level world: the Box2D world of one level with its bodies, ball,
+// stars, pins and forces, and the rules that tie them together. CPhysicsTask
+// is the small front the game, the editor and the level map hold; it owns
+// its implementation (physicstaskimpl.h), which later parts of the game
+// reach for the operations the front does not forward.
+//
+// Each level world has its own pair table (which pairs of bodies may not
+// collide) and hit-sound table, so clearing one world (a short-lived level
+// picture world, say) never touches another's. The pair-overflow flag is one
+// for the program (kest/physics/additions.h).
+//
+// Main thread only. Update steps the world; nothing is created or destroyed
+// inside a Box2D callback or during the step: such work waits for the step
+// to end.
+#ifndef QUILLO_WORLD_PHYSICSTASK_H
+#define QUILLO_WORLD_PHYSICSTASK_H
+
+#include "kest/utils/math/vector2.h"
+
+#include <memory>
+#include <string>
+
+class b2Body;
+
+namespace quillo {
+
+struct CLevelMetaData;
+class CScriptedEvents;
+class UndoQueue;
+
+// The process-wide editor flag (force objects read it).
+bool IsEditorModeSet();
+
+class CPhysicsTask
+{
+public:
+    class CPhysicsTaskImpl;
+
+    CPhysicsTask();
+    ~CPhysicsTask();
+    CPhysicsTask(const CPhysicsTask&) = delete;
+    CPhysicsTask& operator=(const CPhysicsTask&) = delete;
+
+    // Empties the level: only the world's ground body is left.
+    void Clear();
+    // One fixed step of 0.017 s when dt > 0; dt == 0 only brings the bridges
+    // to their bodies.
+    void Update(float dt);
+
+    void SetEditorMode(bool editor);
+    bool IsEditorMode() const;
+    void SetResetAfterLoad(bool reset);
+    bool IsLevelFinished() const;
+    // Set by a script: the star check no longer decides.
+    void SetLevelEnd(bool finished);
+    void SetUseConstantForces(bool use);
+    CScriptedEvents& GetScriptedEvents();
+    CLevelMetaData& GetLevelMetaData();
+    CVector2<float> GetBallPosition() const;
+
+    void AddBall(const CVector2<float>& point);
+    void AddCollectable(const CVector2<float>& point);
+    void ResetBody(b2Body* body);
+    void RecheckBallPosition();
+    void StoreResetPositions();
+    b2Body* FindBodyById(const std::string& id) const;
+    // allow: the pair collides again (count 0); forbid: one more reason not to.
+    void SetCollisionBetween(b2Body* a, b2Body* b, bool allow);
+
+    CPhysicsTaskImpl* GetImpl() { return myImpl.get(); }
+    const CPhysicsTaskImpl* GetImpl() const { return myImpl.get(); }
+
+    bool myPinNewObjects = true;
+    UndoQueue* myUndoHistory = nullptr;  // not owned
+
+private:
+    std::unique_ptr<CPhysicsTaskImpl> myImpl;
+};
+
+} // namespace quillo
+
+#endif

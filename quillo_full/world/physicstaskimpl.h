@@ -1,0 +1,171 @@
+// The level world's implementation: the Box2D world and everything the level
+// keeps beside it. It is the world's contact filter (the pair table first,
+// then Box2D's group and mask rule) and its destruction listener (joints
+// that go with a body leave their pins).
+//
+// Body factory: every shape is checked before it reaches Box2D; a refused
+// shape is skipped with a warning, a body without any shape left is refused
+// with an error and the bridge stays the caller's. On success the body owns
+// the bridge through its user data.
+//
+// Removal: RemoveBody lets everything else go of the body, deletes its
+// bridge and its pair entries and no-collision links, then destroys it.
+// While the world is locked or contacts are being dispatched, removals wait
+// in a queue and run when that ends.
+#ifndef QUILLO_WORLD_PHYSICSTASKIMPL_H
+#define QUILLO_WORLD_PHYSICSTASKIMPL_H
+
+#include "kest/physics/additions.h"
+#include "kest/physics/shapes.h"
+#include "quillo_full/world/collectable.h"
+#include "quillo_full/world/graphicsbridge.h"
+#include "quillo_full/world/levelobjects.h"
+#include "quillo_full/world/physicstask.h"
+
+#include <box2d/box2d.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quillo {
+
+// The world's tunables, read from the options at each Clear and step.
+struct CWorldOptions
+{
+    float worldWidth = 50, worldHeight = 50;
+    float defaultDensity = 1.0f, defaultRestitution = 0.15f;
+    float lineBoxThickness = 0.035f;
+    bool useOnlyLineMethod = false;
+    bool resetBallIfShapeLifting = false;
+    bool gameResetThingsIfLevelFinished = false;
+    bool playSoundEffects = true;
+    bool showCollisions = false;
+
+    static CWorldOptions Read();
+};
+
+class CPhysicsTask::CPhysicsTaskImpl : public b2DestructionListener, public b2ContactFilter
+{
+public:
+    static constexpr int MAX_SHAPES = 64;
+    static constexpr int ITERATIONS = 15;
+
+    typedef kest::physics::CShapeDef CShapeDef;
+    // Draws a closed polyline on the debug layer.
+    typedef std::function<void(const std::vector<CVector2<float> >&)> DebugLineDrawer;
+
+    explicit CPhysicsTaskImpl(CPhysicsTask* owner);
+    ~CPhysicsTaskImpl() override;
+    CPhysicsTaskImpl(const CPhysicsTaskImpl&) = delete;
+    CPhysicsTaskImpl& operator=(const CPhysicsTaskImpl&) = delete;
+
+    void Clear();
+    void DestroyWorld();
+
+    // --- step --------------------------------------------------------------
+    void Update(float dt);
+    void Step(float dt);
+    void DispatchContacts();
+    void CheckResettableBody(b2Body* body);
+    void CheckLevelFinished();
+    void ApplyConstantForces();
+    void CheckOverload();
+    // The boundary rule after a step: bodies wholly outside the world box go.
+    void CheckBoundary();
+    void NotifyBoundaryViolated(b2Body* body);
+
+    // --- body factory ------------------------------------------------------
+    // kind 0: box of half extents size / 2; 1: circle of radius size.x / 2.
+    b2Body* CreateSimpleBody(const CVector2<float>& position, float angle, const CVector2<float>& size, int kind,
+                             CQuilloGraphicsBridge* bridge, bool isStatic, bool removeable);
+    // Thin boxes along the points (object type 3).
+    b2Body* CreateLineBody(const CVector2<float>& position, float angle, const std::vector<CVector2<float> >& points,
+                           CQuilloGraphicsBridge* bridge, bool isStatic, bool removeable);
+    // The triangles of a closed outline (line boxes when it cannot be cut).
+    b2Body* CreatePolygonBody(const CVector2<float>& position, float angle, const std::vector<CVector2<float> >& points,
+                              int objectType, CQuilloGraphicsBridge* bridge, bool isStatic, bool removeable);
+    // What the three share: at most MAX_SHAPES shapes, each checked.
+    b2Body* CreateBody(const CVector2<float>& position, float angle, const std::vector<CShapeDef>& shapes,
+                       CQuilloGraphicsBridge* bridge, bool removeable, int objectType);
+    // The line boxes between consecutive points (and back to the first when
+    // close), in the body frame; at most MAX_SHAPES.
+    std::vector<CShapeDef> MakeLineShapes(std::vector<CVector2<float> > points, float friction, float density,
+                                          bool close) const;
+    // The outline cut into counter-clockwise triangles from its first 64
+    // points; line boxes when it yields none.
+    std::vector<CShapeDef> MakePolygonShapes(std::vector<CVector2<float> > outline, float friction,
+                                             float density) const;
+
+    void DetachBody(b2Body* body);
+    void RemoveBody(b2Body* body, bool destroyBody);
+    b2Body* FindBall() const;
+    void ForbidCollision(b2Body* a, b2Body* b);
+    void AllowCollision(b2Body* a, b2Body* b);
+    bool CanCollide(const b2Body* a, const b2Body* b) const { return myPairTable.CanCollide(a, b); }
+
+    // --- ball and stars ----------------------------------------------------
+    void CreateBall(const CVector2<float>& point);
+    void ResetBody(b2Body* body);
+    void ResetBall();
+    void AddCollectable(const CVector2<float>& point);
+    void CollectOrRemove(int index, bool remove);
+
+    // --- Box2D callbacks ---------------------------------------------------
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+    void SayGoodbye(b2Joint* joint) override;
+    void SayGoodbye(b2Fixture* fixture) override { (void)fixture; }
+
+    b2World* GetWorld() const { return myWorld.get(); }
+    b2Body* GetGroundBody() const { return myGroundBody; }
+    kest::physics::CPairCounterTable& GetPairTable() { return myPairTable; }
+    kest::physics::CNoCollisionLinks& GetNoCollisionLinks() { return myNoCollisionLinks; }
+    kest::physics::CBreakableJoints& GetBreakableJoints() { return myBreakableJoints; }
+    const CWorldOptions& GetOptions() const { return myOptions; }
+    float GetBallRadius() const { return myBallRadius; }
+    bool IsOverloaded() const { return kest::physics::b2GetPairOverflow(); }
+
+    // Takes ownership.
+    void SetHitSounds(IHitSounds* sounds) { myHitSounds.reset(sounds); }
+    void SetDebugLineDrawer(DebugLineDrawer drawer) { myDebugLineDrawer = std::move(drawer); }
+
+    // --- members, in the order of the level world's data -----------------------
+    std::unique_ptr<b2World> myWorld;
+    float myTimeStep = 0.017f;
+    int myEventTickMs = 17;
+    bool myLevelFinished = false;
+    bool myLevelEndByScript = false;
+    float myDefaultFriction = 0.3f;
+    CQuilloGraphicsBridgeFactory myBridgeFactory;
+    bool myResetAfterLoad = true;
+    CLevelMetaData myMetaData;
+    std::vector<CCollectable> myCollectables;
+    CScriptedEvents myScriptedEvents;
+    bool myEditorMode = false;
+    CVector2<float> myBallPosition;
+    std::vector<std::unique_ptr<CWallPin> > myWallPins;
+    std::unique_ptr<CUserPins> myUserPins;
+    std::vector<std::unique_ptr<IPhysicsConstantForce> > myConstantForces;
+    bool myUseConstantForces = true;
+    CBallTracker myBallTracker;
+    CPhysicsTask* myOwner;
+
+private:
+    void MakeWorld();
+    void RunQueuedRemovals();
+
+    b2Body* myGroundBody = nullptr;
+    float myBallRadius = 0;
+    CWorldOptions myOptions;
+    kest::physics::CPairCounterTable myPairTable;
+    kest::physics::CNoCollisionLinks myNoCollisionLinks{myPairTable};
+    kest::physics::CBreakableJoints myBreakableJoints;
+    std::unique_ptr<IHitSounds> myHitSounds;
+    DebugLineDrawer myDebugLineDrawer;
+    bool myDispatching = false;
+    std::vector<std::pair<b2Body*, bool> > myQueuedRemovals;
+};
+
+} // namespace quillo
+
+#endif
