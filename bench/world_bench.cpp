@@ -1,0 +1,135 @@
+// The level world's step against a bare Box2D 2.4.1 world holding the same
+// 200 bodies (a pile of boxes and balls, pinned pairs, a rope), both stepped
+// 0.017 s with 15 and 15 iterations for the same number of steps from the
+// same start. The ratio of the two times is the cost of the level world's
+// own rules (bridges, stars, boundary pass, joint and contact passes).
+#include "quillo_full/world/physicstaskimpl.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int STEPS = 240;
+
+// Makes a body; the level world's maker also gives it a bridge.
+typedef std::function<b2Body*(b2Vec2 at, b2Vec2 size, int kind, bool isStatic)> BodyMaker;
+
+void BuildScene(b2World& world, const BodyMaker& make)
+{
+    make(b2Vec2(0, 12), b2Vec2(40, 1), 0, true);
+    make(b2Vec2(-14, 6), b2Vec2(1, 12), 0, true);
+    make(b2Vec2(14, 6), b2Vec2(1, 12), 0, true);
+    int bodies = 3;
+    // The pile: 130 boxes and balls in loose rows.
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 13; ++col, ++bodies)
+            make(b2Vec2(-12 + col * 1.9f + (row % 2) * 0.5f, 9 - row * 1.3f), b2Vec2(0.9f, 0.9f), (row + col) % 3 == 0,
+                 false);
+    // 20 pairs of boxes pinned together.
+    for (int i = 0; i < 20; ++i, bodies += 2) {
+        b2Body* a = make(b2Vec2(-11 + i * 1.1f, -6), b2Vec2(1, 0.4f), 0, false);
+        b2Body* b = make(b2Vec2(-10.5f + i * 1.1f, -6.5f), b2Vec2(1, 0.4f), 0, false);
+        b2RevoluteJointDef def;
+        def.Initialize(a, b, b2Vec2(-10.75f + i * 1.1f, -6.25f));
+        world.CreateJoint(&def);
+    }
+    // A rope of 26 links hanging from a static anchor.
+    b2Body* previous = make(b2Vec2(0, -12), b2Vec2(0.3f, 0.3f), 0, true);
+    ++bodies;
+    for (int i = 0; i < 26; ++i, ++bodies) {
+        b2Body* link = make(b2Vec2(0.5f + i * 0.5f, -12), b2Vec2(0.5f, 0.12f), 0, false);
+        b2RevoluteJointDef def;
+        def.Initialize(previous, link, b2Vec2(0.25f + i * 0.5f, -12));
+        world.CreateJoint(&def);
+        previous = link;
+    }
+    if (bodies != 200) std::abort();
+}
+
+b2Body* MakeBare(b2World& world, b2Vec2 at, b2Vec2 size, int kind, bool isStatic)
+{
+    b2BodyDef def;
+    def.type = isStatic ? b2_staticBody : b2_dynamicBody;
+    def.position = at;
+    b2Body* body = world.CreateBody(&def);
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef fixture;
+    if (kind == 1) {
+        circle.m_radius = size.x / 2;
+        fixture.shape = &circle;
+    } else {
+        box.SetAsBox(size.x / 2, size.y / 2);
+        fixture.shape = &box;
+    }
+    fixture.friction = 0.3f;
+    fixture.restitution = 0.15f;
+    fixture.density = isStatic ? 0 : 1.0f;
+    body->CreateFixture(&fixture);
+    return body;
+}
+
+void BareBox2D(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        b2World world(b2Vec2(0, 10));
+        world.SetAllowSleeping(true);
+        BuildScene(world, [&world](b2Vec2 at, b2Vec2 size, int kind, bool isStatic) {
+            return MakeBare(world, at, size, kind, isStatic);
+        });
+        state.ResumeTiming();
+        for (int i = 0; i < STEPS; ++i) world.Step(0.017f, 15, 15);
+        benchmark::DoNotOptimize(world.GetBodyList()->GetPosition());
+    }
+    state.counters["steps"] = STEPS;
+}
+
+void LevelWorld(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<quillo::CPhysicsTask> task(new quillo::CPhysicsTask);
+        quillo::CPhysicsTask::CPhysicsTaskImpl* impl = task->GetImpl();
+        BuildScene(*impl->GetWorld(), [impl](b2Vec2 at, b2Vec2 size, int kind, bool isStatic) {
+            quillo::CQuilloGraphicsBridge* bridge = impl->myBridgeFactory.CreateBridge(nullptr);
+            return impl->CreateSimpleBody(CVector2<float>(at.x, at.y), 0, CVector2<float>(size.x, size.y), kind,
+                                          bridge, isStatic, true);
+        });
+        task->AddCollectable(CVector2<float>(0, -20));
+        state.ResumeTiming();
+        for (int i = 0; i < STEPS; ++i) task->Update(0.016f);
+        benchmark::DoNotOptimize(impl->GetWorld()->GetBodyList()->GetPosition());
+        state.PauseTiming();
+        task.reset();
+        state.ResumeTiming();
+    }
+    state.counters["steps"] = STEPS;
+}
+
+BENCHMARK(BareBox2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(LevelWorld)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The options store writes its default files into the working folder.
+    std::string folder = "/tmp/world_bench_XXXXXX";
+    if (!mkdtemp(&folder[0]) || chdir(folder.c_str()) != 0) return 1;
+    setenv("HOME", folder.c_str(), 1);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}
