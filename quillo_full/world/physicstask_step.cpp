@@ -155,7 +155,8 @@ void CPhysicsTask::CPhysicsTaskImpl::DispatchContacts()
 {
     if (!myWorld) return;
     const bool showCollisions = myOptions.showCollisions;
-    const bool playSounds = myOptions.playSoundEffects;
+    // Without a chooser nothing would hear a sound: such contacts cost nothing.
+    const bool playSounds = myOptions.playSoundEffects && myHitSounds;
     std::vector<CHit> hits;
     for (b2Contact* contact = myWorld->GetContactList(); contact; contact = contact->GetNext()) {
         if (!contact->IsTouching() || contact->GetManifold()->pointCount == 0) continue;
@@ -188,7 +189,7 @@ void CPhysicsTask::CPhysicsTaskImpl::DispatchContacts()
         CQuilloGraphicsBridge* bb = GetBridge(hit.b);
         if (ba && ba->GetCollisionListener()) ba->GetCollisionListener()->OnCollision(hit.b, hit.speed, hit.point);
         if (bb && bb->GetCollisionListener()) bb->GetCollisionListener()->OnCollision(hit.a, hit.speed, hit.point);
-        if (playSounds && myHitSounds) myHitSounds->OnCollision(hit.a, hit.b, hit.speed);
+        if (playSounds) myHitSounds->OnCollision(hit.a, hit.b, hit.speed);
         if (showCollisions && myDebugLineDrawer) {
             const float h = std::min(0.1f * hit.speed + 0.1f, 3.0f);
             const CVector2<float>& p = hit.point;
