@@ -57,6 +57,7 @@ CKernel::CKernel()
     : myFocusHandler(new CWindowFocusHandler(this)),
       myPurge(false),
       myQuit(false),
+      myExitCode(0),
       myPauseOnFocusLoss(true),
       myTearingDown(false),
       myInPass(false),
@@ -155,6 +156,12 @@ bool CKernel::IsMoving(const CTask* task) const
 }
 
 void CKernel::Quit() { myQuit = true; }
+
+void CKernel::EndOnError(int code)
+{
+    if (myExitCode == 0) myExitCode = code != 0 ? code : 1;
+    myQuit = true;
+}
 
 void CKernel::SetPauseOnFocusLoss(bool on) { myPauseOnFocusLoss = on; }
 
@@ -258,7 +265,7 @@ int CKernel::Run()
     }
     RemoveAllTasks();
     PurgeDeadTasks();
-    return 0;
+    return myExitCode;
 }
 
 bool CKernel::Update()

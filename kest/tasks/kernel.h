@@ -65,6 +65,10 @@ public:
     // Every running task is removed after the current pass.
     void Quit();
     bool IsQuitting() const { return myQuit; }
+    // Quit, and Run() returns code (not 0): a start that cannot go on (no
+    // window). The first code stays; no further task is started.
+    void EndOnError(int code);
+    bool IsEndingOnError() const { return myExitCode != 0; }
 
     // On: pause focus-pausable tasks on focus loss, and yield once per pass.
     void SetPauseOnFocusLoss(bool on);
@@ -76,7 +80,8 @@ public:
     void PurgeDeadTasks();
     void RemoveAllTasks();
 
-    // The main loop, until no task runs; returns 0.
+    // The main loop, until no task runs; returns 0, or the code given to
+    // EndOnError.
     int Run();
     // One pass without the yield; false once no task runs.
     bool Update();
@@ -113,6 +118,7 @@ private:
     CWindowFocusHandler* myFocusHandler;
     bool myPurge;
     bool myQuit;
+    int myExitCode;
     bool myPauseOnFocusLoss;
     bool myTearingDown;
     // Tasks whose pause or resume is under way (their hook may be running).

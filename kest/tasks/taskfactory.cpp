@@ -27,6 +27,13 @@ CTaskFactory::~CTaskFactory()
 bool CTaskFactory::StartTask(const std::string& typeName, const std::string& name, int priority,
                              CConsoleArgs* args)
 {
+    if (CKernel::GetSingletonPtr()->IsEndingOnError())
+    {
+        CLog::GetSingletonPtr()->Error() << "CTaskFactory::StartTask() - " << typeName
+                                         << " not started: the program is ending on an error"
+                                         << std::endl;
+        return false;
+    }
     CTask* task = myMakers.Create(typeName);
     if (!task)
     {

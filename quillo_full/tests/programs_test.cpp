@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -294,6 +295,51 @@ TEST_F(ProgramsTest, OptionsAreWrittenOnTheFirstStartAndReadBackOnTheNext)
         for (const std::string& name : names)
             EXPECT_EQ(kest_test::ReadText(myRoot + "/Quillotopia/data/dev/" + name), written[name])
                 << name;
+    }
+}
+
+// Without a usable display the start ends at once with a line on stderr,
+// a code not 0 and no crash, whatever the environment lacks.
+TEST_F(ProgramsTest, WithoutADisplayTheStartEndsWithAnErrorLine)
+{
+    struct SCase
+    {
+        const char* name;
+        std::map<std::string, std::string> env;  // "" unsets
+        const char* line;
+    };
+    const SCase cases[] = {
+        {"no DISPLAY, no driver", {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}},
+         "CTaskWindowSDL::Init() - the video system did not start: "},
+        {"x11 without a server", {{"DISPLAY", ":999"}, {"SDL_VIDEODRIVER", "x11"}},
+         "CTaskWindowSDL::Init() - the video system did not start: "},
+        {"a driver without OpenGL", {{"SDL_VIDEODRIVER", "dummy"}},
+         "CTaskWindowSDL::Init() - the window did not open: OpenGL not available"},
+    };
+    for (const SCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        for (const auto& entry : test.env)
+        {
+            if (entry.second.empty())
+                myRun.UnsetEnv(entry.first);
+            else
+                myRun.SetEnv(entry.first, entry.second);
+        }
+        const CRun run = myRun.RunScript(OPENGL.path,
+                                         "taskload( opengl )\n"
+                                         "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"Q\" )\n"
+                                         "starttask( event, Event, 5 )\n"
+                                         "starttask( gfx, Gfx, 50 )\n",
+                                         30);
+        EXPECT_EQ(run.exitCode, 1);
+        // One line of ours (a sanitizer build may add its own reports).
+        ASSERT_EQ(run.errors.rfind(test.line, 0), 0u) << run.errors;
+        const std::string first = run.errors.substr(0, run.errors.find('\n'));
+        EXPECT_EQ(run.With("CTaskWindowSDL::Init()"), Strings{"<!> " + first});
+        EXPECT_EQ(run.With("not started"),
+                  (Strings{"<!> CTaskFactory::StartTask() - event not started: the program is ending on an error",
+                           "<!> CTaskFactory::StartTask() - gfx not started: the program is ending on an error"}));
     }
 }
 

@@ -13,6 +13,13 @@
 
 int main(int argc, char* argv[])
 {
+#if !defined(_WIN32) && !defined(__APPLE__)
+    // Left to itself, SDL falls back from X11 to its terminal and framebuffer
+    // drivers, where the program sits in the terminal. Only X11 is ours to
+    // pick; a driver the user names is used as asked.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!driver || !*driver) setenv("SDL_VIDEODRIVER", "x11", 1);
+#endif
     // No subsystem yet: the window, event and audio tasks start their own.
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0)
         kest::CLog::GetSingletonPtr()->Error() << "main() - SDL_Init failed: " << SDL_GetError()

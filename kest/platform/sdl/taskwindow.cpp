@@ -4,6 +4,7 @@
 #include "kest/platform/sdl/gfxscene.h"
 #include "kest/platform/sdl/keeploaded.h"
 #include "kest/platform/sdl/windowplacement.h"
+#include "kest/tasks/kernel.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/eventbridge/eventbridge.h"
 #include "kest/utils/log/log.h"
@@ -191,7 +192,11 @@ void CTaskWindowSDL::ReadParameters(CConsoleArgs* args)
 bool CTaskWindowSDL::InitWithParameters(CConsoleArgs* args)
 {
     ReadParameters(args);
-    InitVideo();
+    if (!InitVideo())
+    {
+        EndOnStartFailure("the video system did not start");
+        return false;
+    }
     DescribeWindow();
     FinishStartUp();
     StoreRenderState(myFullscreenMode == 1, myFullscreenMode);
@@ -464,6 +469,16 @@ void CTaskWindowSDL::SetVideoMode()
         KeepLoadedLibraries();
     }
     OnVideoModeSet(hadSurface);
+    // Without its first window the program has nothing to show or draw on.
+    if (!myScreen && !hadSurface) EndOnStartFailure("the window did not open");
+}
+
+void CTaskWindowSDL::EndOnStartFailure(const std::string& what)
+{
+    const std::string line = "CTaskWindowSDL::Init() - " + what + ": " + SDL_GetError();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    CLog::GetSingletonPtr()->Error() << line << std::endl;
+    CKernel::GetSingletonPtr()->EndOnError(1);
 }
 
 void CTaskWindowSDL::AcceptDroppedFiles()

@@ -152,6 +152,10 @@ protected:
     // yet.
     virtual void AcceptDroppedFiles();
 
+    // A start that cannot go on: one line on stderr and in the log (what
+    // failed and SDL's message), and the program ends with a code not 0.
+    void EndOnStartFailure(const std::string& what);
+
     // The whole start-up sequence needs SDL; a test double replaces these.
     virtual bool InitVideo();
     virtual void DescribeWindow();
