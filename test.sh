@@ -11,22 +11,10 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKEST_SANITIZE=ON \
       -DKEST_BUILD_TESTS=ON -DKEST_BUILD_BENCH=ON >/dev/null
 cmake --build build/test -j "$jobs"
 
-# A free display: the first number without a lock file or socket.
-display=""
-for n in $(seq 90 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
-done
-if [ -z "$display" ]; then echo "test.sh: no free X display" >&2; exit 1; fi
+# An Xvfb of its own on a free display.
+. tools/xvfb.sh
+start_xvfb
 
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-for _ in $(seq 1 50); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
-  sleep 0.1
-done
-
-export DISPLAY=":$display"
 export SDL_AUDIODRIVER=dummy
 # Window tests fail, not skip, when they get no window.
 export KEST_REQUIRE_WINDOW=1
