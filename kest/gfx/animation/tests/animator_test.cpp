@@ -241,10 +241,11 @@ TEST_F(AnimatorTest, AnimatorIsRegisteredForItsWholeLife)
     first->Resume();
     first->SetSpeed(3.0f);
 
-    // Deleted by hand: it leaves the list, and is no "after" any more.
+    // Deleted by hand: it leaves the list, so nothing follows the first one
+    // any more (the dead pointer itself is not handed over again).
     delete second;
     EXPECT_EQ(Updator()->GetAnimatorCount(), 1u);
-    EXPECT_EQ(Updator()->FindAnimator(sprite.get(), second), nullptr);
+    EXPECT_EQ(Updator()->FindAnimator(sprite.get(), first), nullptr);
 
     // Finished: deleted by the next update, after its own update.
     first->SetFinished(true);

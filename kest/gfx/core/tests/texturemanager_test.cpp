@@ -17,13 +17,14 @@ struct CFakeTexture
     int id;
 };
 
-std::set<CFakeTexture*> theFreed;
+// Ids, not addresses: the allocator hands a freed address to the next texture.
+std::set<int> theFreed;
 
 struct CFakeReleaser
 {
     void operator()(CFakeTexture* texture)
     {
-        theFreed.insert(texture);
+        theFreed.insert(texture->id);
         delete texture;
     }
 };
@@ -58,7 +59,7 @@ TEST_F(TextureManagerTest, SharedTextureIsFreedWithItsLastUser)
     EXPECT_EQ(Count("a.png"), 1u);
     EXPECT_TRUE(theFreed.empty());
     M()->Release(t);
-    EXPECT_EQ(theFreed.count(t), 1u);
+    EXPECT_EQ(theFreed.count(1), 1u);
     EXPECT_TRUE(M()->GetEntries().empty());
 }
 
@@ -69,25 +70,25 @@ TEST_F(TextureManagerTest, PreloadKeepsTheTextureUntilUnloaded)
     M()->AddNew("never.png", never, true);
     EXPECT_EQ(Count("never.png"), 0u);
     M()->UnloadFile("never.png");
-    EXPECT_EQ(theFreed.count(never), 1u);
+    EXPECT_EQ(theFreed.count(1), 1u);
 
     // Preloaded and used: stays after its surface goes, until the unload.
     CFakeTexture* used = new CFakeTexture{2};
     M()->AddNew("used.png", used, true);
     M()->GetPointer("used.png");
     M()->Release(used);
-    EXPECT_EQ(theFreed.count(used), 0u);
+    EXPECT_EQ(theFreed.count(2), 0u);
     M()->UnloadFile("used.png");
-    EXPECT_EQ(theFreed.count(used), 1u);
+    EXPECT_EQ(theFreed.count(2), 1u);
 
     // Unloaded while in use: freed with the surface.
     CFakeTexture* busy = new CFakeTexture{3};
     M()->AddNew("busy.png", busy, true);
     M()->GetPointer("busy.png");
     M()->UnloadFile("busy.png");
-    EXPECT_EQ(theFreed.count(busy), 0u);
+    EXPECT_EQ(theFreed.count(3), 0u);
     M()->Release(busy);
-    EXPECT_EQ(theFreed.count(busy), 1u);
+    EXPECT_EQ(theFreed.count(3), 1u);
     EXPECT_TRUE(M()->GetEntries().empty());
 }
 
@@ -111,7 +112,7 @@ TEST_F(TextureManagerTest, MistakesAreReportedAndChangeNothing)
     // An unregistered texture (a blank buffer, or the refused duplicate) is
     // freed at once; null does nothing.
     M()->Release(duplicate);
-    EXPECT_EQ(theFreed.count(duplicate), 1u);
+    EXPECT_EQ(theFreed.count(2), 1u);
     M()->Release(nullptr);
     EXPECT_EQ(Count("a.png"), 1u);
 
