@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -39,7 +40,8 @@ inline bool OpenTestWindow(int w, int h, std::string& why, Uint32 flags = SDL_OP
         why = "no X display (DISPLAY is not set)";
         return false;
     }
-    const int attempts = 5;
+    // About half a minute in all: a loaded X server may refuse for a while.
+    const int attempts = 12;
     for (int attempt = 1; attempt <= attempts; ++attempt)
     {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0)
@@ -58,7 +60,8 @@ inline bool OpenTestWindow(int w, int h, std::string& why, Uint32 flags = SDL_OP
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
         why += " (attempt " + std::to_string(attempt) + " of " + std::to_string(attempts) + ")";
-        if (attempt < attempts) std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+        if (attempt < attempts)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(500 * attempt, 4000)));
     }
     return false;
 }
