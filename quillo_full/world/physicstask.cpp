@@ -2,6 +2,8 @@
 
 #include "kest/platform/triangulation/triangulation.h"
 #include "quillo_full/camera/camera.h"
+
+#include <box2d/b2_distance.h>
 #include "kest/utils/log/log.h"
 
 #include <algorithm>
@@ -30,6 +32,50 @@ bool IsSoundPlacement(const CVector2<float>& position, float angle)
 } // namespace
 
 bool IsEditorModeSet() { return theEditorMode; }
+
+int FindCollectableAt(const std::vector<CCollectable>& stars, const CVector2<float>& point)
+{
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (!stars[i].collected && (stars[i].position - point).LengthSquared() < stars[i].radius * stars[i].radius)
+            return static_cast<int>(i);
+    return -1;
+}
+
+b2Body* FirstRopePiece(b2Body* piece)
+{
+    // A broken chain that loops back must not hang the caller.
+    for (size_t guard = 0; piece && guard < 100000; ++guard) {
+        CQuilloGraphicsBridge* bridge = GetBridge(piece);
+        if (!bridge || bridge->myName.find("da_rope") == std::string::npos || !bridge->GetPreviousLink()) break;
+        piece = bridge->GetPreviousLink();
+    }
+    return piece;
+}
+
+bool IsPointNearBody(const CVector2<float>& point, const b2Body* body, float limit)
+{
+    if (!body) return false;
+    b2CircleShape dot;
+    dot.m_radius = 0;
+    b2Transform at;
+    at.Set(ToB2(point), 0);
+    for (const b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        for (int32 child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+            b2DistanceInput input;
+            input.proxyA.Set(fixture->GetShape(), child);
+            input.proxyB.Set(&dot, 0);
+            input.transformA = body->GetTransform();
+            input.transformB = at;
+            input.useRadii = true;
+            b2SimplexCache cache;
+            cache.count = 0;
+            b2DistanceOutput output;
+            b2Distance(&output, &cache, &input);
+            if (output.distance < limit) return true;
+        }
+    }
+    return false;
+}
 
 // --- front -------------------------------------------------------------------------
 
@@ -73,6 +119,8 @@ void CPhysicsTask::RecheckBallPosition()
         if (!bridge || bridge->myName != "da_ball") continue;
         ++balls;
         myImpl->myBallPosition = CVector2<float>(body->GetPosition().x, body->GetPosition().y);
+        myImpl->myBallVelocity = CVector2<float>(body->GetLinearVelocity().x, body->GetLinearVelocity().y);
+        myImpl->myBallAngularVelocity = body->GetAngularVelocity();
     }
     if (balls == 0)
         Log().Error() << "CPhysicsTask::RecheckBallPosition() - couldn't find any reference to the ball in this level."
@@ -90,9 +138,13 @@ void CPhysicsTask::StoreResetPositions()
     for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
         CQuilloGraphicsBridge* bridge = GetBridge(body);
         if (!bridge) continue;
-        if (bridge->myName == "da_ball" && !bridge->GetResetState()) bridge->SetResetState(new CResetState);
+        if (bridge->myName == "da_ball" && !bridge->GetResetState()) {
+            Log() << "Somehow there's no reset shit for this one" << std::endl;
+            bridge->SetResetState(new CResetState);
+        }
         CResetState* state = bridge->GetResetState();
         if (!state) continue;
+        Log() << "Resetting reset positions" << std::endl;
         *state = CResetState();
         state->x = body->GetPosition().x;
         state->y = body->GetPosition().y;

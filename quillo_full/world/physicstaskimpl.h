@@ -45,6 +45,40 @@ struct CWorldOptions
     static CWorldOptions Read();
 };
 
+// One reason for two bodies not to collide, held by its owner (a user pin,
+// say): made, it raises the pair's count in the world's table and refilters
+// both bodies; destroyed, it lowers the count again. It may outlive its
+// bodies: their removal drops the link, and destroying the record then does
+// nothing. It must not outlive the links it was made with.
+class CNoCollisionPair
+{
+public:
+    CNoCollisionPair(kest::physics::CNoCollisionLinks& links, b2Body* a, b2Body* b)
+        : myLinks(links), myId(links.Link(a, b)), myA(a), myB(b)
+    {
+    }
+    ~CNoCollisionPair() { myLinks.Unlink(myId); }
+    CNoCollisionPair(const CNoCollisionPair&) = delete;
+    CNoCollisionPair& operator=(const CNoCollisionPair&) = delete;
+
+    b2Body* GetBodyA() const { return myA; }
+    b2Body* GetBodyB() const { return myB; }
+
+private:
+    kest::physics::CNoCollisionLinks& myLinks;
+    kest::physics::CNoCollisionLinks::LinkId myId;
+    b2Body* myA;
+    b2Body* myB;
+};
+
+// Index of the first uncollected star whose radius strictly contains the
+// point; -1 when none.
+int FindCollectableAt(const std::vector<CCollectable>& stars, const CVector2<float>& point);
+// Follows the previous-link chain while the id names a rope piece.
+b2Body* FirstRopePiece(b2Body* piece);
+// The point lies closer than limit to some shape of the body.
+bool IsPointNearBody(const CVector2<float>& point, const b2Body* body, float limit);
+
 class CPhysicsTask::CPhysicsTaskImpl : public b2DestructionListener, public b2ContactFilter
 {
 public:
@@ -143,6 +177,9 @@ public:
     CScriptedEvents myScriptedEvents;
     bool myEditorMode = false;
     CVector2<float> myBallPosition;
+    // The ball's velocities when the level was last checked for its ball.
+    CVector2<float> myBallVelocity;
+    float myBallAngularVelocity = 0;
     std::vector<std::unique_ptr<CWallPin> > myWallPins;
     std::unique_ptr<CUserPins> myUserPins;
     std::vector<std::unique_ptr<IPhysicsConstantForce> > myConstantForces;

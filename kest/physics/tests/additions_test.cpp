@@ -180,9 +180,9 @@ TEST(PhysicsAdditions, AShortGapResetsTheCountAndUnbreakableOrCloseJointsHold)
 TEST(PhysicsAdditions, MassCheckSkipsAShapeThatWouldLeaveNoInertia)
 {
     // A tiny triangle far from the body origin: its inertia about the centre
-    // of mass is lost in float rounding.
+    // of mass is lost in float rounding, and Box2D would abort on it.
     b2PolygonShape tiny;
-    b2Vec2 far[3] = {b2Vec2(400, 400), b2Vec2(400.015f, 400), b2Vec2(400, 400.015f)};
+    b2Vec2 far[3] = {b2Vec2(40, 40), b2Vec2(40.015f, 40), b2Vec2(40, 40.015f)};
     tiny.Set(far, 3);
     b2PolygonShape box;
     box.SetAsBox(1, 1);

@@ -83,19 +83,22 @@ TEST_F(WorldTest, RandomAndDegenerateShapesBuildOrAreRefusedWithALogLine)
         case 1: return CVector2<float>(tiny(random), tiny(random));                       // tiny
         case 2: return CVector2<float>(coordinate(random), 0.5f);                         // collinear
         case 3: return so_far.empty() ? CVector2<float>(0, 0) : so_far[random() % so_far.size()];  // duplicates
-        default: return CVector2<float>(unit(random) < 0.5f ? Special() : coordinate(random), Special());
+        case 4: return CVector2<float>(unit(random) < 0.5f ? Special() : coordinate(random), Special());
+        case 5: return CVector2<float>(40 + tiny(random) * 4, 40 + tiny(random) * 4);  // small, far from the centre
+        default: return CVector2<float>(0, 0);
         }
     };
 
-    int built = 0, refused = 0;
+    int built = 0, refused = 0, massSkips = 0;
     for (int i = 0; i < 3000; ++i) {
-        const int style = static_cast<int>(random() % 5);
+        const int style = static_cast<int>(random() % 6);
         std::vector<CVector2<float> > points;
         const int count = static_cast<int>(random() % 12);
         for (int k = 0; k < count; ++k) points.push_back(Point(unit(random) < 0.8f ? style : 0, points));
         const CVector2<float> at(style == 4 && unit(random) < 0.3f ? Special() : coordinate(random), coordinate(random));
         const bool isStatic = unit(random) < 0.3f;
         CQuilloGraphicsBridge* bridge = impl->myBridgeFactory.CreateBridge(nullptr);
+        massSkips += log.Count("too small to turn");
         log.Clear();
         b2Body* body = nullptr;
         switch (i % 3) {
@@ -122,4 +125,5 @@ TEST_F(WorldTest, RandomAndDegenerateShapesBuildOrAreRefusedWithALogLine)
     }
     EXPECT_GT(built, 300);
     EXPECT_GT(refused, 300);
+    EXPECT_GT(massSkips, 0) << "shapes that would leave a body no inertia were met and skipped";
 }

@@ -391,3 +391,51 @@ TEST(BallTracker, AnalysisGrowsTheLiftCountOnlyForARisingBallWithDrawingsNearIt)
     for (int i = 0; i < 60; ++i) tracker.Step(CVector2<float>(0, 0.01f * i));
     EXPECT_EQ(2, tracker.GetLiftCount()) << "falling without a streak: shrinks";
 }
+
+TEST_F(WorldTest, NoCollisionPairsHoldWhileTheyLiveAndMayOutliveTheirBodies)
+{
+    b2Body* a = Box(CVector2<float>(0, 0), CVector2<float>(1, 1), false);
+    b2Body* b = Box(CVector2<float>(3, 0), CVector2<float>(1, 1), false);
+    {
+        quillo::CNoCollisionPair first(impl->GetNoCollisionLinks(), a, b);
+        {
+            quillo::CNoCollisionPair second(impl->GetNoCollisionLinks(), b, a);
+            EXPECT_EQ(2, impl->GetPairTable().GetCount(a, b));
+        }
+        EXPECT_FALSE(impl->CanCollide(a, b));
+    }
+    EXPECT_TRUE(impl->CanCollide(a, b));
+
+    std::unique_ptr<quillo::CNoCollisionPair> kept(new quillo::CNoCollisionPair(impl->GetNoCollisionLinks(), a, b));
+    impl->RemoveBody(a, true);
+    EXPECT_TRUE(impl->GetPairTable().IsEmpty());
+    b2Body* c = Box(CVector2<float>(6, 0), CVector2<float>(1, 1), false);
+    myTask->SetCollisionBetween(b, c, false);
+    kept.reset();
+    EXPECT_FALSE(impl->CanCollide(b, c)) << "the late record touches no other pair";
+}
+
+TEST_F(WorldTest, LookUpsOfStarsRopesAndNearBodies)
+{
+    std::vector<quillo::CCollectable> stars(2);
+    stars[1].position = CVector2<float>(5, 0);
+    EXPECT_EQ(0, quillo::FindCollectableAt(stars, CVector2<float>(0.99f, 0)));
+    EXPECT_EQ(-1, quillo::FindCollectableAt(stars, CVector2<float>(1, 0))) << "strictly inside";
+    stars[0].collected = true;
+    EXPECT_EQ(-1, quillo::FindCollectableAt(stars, CVector2<float>(0, 0)));
+    EXPECT_EQ(1, quillo::FindCollectableAt(stars, CVector2<float>(5.5f, 0.5f)));
+
+    b2Body* links[3];
+    for (int i = 0; i < 3; ++i) links[i] = Box(CVector2<float>(i * 0.5f, -5), CVector2<float>(0.5f, 0.1f), false, "da_rope_7");
+    GetBridge(links[1])->SetPreviousLink(links[0]);
+    GetBridge(links[2])->SetPreviousLink(links[1]);
+    EXPECT_EQ(links[0], quillo::FirstRopePiece(links[2]));
+    b2Body* plain = Box(CVector2<float>(9, 0), CVector2<float>(1, 1), true);
+    GetBridge(plain)->SetPreviousLink(links[2]);
+    EXPECT_EQ(plain, quillo::FirstRopePiece(plain)) << "no rope id: itself";
+
+    b2Body* box = Box(CVector2<float>(0, 0), CVector2<float>(1, 1), true);
+    EXPECT_TRUE(quillo::IsPointNearBody(CVector2<float>(1, 0), box, 0.6f));
+    EXPECT_FALSE(quillo::IsPointNearBody(CVector2<float>(1, 0), box, 0.4f));
+    EXPECT_FALSE(quillo::IsPointNearBody(CVector2<float>(0, 0), nullptr, 5));
+}
