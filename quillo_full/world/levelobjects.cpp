@@ -35,14 +35,13 @@ void CUserPins::LetGo(b2Body* body)
 {
     if (!body) return;
     for (auto& pin : myPins) {
-        auto& joints = pin->joints;
-        for (auto it = joints.begin(); it != joints.end();) {
-            if ((*it)->GetBodyA() == body || (*it)->GetBodyB() == body) {
-                if (myWorld && !myWorld->IsLocked()) myWorld->DestroyJoint(*it);
-                it = joints.erase(it);
-            } else {
-                ++it;
-            }
+        std::vector<b2Joint*> going;
+        for (b2Joint* joint : pin->joints)
+            if (joint->GetBodyA() == body || joint->GetBodyB() == body) going.push_back(joint);
+        // The destroyer takes each joint out of every pin, this one included.
+        for (b2Joint* joint : going) {
+            ForgetJoint(joint);
+            if (myDestroyJoint) myDestroyJoint(joint);
         }
         if (pin->body == body) {
             pin->position = pin->GetWorldPosition();

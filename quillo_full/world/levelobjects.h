@@ -16,6 +16,7 @@
 
 #include <box2d/box2d.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +52,10 @@ struct CUserPin
 class CUserPins
 {
 public:
-    explicit CUserPins(b2World* world) : myWorld(world) {}
+    // Destroys a joint of the level world, letting its owners go of it first.
+    typedef std::function<void(b2Joint*)> JointDestroyer;
+
+    explicit CUserPins(JointDestroyer destroyJoint) : myDestroyJoint(std::move(destroyJoint)) {}
 
     // Takes ownership.
     void AddPin(CUserPin* pin) { myPins.emplace_back(pin); }
@@ -68,7 +72,7 @@ public:
     void ForgetJoint(const b2Joint* joint);
 
 private:
-    b2World* myWorld;
+    JointDestroyer myDestroyJoint;
     std::vector<std::unique_ptr<CUserPin> > myPins;
 };
 

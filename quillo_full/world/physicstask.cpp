@@ -206,7 +206,7 @@ void CPhysicsTask::CPhysicsTaskImpl::Clear()
     myConstantForces.clear();
     DestroyWorld();
     MakeWorld();
-    myUserPins.reset(new CUserPins(myWorld.get()));
+    myUserPins.reset(new CUserPins([this](b2Joint* joint) { DestroyJoint(joint); }));
     myWallPins.clear();
     myLevelFinished = false;
     myLevelEndByScript = false;
@@ -251,6 +251,13 @@ void CPhysicsTask::CPhysicsTaskImpl::SayGoodbye(b2Joint* joint)
     myBreakableJoints.ForgetJoint(joint);
     if (CWallPin* pin = reinterpret_cast<CWallPin*>(joint->GetUserData().pointer)) pin->ForgetJoint(joint);
     if (myUserPins) myUserPins->ForgetJoint(joint);
+}
+
+void CPhysicsTask::CPhysicsTaskImpl::DestroyJoint(b2Joint* joint)
+{
+    if (!joint || !myWorld || myWorld->IsLocked()) return;
+    SayGoodbye(joint);
+    myWorld->DestroyJoint(joint);
 }
 
 void CPhysicsTask::CPhysicsTaskImpl::ForbidCollision(b2Body* a, b2Body* b)

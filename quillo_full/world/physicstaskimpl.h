@@ -131,6 +131,9 @@ public:
     std::vector<CShapeDef> MakePolygonShapes(std::vector<CVector2<float> > outline, float friction,
                                              float density) const;
 
+    // Every joint the level destroys goes through here, so that no pin or
+    // break record keeps it; not while the world steps.
+    void DestroyJoint(b2Joint* joint);
     void DetachBody(b2Body* body);
     void RemoveBody(b2Body* body, bool destroyBody);
     b2Body* FindBall() const;

@@ -439,3 +439,65 @@ TEST_F(WorldTest, LookUpsOfStarsRopesAndNearBodies)
     EXPECT_FALSE(quillo::IsPointNearBody(CVector2<float>(1, 0), box, 0.4f));
     EXPECT_FALSE(quillo::IsPointNearBody(CVector2<float>(0, 0), nullptr, 5));
 }
+
+namespace {
+
+struct CSounds : quillo::IHitSounds
+{
+    explicit CSounds(int* cleared) : clears(cleared) {}
+    void OnCollision(b2Body* a, b2Body* b, float) override { hits.emplace_back(a, b); }
+    void ForgetBody(const b2Body* body) override { forgotten.push_back(body); }
+    void Clear() override { ++*clears; }
+    std::vector<std::pair<b2Body*, b2Body*> > hits;
+    std::vector<const b2Body*> forgotten;
+    int* clears;
+};
+
+} // namespace
+
+TEST_F(WorldTest, DebugMarksAndHitSoundsFollowTheirOptions)
+{
+    std::vector<std::vector<CVector2<float> > > marks;
+    impl->SetDebugLineDrawer([&marks](const std::vector<CVector2<float> >& line) { marks.push_back(line); });
+    int clears = 0;
+    CSounds* sounds = new CSounds(&clears);
+    impl->SetHitSounds(sounds);
+
+    b2Body* ground = Box(CVector2<float>(0, 2), CVector2<float>(10, 1), true);
+    b2Body* box = Box(CVector2<float>(0, 1), CVector2<float>(1, 1), false);
+    Gameplay().playSoundEffects = false;
+    Steps(20);
+    EXPECT_TRUE(marks.empty() && sounds->hits.empty());
+
+    // Bodies without bridges: a mark only while physicsShowCollisions is on.
+    for (b2Body* body : {ground, box}) {
+        delete GetBridge(body);
+        body->GetUserData().pointer = 0;
+    }
+    myTask->Update(0.016f);
+    EXPECT_TRUE(marks.empty());
+    Debug().physicsShowCollisions = true;
+    myTask->Update(0.016f);
+    ASSERT_EQ(2u, marks.size()) << "one square per contact point";
+    ASSERT_EQ(5u, marks[0].size());
+    EXPECT_EQ(marks[0][0], marks[0][4]) << "closed";
+    const float half = (marks[0][1].x - marks[0][0].x) / 2;
+    EXPECT_GE(half, 0.099f);
+    EXPECT_LE(half, 3.0f);
+    EXPECT_TRUE(sounds->hits.empty());
+
+    // With bridges and sounds on, every contact point is heard.
+    Debug().physicsShowCollisions = false;
+    Gameplay().playSoundEffects = true;
+    b2Body* a = Box(CVector2<float>(20, 1), CVector2<float>(1, 1), false);
+    b2Body* b = Box(CVector2<float>(20, 2), CVector2<float>(4, 1), true);
+    Steps(20);
+    sounds->hits.clear();
+    myTask->Update(0.016f);
+    ASSERT_EQ(2u, sounds->hits.size());
+    EXPECT_TRUE((sounds->hits[0] == std::make_pair(a, b)) || (sounds->hits[0] == std::make_pair(b, a)));
+    impl->RemoveBody(a, true);
+    EXPECT_EQ(1u, sounds->forgotten.size());
+    myTask->Clear();
+    EXPECT_EQ(1, clears) << "this world's sound table only";
+}
