@@ -86,13 +86,35 @@ std::string CConsoleCmdLoad::Execute(CConsoleArgs* args)
         return "Error: Load() refused the file name " + fileName +
                ": it must be a relative path without \"..\".";
     }
+    // The counts and the error lines go by top-level line: a runaway
+    // script logs each refusal once.
+    const unsigned long line = CConsole::CurrentTopLevelLine();
+    if (line != myLine || line == 0)
+    {
+        myLine = line;
+        myLoads = 0;
+        myDepthLogged = false;
+        myCountLogged = false;
+    }
     if (myDepth >= MAX_DEPTH)
     {
-        CLog::GetSingletonPtr()->Error()
-            << "CConsoleCmdLoad::Execute() - refused the script \"" << fileName
-            << "\": scripts nest deeper than " << MAX_DEPTH << " levels" << std::endl;
+        if (!myDepthLogged)
+            CLog::GetSingletonPtr()->Error()
+                << "CConsoleCmdLoad::Execute() - refused the script \"" << fileName
+                << "\": scripts nest deeper than " << MAX_DEPTH << " levels" << std::endl;
+        myDepthLogged = true;
         return "Error: Load() scripts nest too deep to load " + fileName + ".";
     }
+    if (myLoads >= MAX_LOADS_PER_LINE)
+    {
+        if (!myCountLogged)
+            CLog::GetSingletonPtr()->Error()
+                << "CConsoleCmdLoad::Execute() - refused the script \"" << fileName
+                << "\": one line loads at most " << MAX_LOADS_PER_LINE << " scripts" << std::endl;
+        myCountLogged = true;
+        return "Error: Load() one line loads too many scripts to load " + fileName + ".";
+    }
+    ++myLoads;
     ++myDepth;
     CApplicationFactory::GetSingletonPtr()->GetConsole()->ExecuteFile(fileName);
     --myDepth;

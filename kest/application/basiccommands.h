@@ -27,18 +27,26 @@ public:
 };
 
 // Runs a script on the main console, whatever console the line came from.
-// Only relative names without ".." are run, and at most MAX_DEPTH scripts
-// nest, so a script that loads itself ends instead of exhausting the stack.
+// Only relative names without ".." are run, at most MAX_DEPTH scripts nest,
+// so a script that loads itself ends instead of exhausting the stack, and
+// one top-level line loads at most MAX_LOADS_PER_LINE scripts in all, so a
+// script that loads itself several times ends soon too.
 class CConsoleCmdLoad : public CConsoleCommand
 {
 public:
     static constexpr int MAX_DEPTH = 16;
+    static constexpr int MAX_LOADS_PER_LINE = 1000;
 
     std::string Execute(CConsoleArgs* args) override;
     std::string ExecuteNoArgs() override;
 
 private:
     int myDepth = 0;
+    // Scripts loaded by the top-level line numbered myLine.
+    unsigned long myLine = 0;
+    int myLoads = 0;
+    bool myDepthLogged = false;
+    bool myCountLogged = false;
 };
 
 class CConsoleCmdTaskLoad : public CConsoleCommand

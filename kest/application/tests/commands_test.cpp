@@ -223,6 +223,20 @@ TEST_F(CommandsTest, LoadRunsRelativeScriptsOnTheMainConsoleOnly)
         EXPECT_EQ(Lines(), Strings{ERROR + "CConsoleCmdLoad::Execute() - refused the script "
                                            "\"self.txt\": scripts nest deeper than 16 levels\n"});
     }
+
+    // A 39-byte script that loads itself three times would make 3^16 loads:
+    // one line loads at most 1,000 scripts.
+    kest_test::WriteText("thrice.txt", "load(thrice.txt)\nload(thrice.txt)\nload(thrice.txt)\n");
+    for (int round = 1; round <= 2; ++round)
+    {
+        count.myCount = 0;
+        EXPECT_EQ(console->Execute("load( thrice.txt ); count"), "\n1\n");
+        EXPECT_EQ(Lines(),
+                  (Strings{ERROR + "CConsoleCmdLoad::Execute() - refused the script "
+                                   "\"thrice.txt\": scripts nest deeper than 16 levels\n",
+                           ERROR + "CConsoleCmdLoad::Execute() - refused the script "
+                                   "\"thrice.txt\": one line loads at most 1000 scripts\n"}));
+    }
     console->RemoveCommand("count");
 }
 

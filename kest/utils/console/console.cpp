@@ -32,6 +32,52 @@ std::string CutComment(const std::string& line)
     return pos == npos ? line : line.substr(0, pos);
 }
 
+// The work of the top-level line now running on this thread, shared by
+// every console: lines on one console may run lines on another.
+struct CLineWork
+{
+    int depth = 0;
+    long steps = 0;
+    unsigned long line = 0;
+    unsigned long lastLine = 0;
+    bool stopped = false;
+    std::string start;  // the top-level line's beginning, for the error line
+};
+thread_local CLineWork tWork;
+
+const std::string::size_type LOGGED_LINE = 80;
+
+// Counts one line run against the work of its top-level line.
+class CWorkGuard
+{
+public:
+    explicit CWorkGuard(const std::string& line)
+    {
+        if (tWork.depth++ == 0) {
+            tWork.steps = 0;
+            tWork.stopped = false;
+            tWork.line = ++tWork.lastLine;
+            tWork.start = line.substr(0, LOGGED_LINE);
+        }
+        tWork.steps += 1 + static_cast<long>(line.size() / 256);
+    }
+    ~CWorkGuard()
+    {
+        if (--tWork.depth == 0) tWork.line = 0;
+    }
+    // True once the line's work is spent; the first time, logs it.
+    bool Spent() const
+    {
+        if (tWork.stopped) return true;
+        if (tWork.steps <= CConsole::MAX_LINE_WORK) return false;
+        tWork.stopped = true;
+        CLog::GetSingletonPtr()->Error()
+            << "CConsole::Execute() - the line took more than " << CConsole::MAX_LINE_WORK
+            << " steps and was stopped: " << tWork.start << std::endl;
+        return true;
+    }
+};
+
 class CNestingGuard
 {
 public:
@@ -53,23 +99,48 @@ CConsole::~CConsole()
     myCommands.clear();
 }
 
+unsigned long CConsole::CurrentTopLevelLine()
+{
+    return tWork.line;
+}
+
 std::string CConsole::Execute(const std::string& line, bool /*echo*/)
 {
+    CWorkGuard work(line);
+    if (work.Spent()) return std::string();
     CNestingGuard guard(myNesting);
     if (guard.TooDeep()) {
         CLog::GetSingletonPtr()->Error() << "CConsole::Execute() - lines nested too deeply, not run: "
-                                         << line.substr(0, 80) << std::endl;
+                                         << line.substr(0, LOGGED_LINE) << std::endl;
+        return std::string();
+    }
+    if (line.size() > MAX_LINE_LENGTH) {
+        CLog::GetSingletonPtr()->Error()
+            << "CConsole::Execute() - line of " << line.size() << " characters is longer than "
+            << MAX_LINE_LENGTH << ", not run: " << line.substr(0, LOGGED_LINE) << std::endl;
         return std::string();
     }
 
     if (IsCompoundLine(line)) return ExecuteCompoundLine(line);
 
     const std::string name = ParseCommandName(line);
+    // "name = right side": the right side runs once, with its own arguments,
+    // inside the assignment; running this line's arguments here as well
+    // would run them twice, and twice more for every nested assignment.
+    if (FindOutsideQuotes("=", name) != npos) return ExecuteAssignment(line);
+
     // The arguments run before the lookup, so they run even when no command
     // of that name exists, and they may change the command table.
     std::unique_ptr<CConsoleArgs> args = ParseArguments(line);
     CConsoleCommand* command = GetCommand(TrimBlanks(name));
     if (command) return args ? command->Execute(args.get()) : command->ExecuteNoArgs();
+    // A call of an unknown name, whose arguments have run: it yields itself
+    // (or a variable of that name); an "=" between its parentheses belongs
+    // to an argument, which has run already.
+    if (args) {
+        const std::string trimmed = Trim(line);
+        return IsVariable(trimmed) ? GetVariableValue(trimmed) : trimmed;
+    }
     return ExecuteAssignment(line);
 }
 

@@ -31,6 +31,19 @@ public:
     // Lines nested deeper than this (commands running lines, arguments
     // inside arguments) yield the empty text instead of exhausting the stack.
     static constexpr int MAX_NESTING = 100;
+    // One top-level line, with every line it runs on any console of this
+    // thread (arguments, scripts it loads, other consoles' lines), may take
+    // this many steps: a step is one line run, plus one per 256 of its
+    // characters. Beyond it the rest of the line yields the empty text and
+    // one error line is logged.
+    static constexpr long MAX_LINE_WORK = 300000;
+    // Longer lines are refused with an error line.
+    static constexpr std::string::size_type MAX_LINE_LENGTH = 1 << 20;
+
+    // A number of the top-level line now running on this thread, new for
+    // each one; 0 while none runs. Commands that bound what one line may do
+    // (such as load) count against it.
+    static unsigned long CurrentTopLevelLine();
 
     CConsole();
     CConsole(const CConsole&) = delete;

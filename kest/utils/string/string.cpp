@@ -1,5 +1,7 @@
 #include "kest/utils/string/string.h"
 
+#include <cstring>
+
 namespace kest {
 
 namespace {
@@ -10,25 +12,26 @@ std::string::size_type FindOutsideQuotesWith(const std::string& text,
                                              std::string::size_type start,
                                              FindNext findNext)
 {
+    // Every search is bounded by the occurrence found so far or by the
+    // closing quote, so one call reads the text up to its answer only, and
+    // splitting a long line stays linear.
     std::string::size_type pos = findNext(start);
-    if (pos == npos) return npos;
-    std::string::size_type q1 = text.find('"', start);
-    if (q1 == npos || q1 > pos) return pos;
-    std::string::size_type q2 = text.find('"', q1 + 1);
-    while (q1 < pos) {
-        if (pos < q2) {
-            // Inside the quoted part (q2 may be npos: an unclosed quote).
-            pos = findNext(pos + 1);
-            if (pos == npos) return npos;
-        } else if (q2 < pos) {
-            q1 = text.find('"', q2 + 1);
-            q2 = (q1 == npos) ? npos : text.find('"', q1 + 1);
-        } else {
-            // The occurrence starts on the closing quote; treat it as outside.
-            break;
-        }
+    std::string::size_type from = start;
+    while (pos != npos) {
+        const void* quote =
+            pos > from ? std::memchr(text.data() + from, '"', pos - from) : nullptr;
+        if (!quote) return pos;
+        const std::string::size_type q1 =
+            static_cast<std::string::size_type>(static_cast<const char*>(quote) - text.data());
+        const std::string::size_type q2 = text.find('"', q1 + 1);
+        // After an opening quote that is never closed nothing is found.
+        if (q2 == npos) return npos;
+        // Inside the quoted part; an occurrence starting on the closing
+        // quote counts as outside.
+        if (pos < q2) pos = findNext(q2);
+        from = q2 + 1;
     }
-    return pos;
+    return npos;
 }
 
 template <typename Finder>

@@ -142,17 +142,110 @@ TEST_F(ConsoleTest, ArgumentsRunBeforeTheCommandIsLookedUp)
     EXPECT_EQ(console.Execute("nosuch(value())"), "nosuch(value())");
     EXPECT_EQ(value.myRuns, 1);
 
-    // The right side of an assignment runs its nested call a second time.
+    // The right side of an assignment runs once, its nested call too.
     EXPECT_EQ(console.Execute("r = f(value())"), "f(#42)");
-    EXPECT_EQ(value.myRuns, 3);
+    EXPECT_EQ(value.myRuns, 2);
     EXPECT_EQ(f.myRuns, 1);
     EXPECT_EQ(console.GetVariableValue("r"), "f(#42)");
 
     // A comment line runs nothing.
     console.Execute("// f(value())");
     console.Execute("");
-    EXPECT_EQ(value.myRuns, 3);
+    EXPECT_EQ(value.myRuns, 2);
     EXPECT_EQ(f.myRuns, 1);
+}
+
+TEST_F(ConsoleTest, EachArgumentRunsOncePerLine)
+{
+    // Nested assignments used to run every level twice more: 16 levels of
+    // "a=f(" took seconds, 20 would take minutes.
+    struct Case
+    {
+        const char* open;
+        int depth;
+        int fRuns;
+        int valueRuns;
+    };
+    const Case cases[] = {
+        {"a=f(", 16, 16, 1},
+        {"a=b(", 20, 0, 1},   // no command at all, only assignments
+        {"x = f(", 40, 40, 1},
+        {"f(a=", 30, 30, 1},  // assignments inside arguments
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open);
+        f.myRuns = 0;
+        value.myRuns = 0;
+        std::string line;
+        for (int i = 0; i < c.depth; ++i) line += c.open;
+        line += "value()" + std::string(static_cast<std::size_t>(c.depth), ')');
+        console.Execute(line);
+        EXPECT_EQ(f.myRuns, c.fRuns);
+        EXPECT_EQ(value.myRuns, c.valueRuns);
+    }
+    // An "=" between the parentheses of an unknown call is an argument's.
+    value.myRuns = 0;
+    EXPECT_EQ(console.Execute("nosuch(v = value())"), "nosuch(v = value())");
+    EXPECT_EQ(value.myRuns, 1);
+    EXPECT_EQ(console.GetVariableValue("v"), "42");
+    EXPECT_EQ(console.IsVariable("nosuch(v"), nullptr);
+}
+
+namespace {
+// Runs a line on its console many times over, as a runaway script would.
+class CFlood : public CConsoleCommand
+{
+public:
+    CFlood(CConsole& console, int times) : myConsole(console), myTimes(times) {}
+    std::string ExecuteNoArgs() override
+    {
+        for (int i = 0; i < myTimes; ++i) myConsole.Execute("value");
+        return "flooded";
+    }
+    CConsole& myConsole;
+    int myTimes;
+};
+} // namespace
+
+TEST_F(ConsoleTest, OneLineHasAWorkLimit)
+{
+    CFlood flood(console, 1000000);
+    console.AddCommand("flood", &flood);
+    kest_test::CLogCapture log;
+    console.Execute("flood; flood");
+    EXPECT_LE(value.myRuns, static_cast<int>(CConsole::MAX_LINE_WORK));
+    EXPECT_GE(value.myRuns, static_cast<int>(CConsole::MAX_LINE_WORK) - 10);
+    const std::vector<std::string> errors = log.Texts(LOG_ERROR);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "CConsole::Execute() - the line took more than 300000 steps and was "
+                         "stopped: flood; flood\n");
+
+    // The next line has its own budget.
+    value.myRuns = 0;
+    EXPECT_EQ(console.Execute("f(value(), value())"), "f(#42|#42)");
+    EXPECT_EQ(value.myRuns, 2);
+    EXPECT_EQ(CConsole::CurrentTopLevelLine(), 0u);
+}
+
+TEST_F(ConsoleTest, LongLinesSplitInOnePassAndOverlongOnesAreRefused)
+{
+    // 200,000 arguments in one call, quoted ones among them.
+    std::string line = "f(";
+    for (int i = 0; i < 200000; ++i) line += i % 1000 == 0 ? "\"q,q\"," : "1,";
+    line += "2)";
+    const std::string result = console.Execute(line);
+    EXPECT_EQ(result.compare(0, 9, "f($q,q|#1"), 0);
+    EXPECT_EQ(result.substr(result.size() - 6), "#1|#2)");
+    EXPECT_EQ(f.myRuns, 1);
+
+    kest_test::CLogCapture log;
+    std::string huge;
+    for (int i = 0; i < 400000; ++i) huge += "f(1)";  // 1.6 MB
+    EXPECT_EQ(console.Execute(huge), "");
+    EXPECT_EQ(f.myRuns, 1);
+    EXPECT_TRUE(log.Has("CConsole::Execute() - line of 1600000 characters is longer than 1048576, "
+                        "not run: f(1)f(1)",
+                        LOG_ERROR));
 }
 
 TEST_F(ConsoleTest, VariableValueNamingAVariableIsLookedUpAgain)
