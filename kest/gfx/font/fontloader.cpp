@@ -21,6 +21,15 @@ namespace {
 
 CLog& Log() { return *CLog::GetSingletonPtr(); }
 
+// Fonts from outside are held to sizes a real font has, so that the glyph
+// positions, widths and line heights computed when text is drawn stay far
+// inside int: cells of at most 1024 pixels (4096 in a sheet of a higher
+// resolution), at most 256 columns and rows, one glyph per byte value.
+const int MAX_CELL = 1024;
+const int MAX_IMAGE_CELL = 4096;
+const int MAX_GRID = 256;
+const int MAX_CHARACTERS = 256;
+
 // A whole decimal integer in int range, blanks around allowed.
 bool ParseInt(const std::string& text, int& value)
 {
@@ -191,6 +200,14 @@ bool COgfFontLoader::Load(CFont* font, const std::string& fileName)
               << " not below 0" << std::endl;
         return false;
     }
+    if (columns > MAX_GRID || rows > MAX_GRID || cellWidth > MAX_CELL || cellHeight > MAX_CELL ||
+        count > MAX_CHARACTERS) {
+        Log().Error() << "COgfFontLoader::Load() - " << fileName << " refused: at most " << MAX_GRID
+                      << " columns and rows of cells of at most " << MAX_CELL << " pixels and "
+                      << MAX_CHARACTERS << " characters, not " << columns << " x " << rows << " of "
+                      << cellWidth << " x " << cellHeight << " and " << count << std::endl;
+        return false;
+    }
     const COgfTint tint = ParseOgfTint(pieces[6]);
 
     // The character list may itself hold ";": pieces are joined again until
@@ -227,6 +244,13 @@ bool COgfFontLoader::Load(CFont* font, const std::string& fileName)
 
     const int stepX = image->GetWidth() / columns;
     const int stepY = image->GetHeight() / rows;
+    if (stepX > MAX_IMAGE_CELL || stepY > MAX_IMAGE_CELL) {
+        Log().Error() << "COgfFontLoader::Load() - " << fileName << " refused: the cells of "
+                      << imageName << " are " << stepX << " x " << stepY << " pixels, more than "
+                      << MAX_IMAGE_CELL << std::endl;
+        Gfx::FreeImage(image);
+        return false;
+    }
     for (int j = 0; j < count; ++j) {
         const int digits = (widths[static_cast<std::size_t>(2 * j)] - '0') * 10 + (widths[static_cast<std::size_t>(2 * j + 1)] - '0');
         const CRect<int> glyph((j % columns) * stepX, (j / columns) * stepY,

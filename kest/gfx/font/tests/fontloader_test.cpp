@@ -38,6 +38,7 @@ class OgfLoaderTest : public CFactoryTest
 {
 };
 
+
 TEST_F(OgfLoaderTest, LoadsOurTestFont)
 {
     CFont font;
@@ -198,6 +199,50 @@ TEST_F(OgfLoaderTest, RefusedFilesAreLoggedAndKeepTheSheet)
         } else {
             EXPECT_TRUE(log.lines.empty()) << c.name;
         }
+    }
+
+    // Huge sizes and counts overflowed int when text was drawn: refused.
+    const std::string limits = " refused: at most 256 columns and rows of cells of at most 1024 pixels and 256 "
+                               "characters, not ";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* sizes;
+    } huge[] = {
+        {"tall.ogf", "OGF;1;1;8;2147483600;2;888;ab;6464;fonts/test_font.png", "1 x 1 of 8 x 2147483600 and 2"},
+        {"wide.ogf", "OGF;16;6;1025;15;2;888;ab;6464;fonts/test_font.png", "16 x 6 of 1025 x 15 and 2"},
+        {"grid.ogf", "OGF;257;1;8;15;2;888;ab;6464;fonts/test_font.png", "257 x 1 of 8 x 15 and 2"},
+        {"rows.ogf", "OGF;1;100000;8;15;2;888;ab;6464;fonts/test_font.png", "1 x 100000 of 8 x 15 and 2"},
+        {"many.ogf", "OGF;16;6;8;15;300;888;" + std::string(300, 'a') + ";" + std::string(600, '6') +
+                         ";fonts/test_font.png",
+         "16 x 6 of 8 x 15 and 300"},
+    };
+    for (const auto& c : huge) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteFile(c.name, c.text);
+        CFont font;
+        CLogCapture log;
+        COgfFontLoader loader(&font, path);
+        EXPECT_FALSE(loader.IsLoaded());
+        EXPECT_EQ(font.GetImage(), nullptr);
+        EXPECT_TRUE(log.Has("COgfFontLoader::Load() - " + path + limits + c.sizes, kest::LOG_ERROR));
+    }
+
+    // A sheet whose cells are far larger than any nominal cell is refused.
+    {
+        const std::vector<unsigned char> pixels(9000u * 2u * 4u, 255);
+        const std::string sheet = gEnvironment->GetRoot() + "/wide_sheet.png";
+        ASSERT_EQ(lodepng::encode(sheet, pixels, 9000, 2), 0u);
+        CFont font;
+        CLogCapture log;
+        const std::string path = WriteFile("sheet.ogf", "OGF;1;1;8;2;2;888;ab;6464;" + sheet);
+        COgfFontLoader loader(&font, path);
+        EXPECT_FALSE(loader.IsLoaded());
+        EXPECT_EQ(font.GetImage(), nullptr);
+        EXPECT_TRUE(log.Has("COgfFontLoader::Load() - " + path + " refused: the cells of " + sheet +
+                                " are 9000 x 2 pixels, more than 4096",
+                            kest::LOG_ERROR));
     }
 
     // An image that cannot be loaded is a warning of its own.
