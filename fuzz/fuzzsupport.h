@@ -1,0 +1,90 @@
+// What the fuzz targets share: a quiet per-user folder and log, a scratch
+// file for parsers that read files, and surfaces without a window (sizes
+// only, no pixels), so fonts and sprites load and draw anywhere.
+#ifndef KEST_FUZZ_FUZZSUPPORT_H
+#define KEST_FUZZ_FUZZSUPPORT_H
+
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/core/pixel.h"
+#include "kest/gfx/core/pixelnull.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kest_fuzz {
+
+// A fresh per-user folder (HOME, XDG_DATA_HOME) for this process and a log
+// that writes no file, so that runs stay fast and leave nothing behind.
+void SetUpQuietProcess();
+
+// Writes data to this process's scratch file and returns its name.
+std::string WriteScratchFile(const std::string& data, const std::string& suffix);
+
+// A surface of a size, without pixels; blits do nothing and succeed.
+class CFuzzPixel : public kest::IPixel
+{
+public:
+    CFuzzPixel(int w, int h) : myRect(0, 0, w, h), myTextureW(w), myTextureH(h) {}
+
+    int GetRendererType() const override { return kest::PIXEL_RENDERER_NULL; }
+    bool IsEmpty() const override { return false; }
+    void PutPixel(int, int, Color) override {}
+    Color GetPixel(int, int) override { return Color(255, 255, 255, 255); }
+    void Clean(const kest::CRect<int>&) override {}
+    int GetWidth() const override { return myRect.w; }
+    int GetHeight() const override { return myRect.h; }
+    IPixel* Resize(int w, int h) override
+    {
+        myScaleX = myTextureW > 0 ? static_cast<float>(w) / static_cast<float>(myTextureW) : 1.0f;
+        myScaleY = myTextureH > 0 ? static_cast<float>(h) / static_cast<float>(myTextureH) : 1.0f;
+        return this;
+    }
+    void SetScale(float sx, float sy) override
+    {
+        myScaleX = sx;
+        myScaleY = sy;
+    }
+    CVector2<float> GetScale() const override { return CVector2<float>(myScaleX, myScaleY); }
+    IPixel* Rotate(float) override { return this; }
+    IPixel* SetAlpha(int) override { return this; }
+    IPixel* Clone() override { return new CFuzzPixel(*this); }
+    PixelData GetPixelData() override { return PixelData(); }
+    using IPixel::BlitTo;
+    bool BlitTo(IPixel*, const kest::CRect<int>&, const kest::CRect<int>&) override { return true; }
+    bool BlitTo(IPixel*) override { return true; }
+    kest::IBrushBlittingInterface* GetBrushBlittingInterface() override { return nullptr; }
+    void SetRect(const kest::CRect<int>& rect) override { myRect = rect; }
+    kest::CRect<int> GetRect() const override { return myRect; }
+    bool IsSubRect() const override { return false; }
+    int GetTextureWidth() const override { return myTextureW; }
+    int GetTextureHeight() const override { return myTextureH; }
+    int GetX() const override { return myRect.x; }
+    int GetY() const override { return myRect.y; }
+
+private:
+    kest::CRect<int> myRect;
+    int myTextureW;
+    int myTextureH;
+    float myScaleX = 1.0f;
+    float myScaleY = 1.0f;
+};
+
+// Images are "loaded" by name: the first "<w>x<h>" in the name gives the
+// size (each at most 20000), else 64 x 64; a name without "." loads nothing.
+class CFuzzFactory : public kest::CGfxFactory
+{
+public:
+    kest::IPixel* NewBuffer(int w, int h, kest::CColor<unsigned char>) override { return NewBuffer(w, h); }
+    kest::IPixel* NewBuffer(int w, int h) override { return new CFuzzPixel(w, h); }
+    kest::IPixel* LoadImage(const std::string& fileName, kest::CColor<unsigned char>) override;
+    kest::IPixel* NewSurface(kest::IPixel*) override { return new CFuzzPixel(0, 0); }
+    void FreeImage(kest::IPixel* surface) override
+    {
+        if (surface && !surface->IsNull()) delete surface;
+    }
+};
+
+} // namespace kest_fuzz
+
+#endif
