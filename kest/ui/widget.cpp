@@ -202,8 +202,13 @@ CTextSprite* AsTextSprite(const CSpritePtr& sprite)
 
 void CSpriteHandler::SetSingleLine(const CSpritePtr& sprite, bool singleLine)
 {
-    if (CTextSprite* text = AsTextSprite(sprite))
-        if (CFont* font = text->GetFont()) font->SetSingleLine(singleLine);
+    CTextSprite* text = AsTextSprite(sprite);
+    CFont* font = text ? text->GetFont() : nullptr;
+    if (!font) return;
+    // An editable text needs caret positions, which only an aligner gives
+    // (the built-in font comes without one).
+    if (!font->GetAlign()) font->SetAlign(FONT_ALIGN_LEFT);
+    font->SetSingleLine(singleLine);
 }
 
 void CSpriteHandler::SetTextCursor(const CSpritePtr& sprite, int index)

@@ -59,6 +59,8 @@ public:
     virtual void SetSpriteText(const CSpritePtr& sprite, const std::string& text);
     virtual void PlayAnimation(const CSpritePtr& sprite, const std::string& name);
     virtual void SetSliderValue(const CSpritePtr& sprite, float value);
+    // A text sprite's font without an aligner gets the left one first: the
+    // field needs caret positions.
     virtual void SetSingleLine(const CSpritePtr& sprite, bool singleLine);
     virtual void SetTextCursor(const CSpritePtr& sprite, int index);
     virtual Point GetCharPosition(const CSpritePtr& sprite, int index);
