@@ -13,7 +13,9 @@ hand (slightly wobbly strokes) on light paper.
   checkbox.xml     animated sprite: check_false, check_true
   slider.png       200 x 24   a ruled track with end ticks
   text_input.png   300 x 24   a writing line on paper
-  text_input.xml   text sprite in the built-in font over text_input.png
+  ink_font.png     the engine's pixel glyphs (tools/make_font_data.py) in ink,
+  ink_font.ogf     a proportional font of the characters 32 to 126
+  text_input.xml   text sprite in the ink font over text_input.png
   text_cursor.png  2 x 18     ink caret
 
 Everything is drawn from fixed seeds, so the output is the same on every run.
@@ -257,13 +259,43 @@ def animated_xml(image, w, h, animations, current):
     return "\n".join(lines) + "\n"
 
 
+def ink_font():
+    """The glyphs of the built-in font, dark on transparent, laid out as the
+    test fonts are: 16 x 6 cells of 8 x 15, ink moved to each cell's left."""
+    import make_font_data as fonts
+    glyphs = fonts.full_glyphs()
+    columns, rows_count = 16, 6
+    chars = [chr(c) for c in range(32, 127)]
+    image = [[0] * (columns * fonts.CELL_W) for _ in range(rows_count * fonts.CELL_H)]
+    widths = []
+    for j, ch in enumerate(chars):
+        if ch == " ":
+            widths.append(4)
+            continue
+        rows, _ = glyphs[ord(ch)]
+        ink = [x for row in rows for x, c in enumerate(row) if c == "#"]
+        left, right = min(ink), max(ink)
+        widths.append(right - left + 2)
+        fonts.draw_cell(image, (j % columns) * fonts.CELL_W, (j // columns) * fonts.CELL_H, rows,
+                        None, 1, art_x=-left)
+    c = Canvas(len(image[0]), len(image))
+    for y, row in enumerate(image):
+        for x, v in enumerate(row):
+            if v:
+                c.blend(x, y, INK, 1.0)
+    width_text = "".join("%02d" % (w * 64 // fonts.CELL_W) for w in widths)
+    ogf = "OGF;%d;%d;%d;%d;%d;255,255,255;%s;%s;data/gui/ink_font.png\n" % (
+        columns, rows_count, fonts.CELL_W, fonts.CELL_H, len(chars), "".join(chars), width_text)
+    return c, ogf
+
+
 TEXT_INPUT_XML = """<Sprite type="sprite_text">
   <ImageRect x="0" y="0" w="300" h="24"/>
   <Z>100</Z>
-  <FontRect x="6" y="4" w="288" h="18"/>
-  <FontStartPosition x="6" y="4"/>
+  <FontRect x="6" y="3" w="288" h="18"/>
+  <FontStartPosition x="6" y="3"/>
   <Text></Text>
-  <FontFile>nothing</FontFile>
+  <FontFile>data/gui/ink_font.ogf</FontFile>
   <FontAlignment>left</FontAlignment>
   <BackdropFile>data/gui/text_input.png</BackdropFile>
 </Sprite>
@@ -274,7 +306,10 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gui")
     os.makedirs(out, exist_ok=True)
+    sys.path.insert(0, here)
+    font_sheet, font_ogf = ink_font()
     images = {
+        "ink_font.png": font_sheet,
         "background.png": background(),
         "titlebar.png": titlebar(),
         "maximize.png": maximize(),
@@ -295,6 +330,7 @@ def main():
         "checkbox.xml": animated_xml("data/gui/checkbox.png", 24, 24,
                                      [("check_false", 0), ("check_true", 1)], "check_false"),
         "text_input.xml": TEXT_INPUT_XML,
+        "ink_font.ogf": font_ogf,
     }
     for name, text in sorted(texts.items()):
         with open(os.path.join(out, name), "w") as f:
