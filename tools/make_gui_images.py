@@ -29,6 +29,10 @@ import struct
 import sys
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_font_data as fonts  # noqa: E402  (the glyphs and the PNG chunk writer)
+from make_font_data import chunk  # noqa: E402
+
 PAPER = (246, 241, 226)
 PAPER_DARK = (232, 223, 199)
 PAPER_WARM = (250, 233, 196)
@@ -111,11 +115,6 @@ class Canvas:
 
 def clamp(v):
     return max(0, min(255, int(round(v))))
-
-
-def chunk(kind, data):
-    body = kind + data
-    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
 def wobbly(ax, ay, bx, by, rng, amount=0.6, step=6.0):
@@ -262,7 +261,6 @@ def animated_xml(image, w, h, animations, current):
 def ink_font():
     """The glyphs of the built-in font, dark on transparent, laid out as the
     test fonts are: 16 x 6 cells of 8 x 15, ink moved to each cell's left."""
-    import make_font_data as fonts
     glyphs = fonts.full_glyphs()
     columns, rows_count = 16, 6
     chars = [chr(c) for c in range(32, 127)]
@@ -306,7 +304,6 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gui")
     os.makedirs(out, exist_ok=True)
-    sys.path.insert(0, here)
     font_sheet, font_ogf = ink_font()
     images = {
         "ink_font.png": font_sheet,
