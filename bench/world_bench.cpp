@@ -76,6 +76,8 @@ b2Body* MakeBare(b2World& world, b2Vec2 at, b2Vec2 size, int kind, bool isStatic
     return body;
 }
 
+void CountScene(benchmark::State& state, const b2World& world);
+
 void BareBox2D(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -88,6 +90,9 @@ void BareBox2D(benchmark::State& state)
         state.ResumeTiming();
         for (int i = 0; i < STEPS; ++i) world.Step(0.017f, 15, 15);
         benchmark::DoNotOptimize(world.GetBodyList()->GetPosition());
+        state.PauseTiming();
+        CountScene(state, world);
+        state.ResumeTiming();
     }
     state.counters["steps"] = STEPS;
 }
@@ -108,6 +113,7 @@ void LevelWorld(benchmark::State& state)
         for (int i = 0; i < STEPS; ++i) task->Update(0.016f);
         benchmark::DoNotOptimize(impl->GetWorld()->GetBodyList()->GetPosition());
         state.PauseTiming();
+        CountScene(state, *impl->GetWorld());
         task.reset();
         state.ResumeTiming();
     }
@@ -116,6 +122,18 @@ void LevelWorld(benchmark::State& state)
 
 BENCHMARK(BareBox2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(LevelWorld)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// How far the two worlds kept the same scene: bodies, awake bodies and
+// contacts at the end, as counters beside the times.
+void CountScene(benchmark::State& state, const b2World& world)
+{
+    int awake = 0;
+    for (const b2Body* body = world.GetBodyList(); body; body = body->GetNext())
+        if (body->GetType() != b2_staticBody && body->IsAwake()) ++awake;
+    state.counters["bodies"] = world.GetBodyCount();
+    state.counters["awake"] = awake;
+    state.counters["contacts"] = world.GetContactCount();
+}
 
 } // namespace
 

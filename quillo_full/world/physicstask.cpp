@@ -225,6 +225,10 @@ void CPhysicsTask::CPhysicsTaskImpl::Clear()
 void CPhysicsTask::CPhysicsTaskImpl::DestroyWorld()
 {
     if (!myWorld) return;
+    // A listener may clear the level while contacts are dispatched: the
+    // bodies go now, and the dispatch sees the new world and stops.
+    myDispatching = false;
+    ++myWorldGeneration;
     myQueuedRemovals.clear();
     for (b2Body* body = myWorld->GetBodyList(); body;) {
         b2Body* next = body->GetNext();

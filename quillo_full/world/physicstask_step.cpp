@@ -180,6 +180,7 @@ void CPhysicsTask::CPhysicsTaskImpl::DispatchContacts()
     // Listeners may run console lines that remove bodies: removals wait until
     // every hit is told, and a hit on a body removed meanwhile is dropped.
     myDispatching = true;
+    const unsigned generation = myWorldGeneration;
     for (const CHit& hit : hits) {
         bool gone = false;
         for (const auto& queued : myQueuedRemovals)
@@ -188,7 +189,9 @@ void CPhysicsTask::CPhysicsTaskImpl::DispatchContacts()
         CQuilloGraphicsBridge* ba = GetBridge(hit.a);
         CQuilloGraphicsBridge* bb = GetBridge(hit.b);
         if (ba && ba->GetCollisionListener()) ba->GetCollisionListener()->OnCollision(hit.b, hit.speed, hit.point);
+        if (generation != myWorldGeneration) return;
         if (bb && bb->GetCollisionListener()) bb->GetCollisionListener()->OnCollision(hit.a, hit.speed, hit.point);
+        if (generation != myWorldGeneration) return;
         if (playSounds) myHitSounds->OnCollision(hit.a, hit.b, hit.speed);
         if (showCollisions && myDebugLineDrawer) {
             const float h = std::min(0.1f * hit.speed + 0.1f, 3.0f);

@@ -203,6 +203,7 @@ private:
     std::unique_ptr<IHitSounds> myHitSounds;
     DebugLineDrawer myDebugLineDrawer;
     bool myDispatching = false;
+    unsigned myWorldGeneration = 0;
     std::vector<std::pair<b2Body*, bool> > myQueuedRemovals;
 };
 

@@ -337,6 +337,40 @@ TEST_F(WorldTest, ContactsReachTheListenersOfBothBodiesAfterTheStep)
     EXPECT_EQ(nullptr, myTask->FindBodyById("box"));
 }
 
+namespace {
+
+// Reloads the level from inside the dispatch, as a level script may.
+struct CClearingListener : quillo::ICollisionListener
+{
+    explicit CClearingListener(quillo::CPhysicsTask* t, int* c) : task(t), calls(c) {}
+    std::string GetName() override { return "clearing"; }
+    void Reset() override {}
+    void OnCollision(b2Body*, float, const CVector2<float>&) override
+    {
+        ++*calls;
+        quillo::CPhysicsTask* level = task;
+        level->Clear();  // deletes this listener: nothing of it is touched after
+    }
+    void Serialize(kest::CXmlSerializeContext&) override {}
+    quillo::CPhysicsTask* task;
+    int* calls;
+};
+
+} // namespace
+
+TEST_F(WorldTest, AListenerThatClearsTheLevelEndsTheDispatch)
+{
+    b2Body* ground = Box(CVector2<float>(0, 2), CVector2<float>(10, 1), true, "ground");
+    b2Body* box = Box(CVector2<float>(0, 0.95f), CVector2<float>(1, 1), false, "box");
+    Steps(20);
+    int calls = 0;
+    GetBridge(ground)->SetCollisionListener(new CClearingListener(myTask.get(), &calls));
+    GetBridge(box)->SetCollisionListener(new CClearingListener(myTask.get(), &calls));
+    myTask->Update(0.016f);
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(1, BodyCount());
+}
+
 TEST_F(WorldTest, OverflowFreezesTheWorldAndANewWorldClearsIt)
 {
     myTask->AddBall(CVector2<float>(0, 0));
