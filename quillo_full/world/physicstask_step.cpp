@@ -65,6 +65,7 @@ void CPhysicsTask::CPhysicsTaskImpl::Step(float dt)
     CheckBoundary();
     myBreakableJoints.CheckBreaks(*myWorld);
 
+    const unsigned generation = myWorldGeneration;
     for (b2Body* body = myWorld->GetBodyList(); body;) {
         b2Body* next = body->GetNext();
         CQuilloGraphicsBridge* bridge = GetBridge(body);
@@ -86,6 +87,8 @@ void CPhysicsTask::CPhysicsTaskImpl::Step(float dt)
                     const float reach = radius + star.radius;
                     if ((star.position - ball).LengthSquared() < reach * reach)
                         CollectOrRemove(static_cast<int>(i), false);
+                    // The star's listener may have cleared the level.
+                    if (generation != myWorldGeneration) return;
                 }
             }
         }
