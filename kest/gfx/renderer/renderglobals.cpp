@@ -81,10 +81,7 @@ CVector2<int> CScreenCoordinates::MapRelative(int dx, int dy) const
 
 void CDebugLines::AddPolyline(const CEntry& entry)
 {
-    if (myDrawn) {
-        myEntries.clear();
-        myDrawn = false;
-    }
+    if (myDrawn) Clear();
     myEntries.push_back(entry);
 }
 
@@ -92,6 +89,7 @@ void CDebugLines::Clear()
 {
     myEntries.clear();
     myDrawn = false;
+    myDrawCount = 0;
 }
 
 void CDebugLines::Draw()

@@ -1,7 +1,7 @@
 // Renderer globals: the small state that a backend's window, event and
 // graphics tasks and its surfaces share. Each backend has one object of its
-// own (impl::CGlobalOpenGL here; the Direct3D one joins as another
-// impl::CGlobalRenderer), made on first use and living until program exit.
+// own (impl::CGlobalOpenGL here, impl::CGlobalD3D in renderglobalsd3d.h),
+// made on first use and living until program exit.
 // It holds the window state (CRenderState), the relation between the fixed
 // internal screen of 1024 x 768 and the real window (CScreenCoordinates) and
 // the queue of debug polylines drawn on top of the frame (CDebugLines).
@@ -94,7 +94,7 @@ public:
         CColor<unsigned char> color;
     };
 
-    CDebugLines() : myDrawn(false) {}
+    CDebugLines() : myDrawn(false), myDrawCount(0) {}
     virtual ~CDebugLines() {}
 
     // After a draw, the first new line replaces everything drawn before.
@@ -104,6 +104,9 @@ public:
     const std::list<CEntry>& GetEntries() const { return myEntries; }
     bool IsDrawn() const { return myDrawn; }
     void SetDrawn(bool drawn) { myDrawn = drawn; }
+    // Direct3D: frames drawn since the lines were first drawn.
+    int GetDrawCount() const { return myDrawCount; }
+    void SetDrawCount(int count) { myDrawCount = count; }
 
     // OpenGL: every entry as a closed line loop in its colour, through the
     // current camera; the lines stay until new ones are queued.
@@ -112,6 +115,7 @@ public:
 private:
     std::list<CEntry> myEntries;
     bool myDrawn;
+    int myDrawCount;
 };
 
 namespace impl {
