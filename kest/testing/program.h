@@ -142,6 +142,9 @@ public:
 
     bool Running() const { return myChild > 0 && waitpid(myChild, nullptr, WNOHANG) == 0; }
 
+    // Sends the running program a signal (SIGTERM: SDL turns it into a quit).
+    bool Signal(int signal) const { return myChild > 0 && kill(myChild, signal) == 0; }
+
     void Kill()
     {
         if (myChild <= 0) return;

@@ -165,11 +165,12 @@ protected:
             << "no test data file " << name;
     }
 
-    // Starts the program on the script; the window's id once it is mapped.
-    std::string Start(const std::string& script)
+    // Starts the program (by default the OpenGL test program) on the
+    // script; the window's id once it is mapped.
+    std::string Start(const std::string& script, const char* program = QUILLO_TESTTASKS_PATH)
     {
         myRun.Write("script.txt", script);
-        if (!myRun.Start(QUILLO_TESTTASKS_PATH, {"script.txt"})) return std::string();
+        if (!myRun.Start(program, {"script.txt"})) return std::string();
         return FindWindow();
     }
 

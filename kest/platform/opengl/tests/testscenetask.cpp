@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/stat.h>
@@ -51,6 +52,12 @@ bool CTestSceneTask::Init()
 
 void CTestSceneTask::Update()
 {
+    if (!myPresentedShot.empty())
+    {
+        SaveWindow(myPresentedShot);
+        myPresentedShot.clear();
+        myShotDone = true;
+    }
     while (myStep < myPlan.size() && RunStep(myPlan[myStep]))
     {
         ++myStep;
@@ -74,9 +81,19 @@ void CTestSceneTask::Update(unsigned animationTime)
     ++myFrames;
     if (!myShot.empty())
     {
-        SaveBackBuffer(myShot);
+        const SDL_Surface* window = SDL_GetVideoSurface();
+        if (window && !(window->flags & SDL_OPENGL))
+        {
+            // A software window shows the frame only once it is presented:
+            // the task's next update reads it there.
+            myPresentedShot = myShot;
+        }
+        else
+        {
+            SaveBackBuffer(myShot);
+            myShotDone = true;
+        }
         myShot.clear();
-        myShotDone = true;
     }
 }
 
@@ -120,6 +137,41 @@ bool CTestSceneTask::RunStep(const std::string& step)
     return true;
 }
 
+void CTestSceneTask::SaveWindow(const std::string& file)
+{
+    SDL_Surface* window = SDL_GetVideoSurface();
+    if (!window) return;
+    std::vector<unsigned char> image(static_cast<size_t>(window->w) * window->h * 4);
+    if (SDL_MUSTLOCK(window)) SDL_LockSurface(window);
+    const int bytes = window->format->BytesPerPixel;
+    size_t k = 0;
+    for (int y = 0; y < window->h; ++y)
+    {
+        const Uint8* row = static_cast<const Uint8*>(window->pixels) + y * window->pitch;
+        for (int x = 0; x < window->w; ++x)
+        {
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + x * bytes, static_cast<size_t>(bytes));
+            SDL_GetRGB(pixel, window->format, &image[k], &image[k + 1], &image[k + 2]);
+            image[k + 3] = 255;
+            k += 4;
+        }
+    }
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+    WritePng(file, image, window->w, window->h);
+}
+
+void CTestSceneTask::WritePng(const std::string& file, const std::vector<unsigned char>& image, int w, int h)
+{
+    const std::string temporary = file + ".part";
+    const unsigned error = lodepng::encode(temporary, image, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    if (error || std::rename(temporary.c_str(), file.c_str()) != 0)
+        kest::CLog::GetSingletonPtr()->Error()
+            << GetTypeName() << "::SaveBackBuffer() - cannot write " << file << std::endl;
+    else
+        Note("saved " + file + " " + std::to_string(w) + "x" + std::to_string(h));
+}
+
 void CTestSceneTask::SaveBackBuffer(const std::string& file)
 {
     const SDL_Surface* window = SDL_GetVideoSurface();
@@ -136,13 +188,7 @@ void CTestSceneTask::SaveBackBuffer(const std::string& file)
     for (int y = 0; y < h; ++y)
         std::copy(pixels.begin() + (h - 1 - y) * row, pixels.begin() + (h - y) * row,
                   image.begin() + y * row);
-    const std::string temporary = file + ".part";
-    const unsigned error = lodepng::encode(temporary, image, w, h);
-    if (error || std::rename(temporary.c_str(), file.c_str()) != 0)
-        kest::CLog::GetSingletonPtr()->Error()
-            << GetTypeName() << "::SaveBackBuffer() - cannot write " << file << std::endl;
-    else
-        Note("saved " + file + " " + std::to_string(w) + "x" + std::to_string(h));
+    WritePng(file, image, w, h);
 }
 
 } // namespace kest_test

@@ -6,9 +6,10 @@
 // knows:
 //
 //   "frames N"   wait until N more frames were drawn
-//   "shot FILE"  save the back buffer of the next drawn frame as PNG (before
-//                the frame is presented), written whole under a temporary
-//                name and then renamed
+//   "shot FILE"  save the next drawn frame as PNG (an OpenGL window's back
+//                buffer before the frame is presented, a software window once
+//                it is), written whole under a temporary name and then
+//                renamed
 //   "wait FILE"  wait until the file exists
 //   anything else that the task type does not know runs as a line on the
 //   main console (e.g. "quit")
@@ -72,7 +73,11 @@ protected:
 private:
     // True when the step is done.
     bool RunStep(const std::string& step);
+    // The OpenGL back buffer, before the frame is presented.
     void SaveBackBuffer(const std::string& file);
+    // A software window (the Direct3D backend) once the frame is presented.
+    void SaveWindow(const std::string& file);
+    void WritePng(const std::string& file, const std::vector<unsigned char>& image, int w, int h);
 
     std::vector<std::string> myPlan;
     size_t myStep = 0;
@@ -80,6 +85,7 @@ private:
     unsigned long myStepFrames = 0;
     unsigned long myFrames = 0;
     std::string myShot;
+    std::string myPresentedShot;
     bool myShotDone = false;
 };
 

@@ -1,0 +1,12 @@
+#include "kest/platform/d3d/taskeventd3d.h"
+
+#include "kest/gfx/renderer/renderglobalsd3d.h"
+
+namespace kest {
+
+const CScreenCoordinates* CTaskEventD3D::GetScreenCoordinates() const
+{
+    return impl::CGlobalD3D::GetSingletonPtr()->GetScreenCoordinates();
+}
+
+} // namespace kest

@@ -1,0 +1,299 @@
+#include "kest/platform/d3d/taskgfxd3d.h"
+
+#include "kest/application/application.h"
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/d3d/d3dtexture.h"
+#include "kest/gfx/d3d/gfxfactoryd3d.h"
+#include "kest/gfx/d3d/pixeld3d.h"
+#include "kest/gfx/renderer/renderglobalsd3d.h"
+#include "kest/platform/sdl/gfxscene.h"
+#include "kest/utils/console/console.h"
+#include "kest/utils/log/log.h"
+
+#include <SDL.h>
+
+namespace kest {
+
+using namespace d3d9sw;
+
+namespace {
+
+const char* const SPRITE_DEVICE_VARIABLE = "d3d_use_sprite_device";
+
+CRenderStateD3D* State() { return impl::CGlobalD3D::GetSingletonPtr()->GetD3DRenderState(); }
+
+int CountTexturesInUse()
+{
+    int count = 0;
+    for (const auto& entry : CD3DTextureManager::GetSingletonPtr()->GetEntries())
+        if (entry.second.count > 0) ++count;
+    return count;
+}
+
+} // namespace
+
+CTaskGfxD3D::CTaskGfxD3D()
+    : myRecord(new CDeviceRecord),
+      myFactory(nullptr),
+      myScreen(nullptr),
+      myFrameTimer(new CTimer(GetRootTimer())),
+      myFrameInterval(FRAME_INTERVAL),
+      myLastFrameTime(0),
+      myBackBufferWidth(1024),
+      myBackBufferHeight(768),
+      myFrameCount(0)
+{
+    // The window usually exists already: its first size went out before us.
+    if (const SDL_Surface* window = SDL_GetVideoSurface())
+    {
+        ScreenRect.w = window->w;
+        ScreenRect.h = window->h;
+    }
+    CEventBridge::GetSingletonPtr()->AddResizeListener(&ScreenRect);
+}
+
+CTaskGfxD3D::~CTaskGfxD3D()
+{
+    delete myFrameTimer;
+    delete myRecord;
+    CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
+}
+
+bool CTaskGfxD3D::Init()
+{
+    if (!myFactory)
+    {
+        myFactory = new CGfxFactoryD3D;
+        Gfx::SetGfxFactory(myFactory);
+    }
+    if (!myScreen)
+    {
+        myScreen = new CPixelScreenD3D;
+        ScreenSurface = myScreen;
+    }
+    CEventBridge::GetSingletonPtr()->AddWindowListener(this);
+    OnResize(0, 0);
+    // Textures loaded before there was a device, or kept from an earlier
+    // graphics task, get their objects now.
+    if (myRecord->device) D3D_RecreateAllTextures();
+    GetGfxScene()->UseImmediateMode();
+    CApplicationFactory::GetSingletonPtr()->GetConsole()->RegisterVariable<bool>(SPRITE_DEVICE_VARIABLE,
+                                                                                 &State()->useSpriteDevice);
+    return CTaskGfx::Init();
+}
+
+void CTaskGfxD3D::FillPresentParameters(D3DPRESENT_PARAMETERS& parameters)
+{
+    D3DDISPLAYMODE mode;
+    myRecord->direct3D->GetAdapterDisplayMode(0, &mode);
+    parameters = D3DPRESENT_PARAMETERS();
+    parameters.BackBufferWidth = static_cast<unsigned>(myBackBufferWidth);
+    parameters.BackBufferHeight = static_cast<unsigned>(myBackBufferHeight);
+    parameters.BackBufferFormat = mode.Format;
+    parameters.BackBufferCount = 1;
+    parameters.MultiSampleType = 0;
+    parameters.MultiSampleQuality = 0;
+    parameters.SwapEffect = SWAPEFFECT_DISCARD;
+    parameters.hDeviceWindow = GetActiveWindow();
+    // Windowed also when the SDL window is fullscreen: SDL owns the mode.
+    parameters.Windowed = true;
+    parameters.EnableAutoDepthStencil = false;
+    parameters.AutoDepthStencilFormat = D3DFMT_UNKNOWN;
+    parameters.Flags = 0;
+    parameters.FullScreen_RefreshRateInHz = 0;
+    parameters.PresentationInterval = PRESENT_INTERVAL_ONE;
+    CScreenCoordinates* coordinates = impl::CGlobalD3D::GetSingletonPtr()->GetScreenCoordinates();
+    coordinates->internalWidth = myBackBufferWidth;
+    coordinates->internalHeight = myBackBufferHeight;
+}
+
+void CTaskGfxD3D::SetDeviceStates()
+{
+    IDirect3DDevice9* device = myRecord->device;
+    const D3DMATRIX identity = IdentityMatrix();
+    device->SetTransform(TRANSFORM_WORLD, &identity);
+    device->SetTransform(TRANSFORM_VIEW, &identity);
+    device->SetTransform(TRANSFORM_PROJECTION, &identity);
+    device->SetRenderState(RS_DITHER, 1);
+    device->SetRenderState(RS_DEPTH_TEST, 0);
+    device->SetRenderState(RS_LIGHTING, 0);
+    device->SetRenderState(RS_CULL, CULL_NONE);
+    for (unsigned stage = 0; stage < 2; ++stage)
+    {
+        device->SetSamplerState(stage, SAMPLER_MIN_FILTER, FILTER_POINT);
+        device->SetSamplerState(stage, SAMPLER_MAG_FILTER, FILTER_POINT);
+        device->SetSamplerState(stage, SAMPLER_MIP_FILTER, FILTER_NONE);
+        const unsigned address = stage == 0 ? ADDRESS_CLAMP : ADDRESS_WRAP;
+        device->SetSamplerState(stage, SAMPLER_ADDRESS_U, address);
+        device->SetSamplerState(stage, SAMPLER_ADDRESS_V, address);
+    }
+    device->SetSamplerState(2, SAMPLER_ADDRESS_U, ADDRESS_WRAP);
+    device->SetSamplerState(2, SAMPLER_ADDRESS_V, ADDRESS_WRAP);
+    device->SetSamplerState(2, SAMPLER_MIN_FILTER, FILTER_POINT);
+    device->SetSamplerState(2, SAMPLER_MAG_FILTER, FILTER_POINT);
+    device->SetSamplerState(2, SAMPLER_MIP_FILTER, FILTER_NONE);
+}
+
+void CTaskGfxD3D::PublishDevice()
+{
+    State()->device = myRecord->device;
+    State()->spriteDevice = myRecord->spriteDevice;
+    if (myScreen) myScreen->SetDevice(myRecord->device, myRecord->spriteDevice);
+}
+
+bool CTaskGfxD3D::CreateDevice()
+{
+    CLog* log = CLog::GetSingletonPtr();
+    *log << "Creating Direct3D device" << std::endl;
+    IDirect3D9* direct3D = Direct3DCreate9(SDK_VERSION);
+    if (!direct3D)
+    {
+        log->Error() << "Could not create Direct3D Object" << std::endl;
+        return false;
+    }
+    myRecord->direct3D = direct3D;
+    D3DPRESENT_PARAMETERS parameters;
+    FillPresentParameters(parameters);
+    IDirect3DDevice9* device = nullptr;
+    if (Failed(direct3D->CreateDevice(0, D3DDEVTYPE_HAL, GetActiveWindow(), CREATE_SOFTWARE_VERTEXPROCESSING,
+                                      &parameters, &device)))
+    {
+        log->Error() << "Could not create Direct3D Device" << std::endl;
+        // The record stays empty, so a later resize tries again.
+        direct3D->Release();
+        myRecord->direct3D = nullptr;
+        return false;
+    }
+    myRecord->device = device;
+    SetDeviceStates();
+    State()->device = device;
+    if (Failed(D3DXCreateSprite(device, &myRecord->spriteDevice)))
+    {
+        log->Error() << "Couldn't create sprite device" << std::endl;
+        myRecord->spriteDevice = nullptr;
+    }
+    *log << "Creating Direct3D device [OK]" << std::endl;
+    return true;
+}
+
+bool CTaskGfxD3D::ResetDirect3D()
+{
+    CLog* log = CLog::GetSingletonPtr();
+    *log << "Recreating Direct3D device" << std::endl;
+    D3D_ReleaseAllTextures();
+    if (myRecord->spriteDevice && myRecord->spriteDevice->Release() != 0)
+        log->Error() << "CTaskGfxD3D::ResetDirect3D() - Reset failed: sprite device unitialization failed"
+                     << std::endl;
+    // Released: nobody may reach it again, whatever the reset does.
+    myRecord->spriteDevice = nullptr;
+    D3DPRESENT_PARAMETERS parameters;
+    FillPresentParameters(parameters);
+    if (Failed(myRecord->device->Reset(&parameters)))
+    {
+        log->Error() << "CTaskGfxD3D::ResetDirect3D() - Reset failed: Could not reset Direct3D Device"
+                     << std::endl;
+        PublishDevice();
+        return false;
+    }
+    SetDeviceStates();
+    if (Failed(D3DXCreateSprite(myRecord->device, &myRecord->spriteDevice)))
+    {
+        log->Error() << "Couldn't create sprite device" << std::endl;
+        myRecord->spriteDevice = nullptr;
+    }
+    PublishDevice();
+    D3D_RecreateAllTextures();
+    *log << "Direct3D device reset [OK]" << std::endl;
+    return true;
+}
+
+void CTaskGfxD3D::OnResize(int, int)
+{
+    if (myRecord->direct3D)
+        ResetDirect3D();
+    else
+        CreateDevice();
+    PublishDevice();
+}
+
+void CTaskGfxD3D::OnFocusChange(bool gained)
+{
+    if (State()->fullscreen && gained && myRecord->direct3D)
+    {
+        ResetDirect3D();
+        PublishDevice();
+    }
+}
+
+void CTaskGfxD3D::Update()
+{
+    const unsigned now = myFrameTimer->GetTime();
+    if (TimeDiff(now, myLastFrameTime) < myFrameInterval) return;
+    myLastFrameTime = now;
+
+    if (myRecord->device)
+    {
+        const HRESULT state = myRecord->device->TestCooperativeLevel();
+        if (state != D3D_OK)
+        {
+            CLog::GetSingletonPtr()->Error() << "CTaskGfxD3D::Update() - TestCooperativeLevel() failed" << std::endl;
+            if (state == D3DERR_DEVICENOTRESET) ResetDirect3D();
+            return;
+        }
+    }
+    bool flushed = false;
+    if (D3D_GetUploadBeforeDrawing())
+    {
+        D3D_SetUploadBeforeDrawing(false);
+        D3D_FlushTextureBuffers();
+        flushed = true;
+    }
+    CTaskGfx::Update();
+    if (myScreen) myScreen->Flip();
+    ++myFrameCount;
+    if (!flushed)
+    {
+        D3D_SetUploadBeforeDrawing(false);
+        D3D_FlushTextureBuffers();
+    }
+}
+
+void CTaskGfxD3D::Stop()
+{
+    CLog* log = CLog::GetSingletonPtr();
+    CApplicationFactory::GetSingletonPtr()->GetConsole()->RemoveVariable(SPRITE_DEVICE_VARIABLE);
+    CTaskGfx::Stop();
+    CEventBridge* bridge = CEventBridge::GetSingletonPtr();
+    bridge->RemoveWindowListener(this);
+    bridge->RemoveResizeListener(&ScreenRect);
+
+    Gfx::SetGfxFactory(nullptr);
+    delete myFactory;
+    myFactory = nullptr;
+    ScreenSurface = nullptr;
+    delete myScreen;
+    myScreen = nullptr;
+
+    // As the OpenGL task: textures still in use (sprites held across a
+    // restart) keep the manager for the next graphics task.
+    const int inUse = CountTexturesInUse();
+    if (inUse == 0)
+        D3D_ShutDownTextureManager();
+    else
+        *log << "CTaskGfxD3D::Stop() - " << inUse << " textures still in use, kept for the next graphics task"
+             << std::endl;
+    D3D_ReleaseAllTextures();
+
+    State()->device = nullptr;
+    State()->spriteDevice = nullptr;
+    if (myRecord->spriteDevice && myRecord->spriteDevice->Release() != 0)
+        log->Error() << "CTaskGfxD3D::Stop() - sprite device unitialization failed" << std::endl;
+    if (myRecord->device && myRecord->device->Release() != 0)
+        log->Error() << "CTaskGfxD3D::Stop() - direct3d device unitialization failed" << std::endl;
+    if (myRecord->direct3D && myRecord->direct3D->Release() != 0)
+        log->Error() << "CTaskGfxD3D::Stop() - direct3d object unitialization failed" << std::endl;
+    *myRecord = CDeviceRecord();
+    *log << "GfxShutDown complete" << std::endl;
+}
+
+} // namespace kest

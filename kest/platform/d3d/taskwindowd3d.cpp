@@ -1,0 +1,22 @@
+#include "kest/platform/d3d/taskwindowd3d.h"
+
+#include "kest/gfx/renderer/renderglobalsd3d.h"
+
+namespace kest {
+
+CTaskWindowD3D::CTaskWindowD3D() { impl::SetRendererGlobals(impl::CGlobalD3D::GetSingletonPtr()); }
+
+void CTaskWindowD3D::OnVideoModeSet(bool)
+{
+    // The back buffer is stretched over the whole window.
+    impl::CGlobalD3D::GetSingletonPtr()->GetScreenCoordinates()->SetExternalCoordinates(myWidth, myHeight);
+}
+
+void CTaskWindowD3D::StoreRenderState(bool fullscreen, int mode)
+{
+    CRenderState* state = impl::CGlobalD3D::GetSingletonPtr()->GetRenderState();
+    state->fullscreen = fullscreen;
+    state->fullscreenMode = mode;
+}
+
+} // namespace kest

@@ -1,0 +1,226 @@
+// The "d3d" task library and the Direct3D graphics task's life cycle on the
+// software device, without a window: device creation and resets with their
+// log lines, the sprite-device switch on the console, lost and not-reset
+// devices forced through the device's test hook, and the shutdown.
+#include "kest/application/application.h"
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/d3d/d3dtexture.h"
+#include "kest/gfx/d3d/pixeld3d.h"
+#include "kest/gfx/renderer/renderglobalsd3d.h"
+#include "kest/platform/d3d/taskeventd3d.h"
+#include "kest/platform/d3d/taskgfxd3d.h"
+#include "kest/platform/d3d/taskwindowd3d.h"
+#include "kest/platform/sdl/gfxscene.h"
+#include "kest/platform/sdl/tests/testsupport.h"
+#include "kest/platform/taskload/taskload.h"
+#include "kest/tasks/taskfactory.h"
+#include "kest/utils/console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+::testing::Environment* const theHome = ::testing::AddGlobalTestEnvironment(new kest_test::CTempHome);
+
+using kest_test::CFakeClock;
+using kest_test::CLogCapture;
+using namespace kest::d3d9sw;
+
+const std::string DATA = KEST_PLATFORM_D3D_TEST_DATA;
+
+template <typename T>
+bool Makes(const std::string& type, int priority, const std::string& name)
+{
+    std::unique_ptr<kest::CTask> task(kest::CTaskFactory::GetSingletonPtr()->GetMakers().Create(type));
+    return dynamic_cast<T*>(task.get()) && task->GetPriority() == priority && task->GetName() == name;
+}
+
+TEST(D3DTaskLibraryTest, TaskLoadRegistersTheThreeTypesOnceAndKeepsEarlierOnes)
+{
+    kest::CTaskFactory* factory = kest::CTaskFactory::GetSingletonPtr();
+    {
+        CLogCapture log;
+        kest::TaskLoad("D3D");  // names are exact
+        EXPECT_EQ(log.Count("TaskLoad failed - Couldn't load task: D3D", kest::LOG_ERROR), 1);
+        EXPECT_FALSE(factory->GetMakers().HasMaker("gfx"));
+        kest::TaskLoad("d3d");
+        kest::TaskLoad("d3d");
+        EXPECT_EQ(log.Count("TaskLoad"), 1);  // success is silent
+    }
+    EXPECT_EQ(factory->GetTaskTypes(), (std::vector<std::string>{"event", "gfx", "window"}));
+    EXPECT_TRUE(Makes<kest::CTaskWindowD3D>("window", 1000, "window"));
+    EXPECT_TRUE(Makes<kest::CTaskEventD3D>("event", 10, "AnonymousTask"));
+    EXPECT_TRUE(Makes<kest::CTaskGfxD3D>("gfx", 10, "AnonymousTask"));
+}
+
+class CCountingScene : public kest::IGfxScene
+{
+public:
+    CCountingScene() { kest::SetGfxScene(this); }
+    ~CCountingScene() override { kest::SetGfxScene(nullptr); }
+    void UseImmediateMode() override { ++immediate; }
+    void Update(unsigned) override
+    {
+        ++frames;
+        if (surface) surface->BlitTo(kest::ScreenSurface);
+    }
+    void Release() override { ++released; }
+    void RequestFullRedraw() override {}
+    int immediate = 0, frames = 0, released = 0;
+    kest::IPixel* surface = nullptr;
+};
+
+class TaskGfxD3DTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CFakeClock::Install(1000);
+        State()->fullscreen = false;
+    }
+
+    static kest::CRenderStateD3D* State()
+    {
+        return kest::impl::CGlobalD3D::GetSingletonPtr()->GetD3DRenderState();
+    }
+    static kest::CConsole* Console() { return kest::CApplicationFactory::GetSingletonPtr()->GetConsole(); }
+
+    // One pass 16 ms after the last.
+    void Pass(kest::CTaskGfxD3D& task)
+    {
+        CFakeClock::Now() += 16;
+        task.Update();
+    }
+
+    CCountingScene scene;
+};
+
+TEST_F(TaskGfxD3DTest, LifeCycleResetsOnResizeAndStopsCleanly)
+{
+    CLogCapture log;
+    kest::CTaskGfxD3D task;
+    ASSERT_TRUE(task.Init());
+    EXPECT_EQ(scene.immediate, 1);
+    EXPECT_EQ(log.Count("Creating Direct3D device"), 2);
+    EXPECT_EQ(log.Count("Creating Direct3D device [OK]"), 1);
+    ASSERT_NE(task.GetDeviceRecord().device, nullptr);
+    ASSERT_NE(task.GetDeviceRecord().spriteDevice, nullptr);
+    EXPECT_EQ(State()->device, task.GetDeviceRecord().device);
+    EXPECT_EQ(kest::ScreenSurface, static_cast<kest::IPixel*>(task.GetScreen()));
+    EXPECT_EQ(task.GetScreen()->GetWidth(), 1024);
+    EXPECT_EQ(task.GetScreen()->GetHeight(), 768);
+    EXPECT_EQ(task.GetDeviceRecord().device->GetBackBufferImage().width, 1024u);
+
+    // The switch is on the application console while the task runs.
+    EXPECT_TRUE(State()->useSpriteDevice);
+    Console()->Execute("d3d_use_sprite_device = 0");
+    EXPECT_FALSE(State()->useSpriteDevice);
+
+    // A resize resets the device, keeping the 1024 x 768 back buffer; a focus
+    // gain does so only in SDL fullscreen.
+    log.Clear();
+    kest::CEventBridge::GetSingletonPtr()->Resize(800, 600);
+    EXPECT_EQ(kest::ScreenRect.w, 800);
+    kest::CEventBridge::GetSingletonPtr()->FocusChange(true);
+    EXPECT_EQ(log.Count("Recreating Direct3D device"), 1);
+    EXPECT_EQ(log.Count("Direct3D device reset [OK]"), 1);
+    State()->fullscreen = true;
+    kest::CEventBridge::GetSingletonPtr()->FocusChange(true);
+    State()->fullscreen = false;
+    EXPECT_EQ(log.Count("Recreating Direct3D device"), 2);
+    EXPECT_EQ(task.GetDeviceRecord().device->GetBackBufferImage().width, 1024u);
+    EXPECT_EQ(task.GetScreen()->GetSpriteDevice(), task.GetDeviceRecord().spriteDevice);
+
+    // Two passes within 16 ms draw one frame.
+    Pass(task);
+    task.Update();
+    EXPECT_EQ(scene.frames, 1);
+    EXPECT_EQ(task.GetDeviceRecord().device->GetFrameCount(), 1u);
+
+    log.Clear();
+    task.Stop();
+    EXPECT_EQ(scene.released, 1);
+    EXPECT_EQ(kest::Gfx::GetGfxFactory(), nullptr);
+    EXPECT_EQ(kest::ScreenSurface, nullptr);
+    EXPECT_EQ(State()->device, nullptr);
+    EXPECT_EQ(Console()->IsVariable("d3d_use_sprite_device"), nullptr);
+    EXPECT_EQ(log.Count("unitialization failed"), 0);
+    EXPECT_EQ(log.Count("GfxShutDown complete"), 1);
+    State()->useSpriteDevice = true;
+}
+
+TEST_F(TaskGfxD3DTest, ALostDeviceDrawsNothingUntilItCanBeResetThenTexturesComeBack)
+{
+    kest::CTaskGfxD3D task;
+    ASSERT_TRUE(task.Init());
+    State()->useSpriteDevice = false;
+    kest::IPixel* image = kest::Gfx::LoadImage(DATA + "/quadrants.png", kest::CColor<unsigned char>());
+    ASSERT_FALSE(image->IsEmpty());
+    scene.surface = image;
+    Pass(task);
+    EXPECT_EQ(scene.frames, 1);
+    IDirect3DDevice9* device = task.GetDeviceRecord().device;
+    // The image's top left quadrant is red.
+    EXPECT_EQ(device->GetBackBufferImage().Row(10)[10], 0xffff0000u);
+
+    CLogCapture log;
+    device->ForceDeviceState(D3DERR_DEVICELOST);
+    for (int i = 0; i < 3; ++i) Pass(task);
+    EXPECT_EQ(scene.frames, 1);
+    EXPECT_EQ(log.Count("CTaskGfxD3D::Update() - TestCooperativeLevel() failed", kest::LOG_ERROR), 3);
+    EXPECT_EQ(log.Count("Recreating Direct3D device"), 0);
+
+    device->ForceDeviceState(D3DERR_DEVICENOTRESET);
+    Pass(task);
+    EXPECT_EQ(scene.frames, 1);  // the reset pass draws nothing
+    EXPECT_EQ(log.Count("Recreating Direct3D device"), 1);
+    EXPECT_EQ(log.Count("Direct3D device reset [OK]"), 1);
+    EXPECT_EQ(log.Count("release failed"), 0);
+    EXPECT_FALSE(image->IsEmpty());
+    Pass(task);
+    EXPECT_EQ(scene.frames, 2);
+    EXPECT_EQ(device->GetBackBufferImage().Row(10)[10], 0xffff0000u);
+
+    scene.surface = nullptr;
+    kest::Gfx::FreeImage(image);
+    task.Stop();
+    State()->useSpriteDevice = true;
+}
+
+// A refused reset leaves no released sprite device behind: the screen
+// surface neither ends a batch nor presents through it, and the next pass
+// that may reset tries again.
+TEST_F(TaskGfxD3DTest, AFailedResetKeepsNoReleasedSpriteDeviceAndIsTriedAgain)
+{
+    kest::CTaskGfxD3D task;
+    ASSERT_TRUE(task.Init());
+    IDirect3DDevice9* device = task.GetDeviceRecord().device;
+    CLogCapture log;
+    device->ForceDeviceState(D3DERR_DEVICENOTRESET, 1);
+    Pass(task);
+    EXPECT_EQ(log.Count("CTaskGfxD3D::ResetDirect3D() - Reset failed: Could not reset Direct3D Device",
+                        kest::LOG_ERROR),
+              1);
+    EXPECT_EQ(task.GetDeviceRecord().spriteDevice, nullptr);
+    EXPECT_EQ(task.GetScreen()->GetSpriteDevice(), nullptr);
+    EXPECT_EQ(State()->spriteDevice, nullptr);
+    const unsigned presented = device->GetFrameCount();
+    task.GetScreen()->Flip();
+    EXPECT_EQ(device->GetFrameCount(), presented);
+
+    Pass(task);
+    EXPECT_EQ(log.Count("Direct3D device reset [OK]"), 1);
+    ASSERT_NE(task.GetDeviceRecord().spriteDevice, nullptr);
+    EXPECT_EQ(task.GetScreen()->GetSpriteDevice(), task.GetDeviceRecord().spriteDevice);
+    Pass(task);
+    EXPECT_EQ(scene.frames, 1);
+    EXPECT_EQ(device->GetFrameCount(), presented + 1);
+    task.Stop();
+    EXPECT_EQ(log.Count("unitialization failed"), 0);
+}
+
+} // namespace
