@@ -150,6 +150,47 @@ void CopySpan(std::uint32_t* out, const std::uint32_t* texels, int count, std::u
     }
 }
 
+// A span through the general sampler with clamped addressing, in 16.16
+// fixed point: the path of turned and scaled sprites.
+void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float dudx, float dvdx,
+                       const CSampler& sampler, std::uint32_t diffuse, bool alphaFromDiffuse, bool blend)
+{
+    const float half = sampler.linear ? 0.5f : 0.0f;
+    std::int32_t fu = static_cast<std::int32_t>(std::lrint((u * sampler.w - half) * 65536.0f));
+    std::int32_t fv = static_cast<std::int32_t>(std::lrint((v * sampler.h - half) * 65536.0f));
+    const std::int32_t du = static_cast<std::int32_t>(std::lrint(dudx * sampler.w * 65536.0f));
+    const std::int32_t dv = static_cast<std::int32_t>(std::lrint(dvdx * sampler.h * 65536.0f));
+    const int maxX = sampler.iw - 1;
+    const int maxY = sampler.ih - 1;
+    const bool white = (diffuse & 0x00ffffffu) == 0x00ffffffu;
+    const std::uint32_t alphaScale = alphaFromDiffuse ? (diffuse >> 24) + 1u : 256u;
+    const CImage& texture = *sampler.texture;
+    for (int i = 0; i < count; ++i, fu += du, fv += dv)
+    {
+        const int x0 = fu >> 16;
+        const int y0 = fv >> 16;
+        std::uint32_t texel;
+        if (sampler.linear)
+        {
+            const std::uint32_t wx = static_cast<std::uint32_t>(fu >> 8) & 0xffu;
+            const std::uint32_t wy = static_cast<std::uint32_t>(fv >> 8) & 0xffu;
+            const int xa = std::min(std::max(x0, 0), maxX);
+            const int xb = std::min(std::max(x0 + 1, 0), maxX);
+            const std::uint32_t* row0 = texture.Row(static_cast<unsigned>(std::min(std::max(y0, 0), maxY)));
+            const std::uint32_t* row1 = texture.Row(static_cast<unsigned>(std::min(std::max(y0 + 1, 0), maxY)));
+            texel = Lerp(Lerp(row0[xa], row0[xb], wx), Lerp(row1[xa], row1[xb], wx), wy);
+        }
+        else
+        {
+            texel = texture.Row(static_cast<unsigned>(std::min(std::max(y0, 0), maxY)))[std::min(std::max(x0, 0), maxX)];
+        }
+        const std::uint32_t a = ((texel >> 24) * alphaScale) >> 8;
+        if (blend && a == 0) continue;
+        const std::uint32_t color = white ? texel : Modulate(texel, diffuse);
+        out[i] = blend ? Blend(color, out[i], a) : ((color & 0x00ffffffu) | (a << 24));
+    }
+}
+
 } // namespace
 
 void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CRasterVertex& b0,
@@ -237,6 +278,14 @@ void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CR
                          state.alphaFromDiffuse, state.blend);
                 continue;
             }
+        }
+        // Fixed point holds texel positions well within a texture's size.
+        if (state.clampU && state.clampV && std::fabs(u * sampler.w) < 16384.0f && std::fabs(vv * sampler.h) < 16384.0f &&
+            std::fabs((u + dudx * count) * sampler.w) < 16384.0f && std::fabs((vv + dvdx * count) * sampler.h) < 16384.0f)
+        {
+            SampleSpanClamped(out + xStart, count, u, vv, dudx, dvdx, sampler, diffuse, state.alphaFromDiffuse,
+                              state.blend);
+            continue;
         }
         for (int i = 0; i < count; ++i)
         {
