@@ -1,5 +1,7 @@
 #include "kest/tasks/fakethread.h"
 
+#include <algorithm>
+
 namespace kest {
 
 CFakeThread::CFakeThread()
@@ -50,6 +52,24 @@ void CFakeThread::Resume()
 }
 
 unsigned CFakeThread::GetTime() const { return myTimer.GetTime(); }
+
+int FakeThreadsIdleTime()
+{
+    using CList = CAutoList<CFakeThread>;
+    if (CList::IsEmpty()) return -1;
+    int idle = -1;
+    CList::CWalker walk;
+    while (CFakeThread* thread = walk.Next())
+    {
+        // A finished thread is deleted by the next pass; a due one steps.
+        const int left = thread->TimeToStep();
+        if (thread->myFinished || left <= 0) return 0;
+        // A paused thread's timer stands still: it never comes due.
+        if (thread->myPaused) continue;
+        if (idle < 0 || left < idle) idle = left;
+    }
+    return idle;
+}
 
 void RunFakeThreads(unsigned budget)
 {

@@ -42,6 +42,7 @@ public:
 
 private:
     friend void RunFakeThreads(unsigned budget);
+    friend int FakeThreadsIdleTime();
 
     // Time left to the next step; negative when it is overdue.
     int TimeToStep() const;
@@ -56,6 +57,10 @@ private:
 // Passes over all fake threads until budget ms of global time have gone by;
 // 0 runs exactly one pass. Deletes the threads that are finished.
 void RunFakeThreads(unsigned budget);
+
+// Milliseconds until the next step of a running fake thread is due (0 when
+// one is due now); -1 when no thread is running.
+int FakeThreadsIdleTime();
 
 } // namespace kest
 

@@ -4,6 +4,7 @@
 #include "kest/utils/log/log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -60,6 +61,8 @@ CKernel::CKernel()
       myExitCode(0),
       myPauseOnFocusLoss(true),
       myTearingDown(false),
+      myIdleAsked(false),
+      myIdleTime(0),
       myInPass(false),
       myWalk(),
       myWalkErased(false),
@@ -165,6 +168,26 @@ void CKernel::EndOnError(int code)
 
 void CKernel::SetPauseOnFocusLoss(bool on) { myPauseOnFocusLoss = on; }
 
+void CKernel::IdleFor(unsigned ms)
+{
+    if (!myIdleAsked || ms < myIdleTime) myIdleTime = ms;
+    myIdleAsked = true;
+}
+
+void CKernel::SleepWhileIdle()
+{
+    if (!myIdleAsked || myRunning.empty() || myQuit) return;
+    unsigned idle = myIdleTime;
+    if (HasFocus())
+    {
+        const int fakeThreads = FakeThreadsIdleTime();
+        if (fakeThreads >= 0 && static_cast<unsigned>(fakeThreads) < idle) idle = fakeThreads;
+    }
+    // Short naps: a time that jumps (a clock set back) cannot stall the loop.
+    const unsigned longest = 100;
+    if (idle > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(idle, longest)));
+}
+
 CTask* CKernel::GetTask(const std::string& name) const
 {
     for (CTask* task : myRunning)
@@ -239,6 +262,7 @@ void CKernel::RunPass()
     if (myInPass) return;
     if (myPurge) PurgeDeadTasks();
 
+    myIdleAsked = false;
     myInPass = true;
     myWalk = myRunning.begin();
     while (myWalk != myRunning.end())
@@ -261,6 +285,7 @@ int CKernel::Run()
     while (!myRunning.empty())
     {
         RunPass();
+        SleepWhileIdle();
         if (myPauseOnFocusLoss) std::this_thread::yield();
     }
     RemoveAllTasks();

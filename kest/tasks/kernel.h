@@ -70,6 +70,19 @@ public:
     void EndOnError(int code);
     bool IsEndingOnError() const { return myExitCode != 0; }
 
+    // The calling task has nothing to do for the next ms milliseconds (until
+    // its next frame or timer). After a pass in which a task said so, Run()
+    // sleeps until the earliest such time (fake threads due sooner count
+    // too), so an idle program costs almost nothing. A task that always has
+    // work says 0; one that says nothing leaves the choice to the others.
+    void IdleFor(unsigned ms);
+    // The shortest idle time asked for in the last pass; false if none was.
+    bool GetIdleTime(unsigned& ms) const
+    {
+        ms = myIdleTime;
+        return myIdleAsked;
+    }
+
     // On: pause focus-pausable tasks on focus loss, and yield once per pass.
     void SetPauseOnFocusLoss(bool on);
     bool GetPauseOnFocusLoss() const { return myPauseOnFocusLoss; }
@@ -107,6 +120,8 @@ private:
 
     void InsertSorted(CTask* task);
     void RunPass();
+    // After a pass of Run(): the sleep that the tasks asked for.
+    void SleepWhileIdle();
     TaskList::iterator EraseRunning(TaskList::iterator it);
     // A task is being destroyed: unlink it from every list.
     void ForgetTask(CTask* task);
@@ -121,6 +136,9 @@ private:
     int myExitCode;
     bool myPauseOnFocusLoss;
     bool myTearingDown;
+    // The shortest idle time asked for in this pass, if any was.
+    bool myIdleAsked;
+    unsigned myIdleTime;
     // Tasks whose pause or resume is under way (their hook may be running).
     std::vector<const CTask*> myMoving;
 

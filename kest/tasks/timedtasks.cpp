@@ -42,7 +42,11 @@ void CTaskTimedTasks::Update()
 
         const std::uint32_t now = GetGlobalTime();
         SEntry& first = myActive.front();
-        if (TimeDiff(now, first.myDue) <= 0) return;  // runs once now is past due
+        if (TimeDiff(now, first.myDue) <= 0)  // runs once now is past due
+        {
+            myKernel->IdleFor(static_cast<unsigned>(TimeDiff(first.myDue, now)) + 1);
+            return;
+        }
 
         CTask* task = first.myTask;
         if (task->IsDead())
@@ -55,6 +59,7 @@ void CTaskTimedTasks::Update()
             // Fell behind again within this pass: drop the missed runs.
             first.myDue = now + std::max<std::uint32_t>(task->GetInterval(), 1);
             SortActive(now);
+            myKernel->IdleFor(0);  // behind: no sleep before the next pass
             return;
         }
 

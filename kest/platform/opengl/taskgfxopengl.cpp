@@ -8,10 +8,13 @@
 #include "kest/gfx/opengl/pixelopengl.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/platform/sdl/gfxscene.h"
+#include "kest/tasks/kernel.h"
 #include "kest/utils/log/log.h"
 
 #include <GL/glu.h>
 #include <SDL.h>
+
+#include <algorithm>
 
 namespace kest {
 
@@ -121,7 +124,13 @@ void CTaskGfxOpenGL::OnFocusChange(bool gained)
 void CTaskGfxOpenGL::Update()
 {
     const unsigned now = myFrameTimer->GetTime();
-    if (TimeDiff(now, myLastFrameTime) < myFrameInterval) return;
+    const int since = TimeDiff(now, myLastFrameTime);
+    if (since < myFrameInterval)
+    {
+        // Nothing to draw before the next frame is due.
+        CKernel::GetSingletonPtr()->IdleFor(static_cast<unsigned>(myFrameInterval - std::max(since, 0)));
+        return;
+    }
     myLastFrameTime = now;
 
     bool flushed = false;

@@ -219,6 +219,25 @@ TEST_F(FakeThreadTest, SortsFinishedThenPausedThenSoonest)
     EXPECT_FALSE(soon->SortsBefore(later));
 }
 
+// How long the main loop may sleep for the fake threads' sake.
+TEST_F(FakeThreadTest, IdleTimeIsTheWaitForTheNextStepOfARunningThread)
+{
+    EXPECT_EQ(kest::FakeThreadsIdleTime(), -1);  // no thread
+    CProbeThread* fast = Started("fast", 10);
+    Started("slow", 25);
+    EXPECT_EQ(kest::FakeThreadsIdleTime(), 0);  // both due at once
+    RunAt(1000);
+    CFakeClock::Now() = 1004;
+    EXPECT_EQ(kest::FakeThreadsIdleTime(), 6);
+
+    // A paused thread never comes due; a finished one is deleted at once.
+    fast->Pause();
+    EXPECT_EQ(kest::FakeThreadsIdleTime(), 21);
+    fast->Resume();
+    fast->Stop();
+    EXPECT_EQ(kest::FakeThreadsIdleTime(), 0);
+}
+
 // The main loop gives fake threads a pass only while the window has the focus.
 TEST_F(FakeThreadTest, KernelRunsThreadsOnlyWithFocus)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -646,6 +647,58 @@ TEST_F(TimedTest, TimedTaskDeletedDuringItsRun)
 }
 
 //-----------------------------------------------------------------------------
+
+// Idle tasks let the main loop sleep until the earliest time one of them
+// (or the timed-task runner) has work again.
+TEST_F(KernelTest, IdleTimeIsTheShortestAskedForInThePass)
+{
+    CProbeTask frame(10, "Frame");
+    CProbeTask menu(20, "Menu");
+    CProbeTask quiet(30, "Quiet");
+    unsigned idle = 0;
+    frame.onUpdate = [&] { kernel->IdleFor(16); };
+    menu.onUpdate = [&] { kernel->IdleFor(500); };
+    kernel->AddTask(&frame);
+    kernel->AddTask(&menu);
+    kernel->AddTask(&quiet);
+    kernel->Update();
+    ASSERT_TRUE(kernel->GetIdleTime(idle));
+    EXPECT_EQ(idle, 16u);
+
+    // A timed task due at 1100 counts from now (1000) to just past its time.
+    CProbeTask timed(40, "Timed");
+    timed.SetInterval(100);
+    kernel->AddTask(&timed);
+    frame.onUpdate = nullptr;
+    kernel->Update();
+    ASSERT_TRUE(kernel->GetIdleTime(idle));
+    EXPECT_EQ(idle, 101u);
+
+    // Nobody asks: no sleep; a task with work says 0.
+    kernel->RemoveTask(&timed);
+    menu.onUpdate = nullptr;
+    kernel->Update();
+    EXPECT_FALSE(kernel->GetIdleTime(idle));
+    menu.onUpdate = [&] { kernel->IdleFor(500); };
+    quiet.onUpdate = [&] { kernel->IdleFor(0); };
+    kernel->Update();
+    ASSERT_TRUE(kernel->GetIdleTime(idle));
+    EXPECT_EQ(idle, 0u);
+}
+
+// Run() sleeps what was asked (at least; the machine may add to it).
+TEST_F(KernelTest, RunSleepsWhileEveryTaskIsIdle)
+{
+    CProbeTask frame(10, "Frame");
+    frame.onUpdate = [&] {
+        kernel->IdleFor(40);
+        if (frame.myUpdates == 3) kernel->Quit();
+    };
+    kernel->AddTask(&frame);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kernel->Run(), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
+}
 
 TEST(KernelDump, EmptiesOnFirstCallThenAppends)
 {
