@@ -466,7 +466,11 @@ void CSprite::SetVisible(bool visible)
 void CSprite::SetSize(int w, int h)
 {
     if (IsEmpty()) return;
-    if (w == myRect.w && h == myRect.h) return;
+    // The size shown is the image's times the scale: a sprite shrunk and then
+    // given its image's size again must take the scale back to 1.
+    if (w == static_cast<int>(std::lround(myRect.w * myScaleX)) &&
+        h == static_cast<int>(std::lround(myRect.h * myScaleY)))
+        return;
     // A negative size (a typo in a sprite file) would mirror the image.
     if (w < 0 || h < 0) {
         CLog::GetSingletonPtr()->Warning() << "CSprite::SetSize() - negative size refused: " << w << " x " << h

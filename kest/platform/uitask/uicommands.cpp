@@ -7,6 +7,7 @@
 #include "kest/ui/checkbox.h"
 #include "kest/ui/desktop.h"
 #include "kest/ui/textinput.h"
+#include "kest/ui/window.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 
@@ -55,12 +56,18 @@ std::string CUiTask::CWidgetRecord::GetValue() const
         return out.str();
     }
     if (auto* field = dynamic_cast<ui::CTextInputWidget*>(widget)) return field->GetText();
+    if (auto* window = dynamic_cast<ui::CWindowWidget*>(widget))
+    {
+        const ui::Rect& r = window->GetRect();
+        return std::string(window->IsClosed() ? "closed " : "open ") + std::to_string(r.x) + " " +
+               std::to_string(r.y) + " " + std::to_string(r.w) + " " + std::to_string(r.h);
+    }
     return "shown";
 }
 
 std::string CUiTask::AddWidget(const std::string& kind, CConsoleArgs* args)
 {
-    const int needed = kind == "button" || kind == "slider" ? 6 : 7;
+    const int needed = kind == "button" || kind == "slider" || kind == "window" ? 6 : 7;
     const std::string name = args ? args->GetString(0) : std::string();
     if (!args || args->Size() < needed || name.empty())
     {
@@ -89,6 +96,10 @@ std::string CUiTask::AddWidget(const std::string& kind, CConsoleArgs* args)
     {
         widget = new ui::CSliderWidget(desktop, rect, false, name, sprite, ui::Rect());
         line = args->GetString(6);
+    }
+    else if (kind == "window")
+    {
+        widget = new ui::CWindowWidget(desktop, rect, false, name, sprite);
     }
     else
     {

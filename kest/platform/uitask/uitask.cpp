@@ -63,6 +63,7 @@ CUiTask::~CUiTask()
     myWidgets.clear();
     myMouse.reset();
     myKeyboard.reset();
+    if (!CEventBridge::Exists()) return;  // gone first at program exit
     CEventBridge* bridge = CEventBridge::GetSingletonPtr();
     bridge->RemoveWindowListener(this);
     bridge->RemoveMouseListener(this);
@@ -102,6 +103,9 @@ bool CUiTask::Init()
             {"AddTextInput",
              [](CUiTask* t, CConsoleArgs* a) { return t->AddWidget("textinput", a); },
              "[ERROR] UI::AddTextInput( name, x, y, w, h, sprite file, cursor file, line )\n"},
+            {"AddWindow",
+             [](CUiTask* t, CConsoleArgs* a) { return t->AddWidget("window", a); },
+             "[ERROR] UI::AddWindow( name, x, y, w, h, background file )\n"},
             {"Report",
              [](CUiTask* t, CConsoleArgs* a) { return t->ReportWidget(a->GetString(0)); },
              "[ERROR] UI::Report( name )\n"},

@@ -14,11 +14,13 @@
 //   UI::AddSlider( volume, 10, 90, 200, 24, "data/gui/slider.xml", "" )
 //   UI::AddTextInput( name, 10, 130, 300, 24, "data/gui/text_input.xml",
 //                     "data/gui/text_cursor.png", "" )
+//   UI::AddWindow( tools, 500, 100, 400, 200, "data/gui/background.png" )
 //   UI::Report( name )        // logs "UI: name = <value>"
 //   UI::Remove( name )
 //
 // A button runs its line on the main console when clicked, a checkbox and a
-// slider on every change, a text field when Return is pressed in it; every
+// slider on every change, a text field when Return is pressed in it (a
+// window reports "open" or "closed" and its rectangle); every
 // change of a checkbox or a slider is logged as "UI: <name> = <value>".
 //
 // Stop deletes the desktop with every widget; the destructor leaves the

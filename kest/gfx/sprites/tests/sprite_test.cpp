@@ -134,6 +134,10 @@ TEST_F(SpriteTest, AlphaRotationAndSizeGoThroughTheMasterImage)
     EXPECT_FLOAT_EQ(image->myScaleX, 2.0f);
     s->SetSize(-40, 30);
     EXPECT_FLOAT_EQ(s->GetScale().x, 2.0f);
+    // Back to the image's own size: the scale returns to 1.
+    s->SetSize(20, 10);
+    EXPECT_FLOAT_EQ(s->GetScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(s->GetScale().y, 1.0f);
 
     s->SetUseCamera(false);
     EXPECT_FALSE(image->myUseCamera);

@@ -1,7 +1,8 @@
 // Widgets in the real program under an X display (Xvfb in the test run): a
 // start-up script builds a button, a checkbox, a slider and a text field on
 // the desktop of quillo_opengl; xdotool clicks, drags and types as a user
-// would, and the log tells what the widgets did. With the field focused, a
+// would, and the log tells what the widgets did; a window is moved by its
+// title bar and closed. With the field focused, a
 // binding of priority 10 stays quiet while one of priority 3 runs; the X
 // clipboard, set with xclip, is pasted with UI::PasteText(). Without DISPLAY
 // the test is skipped (it fails under ./test.sh).
@@ -103,9 +104,11 @@ TEST_F(UiProgramTest, ScriptBuiltWidgetsAnswerMouseKeysAndClipboard)
                 "UI::AddSlider( volume, 100, 200, 200, 24, \"data/gui/slider.png\", \"\" )\n"
                 "UI::AddTextInput( name, 100, 250, 300, 24, \"data/gui/text_input.xml\", "
                 "\"data/gui/text_cursor.png\", \"UI::Report( name )\" )\n"
+                "UI::AddWindow( tools, 500, 100, 400, 200, \"data/gui/background.png\" )\n"
                 "Keyboard::Bind( z, \"UI::Report( sound )\", 10 )\n"
                 "Keyboard::Bind( f7, \"UI::Report( volume )\", 3 )\n"
                 "Keyboard::Bind( f5, \"UI::PasteText();UI::Report( name )\", 3 )\n"
+                "Keyboard::Bind( f8, \"UI::Report( tools )\", 3 )\n"
                 "Keyboard::BindOnUp( escape, quit, 1 )\n");
     ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt"}));
     myWindow = FindWindow(caption);
@@ -141,6 +144,13 @@ TEST_F(UiProgramTest, ScriptBuiltWidgetsAnswerMouseKeysAndClipboard)
               0);
     Press("F5");
     EXPECT_TRUE(WaitForLog("UI: name = hizPasteme !"));
+
+    // The window follows its title bar and closes by its button.
+    Mouse("mousemove --sync --window " + myWindow + " 600 110 mousedown 1 mousemove --sync --window " +
+          myWindow + " 620 125 mousemove --sync --window " + myWindow + " 650 140 mouseup 1");
+    Click(935, 142);
+    Press("F8");
+    EXPECT_TRUE(WaitForLog("UI: tools = closed 550 130 400 200"));
 
     Press("Escape");
     const kest_test::SProgramResult run = myRun.Result(myRun.Finish(60));
