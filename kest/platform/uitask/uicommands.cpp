@@ -55,7 +55,8 @@ std::string CUiTask::CWidgetRecord::GetValue() const
         out << slider->GetValue();
         return out.str();
     }
-    if (auto* field = dynamic_cast<ui::CTextInputWidget*>(widget)) return field->GetText();
+    if (auto* field = dynamic_cast<ui::CTextInputWidget*>(widget))
+        return field->GetDisplayText(field->GetText());  // a password stays out of the log
     if (auto* window = dynamic_cast<ui::CWindowWidget*>(widget))
     {
         const ui::Rect& r = window->GetRect();

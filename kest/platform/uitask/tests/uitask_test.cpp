@@ -212,6 +212,11 @@ TEST_F(UiTaskTest, ScriptBuiltWidgetsRunTheirLines)
     EXPECT_TRUE(log.Has("UI: volume = 1\n"));
     EXPECT_TRUE(log.Has("UI: name = hi\n"));
 
+    // A password field's text stays out of the log.
+    static_cast<ui::CTextInputWidget*>(TheDesktop()->FindByName("name"))->SetPassword(true);
+    EXPECT_EQ(Run("Report( name )"), "");
+    EXPECT_TRUE(log.Has("UI: name = **\n"));
+
     EXPECT_EQ(Run("Report( sound )"), "");
     EXPECT_EQ(log.Count("UI: sound = true\n"), 2);
     EXPECT_EQ(Run("Remove( sound )"), "");
