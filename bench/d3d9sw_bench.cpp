@@ -33,6 +33,9 @@ public:
         parameters.BackBufferWidth = 1024;
         parameters.BackBufferHeight = 768;
         myD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, CREATE_SOFTWARE_VERTEXPROCESSING, &parameters, &myDevice);
+        // As the graphics task sets stage 0 up.
+        myDevice->SetSamplerState(0, SAMPLER_ADDRESS_U, ADDRESS_CLAMP);
+        myDevice->SetSamplerState(0, SAMPLER_ADDRESS_V, ADDRESS_CLAMP);
         D3DXCreateTexture(myDevice, spriteSize, spriteSize, 1, D3DUSAGE_DYNAMIC, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                           &myTexture);
         // A soft disc: translucent towards its rim, transparent outside.
