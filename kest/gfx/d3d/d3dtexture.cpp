@@ -1,5 +1,6 @@
 #include "kest/gfx/d3d/d3dtexture.h"
 
+#include "kest/gfx/core/surfacetools.h"
 #include "kest/gfx/d3d/pixeld3d.h"
 #include "kest/gfx/renderer/renderglobalsd3d.h"
 #include "kest/utils/log/log.h"
@@ -45,25 +46,8 @@ CD3DDrawingHelper::CD3DDrawingHelper(int w, int h)
 
 void CD3DDrawingHelper::AddDirtyRect(int x, int y, int w, int h)
 {
-    // Kept within the buffer, so that the upload's lock always fits.
-    int left = std::max(x, 0);
-    int top = std::max(y, 0);
-    int right = std::min(x + w, pixels.width);
-    int bottom = std::min(y + h, pixels.height);
-    if (right <= left || bottom <= top) return;
-    if (dirty)
-    {
-        left = std::min(left, dirtyX);
-        top = std::min(top, dirtyY);
-        right = std::max(right, dirtyX + dirtyW);
-        bottom = std::max(bottom, dirtyY + dirtyH);
-    }
-    dirty = true;
-    dirtyX = left;
-    dirtyY = top;
-    dirtyW = right - left;
-    dirtyH = bottom - top;
-    if (dirtyW >= pixels.width && dirtyH >= pixels.height) theUploadBeforeDrawing = true;
+    if (GrowDirtyRect(dirty, dirtyX, dirtyY, dirtyW, dirtyH, x, y, w, h, pixels.width, pixels.height))
+        theUploadBeforeDrawing = true;
 }
 
 void CD3DDrawingHelper::Update(CD3DTexture* texture)

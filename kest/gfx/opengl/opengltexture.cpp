@@ -1,5 +1,6 @@
 #include "kest/gfx/opengl/opengltexture.h"
 
+#include "kest/gfx/core/surfacetools.h"
 #include "kest/gfx/opengl/pixelopengl.h"
 #include "kest/utils/log/log.h"
 
@@ -65,25 +66,8 @@ COpenGLDrawingHelper::COpenGLDrawingHelper(int w, int h)
 
 void COpenGLDrawingHelper::AddDirtyRect(int x, int y, int w, int h)
 {
-    // Kept within the buffer, so an upload never reads past it.
-    int left = std::max(x, 0);
-    int top = std::max(y, 0);
-    int right = std::min(x + w, pixels.width);
-    int bottom = std::min(y + h, pixels.height);
-    if (right <= left || bottom <= top) return;
-
-    if (dirty) {
-        right = std::max(right, dirtyX + dirtyW);
-        bottom = std::max(bottom, dirtyY + dirtyH);
-        left = std::min(left, dirtyX);
-        top = std::min(top, dirtyY);
-    }
-    dirty = true;
-    dirtyX = left;
-    dirtyY = top;
-    dirtyW = right - left;
-    dirtyH = bottom - top;
-    if (dirtyW >= pixels.width && dirtyH >= pixels.height) theUploadBeforeDrawing = true;
+    if (GrowDirtyRect(dirty, dirtyX, dirtyY, dirtyW, dirtyH, x, y, w, h, pixels.width, pixels.height))
+        theUploadBeforeDrawing = true;
 }
 
 void COpenGLDrawingHelper::Update(COpenGLTexture* texture)

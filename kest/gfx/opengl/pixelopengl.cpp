@@ -1,6 +1,7 @@
 #include "kest/gfx/opengl/pixelopengl.h"
 
 #include "kest/gfx/core/camera.h"
+#include "kest/gfx/core/surfacetools.h"
 #include "kest/gfx/opengl/opengltexture.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/utils/anycontainer/anycontainer.h"
@@ -22,17 +23,6 @@ const float DegreesToRadians = 0.017453292f;
 CLog& Err()
 {
     return CLog::GetSingletonPtr()->Error();
-}
-
-// The intersection of two rectangles; w or h 0 when they do not meet.
-CRect<int> Intersect(const CRect<int>& a, const CRect<int>& b)
-{
-    const int left = std::max(a.x, b.x);
-    const int top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.w, b.x + b.w);
-    const int bottom = std::min(a.y + a.h, b.y + b.h);
-    if (right <= left || bottom <= top) return CRect<int>(left, top, 0, 0);
-    return CRect<int>(left, top, right - left, bottom - top);
 }
 
 } // namespace
@@ -87,9 +77,9 @@ IPixel::Color CPixelOpenGL::GetPixel(int, int)
 void CPixelOpenGL::Clean(const CRect<int>& rect)
 {
     if (IsEmpty()) return;
-    CRect<int> area = Intersect(CRect<int>(rect.x + myRect.x, rect.y + myRect.y, rect.w, rect.h), myRect);
+    CRect<int> area = IntersectRects(CRect<int>(rect.x + myRect.x, rect.y + myRect.y, rect.w, rect.h), myRect);
     // The source rectangle is not clipped to the texture; the area must be.
-    area = Intersect(area, myFullRect);
+    area = IntersectRects(area, myFullRect);
     if (area.w <= 0 || area.h <= 0) return;
 
     if (COpenGLDrawingHelper* helper = myTexture->helper) {
@@ -337,41 +327,7 @@ void CPixelOpenGL::SetAttribute(unsigned int id, const CAnyContainer& value)
 bool CPixelOpenGL::SaveTo(const std::string& fileName)
 {
     if (fileName.size() < 3 || fileName.compare(fileName.size() - 3, 3, "png") != 0) return false;
-
-    const PixelData image = GetPixelData();
-    const unsigned w = static_cast<unsigned>(image.GetWidth());
-    const unsigned h = static_cast<unsigned>(image.GetHeight());
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(w) * h * 4u, 0);
-    std::size_t k = 0;
-    for (unsigned y = 0; y < h; ++y) {
-        for (unsigned x = 0; x < w; ++x) {
-            const Color& c = image.At(static_cast<int>(x), static_cast<int>(y));
-            bytes[k++] = c.b;
-            bytes[k++] = c.g;
-            bytes[k++] = c.r;
-            bytes[k++] = c.a;
-        }
-    }
-
-    lodepng::State state;
-    state.info_raw.colortype = LCT_RGBA;
-    state.info_raw.bitdepth = 8;
-    state.info_png.color.colortype = LCT_RGBA;
-    state.info_png.color.bitdepth = 8;
-    state.encoder.auto_convert = 0;
-    state.encoder.text_compression = 0;
-    state.encoder.zlibsettings.windowsize = 2048;
-    lodepng_add_text(&state.info_png, "Comment", "Created with LodePNG");
-
-    std::vector<unsigned char> png;
-    unsigned error = lodepng::encode(png, bytes, w, h, state);
-    if (!error) error = lodepng::save_file(png, fileName);
-    if (error) {
-        Err() << "CPixelOpenGL::SaveTo() - could not write " << fileName << ": " << lodepng_error_text(error)
-              << std::endl;
-        return false;
-    }
-    return true;
+    return SavePixelDataAsPng(GetPixelData(), fileName, "CPixelOpenGL");
 }
 
 std::string CPixelOpenGL::GetFileName() const
@@ -394,14 +350,7 @@ void CPixelOpenGL::SetColorValues(const std::vector<float>& values)
 
 CRect<int> CPixelOpenGL::ToTextureRect(const CRect<int>& rect) const
 {
-    CRect<int> result(rect.x + myRect.x, rect.y + myRect.y, rect.w, rect.h);
-    const int right = myRect.x + myRect.w;
-    const int bottom = myRect.y + myRect.h;
-    if (result.x + result.w > right) result.w = right - result.x;
-    if (result.y + result.h > bottom) result.h = bottom - result.y;
-    if (result.w < 0) result.w = 0;
-    if (result.h < 0) result.h = 0;
-    return result;
+    return SourceToTextureRect(rect, myRect);
 }
 
 // ---------------------------------------------------------------------------
@@ -413,59 +362,13 @@ void CPixelOpenGL::CBrushBlittingInterfaceOpenGL::Blit(IPixel* target, const CAl
     if (!target || target->IsNull() || !mask || !mixer) return;
     CPixelOpenGL* surface = dynamic_cast<CPixelOpenGL*>(target);
     if (!surface) return;
-
-    int left = x - static_cast<int>(mask->width * 0.5 + 0.5);
-    int top = y - static_cast<int>(mask->height * 0.5 + 0.5);
-    int right = left + mask->width;
-    int bottom = top + mask->height;
-    int windowLeft = 0;
-    int windowTop = 0;
-    int windowW = mask->width;
-    int windowH = mask->height;
-    if (left < 0) {
-        windowLeft = -left;
-        windowW += left;
-        left = 0;
-    }
-    if (top < 0) {
-        windowTop = -top;
-        windowH += top;
-        top = 0;
-    }
-    if (right > surface->GetWidth()) {
-        windowW -= right - surface->GetWidth();
-        right = surface->GetWidth();
-    }
-    if (bottom > surface->GetHeight()) {
-        windowH -= bottom - surface->GetHeight();
-        bottom = surface->GetHeight();
-    }
-
+    const CStampArea area = PlaceAlphaMap(*mask, x, y, surface->GetWidth(), surface->GetHeight());
     COpenGLTexture* texture = surface->GetTexture();
     if (!texture || !texture->name) return;
     COpenGLDrawingHelper* helper = OpenGL_CreateDrawingHelper(texture);
     if (!helper || !helper->pixels.IsValid()) return;
-    CPixelBuffer& pixels = helper->pixels;
-
-    const int cells = mask->width * mask->height;
-    // The source rectangle may be larger than the texture: stay inside it.
-    const int rows = std::min(windowH, pixels.height - top);
-    const int columns = std::min(windowW, pixels.width - left);
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < columns; ++j) {
-            const int k = (windowTop + i) * mask->pitch + windowLeft + j;
-            if (k < 0 || k >= cells || static_cast<std::size_t>(k) >= mask->values.size()) continue;
-            const int coverage = mask->values[static_cast<std::size_t>(k)];
-            if (coverage == 0) continue;
-            std::uint32_t& pixel = pixels.At(left + j, top + i);
-            const CColor<unsigned char> destination(static_cast<unsigned int>(pixel));
-            const CColor<unsigned char> source(color.r, color.g, color.b, static_cast<unsigned char>(coverage & 0xff));
-            const CColor<unsigned char> mixed = mixer->Mix(source, destination, static_cast<unsigned char>(maxAlpha));
-            pixel = std::uint32_t(mixed.r) | (std::uint32_t(mixed.g) << 8) | (std::uint32_t(mixed.b) << 16) |
-                    (std::uint32_t(mixed.a) << 24);
-        }
-    }
-    helper->AddDirtyRect(left, top, right - left, bottom - top);
+    StampAlphaMap(helper->pixels, *mask, area, color, *mixer, maxAlpha);
+    helper->AddDirtyRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 // ---------------------------------------------------------------------------

@@ -203,6 +203,8 @@ bool CTaskGfxD3D::ResetDirect3D()
     }
     PublishDevice();
     D3D_RecreateAllTextures();
+    // The new back buffer is empty: everything is drawn again, changed or not.
+    GetGfxScene()->RequestFullRedraw();
     *log << "Direct3D device reset [OK]" << std::endl;
     return true;
 }

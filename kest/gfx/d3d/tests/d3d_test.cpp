@@ -2,6 +2,7 @@
 // in the renderer globals, as the graphics task holds it: loading, clearing,
 // drawing helpers across a device reset, blits to the screen and between
 // textures, pixel reads and the debug lines' lifetime.
+#include "kest/gfx/core/brushblitting.h"
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/d3d/d3dtexture.h"
 #include "kest/gfx/d3d/gfxfactoryd3d.h"
@@ -259,6 +260,51 @@ TEST_F(D3DSurfaceTest, TextureToTextureBlitsCopyOnTheDeviceAndBetweenHelpers)
     Gfx::FreeImage(empty);
     Gfx::FreeImage(source);
     Gfx::FreeImage(target);
+}
+
+// Takes the source colour with the mask's coverage as alpha.
+class CCoverageMixer : public IColorMixer
+{
+public:
+    CColor<unsigned char> Mix(const CColor<unsigned char>& source, const CColor<unsigned char>&,
+                              unsigned char) override
+    {
+        return source;
+    }
+};
+
+TEST_F(D3DSurfaceTest, BrushStampsGoIntoTheHelperClippedAndReachTheTextureAtTheUpload)
+{
+    IPixel* surface = Gfx::NewBuffer(8, 8);
+    CAlphaMap mask(3, 3);
+    for (int i = 0; i < 9; ++i) mask.values[static_cast<std::size_t>(i)] = 10 + i;
+    CCoverageMixer mixer;
+    // Its top left cell at (1 - 2, 1 - 2): only the mask's lower right 2 x 2
+    // lands.
+    surface->GetBrushBlittingInterface()->Blit(surface, &mask, 1, 1, CColor<unsigned char>(1, 2, 3, 255), &mixer,
+                                              255);
+    CD3DTexture* texture = static_cast<CPixelD3D*>(surface)->GetTexture();
+    ASSERT_NE(texture->helper, nullptr);
+    const CPixelBuffer& pixels = texture->helper->pixels;
+    EXPECT_EQ(pixels.At(0, 0), 0x0e030201u);  // coverage 14, red in bits 0-7
+    EXPECT_EQ(pixels.At(1, 1), 0x12030201u);
+    EXPECT_EQ(pixels.At(2, 0), 0u);
+    EXPECT_TRUE(texture->helper->dirty);
+    EXPECT_EQ(CRect<int>(texture->helper->dirtyX, texture->helper->dirtyY, texture->helper->dirtyW,
+                         texture->helper->dirtyH),
+              CRect<int>(0, 0, 2, 2));
+    // Not in the texture before the upload, unchanged there after it.
+    EXPECT_EQ(Texel(surface, 0, 0), 0u);
+    D3D_UpdateAllDrawingHelpers();
+    EXPECT_EQ(Texel(surface, 0, 0), 0x0e030201u);
+    EXPECT_FALSE(texture->helper->dirty);
+    // A clean with a helper clears the helper and marks the area.
+    surface->Clean(CRect<int>(0, 0, 1, 1));
+    EXPECT_EQ(pixels.At(0, 0), 0u);
+    D3D_UpdateAllDrawingHelpers();
+    EXPECT_EQ(Texel(surface, 0, 0), 0u);
+    EXPECT_EQ(Texel(surface, 1, 1), 0x12030201u);
+    Gfx::FreeImage(surface);
 }
 
 TEST_F(D3DSurfaceTest, PixelsReadWriteAndSaveInTheTexturesOwnOrder)
