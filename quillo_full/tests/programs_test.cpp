@@ -300,6 +300,28 @@ TEST_F(ProgramsTest, OptionsAreWrittenOnTheFirstStartAndReadBackOnTheNext)
 
 // Without a usable display the start ends at once with a line on stderr,
 // a code not 0 and no crash, whatever the environment lacks.
+// The full program draws through "d3d" into a plain software window, which
+// even SDL's dummy driver gives; a renderer loaded first keeps its types.
+TEST_F(ProgramsTest, TheFullProgramsD3DBackendRunsWithoutOpenGLAndLoadsOnlyOnce)
+{
+    const std::string tasks = "starttask( window, Window, 1000, 1024, 768, 32, 0, 1, \"Q\" )\n"
+                              "starttask( event, Event, 5 )\n"
+                              "starttask( gfx, Gfx, 50 )\n";
+    CRun run = myRun.RunScript(FULL.path, "taskload( d3d )\n" + tasks + "d3d_use_sprite_device = 0\nquit\n", 30);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.With("Direct3D"), (Strings{"( ) Creating Direct3D device", "( ) Creating Direct3D device [OK]"}));
+    EXPECT_EQ(run.With("GfxShutDown complete").size(), 1u);
+    EXPECT_TRUE(run.With("<!> ").empty());
+
+    // OpenGL first: "window" stays the OpenGL window, which the dummy driver
+    // cannot open.
+    run = myRun.RunScript(FULL.path, "taskload( opengl )\ntaskload( d3d )\n" + tasks, 30);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors.rfind("CTaskWindowSDL::Init() - the window did not open: OpenGL not available", 0), 0u)
+        << run.errors;
+    EXPECT_TRUE(run.With("Direct3D").empty());
+}
+
 TEST_F(ProgramsTest, WithoutADisplayTheStartEndsWithAnErrorLine)
 {
     struct SCase
