@@ -147,10 +147,11 @@ void CSliderWidget::OnMouseEvent(const CMouseEvent& event)
         if (!event.Matches(myClickButtons)) break;
         PlayAnimation("mouse_button_down");
         myPressed = true;
-        if (!myDragging)
+        if (!myDragging || !HasMouseCapture(this))
         {
             // Captured before the value changes, so a slot that destroys the
-            // slider also takes it out of the capture list.
+            // slider also takes it out of the capture list; captured again
+            // when someone released the capture during an earlier drag.
             myDragging = true;
             CaptureMouse(this);
         }

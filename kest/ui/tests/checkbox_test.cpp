@@ -88,6 +88,36 @@ TEST_F(CheckboxTest, SliderFollowsThePointerInItsSlideRectangle)
     EXPECT_EQ(slider->GetSlideRect().y, 5);
 }
 
+TEST_F(CheckboxTest, CaptureReleasedDuringADrag)
+{
+    CDesktopWidget* desktop = Desktop();
+    CSliderWidget* slider =
+        new CSliderWidget(desktop, Rect(100, 0, 200, 20), false, "s", "", Rect(100, 0, 200, 20));
+    struct CReleaser : kest::CSlotTarget
+    {
+        void Changed(float) { ReleaseMouse(slider); }
+        CSliderWidget* slider = nullptr;
+    } releaser;
+    releaser.slider = slider;
+    kest::CConnection* connection = new kest::CConnection(&releaser, &CReleaser::Changed);
+    slider->myValueChanged.Connect(connection);
+
+    Send(desktop, EVENT_MOUSE_DOWN, 150, 10);
+    EXPECT_FALSE(HasMouseCapture(slider));
+    Send(desktop, EVENT_MOUSE_MOVE, 400, 10, 1);  // outside, not captured: nothing
+    EXPECT_FLOAT_EQ(slider->GetValue(), 0.25f);
+    Send(desktop, EVENT_MOUSE_UP, 400, 10);
+
+    // The next press on it captures again and follows the pointer out.
+    slider->myValueChanged.Disconnect(connection);
+    Send(desktop, EVENT_MOUSE_DOWN, 200, 10);
+    EXPECT_TRUE(HasMouseCapture(slider));
+    Send(desktop, EVENT_MOUSE_MOVE, 400, 10, 1);
+    EXPECT_FLOAT_EQ(slider->GetValue(), 1.0f);
+    Send(desktop, EVENT_MOUSE_UP, 400, 10);
+    EXPECT_FALSE(HasMouseCapture(slider));
+}
+
 TEST_F(CheckboxTest, SlideRectangleDefaultsAndWidthZero)
 {
     CWidget root(nullptr, Rect(0, 0, 500, 500), false, "root", "");
