@@ -368,7 +368,7 @@ void CWidgetLayer::RestackFrom(CWidget* child)
 
 void CWidgetLayer::MoveChildToFront(CWidget* child)
 {
-    std::list<CWidget*>& children = const_cast<std::list<CWidget*>&>(myOwner->GetChildren());
+    std::list<CWidget*>& children = myOwner->myChildren;
     auto it = std::find(children.begin(), children.end(), child);
     if (it == children.end()) return;
     children.erase(it);

@@ -240,6 +240,8 @@ protected:
     CWidgetLayer* myLayer;
 
 private:
+    friend class CWidgetLayer;  // reorders the children it stacks
+
     void Construct(CWidget* parent, const Rect& rect, bool relative, const std::string& spriteFile);
 
     std::shared_ptr<char> myLife;
