@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <lodepng.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -84,6 +87,42 @@ protected:
         Output("xdotool windowfocus --sync " + myWindow + " key --delay 40 " + keys + " 2>/dev/null");
     }
 
+    // Pixels of the rectangle (window coordinates) darker than the paper, in
+    // a screenshot of the window.
+    int InkIn(int x0, int y0, int w, int h) const
+    {
+        const std::string file = myRun.Path("shot.png");
+        std::remove(file.c_str());
+        Output("import -window " + myWindow + " '" + file + "' 2>/dev/null");
+        std::vector<unsigned char> rgba;
+        unsigned width = 0, height = 0;
+        if (lodepng::decode(rgba, width, height, file) != 0) return -1;
+        int ink = 0;
+        for (int y = y0; y < y0 + h && y < static_cast<int>(height); ++y)
+            for (int x = x0; x < x0 + w && x < static_cast<int>(width); ++x)
+            {
+                const unsigned char* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+                if (p[0] + p[1] + p[2] < 300) ++ink;
+            }
+        return ink;
+    }
+
+    // Waits until the rectangle shows at least that much ink (30 s at most):
+    // the frame after a change comes a little later.
+    ::testing::AssertionResult WaitForInk(int x, int y, int w, int h, int least) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int seen = 0;
+        while ((seen = InkIn(x, y, w, h)) < least)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << seen << " ink pixels at (" << x << ", " << y
+                                                     << "), not " << least;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
     kest_test::CProgramRun myRun{"kest_ui_program"};
     std::string myWindow;
 };
@@ -118,9 +157,12 @@ TEST_F(UiProgramTest, ScriptBuiltWidgetsAnswerMouseKeysAndClipboard)
     Click(160, 118);
     EXPECT_TRUE(WaitForLog("UI: ok = shown"));
 
-    // The checkbox toggles.
+    // The checkbox toggles, and shows its tick.
+    EXPECT_TRUE(WaitForInk(100, 160, 24, 24, 20));  // its frame is drawn
+    EXPECT_EQ(InkIn(107, 167, 10, 10), 0);
     Click(110, 170);
     EXPECT_TRUE(WaitForLog("UI: sound = true"));
+    EXPECT_TRUE(WaitForInk(107, 167, 10, 10, 10));
 
     // The slider follows a drag, also beyond its end.
     Mouse("mousemove --sync --window " + myWindow + " 150 210 mousedown 1 mousemove --sync --window " +
@@ -133,6 +175,7 @@ TEST_F(UiProgramTest, ScriptBuiltWidgetsAnswerMouseKeysAndClipboard)
     Click(110, 262);
     Press("h i z F7 Return");
     EXPECT_TRUE(WaitForLog("UI: name = hiz"));
+    EXPECT_TRUE(WaitForInk(104, 252, 40, 18, 20));  // the letters, in ink on the paper
     EXPECT_TRUE(WaitForLog("UI: volume = 1", 2));
     EXPECT_EQ(Count("UI: sound ="), 1) << "the priority 10 binding ran while the field had the keyboard";
 
