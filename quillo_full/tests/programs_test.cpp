@@ -72,6 +72,19 @@ protected:
 
 std::string Error(const std::string& text) { return "( ) [ERROR] " + text; }
 
+// The text of the first element of that name in an XML text, without the
+// blanks around it.
+std::string ElementText(const std::string& xml, const std::string& name)
+{
+    const std::size_t open = xml.find("<" + name + ">");
+    const std::size_t close = xml.find("</" + name + ">");
+    if (open == std::string::npos || close == std::string::npos) return "(missing)";
+    const std::string inside = xml.substr(open + name.size() + 2, close - open - name.size() - 2);
+    const std::size_t first = inside.find_first_not_of(" \r\n\t");
+    if (first == std::string::npos) return "";
+    return inside.substr(first, inside.find_last_not_of(" \r\n\t") - first + 1);
+}
+
 // What every start logs when it loads the options (user files present).
 const Strings OPTION_LINES = {"(d) Reloading CGlobalOptions", "(d)   game fullscreen: 1",
                               "(d)   game fullscreen: 1", "(d) Reloading CGlobalOptions done"};
@@ -363,6 +376,19 @@ TEST_F(ProgramsTest, WithoutADisplayTheStartEndsWithAnErrorLine)
                   (Strings{"<!> CTaskFactory::StartTask() - event not started: the program is ending on an error",
                            "<!> CTaskFactory::StartTask() - gfx not started: the program is ending on an error"}));
     }
+}
+
+TEST_F(ProgramsTest, FullscreenWrittenAtExitIsTheModeOfTheWindow)
+{
+    // The player chose fullscreen; the window ran windowed. The Direct3D
+    // window runs on SDL's dummy video driver.
+    const std::string gameFile = myRoot + "/Quillotopia/data/dev/gameoptions.xml";
+    kest_test::WriteText(gameFile, "<GameOptions><fullscreen>1</fullscreen></GameOptions>");
+    CRun run = RunScript(FULL, "taskload( d3d )\n"
+                               "starttask( window, Window, 1000, 320, 240, 32, 0, 0, \"Options\" )\n"
+                               "quit\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ElementText(kest_test::ReadText(gameFile), "fullscreen"), "0");
 }
 
 } // namespace

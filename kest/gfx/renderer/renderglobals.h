@@ -41,6 +41,14 @@ public:
     // Set once a window task has stored its mode: until then the mode above
     // says nothing about a window (the game keeps the player's choice).
     bool modeKnown;
+
+    // What a window task stores when it sets a mode.
+    void Store(bool isFullscreen, int mode)
+    {
+        fullscreen = isFullscreen;
+        fullscreenMode = mode;
+        modeKnown = true;
+    }
 };
 
 // A viewport within the window, in window pixels.

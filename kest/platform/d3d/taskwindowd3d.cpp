@@ -14,9 +14,7 @@ void CTaskWindowD3D::OnVideoModeSet(bool)
 
 void CTaskWindowD3D::StoreRenderState(bool fullscreen, int mode)
 {
-    CRenderState* state = impl::CGlobalD3D::GetSingletonPtr()->GetRenderState();
-    state->fullscreen = fullscreen;
-    state->fullscreenMode = mode;
+    impl::CGlobalD3D::GetSingletonPtr()->GetRenderState()->Store(fullscreen, mode);
 }
 
 } // namespace kest

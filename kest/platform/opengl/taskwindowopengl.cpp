@@ -72,10 +72,7 @@ void CTaskWindowOpenGL::OnVideoModeSet(bool hadSurface)
 
 void CTaskWindowOpenGL::StoreRenderState(bool fullscreen, int mode)
 {
-    CRenderState* state = impl::CGlobalOpenGL::GetSingletonPtr()->GetRenderState();
-    state->fullscreen = fullscreen;
-    state->fullscreenMode = mode;
-    state->modeKnown = true;
+    impl::CGlobalOpenGL::GetSingletonPtr()->GetRenderState()->Store(fullscreen, mode);
 }
 
 } // namespace kest
