@@ -57,6 +57,27 @@ TEST(D3DTaskLibraryTest, TaskLoadRegistersTheThreeTypesOnceAndKeepsEarlierOnes)
     EXPECT_TRUE(Makes<kest::CTaskGfxD3D>("gfx", 10, "AnonymousTask"));
 }
 
+// The back buffer fills the whole window: positions scale by the window's
+// size, with no offsets.
+TEST(TaskEventD3DTest, MousePositionsMapThroughTheDirect3DScreenCoordinates)
+{
+    kest::CScreenCoordinates* coordinates = kest::impl::CGlobalD3D::GetSingletonPtr()->GetScreenCoordinates();
+    coordinates->SetExternalCoordinates(640, 480);
+    kest_test::CBridgeRecorder recorder;
+    kest::CTaskEventD3D task;
+    SDL_Event event = {};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = 320;
+    event.motion.y = 240;
+    event.motion.xrel = 10;
+    event.motion.yrel = -5;
+    task.HandleEvent(event);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"move 512,384", "rel 16,-8"}));
+    coordinates->SetExternalCoordinates(1024, 768);
+    task.HandleEvent(event);
+    EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"move 320,240", "rel 10,-5"}));
+}
+
 class CCountingScene : public kest::IGfxScene
 {
 public:
