@@ -165,6 +165,30 @@ void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float du
     const bool white = (diffuse & 0x00ffffffu) == 0x00ffffffu;
     const std::uint32_t alphaScale = alphaFromDiffuse ? (diffuse >> 24) + 1u : 256u;
     const CImage& texture = *sampler.texture;
+    // Inside the texture along the whole span (the positions move linearly):
+    // no clamping per pixel.
+    const std::int32_t lastU = fu + du * (count - 1);
+    const std::int32_t lastV = fv + dv * (count - 1);
+    const std::int32_t limitU = static_cast<std::int32_t>(maxX - 1) << 16;
+    const std::int32_t limitV = static_cast<std::int32_t>(maxY - 1) << 16;
+    if (sampler.linear && std::min(fu, lastU) >= 0 && std::max(fu, lastU) < limitU && std::min(fv, lastV) >= 0 &&
+        std::max(fv, lastV) < limitV)
+    {
+        const std::size_t pitch = texture.width;
+        const std::uint32_t* texels = texture.texels.data();
+        for (int i = 0; i < count; ++i, fu += du, fv += dv)
+        {
+            const std::uint32_t* p = texels + static_cast<std::size_t>(fv >> 16) * pitch + (fu >> 16);
+            const std::uint32_t wx = static_cast<std::uint32_t>(fu >> 8) & 0xffu;
+            const std::uint32_t wy = static_cast<std::uint32_t>(fv >> 8) & 0xffu;
+            const std::uint32_t texel = Lerp(Lerp(p[0], p[1], wx), Lerp(p[pitch], p[pitch + 1], wx), wy);
+            const std::uint32_t a = ((texel >> 24) * alphaScale) >> 8;
+            if (blend && a == 0) continue;
+            const std::uint32_t color = white ? texel : Modulate(texel, diffuse);
+            out[i] = blend ? Blend(color, out[i], a) : ((color & 0x00ffffffu) | (a << 24));
+        }
+        return;
+    }
     for (int i = 0; i < count; ++i, fu += du, fv += dv)
     {
         const int x0 = fu >> 16;
