@@ -167,12 +167,12 @@ void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float du
     const CImage& texture = *sampler.texture;
     // Inside the texture along the whole span (the positions move linearly):
     // no clamping per pixel.
-    const std::int32_t lastU = fu + du * (count - 1);
-    const std::int32_t lastV = fv + dv * (count - 1);
-    const std::int32_t limitU = static_cast<std::int32_t>(maxX - 1) << 16;
-    const std::int32_t limitV = static_cast<std::int32_t>(maxY - 1) << 16;
-    if (sampler.linear && std::min(fu, lastU) >= 0 && std::max(fu, lastU) < limitU && std::min(fv, lastV) >= 0 &&
-        std::max(fv, lastV) < limitV)
+    const std::int64_t lastU = fu + static_cast<std::int64_t>(du) * (count - 1);
+    const std::int64_t lastV = fv + static_cast<std::int64_t>(dv) * (count - 1);
+    const std::int64_t limitU = static_cast<std::int64_t>(maxX - 1) * 65536;
+    const std::int64_t limitV = static_cast<std::int64_t>(maxY - 1) * 65536;
+    if (sampler.linear && std::min<std::int64_t>(fu, lastU) >= 0 && std::max<std::int64_t>(fu, lastU) < limitU &&
+        std::min<std::int64_t>(fv, lastV) >= 0 && std::max<std::int64_t>(fv, lastV) < limitV)
     {
         const std::size_t pitch = texture.width;
         const std::uint32_t* texels = texture.texels.data();
