@@ -27,6 +27,7 @@ find_package(OpenGL REQUIRED)          # OpenGL::GL OpenGL::GLU
 find_package(GLEW REQUIRED)            # GLEW::GLEW
 find_package(box2d CONFIG REQUIRED)    # box2d::box2d
 find_package(CURL REQUIRED)            # CURL::libcurl
+find_package(X11 REQUIRED)             # X11::X11
 
 find_path(LODEPNG_INCLUDE_DIR lodepng.h)
 find_library(LODEPNG_LIBRARY lodepng)

@@ -3,6 +3,7 @@
 #include "kest/application/application.h"
 #include "kest/platform/sdl/gfxscene.h"
 #include "kest/platform/sdl/keeploaded.h"
+#include "kest/platform/sdl/ownresize.h"
 #include "kest/platform/sdl/windowplacement.h"
 #include "kest/tasks/kernel.h"
 #include "kest/utils/console/console.h"
@@ -467,6 +468,7 @@ void CTaskWindowSDL::SetVideoMode()
     else
     {
         KeepLoadedLibraries();
+        DropOwnResizeEvents();
     }
     OnVideoModeSet(hadSurface);
     // Without its first window the program has nothing to show or draw on.

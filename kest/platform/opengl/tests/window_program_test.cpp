@@ -117,6 +117,36 @@ TEST_F(WindowProgramTest, DrawsTheImageAndKeepsItAcrossAResize)
         EXPECT_EQ(Count(log, fault), 0) << fault;
 }
 
+// Resizes asked for in a row: the last one wins. X reports each of them
+// back later; those reports are the program's own, not the user's, and must
+// not bring an earlier size back.
+TEST_F(WindowProgramTest, SeveralResizesInARowEndAtTheLastSize)
+{
+    const std::string window = Start(
+        "taskload( opengl )\n"
+        "starttask( window, Window, 1000, 320, 240, 0, 0, 1, \"" + myCaption + "\" )\n"
+        "Window::Resize( 800, 600 )\n"
+        "Window::Resize( 640, 480 )\n"
+        "Window::Resize( 700, 500 )\n" +
+        std::string(TASKS) +
+        "starttask( windowtest, Tester, 15, \"quadrants.png\", 256, 192, \"frames 10\", "
+        "\"shot shot1.png\", \"wait quit.go\", \"quit\" )\n");
+    ASSERT_FALSE(window.empty()) << "no window named " << myCaption;
+    ASSERT_TRUE(WaitFor(Path("shot1.png")));
+    const SGeometry geometry = WindowGeometry(FindWindow());
+    EXPECT_EQ(geometry.w, 700);
+    EXPECT_EQ(geometry.h, 500);
+    CFrame frame;
+    ASSERT_TRUE(frame.Load(Path("shot1.png")));
+    EXPECT_EQ(frame.Width(), 700);
+    EXPECT_EQ(frame.Height(), 500);
+
+    Touch(Path("quit.go"));
+    EXPECT_EQ(Finish(), 0);
+    // The first mode and the three asked for; no size came back.
+    EXPECT_EQ(Count(Log(), "CALLING REFRESHWINDOW()"), 4);
+}
+
 TEST_F(WindowProgramTest, DesktopModeCoversTheScreenAndWindowedModeRestoresTheSize)
 {
     int screenW = 0, screenH = 0;
