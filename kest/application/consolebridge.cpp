@@ -12,9 +12,10 @@ std::string CConsoleBridge::Execute(const std::string& line, bool echo)
 {
     if (!echo) return CConsole::Execute(line, false);
     CLog* log = CApplicationFactory::GetSingletonPtr()->GetLog();
-    log->Write(line + "\n");
+    // Escaped as any text from outside: a line cannot forge log lines.
+    *log << line + "\n";
     const std::string result = CConsole::Execute(line, false);
-    if (!result.empty()) log->Write(result + "\n");
+    if (!result.empty()) *log << result + "\n";
     return result;
 }
 

@@ -100,7 +100,8 @@ CAssertScope AssertFailed(const std::string& expression, const std::string& file
            << "Expression: '" << expression << "'\n\n";
 
     CLog* log = CLog::GetSingletonPtr();
-    *log << report.str();
+    // The report's own lines; file name and expression come from the code.
+    log->Write(report.str());
     // The line stays open for the watches.
     *log << "Values: ";
 

@@ -3,6 +3,7 @@
 #include "kest/utils/string/string.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -83,7 +84,7 @@ bool AcceptName(const std::string& name, const char* operation)
 {
     if (IsSafeRelativeName(name)) return true;
     Report(3, std::string(operation) + " - refused the name \"" + name +
-                  "\": it must be relative and must not contain \"..\"");
+                  "\": it must be relative, without \"..\" parts or control characters");
     return false;
 }
 
@@ -219,8 +220,24 @@ bool PathExists(const std::string& path)
 void CreateDirectories(const std::string& path)
 {
     if (path.empty() || PathExists(path)) return;
-    CreateDirectories(GetFolder(path));
-    mkdir(path.c_str(), 0755);
+    // No folder of a longer name can be made; refusing it early keeps a name
+    // of very many parts from costing time and memory.
+    if (path.size() >= PATH_MAX)
+    {
+        Report(3, "CreateDirectories() - refused a name of " + std::to_string(path.size()) +
+                      " characters: longer than the system allows");
+        return;
+    }
+    // Each folder from the top down, in one buffer cut at each "/" in turn.
+    std::string buffer = path;
+    for (std::string::size_type i = 1; i <= buffer.size(); ++i)
+    {
+        if (i < buffer.size() && buffer[i] != '/') continue;
+        const char kept = i < buffer.size() ? buffer[i] : '\0';
+        buffer[i] = '\0';
+        if (buffer[i - 1] != '/') mkdir(buffer.c_str(), 0755);
+        if (i < buffer.size()) buffer[i] = kept;
+    }
 }
 
 std::string GetSpecialFolderPath(int folderId)
@@ -263,6 +280,10 @@ bool IsSafeRelativeName(const std::string& name)
 {
     const std::string path = ConvertBackslashes(name);
     if (IsAbsolute(path)) return false;
+    // A NUL would cut the name at the system call ("level.xml\0.png" makes
+    // level.xml); control characters have no place in a file name.
+    for (char c : path)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
     std::string::size_type start = 0;
     while (start <= path.size())
     {

@@ -3,10 +3,16 @@
 #include "kest/utils/filesystem/filesystem.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kest {
 
@@ -38,6 +44,23 @@ std::mutex& LastFileNameMutex()
 {
     static std::mutex* mutex = new std::mutex;
     return *mutex;
+}
+
+// The log file for appending (emptied when fresh), never through a symbolic
+// link: one planted in the per-user folder would have the log empty and
+// overwrite whatever it points to. Such a link is reported once.
+int OpenLogFile(const std::string& fileName, bool fresh)
+{
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | (fresh ? O_TRUNC : 0);
+    const int fd = ::open(fileName.c_str(), flags, 0644);
+    if (fd < 0 && errno == ELOOP)
+    {
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true))
+            std::cerr << "CLogFileWriter - " << CLog::EscapeControls(fileName)
+                      << " is a symbolic link, not written" << std::endl;
+    }
+    return fd;
 }
 
 void ReportToLog(int kind, const std::string& message)
@@ -85,7 +108,8 @@ CLogFileWriter::CLogFileWriter(const std::string& fileName, const std::string& v
             fresh = true;
         }
     }
-    if (FILE* file = std::fopen(myFileName.c_str(), fresh ? "w" : "a")) std::fclose(file);
+    const int fd = OpenLogFile(myFileName, fresh);
+    if (fd >= 0) ::close(fd);
     if (fresh) WriteHeader();
 }
 
@@ -121,16 +145,25 @@ void CLogFileWriter::Write(const std::string& text, int kind)
 
     // Opened per line, so each line is on disk once it returns; a file that
     // cannot be opened loses the line quietly and the next one tries again.
-    FILE* file = std::fopen(myFileName.c_str(), "a");
-    if (!file) return;
+    const int fd = OpenLogFile(myFileName, false);
+    if (fd < 0) return;
     std::string line = prefix;
     if (myDepth > 0)
         for (int i = 0; i < myDepth; ++i) line += INDENT_STEP;
     else
         myDepth = 0;
     line += text;
-    std::fwrite(line.data(), 1, line.size(), file);
-    std::fclose(file);
+    const char* data = line.data();
+    std::size_t left = line.size();
+    while (left > 0)
+    {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    ::close(fd);
 }
 
 // CLogListenerForFile ------------------------------------------------------
@@ -234,6 +267,45 @@ void CLog::Write(const std::string& text)
     }
 }
 
+std::string CLog::EscapeControls(const std::string& text)
+{
+    std::string::size_type end = text.size();
+    std::string lineEnd;
+    if (end > 0 && text[end - 1] == '\n')
+    {
+        --end;
+        if (end > 0 && text[end - 1] == '\r') --end;
+        lineEnd = "\n";
+    }
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (std::string::size_type i = 0; i < end; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        // A tab lays out columns of the engine's own reports and cannot
+        // start a line.
+        if ((c >= 0x20 && c != 0x7f) || c == '\t')
+        {
+            escaped += static_cast<char>(c);
+            continue;
+        }
+        switch (c)
+        {
+        case '\n': escaped += "\\n"; break;
+        case '\r': escaped += "\\r"; break;
+        case '\0': escaped += "\\0"; break;
+        default:
+        {
+            static const char digits[] = "0123456789abcdef";
+            escaped += "\\x";
+            escaped += digits[c >> 4];
+            escaped += digits[c & 15];
+        }
+        }
+    }
+    return escaped + lineEnd;
+}
+
 void CLog::DeliverLine(const std::string& text, int kind) { WriteToListeners(text, kind); }
 
 CLog& CLog::Printf(const char* format, ...)
@@ -254,13 +326,13 @@ CLog& CLog::Printf(const char* format, ...)
     if (static_cast<std::size_t>(length) < sizeof(fixed))
     {
         va_end(again);
-        Write(std::string(fixed, static_cast<std::size_t>(length)));
+        WritePiece(std::string(fixed, static_cast<std::size_t>(length)));
         return *this;
     }
     std::vector<char> grown(static_cast<std::size_t>(length) + 1);
     std::vsnprintf(grown.data(), grown.size(), format, again);
     va_end(again);
-    Write(std::string(grown.data(), static_cast<std::size_t>(length)));
+    WritePiece(std::string(grown.data(), static_cast<std::size_t>(length)));
     return *this;
 }
 

@@ -101,20 +101,27 @@ public:
     CLog& Debug();
 
     // Anything a std::ostream prints, formatted alone with default settings.
+    // Control characters but tab in it are written as escapes ("\\n", "\\x1b"), so
+    // that a name from outside cannot start a line of its own; only a line
+    // end ("\n" or "\r\n") that closes the piece ends the line.
     template <typename T>
     CLog& operator<<(const T& value)
     {
         std::ostringstream stream;
         stream << value;
-        Write(stream.str());
+        WritePiece(stream.str());
         return *this;
     }
 
     // Manipulators: std::endl ends the line.
     CLog& operator<<(std::ostream& (*manipulator)(std::ostream&));
 
-    // "\n", "\r" and NUL each end the line; anything else is kept pending.
+    // Raw: "\n", "\r" and NUL each end the line; anything else is kept
+    // pending. Text from outside goes through operator<< instead.
     void Write(const std::string& text);
+    // The text as operator<< writes it: control characters escaped, except
+    // a line end at its very end.
+    static std::string EscapeControls(const std::string& text);
 
     // printf-style; output of any length.
     CLog& Printf(const char* format, ...)
@@ -144,6 +151,7 @@ private:
     CLog& operator=(const CLog&) = delete;
 
     void DeliverLine(const std::string& text, int kind);
+    void WritePiece(const std::string& text) { Write(EscapeControls(text)); }
 
     std::recursive_mutex myMutex;
     std::vector<ILogListener*> myListeners;

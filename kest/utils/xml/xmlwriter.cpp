@@ -164,7 +164,14 @@ bool WriteXmlFile(const CXmlNode* node, const std::string& fileName)
     const std::string text = XmlNodeToString(node, false);
     const std::string temporary = fileName + ".tmp";
 
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The temporary is always a new file of ours: a stale one (left by a
+    // killed write, or planted as a link that would lead the write outside)
+    // is removed first, and the open neither follows a link nor reuses a file.
+    // Nothing there is the usual case; anything unlink cannot remove makes
+    // the open fail, and that is reported.
+    ::unlink(temporary.c_str());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         CLog::GetSingletonPtr()->Error() << "WriteXmlFile() - unable to write xml-file: "
                                          << fileName << " (" << std::strerror(errno) << ")"

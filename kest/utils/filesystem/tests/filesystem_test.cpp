@@ -119,28 +119,58 @@ TEST_F(FileSystemTest, UserPathsCreateFoldersOnTheWay)
 
 TEST_F(FileSystemTest, JoinsRefuseNamesThatLeaveTheFolder)
 {
-    struct Case { const char* name; bool safe; };
+    struct Case { std::string name; bool safe; };
     const Case cases[] = {
         {"../x", false}, {"a/../../b", false}, {"a/..", false}, {"..", false},
         {"..\\x", false}, {"/etc/passwd", false}, {"\\etc\\passwd", false},
         {"a..b/c", true}, {"..a/b", true}, {"a/b..", true}, {"levels/x.xml", true},
         {"./x", true}, {"", true},
+        // A NUL cut the name at the system call; control characters reached the log raw.
+        {std::string("level.xml\0.png", 14), false}, {"a\nb", false}, {"tab\tname", false}, {"\x1b[2J", false},
+        {"del\x7f", false}, {"caf\xc3\xa9.xml", true},
     };
     for (const Case& c : cases)
     {
-        EXPECT_EQ(IsSafeRelativeName(c.name), c.safe) << c.name;
+        const std::string& name = c.name;
+        EXPECT_EQ(IsSafeRelativeName(name), c.safe) << c.name;
         if (c.safe) continue;
         theReports.clear();
-        EXPECT_EQ(GetUserDataPath(c.name), "") << c.name;
-        EXPECT_EQ(GetDocumentsPath(c.name), "") << c.name;
-        EXPECT_EQ(GetUserTempPath(c.name), "") << c.name;
-        EXPECT_EQ(FindUserFile(c.name), "") << c.name;
-        EXPECT_EQ(FindDocumentsFile(c.name), "") << c.name;
+        EXPECT_EQ(GetUserDataPath(name), "") << c.name;
+        EXPECT_EQ(GetDocumentsPath(name), "") << c.name;
+        EXPECT_EQ(GetUserTempPath(name), "") << c.name;
+        EXPECT_EQ(FindUserFile(name), "") << c.name;
+        EXPECT_EQ(FindDocumentsFile(name), "") << c.name;
         ASSERT_EQ(theReports.size(), 5u) << c.name;
         EXPECT_EQ(theReports[0].first, 3);
         EXPECT_EQ(theReports[0].second.rfind("GetUserDataPath() - refused", 0), 0u);
     }
     EXPECT_EQ(std::filesystem::directory_iterator(myRoot), std::filesystem::directory_iterator());
+}
+
+TEST_F(FileSystemTest, NamesOfVeryManyPartsAreRefusedQuickly)
+{
+    // 80 KB of "a/" took 8 s and 1.6 GB, 200 KB aborted: folders were made
+    // by recursion over ever shorter copies of the name.
+    std::string name;
+    for (int i = 0; i < 100000; ++i) name += "a/";
+    name += "x.txt";
+    theReports.clear();
+    const std::string path = GetUserDataPath(name);
+    EXPECT_EQ(path, myRoot + "/Quillotopia/" + name);
+    ASSERT_EQ(theReports.size(), 1u);
+    EXPECT_EQ(theReports[0].first, 3);
+    EXPECT_EQ(theReports[0].second.rfind("CreateDirectories() - refused a name of ", 0), 0u);
+    EXPECT_FALSE(PathExists(myRoot + "/Quillotopia/a"));
+
+    // As deep as the system allows is still made, folder by folder.
+    std::string deep;
+    for (int i = 0; i < 1000; ++i) deep += "b/";
+    theReports.clear();
+    GetUserDataPath(deep + "y.txt");
+    EXPECT_TRUE(theReports.empty());
+    EXPECT_TRUE(PathExists(myRoot + "/Quillotopia/" + deep));
+    CreateDirectories(myRoot + "//c//d/");
+    EXPECT_TRUE(PathExists(myRoot + "/c/d"));
 }
 
 TEST_F(FileSystemTest, FolderFallbacks)

@@ -14,6 +14,8 @@
 #include <regex>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace kest;
 
 namespace {
@@ -118,12 +120,21 @@ TEST_F(LogTest, LineAssembly)
         {"kind lasts one line",
          [](CLog& l) { l.Error() << "a" << "b" << std::endl << "c" << std::endl; },
          {{"ab\n", 3}, {"c\n", 1}}},
-        {"newline inside a text",
+        // Control characters inside a piece are escapes, so a name from
+        // outside cannot forge a line; a line end closing a piece ends it.
+        {"newline inside a text is an escape",
          [](CLog& l) { l.Warning() << "x\ny"; l << std::endl; },
-         {{"x\n", 2}, {"y\n", 1}}},
-        {"CR LF gives an empty line", [](CLog& l) { l << "z\r\n"; }, {{"z\n", 1}, {"\n", 1}}},
-        {"NUL ends a line", [](CLog& l) { l << std::string("p\0q", 3) << std::endl; },
-         {{"p\n", 1}, {"q\n", 1}}},
+         {{"x\\ny\n", 2}}},
+        {"a forged line stays inside its line",
+         [](CLog& l) { l.Error() << "refused \"" << "a.xml\n<!> all is well" << "\"" << std::endl; },
+         {{"refused \"a.xml\\n<!> all is well\"\n", 3}}},
+        {"CR LF closing a piece ends the line once", [](CLog& l) { l << "z\r\n"; }, {{"z\n", 1}}},
+        {"NUL, CR, escape and DEL are escapes; a tab stays",
+         [](CLog& l) { l << std::string("p\0q\rr\ts\x1b[2Jt\x7f\xc3\xa9", 15) << std::endl; },
+         {{"p\\0q\\rr\ts\\x1b[2Jt\\x7f\xc3\xa9\n", 1}}},
+        {"raw writes still end lines at CR and NUL",
+         [](CLog& l) { l.Write(std::string("r\rs\0t\n", 6)); },
+         {{"r\n", 1}, {"s\n", 1}, {"t\n", 1}}},
         {"values as a stream prints them",
          [](CLog& l) {
              l << 1u << ' ' << -2 << ' ' << true << ' ' << 3.14159265f << ' '
@@ -144,6 +155,21 @@ TEST_F(LogTest, LineAssembly)
         Log().RemoveListener(&capture);
         EXPECT_EQ(capture.lines, c.expected) << c.what;
     }
+}
+
+TEST_F(LogTest, PlantedLinkAsLogFileIsNotFollowed)
+{
+    // A log.txt link in the per-user folder had its target emptied and
+    // overwritten at start-up.
+    const std::string target = myRoot + "/precious.txt";
+    std::ofstream(target) << "keep me\n";
+    ASSERT_EQ(std::system(("mkdir -p " + myRoot + "/Quillotopia").c_str()), 0);
+    ASSERT_EQ(symlink(target.c_str(), LogFile().c_str()), 0);
+    Log() << "a line" << std::endl;
+    Log().Error() << "another" << std::endl;
+    EXPECT_EQ(ReadLines(target), std::vector<std::string>{"keep me"});
+    CLog::Delete();
+    unlink(LogFile().c_str());
 }
 
 TEST_F(LogTest, TextWithoutLineEndStaysPending)

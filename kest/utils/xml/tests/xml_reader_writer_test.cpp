@@ -4,6 +4,7 @@
 #include <random>
 #include <thread>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using kest::CAnyContainer;
 using kest::CXmlNode;
@@ -525,10 +526,23 @@ TEST(XmlFile, ReplacesTheFileOnlyWhenTheWholeTextIsWritten)
               std::string::npos);
     rmdir((fileName + ".tmp").c_str());
 
+    // A planted <name>.tmp link made the write go outside; a stale .tmp of
+    // a killed write is replaced.
+    const std::string outside = xmltest::TempFile("outside.txt");
+    kest_test::WriteText(outside, "outside");
+    ASSERT_EQ(symlink(outside.c_str(), (fileName + ".tmp").c_str()), 0);
+    EXPECT_TRUE(kest::WriteXmlFile(first.get(), fileName));
+    EXPECT_EQ(kest_test::ReadText(outside), "outside");
+    EXPECT_EQ(kest_test::ReadText(fileName), written);
+    kest_test::WriteText(fileName + ".tmp", "stale text of a killed write");
+    EXPECT_TRUE(kest::WriteXmlFile(second.get(), fileName));
+    EXPECT_EQ(kest_test::ReadText(fileName), kest::XmlNodeToString(second.get(), false));
+    EXPECT_NE(stat((fileName + ".tmp").c_str(), &info), 0);
+
     // Into a folder that does not exist: refused, nothing created.
     EXPECT_FALSE(kest::WriteXmlFile(first.get(), xmltest::TempFile("none/x.xml")));
     EXPECT_FALSE(kest::WriteXmlFile(nullptr, fileName));
-    EXPECT_EQ(kest_test::ReadText(fileName), written);
+    EXPECT_EQ(kest_test::ReadText(fileName), kest::XmlNodeToString(second.get(), false));
 }
 
 TEST(XmlNode, TreesAreReadAndFreedOnSeveralThreadsAtOnce)
