@@ -18,6 +18,7 @@ namespace {
 bool theUploadBeforeDrawing = false;
 int theHelperCount = 0;
 bool theReportErrors = true;
+bool theTexturesChanged = false;
 
 IDirect3DTexture9* NewBlankObject(int w, int h)
 {
@@ -65,6 +66,7 @@ void CD3DDrawingHelper::Update(CD3DTexture* texture)
                     &pixels.At(dirtyX, dirtyY + i), static_cast<std::size_t>(dirtyW) * 4u);
     texture->texture->UnlockRect(0);
     dirty = false;
+    theTexturesChanged = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,6 +222,7 @@ HRESULT D3D_ClearBuffer(CD3DTexture* texture, const CRect<int>& rect)
     for (int y = 0; y < bottom - top; ++y)
         std::memset(static_cast<unsigned char*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch, 0,
                     static_cast<std::size_t>(right - left) * 4u);
+    theTexturesChanged = true;
     return texture->texture->UnlockRect(0);
 }
 
@@ -239,6 +242,7 @@ void D3D_ReleaseAllTextures()
 void D3D_RecreateAllTextures()
 {
     if (CD3DTexture::IsEmpty()) return;
+    theTexturesChanged = true;
     CLog* log = CLog::GetSingletonPtr();
     CD3DTexture::CWalker walker;
     while (CD3DTexture* texture = walker.Next())
@@ -283,6 +287,15 @@ void D3D_UpdateAllDrawingHelpers()
     while (CD3DTexture* texture = walker.Next())
         if (texture->texture && texture->helper) texture->helper->Update(texture);
 }
+
+bool D3D_TakeTexturesChanged()
+{
+    const bool changed = theTexturesChanged;
+    theTexturesChanged = false;
+    return changed;
+}
+
+void D3D_MarkTexturesChanged() { theTexturesChanged = true; }
 
 bool D3D_GetUploadBeforeDrawing() { return theUploadBeforeDrawing; }
 void D3D_SetUploadBeforeDrawing(bool raised) { theUploadBeforeDrawing = raised; }

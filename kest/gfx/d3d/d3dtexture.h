@@ -119,6 +119,11 @@ inline void D3D_FlushTextureBuffers() { D3D_UpdateAllDrawingHelpers(); }
 // uploads before drawing rather than after presenting.
 bool D3D_GetUploadBeforeDrawing();
 void D3D_SetUploadBeforeDrawing(bool raised);
+// True once when some texture's texels changed since the last call
+// (uploads, clears, copies, re-creation): a scene that draws only what
+// changed must then draw everything again.
+bool D3D_TakeTexturesChanged();
+void D3D_MarkTexturesChanged();
 // Live drawing helpers (for the game's memory dump).
 int D3D_GetDrawingHelperCount();
 // Failed loads and blank textures are logged while this is on (the default).

@@ -76,6 +76,7 @@ void CPixelD3D::PutPixel(int x, int y, Color color)
     const std::uint32_t value = color.Get32();
     std::memcpy(locked.pBits, &value, 4);
     myTexture->texture->UnlockRect(0);
+    D3D_MarkTexturesChanged();
 }
 
 IPixel::Color CPixelD3D::GetPixel(int, int)
@@ -320,6 +321,7 @@ bool CPixelD3D::CopyToTexture(CPixelD3D* target, const CRect<int>& source, const
     D3DXLoadSurfaceFromSurface(to, nullptr, &toArea, from, nullptr, &fromArea, FILTER_POINT, 0);
     from->Release();
     to->Release();
+    D3D_MarkTexturesChanged();
 
     if (!myTexture->helper) return true;
     CD3DDrawingHelper* targetHelper = D3D_CreateDrawingHelper(targetTexture);

@@ -250,6 +250,10 @@ void CTaskGfxD3D::Update()
         D3D_FlushTextureBuffers();
         flushed = true;
     }
+    // A scene that draws only what changed must draw again when texels or
+    // debug lines changed behind the sprites' backs.
+    if (D3D_TakeTexturesChanged() || !impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines()->IsEmpty())
+        GetGfxScene()->RequestFullRedraw();
     CTaskGfx::Update();
     if (myScreen) myScreen->Flip();
     ++myFrameCount;
@@ -257,6 +261,8 @@ void CTaskGfxD3D::Update()
     {
         D3D_SetUploadBeforeDrawing(false);
         D3D_FlushTextureBuffers();
+        // Uploaded after presenting: shown by the next frame.
+        if (D3D_TakeTexturesChanged()) GetGfxScene()->RequestFullRedraw();
     }
 }
 

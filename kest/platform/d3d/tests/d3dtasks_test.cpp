@@ -90,8 +90,8 @@ public:
         if (surface) surface->BlitTo(kest::ScreenSurface);
     }
     void Release() override { ++released; }
-    void RequestFullRedraw() override {}
-    int immediate = 0, frames = 0, released = 0;
+    void RequestFullRedraw() override { ++redraws; }
+    int immediate = 0, frames = 0, released = 0, redraws = 0;
     kest::IPixel* surface = nullptr;
 };
 
@@ -196,8 +196,11 @@ TEST_F(TaskGfxD3DTest, ALostDeviceDrawsNothingUntilItCanBeResetThenTexturesComeB
     EXPECT_EQ(log.Count("Recreating Direct3D device"), 0);
 
     device->ForceDeviceState(D3DERR_DEVICENOTRESET);
+    scene.redraws = 0;
     Pass(task);
     EXPECT_EQ(scene.frames, 1);  // the reset pass draws nothing
+    // The new back buffer is empty: the scene is asked to draw everything.
+    EXPECT_GE(scene.redraws, 1);
     EXPECT_EQ(log.Count("Recreating Direct3D device"), 1);
     EXPECT_EQ(log.Count("Direct3D device reset [OK]"), 1);
     EXPECT_EQ(log.Count("release failed"), 0);
@@ -205,6 +208,19 @@ TEST_F(TaskGfxD3DTest, ALostDeviceDrawsNothingUntilItCanBeResetThenTexturesComeB
     Pass(task);
     EXPECT_EQ(scene.frames, 2);
     EXPECT_EQ(device->GetBackBufferImage().Row(10)[10], 0xffff0000u);
+
+    // Texels painted on the processor reach the texture at the frame's
+    // upload, and the scene draws everything again to show them.
+    kest::IPixel* canvas = kest::Gfx::NewBuffer(4, 4);
+    ASSERT_NE(kest::D3D_CreateDrawingHelper(static_cast<kest::CPixelD3D*>(canvas)->GetTexture()), nullptr);
+    Pass(task);
+    scene.redraws = 0;
+    canvas->GetPixelBuffer(true)->At(0, 0) = 0xffffffffu;
+    Pass(task);
+    EXPECT_EQ(scene.redraws, 1);
+    Pass(task);
+    EXPECT_EQ(scene.redraws, 1);
+    kest::Gfx::FreeImage(canvas);
 
     scene.surface = nullptr;
     kest::Gfx::FreeImage(image);
