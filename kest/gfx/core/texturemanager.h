@@ -131,6 +131,14 @@ public:
     }
 
     const EntryMap& GetEntries() const { return myEntries; }
+    // Registered textures that some surface still uses.
+    int CountInUse() const
+    {
+        int count = 0;
+        for (typename EntryMap::const_iterator it = myEntries.begin(); it != myEntries.end(); ++it)
+            if (it->second.count > 0) ++count;
+        return count;
+    }
 
     void SetMessages(bool on) { myMessages = on; }
     bool GetMessages() const { return myMessages; }

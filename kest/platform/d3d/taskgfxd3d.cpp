@@ -10,8 +10,6 @@
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 
-#include <SDL.h>
-
 namespace kest {
 
 using namespace d3d9sw;
@@ -21,14 +19,6 @@ namespace {
 const char* const SPRITE_DEVICE_VARIABLE = "d3d_use_sprite_device";
 
 CRenderStateD3D* State() { return impl::CGlobalD3D::GetSingletonPtr()->GetD3DRenderState(); }
-
-int CountTexturesInUse()
-{
-    int count = 0;
-    for (const auto& entry : CD3DTextureManager::GetSingletonPtr()->GetEntries())
-        if (entry.second.count > 0) ++count;
-    return count;
-}
 
 } // namespace
 
@@ -43,13 +33,7 @@ CTaskGfxD3D::CTaskGfxD3D()
       myBackBufferHeight(768),
       myFrameCount(0)
 {
-    // The window usually exists already: its first size went out before us.
-    if (const SDL_Surface* window = SDL_GetVideoSurface())
-    {
-        ScreenRect.w = window->w;
-        ScreenRect.h = window->h;
-    }
-    CEventBridge::GetSingletonPtr()->AddResizeListener(&ScreenRect);
+    FollowWindowSize();
 }
 
 CTaskGfxD3D::~CTaskGfxD3D()
@@ -284,7 +268,7 @@ void CTaskGfxD3D::Stop()
 
     // As the OpenGL task: textures still in use (sprites held across a
     // restart) keep the manager for the next graphics task.
-    const int inUse = CountTexturesInUse();
+    const int inUse = CD3DTextureManager::GetSingletonPtr()->CountInUse();
     if (inUse == 0)
         D3D_ShutDownTextureManager();
     else

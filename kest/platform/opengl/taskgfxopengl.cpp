@@ -12,23 +12,10 @@
 #include "kest/utils/log/log.h"
 
 #include <GL/glu.h>
-#include <SDL.h>
 
 #include <algorithm>
 
 namespace kest {
-
-namespace {
-
-int CountTexturesInUse()
-{
-    int count = 0;
-    for (const auto& entry : COpenGLTextureManager::GetSingletonPtr()->GetEntries())
-        if (entry.second.count > 0) ++count;
-    return count;
-}
-
-} // namespace
 
 CTaskGfxOpenGL::CTaskGfxOpenGL()
     : myDeviceCreated(new bool(false)),
@@ -39,13 +26,7 @@ CTaskGfxOpenGL::CTaskGfxOpenGL()
       myLastFrameTime(0),
       myFrameCount(0)
 {
-    // The window usually exists already: its first size went out before us.
-    if (const SDL_Surface* window = SDL_GetVideoSurface())
-    {
-        ScreenRect.w = window->w;
-        ScreenRect.h = window->h;
-    }
-    CEventBridge::GetSingletonPtr()->AddResizeListener(&ScreenRect);
+    FollowWindowSize();
 }
 
 CTaskGfxOpenGL::~CTaskGfxOpenGL()
@@ -168,7 +149,7 @@ void CTaskGfxOpenGL::Stop()
     // task) still share their textures through the manager: it stays for the
     // next graphics task, and is shut down with its report only once nothing
     // uses it.
-    const int inUse = CountTexturesInUse();
+    const int inUse = COpenGLTextureManager::GetSingletonPtr()->CountInUse();
     if (inUse == 0)
         OpenGL_ReleaseTextureManager();
     else

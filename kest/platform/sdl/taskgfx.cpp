@@ -3,6 +3,9 @@
 #include "kest/gfx/animation/animationupdator.h"
 #include "kest/platform/sdl/gfxscene.h"
 #include "kest/platform/sdl/spritescene.h"
+#include "kest/utils/eventbridge/eventbridge.h"
+
+#include <SDL.h>
 
 namespace kest {
 
@@ -27,6 +30,16 @@ CTaskGfx::CTaskGfx() : myAnimationTimer(*CSingleton<CGlobalAppTimer>::GetSinglet
 }
 
 CTaskGfx::~CTaskGfx() {}
+
+void CTaskGfx::FollowWindowSize()
+{
+    if (const SDL_Surface* window = SDL_GetVideoSurface())
+    {
+        ScreenRect.w = window->w;
+        ScreenRect.h = window->h;
+    }
+    CEventBridge::GetSingletonPtr()->AddResizeListener(&ScreenRect);
+}
 
 bool CTaskGfx::Init()
 {

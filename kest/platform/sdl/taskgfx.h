@@ -36,6 +36,12 @@ public:
 
     const CTimer& GetAnimationTimer() const { return myAnimationTimer; }
 
+protected:
+    // ScreenRect takes the window's size now (the window usually exists
+    // already: its first size went out before the graphics task) and from
+    // every later resize; Stop of the renderer's task removes the record.
+    static void FollowWindowSize();
+
 private:
     CTimer myAnimationTimer;
 };
