@@ -4,7 +4,7 @@
 // CStaticSingleton<T>: the base destructor clears the instance pointer, so a
 //   deleted instance (through Delete() or directly) is rebuilt on next use.
 // CSingleton<T>: the destructor leaves the pointer alone; the engine never
-//   deletes these.
+//   deletes these (Delete() is there for the engine's self-tests).
 //
 // Accessors take no lock: every singleton is first reached on the main thread.
 #ifndef KEST_DESIGNPATTERNS_SINGLETON_H
@@ -66,6 +66,15 @@ public:
     static T& GetSingleton() { return *GetSingletonPtr(); }
 
     static bool Exists() { return myInstance != nullptr; }
+
+    // Deletes the instance and forgets it, so the next access makes a new
+    // one (a plain delete would leave the accessor a dangling pointer).
+    static void Delete()
+    {
+        T* instance = myInstance;
+        myInstance = nullptr;
+        delete instance;
+    }
 
 protected:
     CSingleton() = default;
