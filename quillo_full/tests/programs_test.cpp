@@ -111,15 +111,24 @@ TEST_F(ProgramsTest, EachProgramRunsItsDefaultScriptOrTheFirstArgument)
         EXPECT_EQ(run.With("Trying to start"),
                   Strings{Error("Trying to start a task from_first that doesn't exist.")});
 
-        // The type registrations come first, in order, then the options are
-        // loaded (the runs before saved them), and nothing else is logged.
+        // The type registrations come first, in order, among the engine
+        // tests' registrations, then the options are loaded (the runs before
+        // saved them), and nothing else is logged.
         run = Run(program, {"missing.txt"});
         EXPECT_EQ(run.exitCode, 0);
         Strings expectedLog;
         for (const std::string& type : SplitList(program.taskTypes))
             expectedLog.push_back("(d) Registered task: " + type);
         expectedLog.insert(expectedLog.end(), OPTION_LINES.begin(), OPTION_LINES.end());
-        EXPECT_EQ(run.log, expectedLog);
+        Strings withoutTests;
+        int testLines = 0;
+        for (const std::string& line : run.log)
+        {
+            if (line.rfind("( ) Registered test: ", 0) == 0) ++testLines;
+            else withoutTests.push_back(line);
+        }
+        EXPECT_EQ(withoutTests, expectedLog);
+        EXPECT_EQ(testLines, std::string(program.name) == TESTTASKS.name ? 34 : 33);
     }
 }
 
@@ -281,7 +290,9 @@ TEST_F(ProgramsTest, OptionsAreWrittenOnTheFirstStartAndReadBackOnTheNext)
         expected.insert(expected.end(), OPTION_LINES.begin() + 2, OPTION_LINES.end());
         Strings optionLines;
         for (const std::string& line : run.log)
-            if (line.find("Registered task") == std::string::npos) optionLines.push_back(line);
+            if (line.find("Registered task") == std::string::npos &&
+                line.find("Registered test") == std::string::npos)
+                optionLines.push_back(line);
         EXPECT_EQ(optionLines, expected);
 
         std::map<std::string, std::string> written;

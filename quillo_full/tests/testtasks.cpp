@@ -67,3 +67,11 @@ private:
 kest::CTaskRegistrar<CTestLoopTask> theTestLoopRegistrar("testloop");
 
 } // namespace
+
+// An engine test that fails, so the end-to-end test sees the failure report.
+#include "kest/tester/tester.h"
+
+namespace {
+int FailingTest() { return 7; }
+kest::tester::CTester theFailingTest(&FailingTest, "CFailingTest", "quillo_full/tests/testtasks");
+} // namespace
