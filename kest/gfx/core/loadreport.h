@@ -1,6 +1,6 @@
-// Whether failed image loads of the Direct3D texture loader are logged. On at
-// start; the engine's self-tests switch it off while they make widgets with
-// missing images. A plain process-wide switch, main thread only; builds
+// Whether failed image loads of the Direct3D texture loader are logged
+// (D3D_SetReportErrors sets it too). On at start; the engine's self-tests
+// switch it off while they make widgets with missing images. A plain process-wide switch, main thread only; builds
 // without Direct3D keep it too.
 #ifndef KEST_GFX_CORE_LOADREPORT_H
 #define KEST_GFX_CORE_LOADREPORT_H

@@ -1,5 +1,6 @@
 #include "kest/gfx/d3d/d3dtexture.h"
 
+#include "kest/gfx/core/loadreport.h"
 #include "kest/gfx/core/surfacetools.h"
 #include "kest/gfx/d3d/pixeld3d.h"
 #include "kest/gfx/renderer/renderglobalsd3d.h"
@@ -17,7 +18,6 @@ namespace {
 
 bool theUploadBeforeDrawing = false;
 int theHelperCount = 0;
-bool theReportErrors = true;
 bool theTexturesChanged = false;
 
 IDirect3DTexture9* NewBlankObject(int w, int h)
@@ -104,7 +104,7 @@ IDirect3DTexture9* D3D_LoadTextureObject(const std::string& fileName)
     IDirect3DDevice9* device = D3D_GetDevice();
     if (!device)
     {
-        if (theReportErrors)
+        if (D3D_ReportLoadErrors)
             log->Error() << "Couldn't load image (" << fileName << "), because Direct3D device wasn't initialized."
                          << std::endl;
         return nullptr;
@@ -112,7 +112,7 @@ IDirect3DTexture9* D3D_LoadTextureObject(const std::string& fileName)
     D3DXIMAGE_INFO info;
     if (Failed(D3DXGetImageInfoFromFileA(fileName.c_str(), &info)))
     {
-        if (theReportErrors)
+        if (D3D_ReportLoadErrors)
             log->Error() << "Couldn't load image (" << fileName << "), because D3DXGetImageInfoFromFile failed."
                          << std::endl;
         return nullptr;
@@ -123,7 +123,7 @@ IDirect3DTexture9* D3D_LoadTextureObject(const std::string& fileName)
                                             nullptr, &object)) ||
         !object)
     {
-        if (theReportErrors)
+        if (D3D_ReportLoadErrors)
             log->Error() << "Couldn't load image (" << fileName << "), because D3DXCreateTextureFromFileEx failed."
                          << std::endl;
         return nullptr;
@@ -136,7 +136,7 @@ CD3DTexture* D3D_TextureFromFile(const std::string& fileName)
     D3DXIMAGE_INFO info;
     if (Failed(D3DXGetImageInfoFromFileA(fileName.c_str(), &info)))
     {
-        if (theReportErrors)
+        if (D3D_ReportLoadErrors)
             CLog::GetSingletonPtr()->Error() << "Couldn't load image (" << fileName
                                              << "), because D3DXGetImageInfoFromFile failed." << std::endl;
         return nullptr;
@@ -169,7 +169,7 @@ IPixel* D3D_NewBuffer(int w, int h)
     IDirect3DTexture9* object = NewBlankObject(w, h);
     if (!object)
     {
-        if (theReportErrors)
+        if (D3D_ReportLoadErrors)
             CLog::GetSingletonPtr()->Error() << "D3D_NewBuffer() - Couldn't create new buffer (" << w << ", " << h
                                              << "), because D3DXCreateTexture failed." << std::endl;
         return GetNullPixel();
@@ -300,7 +300,7 @@ void D3D_MarkTexturesChanged() { theTexturesChanged = true; }
 bool D3D_GetUploadBeforeDrawing() { return theUploadBeforeDrawing; }
 void D3D_SetUploadBeforeDrawing(bool raised) { theUploadBeforeDrawing = raised; }
 int D3D_GetDrawingHelperCount() { return theHelperCount; }
-void D3D_SetReportErrors(bool on) { theReportErrors = on; }
-bool D3D_GetReportErrors() { return theReportErrors; }
+void D3D_SetReportErrors(bool on) { D3D_ReportLoadErrors = on; }
+bool D3D_GetReportErrors() { return D3D_ReportLoadErrors; }
 
 } // namespace kest
