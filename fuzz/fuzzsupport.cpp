@@ -62,8 +62,8 @@ kest::IPixel* CFuzzFactory::LoadImage(const std::string& fileName, kest::CColor<
         unsigned long b = 0;
         char x = 0;
         if (std::sscanf(fileName.c_str() + i, "%5lu%c%5lu", &a, &x, &b) == 3 && x == 'x') {
-            w = static_cast<int>(a > 20000 ? 20000 : a);
-            h = static_cast<int>(b > 20000 ? 20000 : b);
+            w = static_cast<int>(a > 4096 ? 4096 : a);
+            h = static_cast<int>(b > 4096 ? 4096 : b);
             break;
         }
     }

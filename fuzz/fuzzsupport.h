@@ -7,6 +7,7 @@
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelnull.h"
+#include "kest/testing/stubpixel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,19 +22,13 @@ void SetUpQuietProcess();
 // Writes data to this process's scratch file and returns its name.
 std::string WriteScratchFile(const std::string& data, const std::string& suffix);
 
-// A surface of a size, without pixels; blits do nothing and succeed.
-class CFuzzPixel : public kest::IPixel
+// A surface of a size, without pixels (the tests' stub surface), that
+// keeps its scale and can be cloned.
+class CFuzzPixel : public kest_test::CStubPixel
 {
 public:
-    CFuzzPixel(int w, int h) : myRect(0, 0, w, h), myTextureW(w), myTextureH(h) {}
+    CFuzzPixel(int w, int h) : CStubPixel(w, h) {}
 
-    int GetRendererType() const override { return kest::PIXEL_RENDERER_NULL; }
-    bool IsEmpty() const override { return false; }
-    void PutPixel(int, int, Color) override {}
-    Color GetPixel(int, int) override { return Color(255, 255, 255, 255); }
-    void Clean(const kest::CRect<int>&) override {}
-    int GetWidth() const override { return myRect.w; }
-    int GetHeight() const override { return myRect.h; }
     IPixel* Resize(int w, int h) override
     {
         myScaleX = myTextureW > 0 ? static_cast<float>(w) / static_cast<float>(myTextureW) : 1.0f;
@@ -46,32 +41,15 @@ public:
         myScaleY = sy;
     }
     CVector2<float> GetScale() const override { return CVector2<float>(myScaleX, myScaleY); }
-    IPixel* Rotate(float) override { return this; }
-    IPixel* SetAlpha(int) override { return this; }
     IPixel* Clone() override { return new CFuzzPixel(*this); }
-    PixelData GetPixelData() override { return PixelData(); }
-    using IPixel::BlitTo;
-    bool BlitTo(IPixel*, const kest::CRect<int>&, const kest::CRect<int>&) override { return true; }
-    bool BlitTo(IPixel*) override { return true; }
-    kest::IBrushBlittingInterface* GetBrushBlittingInterface() override { return nullptr; }
-    void SetRect(const kest::CRect<int>& rect) override { myRect = rect; }
-    kest::CRect<int> GetRect() const override { return myRect; }
-    bool IsSubRect() const override { return false; }
-    int GetTextureWidth() const override { return myTextureW; }
-    int GetTextureHeight() const override { return myTextureH; }
-    int GetX() const override { return myRect.x; }
-    int GetY() const override { return myRect.y; }
 
 private:
-    kest::CRect<int> myRect;
-    int myTextureW;
-    int myTextureH;
     float myScaleX = 1.0f;
     float myScaleY = 1.0f;
 };
 
 // Images are "loaded" by name: the first "<w>x<h>" in the name gives the
-// size (each at most 20000), else 64 x 64; a name without "." loads nothing.
+// size (each at most 4096, as a loaded sheet could be), else 64 x 64; a name without "." loads nothing.
 class CFuzzFactory : public kest::CGfxFactory
 {
 public:
