@@ -12,6 +12,8 @@ hand (slightly wobbly strokes) on light paper.
   checkbox.png     2 frames of 24 x 24: empty box, ticked box
   checkbox.xml     animated sprite: check_false, check_true
   slider.png       200 x 24   a ruled track with end ticks
+  slider_knob.png  14 x 24    a pencil-shaded knob
+  slider.xml       slider sprite: the knob moved along the track by the value
   text_input.png   300 x 24   a writing line on paper
   ink_font.png     the engine's pixel glyphs (tools/make_font_data.py) in ink,
   ink_font.ogf     a proportional font of the characters 32 to 126
@@ -227,6 +229,26 @@ def slider():
     return c
 
 
+def slider_knob():
+    rng = random.Random(18)
+    c = Canvas(14, 24)
+    c.shade(lambda x, y: 2 <= x <= 12 and 2 <= y <= 22, PAPER_WARM)
+    sketch_box(c, 2, 2, 12, 22, rng, width=1.4, overshoot=0.6, amount=0.25)
+    for y in (9, 12, 15):
+        c.stroke([(5, y), (9.5, y + rng.uniform(-0.3, 0.3))], 0.8, PENCIL)
+    return c
+
+
+SLIDER_XML = """<Sprite type="sprite_slider" resize_rect="0">
+  <BottomRect x="0" y="0" w="200" h="24"/>
+  <TopRect x="0" y="0" w="200" h="24"/>
+  <TopSprite>data/gui/slider_knob.png</TopSprite>
+  <BottomSprite>data/gui/slider.png</BottomSprite>
+  <Value>1</Value>
+</Sprite>
+"""
+
+
 def text_input():
     rng = random.Random(17)
     c = Canvas(300, 24)
@@ -315,6 +337,7 @@ def main():
                              button_frame(PAPER_DARK, 21, True), button_frame(PAPER_WARM, 21, False)]),
         "checkbox.png": sheet([checkbox_frame(False), checkbox_frame(True)]),
         "slider.png": slider(),
+        "slider_knob.png": slider_knob(),
         "text_input.png": text_input(),
         "text_cursor.png": text_cursor(),
     }
@@ -328,6 +351,7 @@ def main():
                                      [("check_false", 0), ("check_true", 1)], "check_false"),
         "text_input.xml": TEXT_INPUT_XML,
         "ink_font.ogf": font_ogf,
+        "slider.xml": SLIDER_XML,
     }
     for name, text in sorted(texts.items()):
         with open(os.path.join(out, name), "w") as f:
