@@ -2,6 +2,7 @@
 
 #include "kest/gfx/core/surfacetools.h"
 #include "kest/gfx/opengl/pixelopengl.h"
+#include "kest/gfx/opengl/spritebatch.h"
 #include "kest/utils/log/log.h"
 
 #include <GL/gl.h>
@@ -74,6 +75,8 @@ void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
 {
     if (!dirty || !texture || !texture->name || !pixels.IsValid()) return;
 
+    // Quads queued earlier in the frame show the texture as it was.
+    OpenGL_FlushSpriteBatch();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -100,6 +103,7 @@ void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
     }
     glDisable(GL_TEXTURE_2D);
     dirty = false;
+    OpenGL_NoteTexturesChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -120,6 +124,7 @@ void COpenGLTexture::Destroy(COpenGLTexture* texture)
 {
     if (!texture) return;
     if (texture->name) {
+        OpenGL_FlushSpriteBatch();
         GLuint name = texture->name;
         glDeleteTextures(1, &name);
         texture->name = 0;
@@ -304,6 +309,22 @@ void OpenGL_UpdateAllDrawingHelpers()
     }
 }
 
+namespace {
+bool theTexturesChanged = false;
+}
+
+void OpenGL_NoteTexturesChanged()
+{
+    theTexturesChanged = true;
+}
+
+bool OpenGL_TakeTexturesChanged()
+{
+    const bool changed = theTexturesChanged;
+    theTexturesChanged = false;
+    return changed;
+}
+
 bool OpenGL_GetUploadBeforeDrawing()
 {
     return theUploadBeforeDrawing;
@@ -316,6 +337,8 @@ void OpenGL_SetUploadBeforeDrawing(bool raised)
 
 void OpenGL_DeleteAllTextureNames()
 {
+    // The context the queued quads were meant for is gone.
+    OpenGL_GetSpriteBatch().Discard();
     if (COpenGLTexture::IsEmpty()) return;
     COpenGLTexture::CWalker walker;
     while (COpenGLTexture* texture = walker.Next()) {

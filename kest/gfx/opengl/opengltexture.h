@@ -113,6 +113,10 @@ inline void OpenGL_FlushTextureBuffers() { OpenGL_UpdateAllDrawingHelpers(); }
 bool OpenGL_GetUploadBeforeDrawing();
 void OpenGL_SetUploadBeforeDrawing(bool raised);
 
+// Raised by every upload of pixels into an existing texture: what shows it
+// must be drawn again, although no sprite changed. Take reads and lowers it.
+void OpenGL_NoteTexturesChanged();
+bool OpenGL_TakeTexturesChanged();
 // After a new video mode (the context is gone): drop every texture object,
 // then rebuild from files, helpers or blank.
 void OpenGL_DeleteAllTextureNames();

@@ -3,6 +3,7 @@
 #include "kest/gfx/core/camera.h"
 #include "kest/gfx/core/surfacetools.h"
 #include "kest/gfx/opengl/opengltexture.h"
+#include "kest/gfx/opengl/spritebatch.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 #include "kest/utils/log/log.h"
@@ -90,11 +91,14 @@ void CPixelOpenGL::Clean(const CRect<int>& rect)
         return;
     }
     std::vector<unsigned char> zeros(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4u, 0);
+    // Quads queued earlier in the frame show the texture as it was.
+    OpenGL_FlushSpriteBatch();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, myTexture->name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
     glDisable(GL_TEXTURE_2D);
+    OpenGL_NoteTexturesChanged();
 }
 
 IPixel* CPixelOpenGL::Resize(int w, int h)
@@ -239,23 +243,10 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
     const float s1 = right / texW * tc[2];
     const float t1 = bottom / texH * tc[3];
 
-    glBindTexture(GL_TEXTURE_2D, myTexture->name);
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(myColorValues[0], myColorValues[1], myColorValues[2], myColorValues[3]);
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(s0, t0);
-    glVertex2f(p1.x, p1.y);
-    glTexCoord2f(s0, t1);
-    glVertex2f(p2.x, p2.y);
-    glTexCoord2f(s1, t0);
-    glVertex2f(p3.x, p3.y);
-    glTexCoord2f(s1, t1);
-    glVertex2f(p4.x, p4.y);
-    glEnd();
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
+    // Queued, not drawn: the batch draws the frame's quads in few calls.
+    const float corners[8] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y};
+    const float color[4] = {myColorValues[0], myColorValues[1], myColorValues[2], myColorValues[3]};
+    OpenGL_GetSpriteBatch().AddQuad(myTexture->name, corners, s0, t0, s1, t1, color);
     return true;
 }
 
@@ -452,6 +443,7 @@ void CPixelScreenOpenGL::Flip()
 {
     if (!*myFrameBegun) return;
     *myFrameBegun = 0;
+    OpenGL_FlushSpriteBatch();
     CDebugLines* lines = impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines();
     if (!lines->IsEmpty()) lines->Draw();
     SDL_GL_SwapBuffers();

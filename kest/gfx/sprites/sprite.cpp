@@ -576,7 +576,9 @@ std::vector<float> CSprite::GetColorValues() const
 
 void CSprite::SetColorValues(const std::vector<float>& values)
 {
-    if (myImage) myImage->SetColorValues(values);
+    if (!myImage) return;
+    SetDirty();
+    myImage->SetColorValues(values);
 }
 
 void CSprite::MoveTo(int x, int y)
@@ -626,6 +628,7 @@ std::string CSprite::GetText() const { return std::string(); }
 
 void CSprite::SetUseCamera(bool useCamera)
 {
+    if (useCamera != myUseCamera) SetDirty();
     myUseCamera = useCamera;
     if (myImage) myImage->SetAttribute(PIXEL_ATTRIBUTE_USE_CAMERA, CAnyContainer(useCamera));
 }

@@ -4,7 +4,7 @@
 // (degrees; SetAngle takes radians about a centre point), an optional clip
 // rectangle, a name and a parent layer. A sprite draws nothing by itself: the
 // layer it belongs to (in practice the root screen layer, spritelayer.h)
-// draws it each frame.
+// draws it, in each frame after something changed.
 //
 // Ownership: a sprite owns its image, master image, background buffer, clip
 // rectangle and centre record; it never frees the screen surface. Sprites
@@ -195,6 +195,8 @@ public:
     bool GetKeepBackground() const { return myKeepBackground; }
     int GetEraseState() const { return myEraseState; }
     bool IsDirty() const { return myDirty; }
+    // The sprite was drawn as it is now: its next change tells its layer.
+    void ClearDirty() { myDirty = false; }
     const std::vector<ISpriteListener*>& GetListeners() const { return myListeners; }
 
     // False for a sprite that shows a surface it does not own (the screen

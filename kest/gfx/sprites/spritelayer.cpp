@@ -1,5 +1,6 @@
 #include "kest/gfx/sprites/spritelayer.h"
 
+#include "kest/gfx/core/camera.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/renderer/renderglobals.h"
 
@@ -178,7 +179,8 @@ const IScreenLayer::ChildList& IScreenLayer::GetChildren() const { return EmptyC
 const IScreenLayer::ChildList& IScreenLayer::GetHiddenChildren() const { return EmptyChildList(); }
 
 CScreenLayerImmediateMode::CScreenLayerImmediateMode()
-    : myChanged(false), myScreenSurface(ScreenSurface), myScreenSprite(nullptr)
+    : myChanged(false), myScreenSurface(ScreenSurface), myScreenSprite(nullptr),
+      myLastView(0.0f, 0.0f, 1024.0f, 768.0f), myLastViewAngle(0.0f)
 {
     myScreenSprite = new CSprite(myScreenSurface);
     // The graphics task owns the screen surface and may delete it before this
@@ -260,7 +262,11 @@ bool CScreenLayerImmediateMode::Redraw(CSprite* target) { return RedrawAll(targe
 bool CScreenLayerImmediateMode::RedrawAll(CSprite* target)
 {
     if (myChildren.empty()) return false;
-    for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i) (*i)->Draw(target);
+    for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i) {
+        (*i)->Draw(target);
+        // Drawn: its next change must reach this strategy again.
+        (*i)->ClearDirty();
+    }
     if (myScreenSurface) myScreenSurface->UpdateRect(myScreenSurface->GetRect());
     return true;
 }
@@ -280,7 +286,19 @@ void CScreenLayerImmediateMode::Update()
         myScreenSprite->SetRect(screenRect);
         myChanged = true;
     }
-    if (myChanged) RedrawAll(myScreenSprite);
+    // The camera moves every sprite that uses it without telling any.
+    CRect<float> view;
+    float viewAngle = 0.0f;
+    GetCamera()->Transform(view, viewAngle, CRect<float>(0.0f, 0.0f, 1024.0f, 768.0f), 0.0f);
+    if (view != myLastView || viewAngle != myLastViewAngle) {
+        myLastView = view;
+        myLastViewAngle = viewAngle;
+        myChanged = true;
+    }
+    // A still screen costs nothing: the frame is drawn only after a change.
+    if (!myChanged) return;
+    myChanged = false;
+    RedrawAll(myScreenSprite);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,7 +9,8 @@
 // first use). It hands every layer operation to an exchangeable strategy:
 // CScreenLayerNull from construction (draws nothing), and
 // CScreenLayerImmediateMode, which the graphics task installs at its start
-// and which draws every visible child into ScreenSurface each frame.
+// and which draws every visible child into ScreenSurface in each frame that
+// follows a change (a still screen draws nothing).
 //
 // Layers do not own their children. A destroyed layer (the root included)
 // makes every sprite that names it forget it; a replaced strategy drops its
@@ -120,8 +121,15 @@ public:
     void RequestFullRedraw() override {}
 };
 
-// Draws every visible child into the screen sprite each frame once anything
-// has changed. The screen sprite shows ScreenSurface without owning it.
+// Draws every visible child into the screen sprite in a frame after anything
+// changed: a child added, removed, hidden, shown or re-layered, a child that
+// tells it is dirty (moved, faded, turned, new frame or text), a new screen
+// surface, or a full-redraw request. The changed flag is reset once drawn,
+// as is each drawn child's dirty flag, so that its next change is heard.
+// A camera that moved since the last update counts as a change. Whatever
+// else changes the picture without a sprite knowing (pixels painted into a
+// texture, an exposed window) asks for a full redraw.
+// The screen sprite shows ScreenSurface without owning it.
 class CScreenLayerImmediateMode : public IScreenLayer
 {
 public:
@@ -160,6 +168,9 @@ private:
     ChildList myHiddenChildren;
     ChildList myChildren;
     CSprite* myScreenSprite;
+    // The screen as the camera showed it at the last update.
+    CRect<float> myLastView;
+    float myLastViewAngle;
 };
 
 class CScreenLayer : public CSpriteLayer, public CStaticSingleton<CScreenLayer>

@@ -67,6 +67,7 @@ void CTaskGfxOpenGL::OnResize(int width, int height)
         CLog* log = CLog::GetSingletonPtr();
         *log << "Recreating OpenGL device" << std::endl;
         *log << "OpenGL device reset [OK]" << std::endl;
+        GetGfxScene()->RequestFullRedraw();
         return;
     }
     CreateDevice();
@@ -121,6 +122,10 @@ void CTaskGfxOpenGL::Update()
         OpenGL_FlushTextureBuffers();
         flushed = true;
     }
+    // The scene draws only what changed; painted pixels and queued debug
+    // lines change the picture behind the sprites' backs.
+    const CDebugLines* lines = impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines();
+    if (OpenGL_TakeTexturesChanged() || !lines->IsEmpty()) GetGfxScene()->RequestFullRedraw();
     CTaskGfx::Update();
     if (myScreen) myScreen->Flip();
     ++myFrameCount;
@@ -128,6 +133,8 @@ void CTaskGfxOpenGL::Update()
     {
         OpenGL_SetUploadBeforeDrawing(false);
         OpenGL_FlushTextureBuffers();
+        // Uploaded after presenting: shown by the next frame.
+        if (OpenGL_TakeTexturesChanged()) GetGfxScene()->RequestFullRedraw();
     }
 }
 

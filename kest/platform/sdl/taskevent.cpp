@@ -2,6 +2,7 @@
 
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/platform/sdl/cursors.h"
+#include "kest/platform/sdl/gfxscene.h"
 #include "kest/tasks/kernel.h"
 
 #include <cstring>
@@ -105,6 +106,10 @@ void CTaskEventSDL::HandleEvent(const SDL_Event& event)
         break;
     case SDL_SYSWMEVENT:
         OnSystemEvent(event.syswm.msg);
+        break;
+    case SDL_VIDEOEXPOSE:
+        // The window lost what it showed; a still scene draws only on request.
+        GetGfxScene()->RequestFullRedraw();
         break;
     case SDL_VIDEORESIZE:
         myBridge->Resize(event.resize.w, event.resize.h);

@@ -6,6 +6,7 @@
 #include "kest/gfx/opengl/gfxfactoryopengl.h"
 #include "kest/gfx/opengl/opengltexture.h"
 #include "kest/gfx/opengl/pixelopengl.h"
+#include "kest/gfx/opengl/spritebatch.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "kest/testing/testwindow.h"
@@ -116,6 +117,7 @@ protected:
     static Rgb ReadScreen(int x, int y)
     {
         unsigned char p[4] = {0, 0, 0, 0};
+        OpenGL_FlushSpriteBatch();
         glReadPixels(x, 767 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         return Rgb{p[0], p[1], p[2]};
     }
@@ -183,6 +185,56 @@ TEST_F(OpenGLTest, LoadedImageIsDrawnAndTheFrameClearedOnce)
     myScreen->Flip();
     EXPECT_FALSE(myScreen->IsFrameBegun());
     Gfx::FreeImage(image);
+}
+
+// Blits are queued and drawn in one call per run of one texture; each quad
+// keeps its own tint and alpha, and an upload in between draws what came
+// before it with the texture as it was.
+TEST_F(OpenGLTest, BlitsAreBatchedByTextureAndFlushedBeforeUploads)
+{
+    IPixel* file = Gfx::LoadImage(RgbaFile, Color());
+    IPixel* canvas = Gfx::NewBuffer(2, 2);
+    for (IPixel* p : {file, canvas}) p->SetAttribute(PIXEL_ATTRIBUTE_USE_CAMERA, CAnyContainer(false));
+    CAlphaMap mask(2, 2);
+    for (int i = 0; i < 4; ++i) mask.Set(i % 2, i / 2, 255);
+    CReplaceMixer mixer;
+    canvas->GetBrushBlittingInterface()->Blit(canvas, &mask, 1, 1, Color(0, 0, 200, 255), &mixer, 255);
+    OpenGL_UpdateAllDrawingHelpers();
+
+    const CRect<int> pixel(0, 0, 1, 1);
+    COpenGLSpriteBatch& batch = OpenGL_GetSpriteBatch();
+    EXPECT_TRUE(file->BlitTo(myScreen, pixel, CRect<int>(10, 10, 1, 1)));
+    file->SetAlpha(128);
+    EXPECT_TRUE(file->BlitTo(myScreen, pixel, CRect<int>(11, 10, 1, 1)));
+    EXPECT_TRUE(canvas->BlitTo(myScreen, pixel, CRect<int>(12, 10, 1, 1)));
+    file->SetAlpha(255);
+    file->SetAttribute(PIXEL_ATTRIBUTE_TINT, CAnyContainer(Color(0, 255, 255, 255)));
+    EXPECT_TRUE(file->BlitTo(myScreen, pixel, CRect<int>(13, 10, 1, 1)));
+    EXPECT_EQ(batch.GetQueuedQuads(), 4u);
+
+    // A new stroke on the canvas: the upload first draws the queue.
+    canvas->GetBrushBlittingInterface()->Blit(canvas, &mask, 1, 1, Color(0, 150, 0, 255), &mixer, 255);
+    OpenGL_UpdateAllDrawingHelpers();
+    EXPECT_TRUE(batch.IsEmpty());
+    EXPECT_EQ(batch.GetLastStats().quads, 4);
+    EXPECT_EQ(batch.GetLastStats().drawCalls, 3);
+    EXPECT_EQ(batch.GetLastStats().textureBinds, 3);
+    EXPECT_TRUE(canvas->BlitTo(myScreen, pixel, CRect<int>(14, 10, 1, 1)));
+
+    ExpectNear(ReadScreen(10, 10), Rgb{255, 0, 0}, "file");
+    ExpectNear(ReadScreen(11, 10), Rgb{128, 0, 0}, "file at half alpha");
+    // Helper pixels go up with red and blue exchanged.
+    ExpectNear(ReadScreen(12, 10), Rgb{200, 0, 0}, "canvas before the new stroke");
+    ExpectNear(ReadScreen(13, 10), Rgb{0, 0, 0}, "file tinted without red");
+    ExpectNear(ReadScreen(14, 10), Rgb{0, 150, 0}, "canvas after the new stroke");
+    EXPECT_EQ(batch.GetLastStats().drawCalls, 1);
+
+    // Presenting draws what is left; a frame without blits queues nothing.
+    EXPECT_TRUE(file->BlitTo(myScreen, pixel, CRect<int>(15, 10, 1, 1)));
+    myScreen->Flip();
+    EXPECT_TRUE(batch.IsEmpty());
+    myScreen->Flip();
+    for (IPixel* p : {file, canvas}) Gfx::FreeImage(p);
 }
 
 TEST_F(OpenGLTest, CameraMovesOnlySurfacesThatUseIt)

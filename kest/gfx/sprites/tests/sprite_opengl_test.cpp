@@ -4,6 +4,7 @@
 #include "kest/gfx/opengl/gfxfactoryopengl.h"
 #include "kest/gfx/opengl/opengltexture.h"
 #include "kest/gfx/opengl/pixelopengl.h"
+#include "kest/gfx/opengl/spritebatch.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
@@ -46,6 +47,7 @@ std::string WriteImage(const std::string& name, int w, int h, Rgb rgb, int alpha
 Rgb ReadScreen(int x, int y)
 {
     unsigned char p[4] = {0, 0, 0, 0};
+    OpenGL_FlushSpriteBatch();
     glReadPixels(x, 767 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return Rgb{p[0], p[1], p[2]};
 }

@@ -1,6 +1,7 @@
 // Sprite layers and the root screen layer: drawing order, redraw
 // bookkeeping, and the lifetimes of layers, strategies and screen surfaces.
 #include "kest/gfx/sprites/spritelayer.h"
+#include "kest/gfx/core/camera.h"
 #include "kest/gfx/sprites/tests/fakesurface.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,19 @@ CTempHome* const gHome = TempHome();
 
 typedef std::vector<std::string> Names_t;
 
+// Shifts everything right by dx.
+struct CShiftCamera : public kest::ICamera
+{
+    float dx = 3.0f;
+    bool IsNull() const override { return false; }
+    void Transform(CRect<float>& result, float& resultAngle, const CRect<float>& rect, float angle) override
+    {
+        result = rect;
+        result.x += dx;
+        resultAngle = angle;
+    }
+};
+
 class SpriteLayerTest : public CSpriteTest
 {
 protected:
@@ -30,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(SpriteLayerTest, RootDrawsChildrenBackToFrontEveryFrame)
+TEST_F(SpriteLayerTest, RootDrawsChildrenBackToFrontAfterAChange)
 {
     CScreenLayer* root = Root();
     EXPECT_TRUE(DrawnThisFrame(root).empty());  // nothing changed yet
@@ -41,7 +55,8 @@ TEST_F(SpriteLayerTest, RootDrawsChildrenBackToFrontEveryFrame)
     for (CSprite* s : {a, b, c}) s->SetParent(root);
     EXPECT_EQ(Names(root->GetChildren()), (Names_t{"b", "c", "a"}));
     EXPECT_EQ(DrawnThisFrame(root), (Names_t{"a", "c", "b"}));
-    EXPECT_EQ(DrawnThisFrame(root), (Names_t{"a", "c", "b"}));
+    // A still screen draws nothing until the next change.
+    EXPECT_TRUE(DrawnThisFrame(root).empty());
 
     c->SetLayer(10);
     EXPECT_EQ(Names(root->GetChildren()), (Names_t{"c", "b", "a"}));
@@ -75,6 +90,64 @@ TEST_F(SpriteLayerTest, RootDrawsChildrenBackToFrontEveryFrame)
     delete d;
     EXPECT_TRUE(root->IsEmpty());
     EXPECT_TRUE(DrawnThisFrame(root).empty());
+}
+
+// Each change, made twice over frames, redraws the still screen once after
+// each time: the dirty flags are reset when drawn, so no second change is lost.
+TEST_F(SpriteLayerTest, EveryKindOfChangeRedrawsAStillScreenOnce)
+{
+    CScreenLayer* root = Root();
+    CSprite* s = Make("s", 10, 10, 100);
+    CSprite* other = Make("other", 10, 10, 50);
+    s->SetParent(root);
+    other->SetParent(root);
+    DrawnThisFrame(root);
+
+    struct CCase
+    {
+        const char* what;
+        std::function<void(int)> change;  // the argument differs per round
+    };
+    const CCase cases[] = {
+        {"move", [&](int i) { s->MoveTo(i, 2 * i); }},
+        {"alpha", [&](int i) { s->SetAlpha(200 - i); }},
+        {"rotation", [&](int i) { s->SetRotation(10.0f * i); }},
+        {"layer", [&](int i) { s->SetLayer(100 + i); }},
+        {"image rectangle", [&](int i) { s->SetImageRect(CRect<int>(i, 0, 5, 5)); }},
+        {"colour values", [&](int i) { s->SetColorValues({1.0f, 0.5f, 0.1f * i, 1.0f}); }},
+        {"camera flag", [&](int i) { s->SetUseCamera(i % 2 == 0); }},
+        {"hide and show", [&](int) {
+             s->SetVisible(false);
+             s->SetVisible(true);
+         }},
+        {"full redraw request", [&](int) { root->RequestFullRedraw(); }},
+    };
+    for (const CCase& c : cases) {
+        for (int round = 1; round <= 2; ++round) {
+            c.change(round);
+            EXPECT_EQ(DrawnThisFrame(root).size(), 2u) << c.what << ", round " << round;
+            EXPECT_TRUE(DrawnThisFrame(root).empty()) << c.what << ", round " << round;
+        }
+    }
+
+    // Unchanged values are no change.
+    s->MoveTo(s->GetRect().x, s->GetRect().y);
+    s->SetAlpha(s->GetAlpha());
+    EXPECT_TRUE(DrawnThisFrame(root).empty());
+
+    // A moving camera moves every sprite that uses it: a change too.
+    CShiftCamera camera;
+    kest::SetCamera(&camera);
+    EXPECT_EQ(DrawnThisFrame(root).size(), 2u);
+    EXPECT_TRUE(DrawnThisFrame(root).empty());
+    camera.dx = 7.0f;
+    EXPECT_EQ(DrawnThisFrame(root).size(), 2u);
+    EXPECT_TRUE(DrawnThisFrame(root).empty());
+    kest::SetCamera(nullptr);
+    EXPECT_EQ(DrawnThisFrame(root).size(), 2u);
+
+    delete s;
+    delete other;
 }
 
 TEST_F(SpriteLayerTest, LayerRedrawsOnlyWhatChanged)

@@ -7,6 +7,7 @@
 #include "kest/gfx/opengl/gfxfactoryopengl.h"
 #include "kest/gfx/opengl/opengltexture.h"
 #include "kest/gfx/opengl/pixelopengl.h"
+#include "kest/gfx/opengl/spritebatch.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
@@ -35,6 +36,7 @@ typedef std::array<int, 3> Rgb;
 Rgb ReadScreen(int x, int y)
 {
     unsigned char p[4] = {0, 0, 0, 0};
+    OpenGL_FlushSpriteBatch();
     glReadPixels(x, 767 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return Rgb{p[0], p[1], p[2]};
 }

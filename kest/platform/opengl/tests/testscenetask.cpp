@@ -3,6 +3,8 @@
 #include "kest/platform/opengl/tests/testscenetask.h"
 
 #include "kest/application/application.h"
+#include "kest/gfx/opengl/spritebatch.h"
+#include "kest/gfx/sprites/spritelayer.h"
 #include "kest/tasks/kernel.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
@@ -77,6 +79,9 @@ void CTestSceneTask::Stop()
 
 void CTestSceneTask::Update(unsigned animationTime)
 {
+    // A still scene draws nothing; a shot needs a drawn frame.
+    if (!myShot.empty())
+        if (kest::CScreenLayer* root = kest::CScreenLayer::GetIfExists()) root->RequestFullRedraw();
     DrawFrame(animationTime);
     ++myFrames;
     if (!myShot.empty())
@@ -179,6 +184,7 @@ void CTestSceneTask::SaveBackBuffer(const std::string& file)
     const int w = window->w;
     const int h = window->h;
     std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
+    kest::OpenGL_FlushSpriteBatch();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
