@@ -1,7 +1,8 @@
 // OpenGL pixel surfaces. CPixelOpenGL draws a source rectangle of a
 // COpenGLTexture as a textured quad in the 1024 x 768 projection of the
 // OpenGL window (y down); CPixelScreenOpenGL is the back buffer it is drawn
-// into, cleared by the first blit of a frame and presented by Flip.
+// into, cleared by the first blit of a frame and presented by Flip. Screen
+// blits are queued in the sprite batch (spritebatch.h) and drawn by Flip.
 // CGfxFactoryOpenGL (gfxfactoryopengl.h) makes them.
 //
 // A texture surface holds one reference of a shared file texture or owns a
