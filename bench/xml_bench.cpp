@@ -1,11 +1,15 @@
 // Reading and writing a generated XML document of about 1 MB: through a
-// file (normal form) and through a string (compact form).
+// file (normal form) and through a string (compact form), side by side with
+// pugixml on the same texts (a reference figure only).
 #include "kest/utils/xml/xml.h"
 
 #include <benchmark/benchmark.h>
+#include <pugixml.hpp>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -123,6 +127,86 @@ void BM_WriteString(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_WriteString)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// pugixml on the same texts, as the reference figure.
+
+struct CPugiDocument
+{
+    CPugiDocument()
+    {
+        CDocument& doc = Document();
+        tree.load_buffer(doc.normal.data(), doc.normal.size());
+    }
+    pugi::xml_document tree;
+};
+
+CPugiDocument& PugiDocument()
+{
+    static CPugiDocument document;
+    return document;
+}
+
+void BM_Pugi_ReadFile(benchmark::State& state)
+{
+    CDocument& doc = Document();
+    for (auto _ : state) {
+        pugi::xml_document tree;
+        benchmark::DoNotOptimize(tree.load_file(doc.fileName.c_str()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.normal.size()));
+}
+BENCHMARK(BM_Pugi_ReadFile)->Unit(benchmark::kMillisecond);
+
+void BM_Pugi_ReadCompactString(benchmark::State& state)
+{
+    CDocument& doc = Document();
+    for (auto _ : state) {
+        pugi::xml_document tree;
+        benchmark::DoNotOptimize(tree.load_buffer(doc.compact.data(), doc.compact.size()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.compact.size()));
+}
+BENCHMARK(BM_Pugi_ReadCompactString)->Unit(benchmark::kMillisecond);
+
+void BM_Pugi_WriteString(benchmark::State& state)
+{
+    pugi::xml_document& tree = PugiDocument().tree;
+    const bool compact = state.range(0) != 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        if (compact) tree.save(out, "", pugi::format_raw);
+        else tree.save(out, "  ", pugi::format_indent);
+        const std::string text = out.str();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_Pugi_WriteString)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Our writer makes the file durable before it replaces the old one; the
+// second figure gives pugixml the same fsync.
+void BM_Pugi_WriteFile(benchmark::State& state)
+{
+    pugi::xml_document& tree = PugiDocument().tree;
+    const std::string target = Document().folder + "/pugi.xml";
+    const bool durable = state.range(0) != 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tree.save_file(target.c_str(), "  "));
+        if (durable) {
+            const int fd = ::open(target.c_str(), O_RDONLY);
+            if (fd >= 0) {
+                ::fsync(fd);
+                ::close(fd);
+            }
+        }
+    }
+    std::remove(target.c_str());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Document().normal.size()));
+}
+BENCHMARK(BM_Pugi_WriteFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -71,13 +71,6 @@ CAnyContainer CloneValue(const CAnyContainer& value)
 
 } // namespace
 
-bool IsXmlNameChar(char c)
-{
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-           u == '_' || u == '-' || u == '.' || u == ':' || u >= 0x80;
-}
-
 bool IsXmlName(const std::string& name)
 {
     if (name.empty()) return false;
@@ -88,29 +81,39 @@ bool IsXmlName(const std::string& name)
 
 std::string XmlDecodeEntities(const std::string& text)
 {
-    std::string::size_type amp = text.find('&');
-    if (amp == std::string::npos) return text;
+    if (text.find('&') == std::string::npos) return text;
+    std::string out;
+    XmlDecodeEntitiesAppend(text.data(), text.size(), out);
+    return out;
+}
 
+void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& out)
+{
+    const char* end = text + size;
+    const char* amp = static_cast<const char*>(std::memchr(text, '&', size));
+    if (!amp) {
+        out.append(text, size);
+        return;
+    }
     // The longest reference we read is "&#x10ffff;".
     const std::size_t maxBody = 8;
-    std::string out;
-    out.reserve(text.size());
-    std::string::size_type done = 0;
-    while (amp != std::string::npos) {
-        out.append(text, done, amp - done);
+    out.reserve(out.size() + size);
+    const char* done = text;
+    while (amp) {
+        out.append(done, static_cast<std::size_t>(amp - done));
         done = amp + 1;
         // Only a short window is searched, so a text full of "&" stays linear.
-        std::string::size_type semicolon = std::string::npos;
-        for (std::string::size_type i = amp + 1; i < text.size() && i <= amp + 1 + maxBody; ++i) {
-            if (text[i] == ';') {
+        const char* semicolon = nullptr;
+        for (const char* i = amp + 1; i < end && i <= amp + 1 + maxBody; ++i) {
+            if (*i == ';') {
                 semicolon = i;
                 break;
             }
         }
-        const std::size_t length = semicolon == std::string::npos ? 0 : semicolon - amp - 1;
+        const std::size_t length = semicolon ? static_cast<std::size_t>(semicolon - amp - 1) : 0;
         bool decoded = false;
-        if (semicolon != std::string::npos && length >= 2) {
-            const char* body = text.data() + amp + 1;
+        if (semicolon && length >= 2) {
+            const char* body = amp + 1;
             decoded = true;
             if (length == 2 && std::memcmp(body, "lt", 2) == 0) out += '<';
             else if (length == 2 && std::memcmp(body, "gt", 2) == 0) out += '>';
@@ -121,18 +124,23 @@ std::string XmlDecodeEntities(const std::string& text)
             if (decoded) done = semicolon + 1;
         }
         if (!decoded) out += '&';
-        amp = text.find('&', done);
+        amp = static_cast<const char*>(std::memchr(done, '&', static_cast<std::size_t>(end - done)));
     }
-    out.append(text, done, std::string::npos);
-    return out;
+    out.append(done, static_cast<std::size_t>(end - done));
 }
 
 std::string XmlEscapeText(const std::string& text)
 {
+    std::string out;
+    XmlEscapeTextAppend(text, out);
+    return out;
+}
+
+void XmlEscapeTextAppend(const std::string& text, std::string& out)
+{
     const std::string::size_type first = text.find_first_not_of(' ');
     const std::string::size_type last = text.find_last_not_of(' ');
-    std::string out;
-    out.reserve(text.size() + 8);
+    out.reserve(out.size() + text.size() + 8);
     for (std::string::size_type i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
@@ -150,13 +158,18 @@ std::string XmlEscapeText(const std::string& text)
         default: out += c;
         }
     }
-    return out;
 }
 
 std::string XmlEscapeAttribute(const std::string& text)
 {
     std::string out;
-    out.reserve(text.size() + 8);
+    XmlEscapeAttributeAppend(text, out);
+    return out;
+}
+
+void XmlEscapeAttributeAppend(const std::string& text, std::string& out)
+{
+    out.reserve(out.size() + text.size() + 8);
     for (char c : text) {
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -169,7 +182,6 @@ std::string XmlEscapeAttribute(const std::string& text)
         default: out += c;
         }
     }
-    return out;
 }
 
 CXmlNode* CXmlNode::CreateNewNode()
@@ -191,7 +203,8 @@ CXmlNode::~CXmlNode()
 
 void CXmlNode::SetContent(const std::string& text)
 {
-    myContent = XmlDecodeEntities(text);
+    myContent.clear();
+    XmlDecodeEntitiesAppend(text.data(), text.size(), myContent);
 }
 
 CXmlNode* CXmlNode::GetChild(int index) const
@@ -217,10 +230,11 @@ void CXmlNode::AddChild(CXmlNode* child)
     myChildren.push_back(child);
 }
 
-std::string CXmlNode::GetAttributeName(int index) const
+const std::string& CXmlNode::GetAttributeName(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(myAttributeNames.size())) return std::string();
-    return myAttributeNames[static_cast<std::size_t>(index)];
+    static const std::string none;
+    if (index < 0 || index >= GetAttributeCount()) return none;
+    return myAttributes[static_cast<std::size_t>(index)].name;
 }
 
 const CAnyContainer& CXmlNode::EmptyValue()
@@ -229,41 +243,102 @@ const CAnyContainer& CXmlNode::EmptyValue()
     return empty;
 }
 
+namespace {
+
+// Past this many attributes a node looks names up in an index.
+const std::size_t INDEXED_ATTRIBUTES = 16;
+
+} // namespace
+
+int CXmlNode::FindAttribute(const std::string& name) const
+{
+    if (myAttributeIndex) {
+        const auto found = myAttributeIndex->find(name);
+        return found == myAttributeIndex->end() ? -1 : found->second;
+    }
+    for (std::size_t i = 0; i < myAttributes.size(); ++i)
+        if (myAttributes[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void CXmlNode::AppendAttribute(const std::string& name)
+{
+    myAttributes.emplace_back();
+    myAttributes.back().name = name;
+    myAttributes.back().hasText = false;
+    if (myAttributeIndex) {
+        myAttributeIndex->emplace(name, static_cast<int>(myAttributes.size() - 1));
+    } else if (myAttributes.size() > INDEXED_ATTRIBUTES) {
+        myAttributeIndex.reset(new std::unordered_map<std::string, int>);
+        for (std::size_t i = 0; i < myAttributes.size(); ++i)
+            myAttributeIndex->emplace(myAttributes[i].name, static_cast<int>(i));
+    }
+}
+
 const CAnyContainer& CXmlNode::GetAttributeRef(int index) const
 {
     if (index < 0 || index >= GetAttributeCount()) return EmptyValue();
-    return myValues[static_cast<std::size_t>(index)];
+    const CAttribute& attribute = myAttributes[static_cast<std::size_t>(index)];
+    if (!attribute.value) attribute.value.reset(new CAnyContainer(attribute.text));
+    return *attribute.value;
 }
 
 const CAnyContainer& CXmlNode::GetAttributeRef(const std::string& name) const
 {
-    const std::map<std::string, int>::const_iterator found = myAttributeIndex.find(name);
-    if (found == myAttributeIndex.end()) return EmptyValue();
-    return myValues[static_cast<std::size_t>(found->second)];
+    return GetAttributeRef(FindAttribute(name));
+}
+
+const std::string& CXmlNode::GetAttributeText(int index) const
+{
+    static const std::string none;
+    if (index < 0 || index >= GetAttributeCount()) return none;
+    const CAttribute& attribute = myAttributes[static_cast<std::size_t>(index)];
+    if (!attribute.hasText) {
+        // A typed value never changes once stored: its text is kept.
+        attribute.text = attribute.value ? CAnyContainerCast<std::string>(*attribute.value) : std::string();
+        attribute.hasText = true;
+    }
+    return attribute.text;
 }
 
 CAnyContainer CXmlNode::GetAttributeValue(int index) const
 {
+    if (index >= 0 && index < GetAttributeCount()) {
+        const CAttribute& attribute = myAttributes[static_cast<std::size_t>(index)];
+        if (!attribute.value) return CAnyContainer(attribute.text);
+    }
     return CloneValue(GetAttributeRef(index));
 }
 
 CAnyContainer CXmlNode::GetAttributeValue(const std::string& name) const
 {
-    return CloneValue(GetAttributeRef(name));
+    return GetAttributeValue(FindAttribute(name));
 }
 
 bool CXmlNode::HasAttribute(const std::string& name) const
 {
-    return myAttributeIndex.find(name) != myAttributeIndex.end();
+    return FindAttribute(name) >= 0;
 }
 
 void CXmlNode::AddAttribute(const std::string& name, const CAnyContainer& value)
 {
     if (HasAttribute(name)) return;
-    myAttributeIndex[name] = static_cast<int>(myValues.size());
-    myAttributeNames.push_back(name);
+    // A text is kept as text; it gives the same container when asked.
+    if (const std::string* text = value.GetValuePtr<std::string>()) {
+        AddAttributeText(name, *text);
+        return;
+    }
+    AppendAttribute(name);
     // A copy of its own: the caller's container keeps its value.
-    myValues.push_back(CloneValue(value));
+    myAttributes.back().value.reset(new CAnyContainer(CloneValue(value)));
+}
+
+void CXmlNode::AddAttributeText(const std::string& name, const std::string& text)
+{
+    if (HasAttribute(name)) return;
+    AppendAttribute(name);
+    myAttributes.back().text = text;
+    myAttributes.back().hasText = true;
 }
 
 void CXmlNode::Clear()
@@ -283,9 +358,8 @@ void CXmlNode::Clear()
     myParent = nullptr;
     myName.clear();
     myContent.clear();
-    myValues.clear();
-    myAttributeNames.clear();
-    myAttributeIndex.clear();
+    myAttributes.clear();
+    myAttributeIndex.reset();
 }
 
 } // namespace kest

@@ -6,8 +6,10 @@
 #include "kest/utils/anycontainer/anycontainer.h"
 #include "kest/utils/memorypool/memorypool.h"
 
-#include <map>
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kest {
@@ -45,9 +47,9 @@ public:
     // is ignored.
     void AddChild(CXmlNode* child);
 
-    int GetAttributeCount() const { return static_cast<int>(myValues.size()); }
+    int GetAttributeCount() const { return static_cast<int>(myAttributes.size()); }
     // Empty when no attribute has the index.
-    std::string GetAttributeName(int index) const;
+    const std::string& GetAttributeName(int index) const;
     // A fresh container holding a copy of the value, so that keeping or
     // copying the result never takes the value away from the node. An index
     // outside the list or a missing name gives an empty container.
@@ -61,6 +63,14 @@ public:
     // Appends a copy of the value unless an attribute of that name exists
     // (the first stays). The caller's container is left as it was.
     void AddAttribute(const std::string& name, const CAnyContainer& value);
+    // The same for a text value, as the reader gives it: no container is
+    // made until one is asked for (GetAttributeRef).
+    void AddAttributeText(const std::string& name, const std::string& text);
+    // Room for that many attributes in all.
+    void ReserveAttributes(std::size_t count) { myAttributes.reserve(count); }
+    // The value as text (what the writer writes); typed values are printed
+    // once and kept. Empty for an index outside the list.
+    const std::string& GetAttributeText(int index) const;
 
     // Frees every child, clears parent, name, content and attributes.
     void Clear();
@@ -71,13 +81,26 @@ private:
 
     static const CAnyContainer& EmptyValue();
 
+    // One attribute: its text, or a typed value, or both once one was made
+    // from the other. Containers are costly (two heap objects and the
+    // released-list entry each), so a read tree holds texts only.
+    struct CAttribute
+    {
+        std::string name;
+        mutable std::string text;
+        mutable std::unique_ptr<CAnyContainer> value;
+        mutable bool hasText;
+    };
+    int FindAttribute(const std::string& name) const;
+    void AppendAttribute(const std::string& name);
+
     CXmlNode* myParent;
     std::string myName;
     std::string myContent;
     std::vector<CXmlNode*> myChildren;
-    std::vector<CAnyContainer> myValues;
-    std::vector<std::string> myAttributeNames;
-    std::map<std::string, int> myAttributeIndex;
+    std::vector<CAttribute> myAttributes;
+    // Name to index, made only once a node has many attributes.
+    std::unique_ptr<std::unordered_map<std::string, int> > myAttributeIndex;
 };
 
 // The first child of node with that name; null when node is null or has none.
@@ -85,18 +108,27 @@ CXmlNode* XmlFindChild(const CXmlNode* node, const std::string& name);
 
 // Whether c may stand in an element name: letters, digits, "_", "-", ".",
 // ":" and every byte of a multi-byte UTF-8 character.
-bool IsXmlNameChar(char c);
+inline bool IsXmlNameChar(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+           u == '-' || u == '.' || u == ':' || u >= 0x80;
+}
 // A name the reader gives back as it stands: not empty, only name characters.
 bool IsXmlName(const std::string& name);
 
 // Turns the entities &lt; &gt; &amp; &apos; &quot; &#N; and &#xN; into their
 // characters in one pass; anything else is kept as it stands.
 std::string XmlDecodeEntities(const std::string& text);
+// The same, appended to out.
+void XmlDecodeEntitiesAppend(const char* text, std::size_t length, std::string& out);
 // Escapes for element text: & < > as entities; line breaks, tabs and blanks
 // at either end as numeric references, so the reader gives the text back.
 std::string XmlEscapeText(const std::string& text);
+void XmlEscapeTextAppend(const std::string& text, std::string& out);
 // Escapes for a double-quoted attribute value: & < > " and line breaks, tabs.
 std::string XmlEscapeAttribute(const std::string& text);
+void XmlEscapeAttributeAppend(const std::string& text, std::string& out);
 
 } // namespace kest
 

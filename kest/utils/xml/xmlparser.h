@@ -8,13 +8,20 @@
 #include "kest/utils/anycontainer/anycontainer.h"
 #include "kest/utils/xml/xmlnode.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace kest {
 
 // Attributes of one start tag, ordered by name.
 typedef std::map<std::string, CAnyContainer> CXmlAttributeMap;
+// The same as the reader finds them: name and text, ordered by name, no name
+// twice. The texts belong to the reader and live until the call returns.
+typedef std::vector<std::pair<const std::string*, const std::string*> > CXmlAttributeTexts;
 
 class CXmlHandlerInterface
 {
@@ -29,6 +36,10 @@ public:
         (void)attributes;
     }
     virtual void EndElement(const std::string& name) { (void)name; }
+    // What the reader calls for a start tag. By default the texts go into
+    // containers of an attribute map for StartElement; a handler that can
+    // take texts (CXmlHandler) saves that work.
+    virtual void StartElementTexts(const std::string& name, const CXmlAttributeTexts& attributes);
 };
 
 class CXmlParser
@@ -64,13 +75,28 @@ private:
     void BeginDocument();
     void FinishDocument();
     // Feeds the text cut into parts that each end just after a ">".
-    void ParseCutAfterTags(const std::string& text);
+    void ParseCutAfterTags(std::string_view text);
+    void ScanChunk(std::string_view chunk);
+    // The attributes of text[begin, end) into the pairs, in reading order;
+    // what is left of the tag (the element name) goes to myFront. False
+    // when the tag has no element name before an attribute.
+    bool ReadAttributes(const std::string& text, std::size_t begin, std::size_t end);
+    // The pairs by name, first of each name only, for the handler.
+    const CXmlAttributeTexts& OrderedAttributes();
 
     EState myState;
     CXmlHandlerInterface* myHandler;
+    // Every buffer keeps its storage from tag to tag: reading allocates
+    // for what it keeps, not for each character or tag.
     std::string myText;
     std::string myTag;
-    CXmlAttributeMap myAttributes;
+    std::string myFront;
+    std::string myName;
+    std::vector<std::pair<std::string, std::string> > myPairs;
+    std::size_t myPairCount;
+    std::vector<std::size_t> myOrder;
+    CXmlAttributeTexts myOrdered;
+    std::string myFileText;
 };
 
 // Builds a tree. The caller takes the root (GetRootNode) and frees it with
@@ -84,12 +110,16 @@ public:
     void EndDocument() override;
     void Characters(const std::string& text) override;
     void StartElement(const std::string& name, const CXmlAttributeMap& attributes) override;
+    void StartElementTexts(const std::string& name, const CXmlAttributeTexts& attributes) override;
     void EndElement(const std::string& name) override;
 
     // Null when the document held no element.
     virtual CXmlNode* GetRootNode();
 
 private:
+    // A new node as the current node's last child (or the new root).
+    CXmlNode* Open(const std::string& name);
+
     CXmlNode* myRoot;
     CXmlNode* myCurrent;
 };

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -32,6 +32,14 @@ namespace {
 bool IsReadableAttributeName(const std::string& name)
 {
     return !name.empty() && name.find_first_of(" \t\r\n=>") == std::string::npos;
+}
+
+void LogLeftOutAttribute(const std::string& name)
+{
+    CLog::GetSingletonPtr()->Error()
+        << "CXmlStreamHandler::WriteStartElement() - attribute name that cannot be read "
+           "back left out: "
+        << name << std::endl;
 }
 
 } // namespace
@@ -60,10 +68,7 @@ void CXmlStreamHandler::WriteStartElement(const std::string& name,
     for (CXmlAttributeRefMap::const_iterator it = attributes.begin(); it != attributes.end();
          ++it) {
         if (!IsReadableAttributeName(it->first)) {
-            CLog::GetSingletonPtr()->Error()
-                << "CXmlStreamHandler::WriteStartElement() - attribute name that cannot be read "
-                   "back left out: "
-                << it->first << std::endl;
+            LogLeftOutAttribute(it->first);
             continue;
         }
         if (first) line += ' ';
@@ -86,9 +91,106 @@ void CXmlStreamHandler::WriteEndElement(const std::string& name, std::ostream& o
     WriteLine("</" + name + ">", out);
 }
 
+namespace {
+
+void AppendLineEnd(std::string& out, bool compact)
+{
+    if (!compact) out += '\n';
+}
+
+void AppendIndent(std::string& out, int level, bool compact)
+{
+    if (!compact && level > 0) out.append(static_cast<std::size_t>(level) * 2u, ' ');
+}
+
+void LogLeftOutElement(const std::string& name)
+{
+    CLog::GetSingletonPtr()->Error()
+        << "CXmlStreamHandler::WriteNode() - element name that cannot be read back, "
+           "element left out: "
+        << name << std::endl;
+}
+
+} // namespace
+
+void CXmlStreamHandler::WriteNodeText(const CXmlNode* node, std::string& out)
+{
+    if (!node) return;
+    // The same text as the three write operations give, written straight
+    // into one buffer: no line, map or container is made per node.
+    std::vector<std::pair<const CXmlNode*, int> > open;
+    std::vector<int> order;
+    const CXmlNode* next = node;
+    while (next || !open.empty()) {
+        if (next && !IsXmlName(next->GetName())) {
+            LogLeftOutElement(next->GetName());
+            next = nullptr;
+            if (open.empty()) break;
+        }
+        if (next) {
+            // Attributes by name, as CopyXmlAttributes orders them.
+            const int count = next->GetAttributeCount();
+            order.resize(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                int j = i;
+                for (; j > 0 && next->GetAttributeName(order[static_cast<std::size_t>(j - 1)]) > next->GetAttributeName(i); --j)
+                    order[static_cast<std::size_t>(j)] = order[static_cast<std::size_t>(j - 1)];
+                order[static_cast<std::size_t>(j)] = i;
+            }
+            AppendIndent(out, myLevel, myCompact);
+            out += '<';
+            out += next->GetName();
+            bool first = true;
+            for (int index : order) {
+                const std::string& name = next->GetAttributeName(index);
+                if (!IsReadableAttributeName(name)) {
+                    LogLeftOutAttribute(name);
+                    continue;
+                }
+                if (first) out += ' ';
+                first = false;
+                out += name;
+                out += "=\"";
+                XmlEscapeAttributeAppend(next->GetAttributeText(index), out);
+                out += "\" ";
+            }
+            out += '>';
+            AppendLineEnd(out, myCompact);
+            ++myLevel;
+            if (!next->GetContent().empty()) {
+                AppendIndent(out, myLevel, myCompact);
+                XmlEscapeTextAppend(next->GetContent(), out);
+                AppendLineEnd(out, myCompact);
+            }
+            open.push_back(std::make_pair(next, 0));
+            next = nullptr;
+            continue;
+        }
+        std::pair<const CXmlNode*, int>& top = open.back();
+        if (top.second < top.first->GetChildCount()) {
+            next = top.first->GetChild(top.second++);
+            continue;
+        }
+        --myLevel;
+        AppendIndent(out, myLevel, myCompact);
+        out += "</";
+        out += top.first->GetName();
+        out += '>';
+        AppendLineEnd(out, myCompact);
+        open.pop_back();
+    }
+}
+
 void CXmlStreamHandler::WriteNode(const CXmlNode* node, std::ostream& out)
 {
     if (!node) return;
+    if (typeid(*this) == typeid(CXmlStreamHandler)) {
+        // The write operations are not overridden: one buffer does.
+        std::string text;
+        WriteNodeText(node, text);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
+    }
     // An explicit stack, so that a deep tree cannot exhaust the call stack.
     std::vector<std::pair<const CXmlNode*, int> > open;
     const CXmlNode* next = node;
@@ -96,10 +198,7 @@ void CXmlStreamHandler::WriteNode(const CXmlNode* node, std::ostream& out)
         if (next && !IsXmlName(next->GetName())) {
             // Written as it stands, such a name would end its parent early and
             // lose what follows; the element and its subtree are left out.
-            CLog::GetSingletonPtr()->Error()
-                << "CXmlStreamHandler::WriteNode() - element name that cannot be read back, "
-                   "element left out: "
-                << next->GetName() << std::endl;
+            LogLeftOutElement(next->GetName());
             next = nullptr;
             if (open.empty()) break;
         }
@@ -122,10 +221,10 @@ void CXmlStreamHandler::WriteNode(const CXmlNode* node, std::ostream& out)
 
 std::string XmlNodeToString(const CXmlNode* node, bool compact)
 {
-    std::ostringstream out;
+    std::string text;
     CXmlStreamHandler writer(0, compact);
-    writer.WriteNode(node, out);
-    return out.str();
+    writer.WriteNodeText(node, text);
+    return text;
 }
 
 namespace {

@@ -29,6 +29,9 @@ public:
 
     // Writes the node and its subtree; the node is not changed.
     void WriteNode(const CXmlNode* node, std::ostream& out);
+    // The same text as WriteNode with this class's own write operations,
+    // appended to a string.
+    void WriteNodeText(const CXmlNode* node, std::string& out);
 
     virtual void WriteCharacters(const std::string& text, std::ostream& out);
     virtual void WriteStartElement(const std::string& name, const CXmlAttributeRefMap& attributes,

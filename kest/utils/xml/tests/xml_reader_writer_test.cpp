@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -435,6 +436,79 @@ TEST(XmlReader, ReportsTagsToAnyHandler)
     parser.ParseStringData("<c/>", &recorder);
     EXPECT_NE(recorder.myLog.find("start-doc;<c>;</c>;end-doc;"), std::string::npos);
     EXPECT_EQ(recorder.myLog.find("unfinished"), std::string::npos);
+}
+
+// The tree builder takes the reader's attribute texts directly; any other
+// handler gets them in a map of containers. Both must see the same: names
+// in byte order, the first of a name only, values decoded and unquoted.
+TEST(XmlReader, TreeBuilderAndOtherHandlersSeeTheSameAttributes)
+{
+    std::string many = "<m";
+    for (int i = 40; i > 0; --i) many += " k" + std::to_string(i % 25) + "=\"v" + std::to_string(i) + "\"";
+    many += "/>";
+    const std::string tags[] = {
+        "<a z=1 b='2' a=\"x y\" b=3 B=4/>",
+        "<a x = \"&lt;&amp;&quot;\" y=&#65;z/>",
+        "<a q=\"\" r=' s=\"/\"/>",
+        "<a\tx=1\n y=2></a>",
+        many,
+    };
+    for (const std::string& tag : tags) {
+        CRecorder recorder;
+        kest::CXmlParser parser;
+        parser.ParseStringData(&recorder, tag);
+        CTree tree(ReadString(tag));
+        ASSERT_NE(tree.get(), nullptr) << tag;
+        std::string built = "start-doc;<" + tree->GetName();
+        for (int i = 0; i < tree->GetAttributeCount(); ++i)
+            built += " " + tree->GetAttributeName(i) + "=" + tree->GetAttributeRef(i).ToString();
+        built += ">;</" + tree->GetName() + ">;end-doc;";
+        EXPECT_EQ(recorder.myLog, built) << tag;
+    }
+
+    // A tree builder of its own that watches StartElement still gets it.
+    class CCounter : public kest::CXmlHandler
+    {
+    public:
+        void StartElement(const std::string& name, const kest::CXmlAttributeMap& attributes) override
+        {
+            kest::CXmlHandler::StartElement(name, attributes);
+            ++starts;
+        }
+        int starts = 0;
+    } counter;
+    kest::CXmlParser parser(&counter);
+    parser.ParseStringData("<a x=1><b/><c y=2/></a>");
+    EXPECT_EQ(counter.starts, 3);
+    CTree counted(counter.GetRootNode());
+    EXPECT_EQ(counted->GetChild(1)->GetAttributeRef("y").ToString(), "2");
+}
+
+// The writer writes straight into one buffer unless a derived writer may
+// have changed a write operation; both give the same text.
+TEST(XmlWriter, DerivedWritersGiveTheSameText)
+{
+    class CDerivedWriter : public kest::CXmlStreamHandler
+    {
+    public:
+        using kest::CXmlStreamHandler::CXmlStreamHandler;
+    };
+    CTree tree(MakeEveryKind());
+    CXmlNode* crowded = MakeNode("Crowded");
+    for (int i = 30; i > 0; --i) crowded->AddAttribute("a" + std::to_string(i), CAnyContainer(i * 0.5f));
+    tree->AddChild(crowded);
+    for (bool compact : {false, true}) {
+        std::ostringstream plain;
+        std::ostringstream derived;
+        kest::CXmlStreamHandler(0, compact).WriteNode(tree.get(), plain);
+        CDerivedWriter(0, compact).WriteNode(tree.get(), derived);
+        EXPECT_EQ(plain.str(), derived.str());
+        EXPECT_EQ(kest::XmlNodeToString(tree.get(), compact), derived.str());
+    }
+    // A typed value reads back as its type and writes as its text.
+    EXPECT_EQ(crowded->GetAttributeValue("a3").GetTypeInfo(), typeid(float));
+    EXPECT_EQ(crowded->GetAttributeText(2), "14");
+    EXPECT_EQ(crowded->GetAttributeValue("a28").ToString(), "14");
 }
 
 TEST(XmlNode, AttributesChildrenAndClear)
