@@ -11,9 +11,30 @@ function(kest_defaults target)
   endif()
   target_compile_options(${target} PRIVATE ${KEST_WARNINGS})
   if(KEST_SANITIZE)
-    target_compile_options(${target} PRIVATE ${KEST_SANITIZER_FLAGS})
+    # Line tables are all the sanitizers' reports need, and far less to
+    # write and link than full debug information (comes after -g, so wins).
+    target_compile_options(${target} PRIVATE ${KEST_SANITIZER_FLAGS} -g1)
     target_link_options(${target} PRIVATE ${KEST_SANITIZER_FLAGS})
   endif()
+endfunction()
+
+# Every test program uses one precompiled GoogleTest header, made once.
+# Its definitions are the ones SDL's users get, set on every test program
+# too, so the header fits them all.
+set(KEST_TEST_DEFINES _GNU_SOURCE=1 _REENTRANT)
+function(kest_test_pch name)
+  if(NOT KEST_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET kest_test_pch)
+    add_library(kest_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/testpch.cpp)
+    target_link_libraries(kest_test_pch PRIVATE GTest::gtest)
+    target_compile_definitions(kest_test_pch PRIVATE ${KEST_TEST_DEFINES})
+    target_precompile_headers(kest_test_pch PRIVATE
+      <gtest/gtest.h> <functional> <map> <memory> <string> <vector>)
+    kest_defaults(kest_test_pch)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM kest_test_pch)
 endfunction()
 
 # kest_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
@@ -54,6 +75,8 @@ function(kest_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE ${KEST_TEST_DEFINES})
+  kest_test_pch(${name})
   if(A_DEFINES)
     target_compile_definitions(${name} PRIVATE ${A_DEFINES})
   endif()
