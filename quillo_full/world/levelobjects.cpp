@@ -1,5 +1,7 @@
 #include "quillo_full/world/levelobjects.h"
 
+#include "quillo_full/world/bodyqueries.h"
+
 #include <algorithm>
 
 namespace quillo {
@@ -14,6 +16,24 @@ CVector2<float> CUserPin::GetWorldPosition() const
 bool CUserPin::IsAt(const CVector2<float>& point, float extra) const
 {
     return (point - position).LengthSquared() < (radius + extra) * (radius + extra);
+}
+
+void CUserPin::AttachBody(b2Body* newBody)
+{
+    if (!body || !newBody || body == newBody || newBody->GetWorld()->IsLocked()) return;
+    b2RevoluteJointDef def;
+    def.Initialize(body, newBody, b2Vec2(position.x, position.y));
+    def.collideConnected = false;
+    if (b2Joint* joint = newBody->GetWorld()->CreateJoint(&def)) joints.push_back(joint);
+}
+
+void CUserPins::AttachBody(b2Body* newBody)
+{
+    if (!newBody) return;
+    std::vector<CUserPin*> on;
+    for (const auto& pin : myPins)
+        if (DistanceToBody(pin->GetWorldPosition(), newBody) < pin->radius) on.push_back(pin.get());
+    for (CUserPin* pin : on) pin->AttachBody(newBody);
 }
 
 CUserPin* CUserPins::FindPinAt(const CVector2<float>& point, float extra) const

@@ -47,6 +47,9 @@ struct CUserPin
     CVector2<float> GetWorldPosition() const;
     // Squared distance from the stored position below (radius + extra) squared.
     bool IsAt(const CVector2<float>& point, float extra) const;
+    // A pin that holds a body already takes one more: a pivot at the stored
+    // position between its first body and this one, which do not collide.
+    void AttachBody(b2Body* newBody);
 };
 
 class CUserPins
@@ -66,6 +69,9 @@ public:
     // Every pin destroys its joints on the body; a pin fixed to the body
     // stays where the body last held it.
     void LetGo(b2Body* body);
+    // Every pin whose position lies on the new body (closer than its radius)
+    // takes it too.
+    void AttachBody(b2Body* newBody);
     // Recomputes every pin's position from its body.
     void FollowBodies();
     // The joint was destroyed elsewhere: no pin refers to it any more.
@@ -97,6 +103,8 @@ public:
     // Everything scheduled for the body is dropped.
     virtual void ForgetBody(const b2Body* body) { (void)body; }
     virtual void OnLevelEnd() { ++myLevelEnds; }
+    // The player drew an object of that type (not in the editor).
+    virtual void OnObjectDrawn(int objectType) { (void)objectType; }
     int GetLevelEndCount() const { return myLevelEnds; }
     // The current play's statistics record.
     virtual CLevelStats& GetLevelStats() { return *CLevelStats::GetSingletonPtr(); }

@@ -405,13 +405,7 @@ std::vector<CShapeDef> CPhysicsTask::CPhysicsTaskImpl::MakePolygonShapes(std::ve
     std::vector<CShapeDef> shapes;
     if (outline.empty()) return shapes;
     outline.push_back(outline.front());
-    HGRD_VectorContainer container;
-    container.myCount = static_cast<int>(std::min(outline.size(), static_cast<size_t>(HGRD_MaxPoints)));
-    for (int i = 0; i < container.myCount; ++i) {
-        container.myPoints[i][0] = outline[i].x;
-        container.myPoints[i][1] = outline[i].y;
-    }
-    const HGRD_TriangleData triangles = HGRD_Triangulate(container);
+    const HGRD_TriangleData triangles = TriangulateOutline(outline);
     if (triangles.myCount <= 0) {
         outline.pop_back();
         return MakeLineShapes(outline, friction, density, true);
@@ -420,7 +414,7 @@ std::vector<CShapeDef> CPhysicsTask::CPhysicsTaskImpl::MakePolygonShapes(std::ve
         const HGRD_TriangleHelper& triangle = triangles.myTriangles[t];
         bool inRange = true;
         for (int k = 0; k < 3; ++k)
-            if (triangle[k] < 0 || triangle[k] >= container.myCount) inRange = false;
+            if (triangle[k] < 0 || triangle[k] >= static_cast<int>(outline.size())) inRange = false;
         if (!inRange) continue;
         const b2Vec2 a = ToB2(outline[triangle[0]]), b = ToB2(outline[triangle[1]]), c = ToB2(outline[triangle[2]]);
         CShapeDef piece;

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class b2Body;
 
@@ -66,6 +67,19 @@ public:
     b2Body* FindBodyById(const std::string& id) const;
     // allow: the pair collides again (count 0); forbid: one more reason not to.
     void SetCollisionBetween(b2Body* a, b2Body* b, bool allow);
+
+    // A finished stroke becomes one body (world units; the outline relative
+    // to the centre, not closed). Box (type 0) or circle (1): width and
+    // height above 0.03; polygon (2): at least 3 points; line (3): at least
+    // 2. A closed stroke around a body of the world (and around no user pin)
+    // becomes a hollow chain of line boxes when the options allow it. Static:
+    // density 0; removeable: the id "removeable". Null when nothing was made.
+    b2Body* AddObject(const CVector2<float>& centre, float angle, const CVector2<float>& size, int objectType,
+                      bool isStatic, bool removeable, const std::vector<CVector2<float> >& outline);
+    b2Body* AddPolygonObject(const CVector2<float>& centre, float angle, const std::vector<CVector2<float> >& outline,
+                             int objectType, bool isStatic, bool removeable);
+    b2Body* AddLineObject(const CVector2<float>& centre, float angle, const std::vector<CVector2<float> >& outline,
+                          int objectType, bool isStatic, bool removeable);
 
     CPhysicsTaskImpl* GetImpl() { return myImpl.get(); }
     const CPhysicsTaskImpl* GetImpl() const { return myImpl.get(); }

@@ -17,6 +17,7 @@
 
 #include "kest/physics/additions.h"
 #include "kest/physics/shapes.h"
+#include "kest/platform/triangulation/triangulation.h"
 #include "quillo_full/world/collectable.h"
 #include "quillo_full/world/graphicsbridge.h"
 #include "quillo_full/world/levelobjects.h"
@@ -79,6 +80,37 @@ b2Body* FirstRopePiece(b2Body* piece);
 // The point lies closer than limit to some shape of the body.
 bool IsPointNearBody(const CVector2<float>& point, const b2Body* body, float limit);
 
+// The outline's first 64 points handed to the triangulator, its answer as it
+// stands (indices into those points).
+HGRD_TriangleData TriangulateOutline(const std::vector<CVector2<float> >& outline);
+// One box along a -> b (see kest::physics::SetBoxBetweenPoints).
+inline void CreateLineBoxDef(kest::physics::CShapeDef& box, const CVector2<float>& a, const CVector2<float>& b,
+                             float halfThickness, float extra)
+{
+    kest::physics::SetBoxBetweenPoints(box, b2Vec2(a.x, a.y), b2Vec2(b.x, b.y), halfThickness, extra);
+}
+inline bool HasPositiveArea(const CVector2<float>& a, const CVector2<float>& b, const CVector2<float>& c)
+{
+    return kest::physics::IsTriangleCounterClockwise(b2Vec2(a.x, a.y), b2Vec2(b.x, b.y), b2Vec2(c.x, c.y));
+}
+// Every point plus the centre.
+std::vector<CVector2<float> > TranslateOutline(const CVector2<float>& centre, const std::vector<CVector2<float> >& outline);
+
+// One piece of a rope: its box (in the rope's frame) and where it starts.
+struct CRopePiece
+{
+    kest::physics::CShapeDef box;
+    CVector2<float> start;
+};
+// A rope never has more pieces than this, however long the stroke.
+constexpr int MAX_ROPE_PIECES = 256;
+// Straight chords of extents.x along the points (what is left of the stroke
+// after the last whole piece is dropped); boxes extents.x + 2 overlap long
+// and 2 extents.y thick. A piece length of 0 or less makes no pieces (log).
+std::vector<CRopePiece> MakeRopePieceShapes(const std::vector<CVector2<float> >& points,
+                                            const CVector2<float>& extents, float friction, float density,
+                                            float overlap);
+
 class CPhysicsTask::CPhysicsTaskImpl : public b2DestructionListener, public b2ContactFilter
 {
 public:
@@ -130,6 +162,25 @@ public:
     // points; line boxes when it yields none.
     std::vector<CShapeDef> MakePolygonShapes(std::vector<CVector2<float> > outline, float friction,
                                              float density) const;
+
+    // --- strokes to bodies (the entry operations are CPhysicsTask's) ----------
+    // True when the options allow a hollow body here, no user pin lies
+    // inside the outline (moved by the centre) and some body does.
+    bool IsHollow(const CVector2<float>& centre, const std::vector<CVector2<float> >& outline) const;
+    b2Body* CreateShapeObject(const CVector2<float>& centre, float angle, const CVector2<float>& size, int objectType,
+                              bool isStatic, bool removeable, const std::vector<CVector2<float> >& outline);
+    b2Body* CreatePolygonObject(const CVector2<float>& centre, float angle,
+                                const std::vector<CVector2<float> >& outline, int objectType, bool isStatic,
+                                bool removeable);
+    b2Body* CreateLineObject(const CVector2<float>& centre, float angle, const std::vector<CVector2<float> >& outline,
+                             bool isStatic, bool removeable);
+    // The rope's pieces from points relative to base, each a body of its own
+    // (pieces of one group index never collide), joined one to the next.
+    // Cut short, unjoined, when the world becomes overloaded.
+    std::vector<b2Body*> CreateRopePieces(const CVector2<float>& base, const std::vector<CVector2<float> >& points,
+                                          short groupIndex);
+    // Two breakable pivots at the rear end of every piece but the first.
+    void LinkRopePieces(const std::vector<b2Body*>& pieces);
 
     // Every joint the level destroys goes through here, so that no pin or
     // break record keeps it; not while the world steps.

@@ -1,0 +1,59 @@
+// CMousePath: the points of one stroke while the player holds the button.
+// Two thinned lists side by side: PathPoints (the detail the drawing is made
+// from) and SimplifiedPathPoints (the coarse list the shape recognition
+// builds physics shapes from), plus the extreme points and the bounding
+// rectangle of every point captured. Screen pixels, y down, whole numbers
+// stored as floats. The filters read their four thresholds from the gameplay
+// options at every point. Copyable as a whole; main thread only.
+#ifndef QUILLO_STROKE_MOUSEPATH_H
+#define QUILLO_STROKE_MOUSEPATH_H
+
+#include "kest/utils/math/vector2.h"
+
+#include <string>
+#include <vector>
+
+namespace kest {
+class CXmlSerializeContext;
+}
+
+namespace quillo {
+
+struct CUserPin;
+
+class CMousePath
+{
+public:
+    typedef std::vector<CVector2<float> > PointList;
+
+    CMousePath();
+    ~CMousePath();
+
+    void Clear();
+    // Truncates the position toward zero and captures it.
+    void AddPoint(const CVector2<float>& position);
+
+    PointList GetPathPoints() const { return PathPoints; }
+    CVector2<float> GetRectMin() const { return RectMin; }
+    CVector2<float> GetRectMax() const { return RectMax; }
+    bool IsEmpty() const { return PathPoints.empty() || SimplifiedPathPoints.empty(); }
+
+    // Both directions; reading appends to the lists and takes points as
+    // they stand. The rope anchor is not stored.
+    void Serialize(kest::CXmlSerializeContext& context);
+    static void SerializePoints(kest::CXmlSerializeContext& context, PointList& points, const std::string& name);
+    // "x,y;" for every point, default float form.
+    static std::string PointsToText(const PointList& points);
+    // Pieces "x,y" split at ";"; pieces without two parts are skipped.
+    static void TextToPoints(const std::string& text, PointList& points);
+
+    PointList PathPoints;
+    PointList SimplifiedPathPoints;
+    CVector2<float> PLeft, PRight, PTop, PBottom;
+    CVector2<float> RectMin, RectMax;
+    CUserPin* myRopeAnchor = nullptr;  // not owned
+};
+
+} // namespace quillo
+
+#endif

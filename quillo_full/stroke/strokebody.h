@@ -1,0 +1,47 @@
+// The road from a finished stroke to the level world, as the mouse controller
+// takes it: recognise the stroke, fall back to a plain box where the
+// recognition found no size, and hand the shape to the world's entry
+// operation of its kind (a rope when asked). A stroke small enough for a pin
+// is left to the caller, which places pins. Main thread only.
+#ifndef QUILLO_STROKE_STROKEBODY_H
+#define QUILLO_STROKE_STROKEBODY_H
+
+#include "quillo_full/stroke/shaperecognizer.h"
+
+#include <vector>
+
+class b2Body;
+
+namespace quillo {
+
+class CMousePath;
+class CPhysicsTask;
+
+struct CStrokeFlags
+{
+    bool isStatic = false;
+    bool removeable = true;
+    bool rope = false;  // the rope tool
+};
+
+struct CStrokeResult
+{
+    enum EOutcome
+    {
+        BODY,     // body holds it
+        ROPE,     // rope holds the pieces
+        PIN,      // small enough for a pin: nothing made here
+        REFUSED   // the world made nothing (the reason is in the log)
+    };
+
+    EOutcome outcome = REFUSED;
+    b2Body* body = nullptr;
+    std::vector<b2Body*> rope;
+    CRecognizedShape shape;  // as handed to the world
+};
+
+CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const CStrokeFlags& flags);
+
+} // namespace quillo
+
+#endif
