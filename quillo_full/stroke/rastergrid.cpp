@@ -47,38 +47,36 @@ void CRasterGrid::SetCell(int x, int y, unsigned char value) { myCells[static_ca
 
 bool IsCellSet(const CRasterGrid& grid, int x, int y) { return grid.GetCell(x, y) != 0; }
 
-int RasterSpanX(CRasterGrid& grid, int x0, int x1, int y, bool fill)
+namespace {
+
+// One span along a row (alongX) or a column; the row span of length 0
+// counts its one cell when it is set.
+int RasterSpan(CRasterGrid& grid, int from, int to, int across, bool alongX, bool fill)
 {
-    x0 = Clamp(x0, 0, grid.GetWidth() - 1);
-    x1 = Clamp(x1, 0, grid.GetWidth() - 1);
-    y = Clamp(y, 0, grid.GetHeight() - 1);
-    if (x1 < x0) std::swap(x0, x1);
-    int result = fill ? x1 - x0 : 0;
-    if (x0 == x1 && IsCellSet(grid, x0, y)) ++result;
-    for (int x = x0; x < x1; ++x) {
-        if (fill)
-            grid.SetCell(x, y, 1);
-        else if (IsCellSet(grid, x, y))
+    const int length = alongX ? grid.GetWidth() : grid.GetHeight();
+    from = Clamp(from, 0, length - 1);
+    to = Clamp(to, 0, length - 1);
+    across = Clamp(across, 0, (alongX ? grid.GetHeight() : grid.GetWidth()) - 1);
+    if (to < from) std::swap(from, to);
+    int result = fill ? to - from : 0;
+    const auto at = [&](int i) { return alongX ? IsCellSet(grid, i, across) : IsCellSet(grid, across, i); };
+    if (alongX && from == to && at(from)) ++result;
+    for (int i = from; i < to; ++i) {
+        if (fill && alongX)
+            grid.SetCell(i, across, 1);
+        else if (fill)
+            grid.SetCell(across, i, 1);
+        else if (at(i))
             ++result;
     }
     return result;
 }
 
-int RasterSpanY(CRasterGrid& grid, int x, int y0, int y1, bool fill)
-{
-    x = Clamp(x, 0, grid.GetWidth() - 1);
-    y0 = Clamp(y0, 0, grid.GetHeight() - 1);
-    y1 = Clamp(y1, 0, grid.GetHeight() - 1);
-    if (y1 < y0) std::swap(y0, y1);
-    int result = fill ? y1 - y0 : 0;
-    for (int y = y0; y < y1; ++y) {
-        if (fill)
-            grid.SetCell(x, y, 1);
-        else if (IsCellSet(grid, x, y))
-            ++result;
-    }
-    return result;
-}
+} // namespace
+
+int RasterSpanX(CRasterGrid& grid, int x0, int x1, int y, bool fill) { return RasterSpan(grid, x0, x1, y, true, fill); }
+
+int RasterSpanY(CRasterGrid& grid, int x, int y0, int y1, bool fill) { return RasterSpan(grid, y0, y1, x, false, fill); }
 
 int RasterCircle(CRasterGrid& grid, short cx, short cy, short radius, bool fill)
 {

@@ -7,6 +7,7 @@
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/stroke/mousepath.h"
 #include "quillo_full/stroke/rastergrid.h"
+#include "quillo_full/world/bodyqueries.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -38,16 +39,6 @@ CVector2<float> ToFloat(const CVector2<int>& v) { return CVector2<float>(static_
 
 float Angle(const CVector2<float>& v) { return std::atan2(v.y, v.x); }
 
-float ShoelaceSum(const Points& points)
-{
-    float sum = 0;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const CVector2<float>& a = points[i];
-        const CVector2<float>& b = points[(i + 1) % points.size()];
-        sum += a.x * b.y - a.y * b.x;
-    }
-    return sum;
-}
 
 // The points as grid cells: whole pixels minus RectMin, times k, rounded.
 int CountPolygon(CRasterGrid& grid, const Points& pixels, const CVector2<float>& rectMin, float k)

@@ -75,7 +75,7 @@ b2Body* MakeBodyStatic(b2Body* body)
     return body;
 }
 
-bool IsPolygonCounterClockwise(const Outline& points)
+float ShoelaceSum(const Outline& points)
 {
     float sum = 0;
     for (size_t i = 0; i < points.size(); ++i) {
@@ -83,7 +83,12 @@ bool IsPolygonCounterClockwise(const Outline& points)
         const CVector2<float>& b = points[(i + 1) % points.size()];
         sum += a.x * b.y - a.y * b.x;
     }
-    return sum * 0.5f > 0;
+    return sum;
+}
+
+bool IsPolygonCounterClockwise(const Outline& points)
+{
+    return ShoelaceSum(points) * 0.5f > 0;
 }
 
 COutlineBounds GetOutlineBounds(const Outline& points)

@@ -36,6 +36,9 @@ struct CNearestBody
 bool IsRemoveableBody(const b2Body* body);
 // Static from now on, at rest; not while the world steps (null passes).
 b2Body* MakeBodyStatic(b2Body* body);
+// The sum of x[i] y[i+1] - y[i] x[i+1] over the closed list (twice the
+// signed area).
+float ShoelaceSum(const Outline& points);
 bool IsPolygonCounterClockwise(const Outline& points);
 COutlineBounds GetOutlineBounds(const Outline& points);
 // outline is closed (its last point repeats the first).

@@ -167,6 +167,9 @@ public:
     // True when the options allow a hollow body here, no user pin lies
     // inside the outline (moved by the centre) and some body does.
     bool IsHollow(const CVector2<float>& centre, const std::vector<CVector2<float> >& outline) const;
+    void OnObjectDrawn(int objectType, const CVector2<float>& centre);
+    // User pins on the new body take it (when the owner pins new objects).
+    b2Body* PinNewObject(b2Body* body);
     b2Body* CreateShapeObject(const CVector2<float>& centre, float angle, const CVector2<float>& size, int objectType,
                               bool isStatic, bool removeable, const std::vector<CVector2<float> >& outline);
     b2Body* CreatePolygonObject(const CVector2<float>& centre, float angle,

@@ -44,6 +44,21 @@ std::vector<CVector2<float> > TranslateOutline(const CVector2<float>& centre, co
 
 // --- entry operations -----------------------------------------------------------------
 
+// Outside the editor the scripted events and the ball tracker hear of every
+// drawn object, before it is built.
+void CPhysicsTask::CPhysicsTaskImpl::OnObjectDrawn(int objectType, const CVector2<float>& centre)
+{
+    if (myEditorMode) return;
+    myScriptedEvents.OnObjectDrawn(objectType);
+    myBallTracker.OnObjectDrawn(objectType, centre);
+}
+
+b2Body* CPhysicsTask::CPhysicsTaskImpl::PinNewObject(b2Body* body)
+{
+    if (body && myOwner && myOwner->myPinNewObjects && myUserPins) myUserPins->AttachBody(body);
+    return body;
+}
+
 b2Body* CPhysicsTask::AddObject(const CVector2<float>& centre, float angle, const CVector2<float>& size,
                                 int objectType, bool isStatic, bool removeable,
                                 const std::vector<CVector2<float> >& outline)
@@ -55,13 +70,8 @@ b2Body* CPhysicsTask::AddObject(const CVector2<float>& centre, float angle, cons
         Log().Debug() << "No AddObject called, because: " << size.x << ", " << size.y << std::endl;
         return nullptr;
     }
-    if (!myImpl->myEditorMode) {
-        myImpl->myScriptedEvents.OnObjectDrawn(objectType);
-        myImpl->myBallTracker.OnObjectDrawn(objectType, centre);
-    }
-    b2Body* body = myImpl->CreateShapeObject(centre, angle, size, objectType, isStatic, removeable, outline);
-    if (body && myPinNewObjects && myImpl->myUserPins) myImpl->myUserPins->AttachBody(body);
-    return body;
+    myImpl->OnObjectDrawn(objectType, centre);
+    return myImpl->PinNewObject(myImpl->CreateShapeObject(centre, angle, size, objectType, isStatic, removeable, outline));
 }
 
 b2Body* CPhysicsTask::AddPolygonObject(const CVector2<float>& centre, float angle,
@@ -69,13 +79,8 @@ b2Body* CPhysicsTask::AddPolygonObject(const CVector2<float>& centre, float angl
                                        bool removeable)
 {
     if (myImpl->IsOverloaded() || outline.size() < 3) return nullptr;
-    if (!myImpl->myEditorMode) {
-        myImpl->myScriptedEvents.OnObjectDrawn(objectType);
-        myImpl->myBallTracker.OnObjectDrawn(objectType, centre);
-    }
-    b2Body* body = myImpl->CreatePolygonObject(centre, angle, outline, objectType, isStatic, removeable);
-    if (body && myPinNewObjects && myImpl->myUserPins) myImpl->myUserPins->AttachBody(body);
-    return body;
+    myImpl->OnObjectDrawn(objectType, centre);
+    return myImpl->PinNewObject(myImpl->CreatePolygonObject(centre, angle, outline, objectType, isStatic, removeable));
 }
 
 b2Body* CPhysicsTask::AddLineObject(const CVector2<float>& centre, float angle,
@@ -83,13 +88,8 @@ b2Body* CPhysicsTask::AddLineObject(const CVector2<float>& centre, float angle,
                                     bool removeable)
 {
     if (myImpl->IsOverloaded() || outline.size() < 2) return nullptr;
-    if (!myImpl->myEditorMode) {
-        myImpl->myScriptedEvents.OnObjectDrawn(objectType);
-        myImpl->myBallTracker.OnObjectDrawn(objectType, centre);
-    }
-    b2Body* body = myImpl->CreateLineObject(centre, angle, outline, isStatic, removeable);
-    if (body && myPinNewObjects && myImpl->myUserPins) myImpl->myUserPins->AttachBody(body);
-    return body;
+    myImpl->OnObjectDrawn(objectType, centre);
+    return myImpl->PinNewObject(myImpl->CreateLineObject(centre, angle, outline, isStatic, removeable));
 }
 
 // --- the implementation's steps -------------------------------------------------------
