@@ -214,7 +214,9 @@ void CTaskGfxD3D::OnFocusChange(bool gained)
 void CTaskGfxD3D::Update()
 {
     const unsigned now = myFrameTimer->GetTime();
-    if (TimeDiff(now, myLastFrameTime) < myFrameInterval) return;
+    // Time that went back (a playback clock installed) draws at once.
+    const int since = TimeDiff(now, myLastFrameTime);
+    if (since >= 0 && since < myFrameInterval) return;
     myLastFrameTime = now;
 
     if (myRecord->device)

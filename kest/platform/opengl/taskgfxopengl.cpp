@@ -107,7 +107,8 @@ void CTaskGfxOpenGL::Update()
 {
     const unsigned now = myFrameTimer->GetTime();
     const int since = TimeDiff(now, myLastFrameTime);
-    if (since < myFrameInterval)
+    // Time that went back (a playback clock installed) draws at once.
+    if (since >= 0 && since < myFrameInterval)
     {
         // Nothing to draw before the next frame is due.
         CKernel::GetSingletonPtr()->IdleFor(static_cast<unsigned>(myFrameInterval - std::max(since, 0)));

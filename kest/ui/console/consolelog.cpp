@@ -1,0 +1,218 @@
+#include "kest/ui/console/consolelog.h"
+
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/core/pixel.h"
+#include "kest/gfx/font/font.h"
+
+namespace kest {
+
+namespace {
+CLogListenerForConsole* gInstance = nullptr;
+const int MEASURE_HEIGHT = 200;
+} // namespace
+
+CLogListenerForConsole* CLogListenerForConsole::GetInstance() { return gInstance; }
+void CLogListenerForConsole::SetInstance(CLogListenerForConsole* listener) { gInstance = listener; }
+
+CLogListenerForConsole::CLogListenerForConsole() : myTotalHeight(0), myFont(nullptr), myDirty(true) {}
+
+CLogListenerForConsole::~CLogListenerForConsole()
+{
+    if (gInstance == this) gInstance = nullptr;
+}
+
+void CLogListenerForConsole::Write(const std::string& text, int kind)
+{
+    if (kind < 0) return;
+    std::lock_guard<std::mutex> lock(myQueueLock);
+    myQueue.push_back(text);
+}
+
+void CLogListenerForConsole::SetFont(CFont* font)
+{
+    myFont = font;
+    TakeQueued();
+    Relayout();
+}
+
+int CLogListenerForConsole::Measure(const std::string& text)
+{
+    if (!myFont) return 1;
+    const CFont::Point pen = myFont->DrawText(nullptr, text, CRect<int>(0, 0, myView.w, MEASURE_HEIGHT));
+    return Advance(pen.y, 0);
+}
+
+// The aligner leaves the pen on the line it drew when the text fits on one
+// line, and below the last line otherwise: a line takes at least one height.
+int CLogListenerForConsole::Advance(int penY, int top) const
+{
+    const int height = penY - top;
+    if (height > 0 || !myFont) return height;
+    return myFont->GetLineHeight();
+}
+
+void CLogListenerForConsole::TakeQueued()
+{
+    std::vector<std::string> queued;
+    {
+        std::lock_guard<std::mutex> lock(myQueueLock);
+        queued.swap(myQueue);
+    }
+    for (std::string& text : queued)
+    {
+        if (myTotalHeight >= myView.y && myTotalHeight <= myView.y + myView.h) myDirty = true;
+        SLine line;
+        line.y = myTotalHeight;
+        line.height = Measure(text);
+        line.text.swap(text);
+        myTotalHeight += line.height;
+        myLines.push_back(std::move(line));
+    }
+}
+
+void CLogListenerForConsole::Relayout()
+{
+    int y = 0;
+    for (SLine& line : myLines)
+    {
+        line.y = y;
+        line.height = Measure(line.text);
+        y += line.height;
+    }
+    myTotalHeight = y;
+    myDirty = true;
+}
+
+int CLogListenerForConsole::GetTotalHeight()
+{
+    TakeQueued();
+    return myTotalHeight;
+}
+
+int CLogListenerForConsole::GetLineCount()
+{
+    TakeQueued();
+    return static_cast<int>(myLines.size());
+}
+
+CLogListenerForConsole::SLine CLogListenerForConsole::GetLine(int index)
+{
+    TakeQueued();
+    if (index < 0 || index >= static_cast<int>(myLines.size())) return SLine{0, 0, std::string()};
+    return myLines[static_cast<size_t>(index)];
+}
+
+bool CLogListenerForConsole::Draw(IPixel* target, int x, int y, int w, int h, bool force)
+{
+    TakeQueued();
+    SView view;
+    view.x = x;
+    view.y = y;
+    view.w = w;
+    view.h = h;
+    if (w != myView.w)
+    {
+        myView.w = w;
+        Relayout();
+    }
+    if (!myDirty && view == myView && !force) return false;
+    if (target) target->Clean(CRect<int>(0, 0, target->GetWidth(), target->GetHeight()));
+    myView = view;
+
+    // The first line whose span holds the view's top.
+    size_t first = 0;
+    while (first < myLines.size() && myLines[first].y + myLines[first].height <= y) ++first;
+    if (first == myLines.size() && !myLines.empty() && y < myLines.front().y) first = 0;
+
+    bool changed = false;
+    int bottom = first < myLines.size() ? myLines[first].y : 0;
+    // Index-based: a line the font logs while drawing only joins the queue.
+    for (size_t i = first; i < myLines.size() && bottom < y + h; ++i)
+    {
+        SLine& line = myLines[i];
+        if (!myFont)
+        {
+            bottom = line.y + line.height;
+            continue;
+        }
+        const CFont::Point pen =
+            myFont->DrawText(target, line.text, CRect<int>(x, line.y - y, w, MEASURE_HEIGHT));
+        const int drawn = Advance(pen.y + y, line.y);
+        bottom = line.y + drawn;
+        if (drawn != line.height)
+        {
+            line.height = drawn;
+            changed = true;
+        }
+    }
+    myDirty = false;
+    if (changed) Relayout();
+    return true;
+}
+
+// --- text sprite --------------------------------------------------------------
+
+CLotsATextSprite::CLotsATextSprite(int width, int height)
+    : CSprite(Gfx::NewBuffer(width, height)), myDrawer(nullptr), myScroll(1.0f)
+{
+    SetUpdateInterval(100);
+    Start();
+    SetUseCamera(false);
+}
+
+CLotsATextSprite::~CLotsATextSprite() {}
+
+void CLotsATextSprite::GetView(int& x, int& y, int& w, int& h)
+{
+    x = 0;
+    w = myRect.w;
+    h = myRect.h;
+    const int total = myDrawer ? myDrawer->GetTotalHeight() : 0;
+    const int over = total - h;
+    y = over <= 0 ? over : static_cast<int>(static_cast<float>(over) * myScroll);
+}
+
+void CLotsATextSprite::DrawNow(bool force)
+{
+    if (!myDrawer || !myImage) return;
+    int x, y, w, h;
+    GetView(x, y, w, h);
+    if (myDrawer->Draw(myImage, x, y, w, h, force) || force) SetDirty();
+}
+
+void CLotsATextSprite::Step() { DrawNow(false); }
+
+void CLotsATextSprite::SetDrawer(ILotsATextDrawer* drawer) { myDrawer = drawer; }
+
+void CLotsATextSprite::SetScroll(float fraction)
+{
+    if (fraction == myScroll) return;
+    myScroll = fraction;
+    DrawNow(true);
+}
+
+void CLotsATextSprite::SetSize(int w, int h)
+{
+    if (w == myRect.w && h == myRect.h) return;
+    if (w <= 0 || h <= 0) return;
+    SetDirty();
+    IPixel* image = Gfx::NewBuffer(w, h);
+    if (!image) return;
+    if (myMasterImage && myMasterImage != myImage) ReleaseSurface(myMasterImage);
+    ReleaseSurface(myImage);
+    myImage = image;
+    myMasterImage = image;
+    SetUseCamera(false);
+    if (myKeepBackground)
+    {
+        if (myBackground) Gfx::FreeImage(myBackground);
+        myBackground = Gfx::NewBuffer(w, h, GetDefaultSpriteColor());
+    }
+    myRect.w = image->GetWidth();
+    myRect.h = image->GetHeight();
+    myScaleX = 1.0f;
+    myScaleY = 1.0f;
+    DrawNow(true);
+}
+
+} // namespace kest
