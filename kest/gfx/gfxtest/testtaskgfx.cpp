@@ -48,11 +48,17 @@ bool CTestTaskGfx::InitWithParameters(CConsoleArgs*)
     Stop();
     myTest = new SRotationTest;
     IPixel* screen = ScreenSurface;
-    if (screen && !screen->IsNull() && screen->GetHeight() > 0 && !DrawPattern(screen))
+    const bool hasScreen = screen && !screen->IsNull() && screen->GetHeight() > 0;
+    if (!hasScreen || !DrawPattern(screen))
     {
-        CLog::GetSingletonPtr()->Write("CTestTaskGfx::InitWithParameters() - the screen surface cannot put "
-                                       "pixels, the test pattern is drawn into a sprite\n");
-        IPixel* image = Gfx::NewBuffer(screen->GetWidth(), screen->GetHeight());
+        // Checked once: screen surfaces put no single pixels, and the device
+        // may not exist yet. The internal screen's worth of pattern goes
+        // into a sprite behind everything instead.
+        CLog::GetSingletonPtr()->Write("CTestTaskGfx::InitWithParameters() - the test pattern is drawn "
+                                       "into a sprite\n");
+        const int w = hasScreen ? screen->GetWidth() : 1024;
+        const int h = hasScreen ? screen->GetHeight() : 768;
+        IPixel* image = Gfx::NewBuffer(w, h);
         if (image && DrawPattern(image))
         {
             myPattern = new CSprite(image);
@@ -73,6 +79,8 @@ bool CTestTaskGfx::InitWithParameters(CConsoleArgs*)
     }
     return true;
 }
+
+bool CTestTaskGfx::Init() { return InitWithParameters(nullptr); }
 
 void CTestTaskGfx::Update()
 {

@@ -4,7 +4,8 @@
 //
 // Screen surfaces cannot put single pixels; the task checks that once (the
 // surface's pixel buffer) and then draws the gradient into a sprite of its
-// own behind everything, with one log line, instead of one error per pixel.
+// own behind everything, with one log line, instead of one error per pixel
+// (also when the device has no screen surface yet).
 // Main thread only.
 #ifndef KEST_GFX_GFXTEST_TESTTASKGFX_H
 #define KEST_GFX_GFXTEST_TESTTASKGFX_H
@@ -30,6 +31,8 @@ public:
     ~CTestTaskGfx() override;
 
     bool InitWithParameters(CConsoleArgs* args) override;
+    // Started without arguments: the same.
+    bool Init() override;
     void Update() override;
     void Stop() override;
 
