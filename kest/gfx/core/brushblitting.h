@@ -7,7 +7,9 @@
 #define KEST_GFX_CORE_BRUSHBLITTING_H
 
 #include "kest/utils/color/color.h"
+#include "kest/utils/math/vector2.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ public:
         values[static_cast<std::size_t>(y) * pitch + x] = value;
     }
 
+    // Bilinear sample at a point relative to the mask's middle; cells
+    // outside count 0, and so does any point left of or above the mask.
+    static int Sample(const CVector2<float>& point, const CAlphaMap& mask);
+
     int width;
     int height;
     int pitch;
@@ -52,6 +58,11 @@ public:
     virtual CColor<unsigned char> Mix(const CColor<unsigned char>& source,
                                       const CColor<unsigned char>& destination,
                                       unsigned char maxAlpha) = 0;
+    // One row of mask cells into packed pixels (red bits 0-7 .. alpha bits
+    // 24-31); cells of 0 leave their pixel alone. The base calls Mix per
+    // cell; the brush mixers give the same results without the calls.
+    virtual void MixRow(const int* coverage, std::uint32_t* pixels, int count,
+                        const CColor<unsigned char>& color, unsigned char maxAlpha);
 };
 
 class IBrushBlittingInterface

@@ -95,26 +95,21 @@ CStampArea PlaceAlphaMap(const CAlphaMap& mask, int x, int y, int surfaceW, int 
 void StampAlphaMap(CPixelBuffer& pixels, const CAlphaMap& mask, const CStampArea& area,
                    const CColor<unsigned char>& color, IColorMixer& mixer, int maxAlpha)
 {
-    if (!pixels.IsValid()) return;
-    const int cells = mask.width * mask.height;
+    if (!pixels.IsValid() || mask.pitch < mask.width ||
+        mask.values.size() < static_cast<std::size_t>(mask.pitch) * static_cast<std::size_t>(mask.height))
+        return;
     // The source rectangle may be larger than the texture: stay inside it.
     const int rows = std::min(area.windowH, pixels.height - area.top);
     const int columns = std::min(area.windowW, pixels.width - area.left);
+    if (columns <= 0 || area.windowLeft < 0 || area.windowTop < 0) return;
+    // A row at a time: the brush mixers mix whole rows without a call per
+    // cell, and a stroke is thousands of stamps.
     for (int i = 0; i < rows; ++i)
     {
-        for (int j = 0; j < columns; ++j)
-        {
-            const int k = (area.windowTop + i) * mask.pitch + area.windowLeft + j;
-            if (k < 0 || k >= cells || static_cast<std::size_t>(k) >= mask.values.size()) continue;
-            const int coverage = mask.values[static_cast<std::size_t>(k)];
-            if (coverage == 0) continue;
-            std::uint32_t& pixel = pixels.At(area.left + j, area.top + i);
-            const CColor<unsigned char> under(static_cast<unsigned int>(pixel));
-            const CColor<unsigned char> over(color.r, color.g, color.b, static_cast<unsigned char>(coverage & 0xff));
-            const CColor<unsigned char> mixed = mixer.Mix(over, under, static_cast<unsigned char>(maxAlpha));
-            pixel = std::uint32_t(mixed.r) | (std::uint32_t(mixed.g) << 8) | (std::uint32_t(mixed.b) << 16) |
-                    (std::uint32_t(mixed.a) << 24);
-        }
+        const int* cells = mask.values.data() + static_cast<std::size_t>(area.windowTop + i) * mask.pitch +
+                           area.windowLeft;
+        mixer.MixRow(cells, &pixels.At(area.left, area.top + i), columns, color,
+                     static_cast<unsigned char>(maxAlpha));
     }
 }
 
