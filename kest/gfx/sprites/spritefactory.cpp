@@ -7,6 +7,8 @@
 #include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
 
+#include <algorithm>
+
 namespace kest {
 
 namespace {
@@ -60,6 +62,23 @@ CSprite* LoadImageSprite(const std::string& fileName)
 }
 
 CSprite* CSpriteFactory::LoadXmlSprite(const std::string& fileName)
+{
+    // Sliders, collections and backdrops load sprite files while being
+    // read: a file among them that leads back to itself would never end.
+    if (std::find(myLoading.begin(), myLoading.end(), fileName) != myLoading.end() ||
+        myLoading.size() >= MAX_NESTED_FILES) {
+        CLog::GetSingletonPtr()->Error() << "CSpriteFactory::LoadXmlSprite() - sprite file loads itself or nests too "
+                                            "deep, not loaded: "
+                                         << fileName << std::endl;
+        return nullptr;
+    }
+    myLoading.push_back(fileName);
+    CSprite* sprite = ReadXmlSprite(fileName);
+    myLoading.pop_back();
+    return sprite;
+}
+
+CSprite* CSpriteFactory::ReadXmlSprite(const std::string& fileName)
 {
     CXmlParser parser;
     CXmlHandler handler;

@@ -17,8 +17,10 @@
 #include "kest/designpatterns/singleton.h"
 #include "kest/gfx/sprites/sprite.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kest {
 
@@ -34,7 +36,11 @@ public:
     ~CSpriteFactory() override;
 
     CSprite* LoadSprite(const std::string& fileName);
+    // Null, with an error line, for a file already being loaded further up
+    // (a slider or collection that contains itself) or nested deeper than
+    // MAX_NESTED_FILES.
     CSprite* LoadXmlSprite(const std::string& fileName);
+    static constexpr std::size_t MAX_NESTED_FILES = 8;
     // Does not set the name. Null node: a base sprite with nothing read.
     CSprite* CreateFromXml(CXmlNode* node);
     // Null for a type nobody makes.
@@ -47,7 +53,11 @@ public:
     bool HasMaker(const std::string& typeName) const;
 
 private:
+    CSprite* ReadXmlSprite(const std::string& fileName);
+
     std::map<int, SpriteMaker> myMakers;
+    // The files being read, outermost first.
+    std::vector<std::string> myLoading;
 };
 
 // An image sprite attached to the root layer and named after the file.

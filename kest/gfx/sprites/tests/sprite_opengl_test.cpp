@@ -8,7 +8,7 @@
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
-#include "kest/gfx/sprites/tests/fakesurface.h"
+#include "kest/testing/spritefakes.h"
 
 #include "kest/testing/testwindow.h"
 

@@ -1,7 +1,7 @@
 // Base sprite: defaults, placement and clipping, derived images, rotation
 // about the centre and ownership of surfaces.
 #include "kest/gfx/sprites/sprite.h"
-#include "kest/gfx/sprites/tests/fakesurface.h"
+#include "kest/testing/spritefakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Sprite XML and the sprite factory: files written here, read as sprites,
 // written back and read again.
 #include "kest/gfx/sprites/spritefactory.h"
-#include "kest/gfx/sprites/tests/fakesurface.h"
+#include "kest/testing/spritefakes.h"
 #include "kest/testing/files.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"

@@ -2,7 +2,7 @@
 // bookkeeping, and the lifetimes of layers, strategies and screen surfaces.
 #include "kest/gfx/sprites/spritelayer.h"
 #include "kest/gfx/core/camera.h"
-#include "kest/gfx/sprites/tests/fakesurface.h"
+#include "kest/testing/spritefakes.h"
 
 #include <gtest/gtest.h>
 

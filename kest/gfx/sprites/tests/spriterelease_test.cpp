@@ -1,6 +1,6 @@
 // Timed release: the hold ends after the given time of the fake-thread run.
 #include "kest/gfx/sprites/spriterelease.h"
-#include "kest/gfx/sprites/tests/fakesurface.h"
+#include "kest/testing/spritefakes.h"
 #include "kest/tasks/fakethread.h"
 #include "kest/testing/fakeclock.h"
 #include "kest/utils/timer/timer.h"

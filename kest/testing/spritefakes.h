@@ -1,9 +1,10 @@
-// Test doubles for the sprite tests: a surface that records every blit into a
-// shared journal, a graphics factory that makes such surfaces and checks
-// every free, and a fixture with a fresh graphics world. The log capture and
-// the temporary HOME for the log file come from kest/testing.
-#ifndef KEST_GFX_SPRITES_TESTS_FAKESURFACE_H
-#define KEST_GFX_SPRITES_TESTS_FAKESURFACE_H
+// Test doubles for sprite tests (needs kest_sprites): a surface that records
+// every blit into a shared journal, a graphics factory that makes such
+// surfaces and checks every free, and a fixture with a fresh graphics world.
+// The log capture and the temporary HOME for the log file come from
+// kest/testing.
+#ifndef KEST_TESTING_SPRITEFAKES_H
+#define KEST_TESTING_SPRITEFAKES_H
 
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/core/pixel.h"

@@ -1,0 +1,9 @@
+// Gives the sprite factory its "sprite_slider" maker before main. Built as an
+// OBJECT library (kest_slidersprite_registrar) so that no linker drops it.
+#include "kest/gfx/sprites_slider/slidersprite.h"
+
+namespace {
+
+const bool theSliderSpriteRegistered = kest::RegisterSliderSpriteMaker();
+
+} // namespace
