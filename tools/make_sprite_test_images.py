@@ -8,6 +8,8 @@ Images (RGBA, opaque, plain colours):
   white.png     40 x  40 white
   spinner.png  200 x  40 left half orange, right half purple
   blinker.png  128 x  64 sprite sheet of two 64 x 64 frames: yellow, cyan
+  track.png    200 x  24 blue (a slider's track)
+  fill.png     200 x  24 yellow (its fill)
 
 Sprite files (positions on the internal 1024 x 768 screen):
   back.xml     red at (80, 80), layer 100
@@ -18,6 +20,8 @@ Sprite files (positions on the internal 1024 x 768 screen):
   spinner.xml  the bar at (600, 400), layer 100
   mover.xml    white at (80, 600), layer 100
   twin.xml     red (the image of back.xml) at (760, 600), 120 x 80
+  slider.xml   slider in resize mode, track and fill at (600, 560), 200 x 24,
+               value 0.5: yellow over the left half of the track
 
 The sprite files name their images as "sprites/<image>", relative to the
 folder the program runs in.
@@ -92,6 +96,16 @@ BLINKER = (
     "</Sprite>\n")
 
 
+SLIDER = (
+    '<Sprite type="sprite_slider" resize_rect="1">\n'
+    + rect("BottomRect", 600, 560, 200, 24)
+    + rect("TopRect", 600, 560, 200, 24)
+    + "  <TopSprite>sprites/fill.png</TopSprite>\n"
+    "  <BottomSprite>sprites/track.png</BottomSprite>\n"
+    "  <Value>0.5</Value>\n"
+    "</Sprite>\n")
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
@@ -107,6 +121,8 @@ def main():
     image("white.png", 40, 40, lambda x, y: WHITE)
     image("spinner.png", 200, 40, lambda x, y: ORANGE if x < 100 else PURPLE)
     image("blinker.png", 128, 64, lambda x, y: YELLOW if x < 64 else CYAN)
+    image("track.png", 200, 24, lambda x, y: BLUE)
+    image("fill.png", 200, 24, lambda x, y: YELLOW)
 
     sprites = {
         "back.xml": base_sprite("red.png", 80, 80, 240, 160, 100),
@@ -116,6 +132,7 @@ def main():
         "spinner.xml": base_sprite("spinner.png", 600, 400, 200, 40, 100),
         "mover.xml": base_sprite("white.png", 80, 600, 40, 40, 100),
         "twin.xml": base_sprite("red.png", 760, 600, 120, 80, 100),
+        "slider.xml": SLIDER,
     }
     for name, text in sprites.items():
         with open(os.path.join(folder, name), "w") as out:

@@ -26,7 +26,7 @@ const SColour GLASS_OVER_BLACK = {0, 0, 128};
 const char* const SPRITE_FILES[] = {"back.xml",    "front.xml",   "glass.xml",  "blinker.xml",
                                     "spinner.xml", "mover.xml",   "twin.xml",   "red.png",
                                     "green.png",   "blue.png",    "white.png",  "spinner.png",
-                                    "blinker.png"};
+                                    "blinker.png", "slider.xml",  "track.png",  "fill.png"};
 
 class SpriteProgramTest : public CProgramTest
 {
@@ -203,6 +203,75 @@ TEST_F(SpriteProgramTest, SpritesHeldAcrossAGraphicsTaskRestartAreDrawnAgain)
     EXPECT_EQ(Count(log, "textures still in use, kept for the next graphics task"), 1);
     EXPECT_EQ(Count(log, "Creating OpenGL device [OK]"), 2);
     EXPECT_EQ(Count(log, "GfxShutDown complete"), 2);
+}
+
+// Our two brushes paint strokes onto a blank texture that a sprite shows:
+// the stroke's pixels lie along its path and nothing lies away from it. A
+// slider at 0.5 shows its fill over the left half of its track.
+TEST_F(SpriteProgramTest, BrushStrokesAndASliderShowWhereTheyBelong)
+{
+    for (const char* file : {"quillo_brush.xml", "quillo_brush_01.png", "quillo_brush_02.png",
+                             "quillo_brush_03.png", "quillo_brush_04.png", "quillo_brush_05.png",
+                             "quillo_brush_06.png", "round_brush.xml", "round_brush.png"})
+        ASSERT_TRUE(myRun.Copy(std::string(KEST_DATA_DIR) + "/gfx/" + file, std::string("data/gfx/") + file))
+            << file;
+    // The pencil goes right along y = 260, then down and right; the round
+    // brush goes along y = 440. Both in white on the black screen.
+    const std::vector<std::string> shots = {"strokes.png"};
+    const std::string window = Start(Script(
+        "\"canvas paper 100 200 500 300\", "
+        "\"stroke paper data/gfx/quillo_brush.xml 240 240 240 255 150 260 300 260 450 260 480 330\", "
+        "\"stroke paper data/gfx/round_brush.xml 240 240 240 255 150 440 450 440\", "
+        "\"sprite sprites/slider.xml\", \"layer sprites/slider.xml 40\", "
+        "\"frames 2\", \"shot strokes.png\", \"drop\""));
+    ASSERT_FALSE(window.empty()) << "no window named " << myCaption;
+    std::vector<CFrame> frames;
+    FinishAfter(shots, frames);
+    if (HasFatalFailure()) return;
+    const CFrame& frame = frames[0];
+
+    auto bright = [&frame](int x, int y) {
+        const SColour c = frame.AtInternal(x, y);
+        return c.r > 110 && c.g > 110 && c.b > 110;
+    };
+    auto dark = [&frame](int x, int y) {
+        const SColour c = frame.AtInternal(x, y);
+        return c.r < 12 && c.g < 12 && c.b < 12;
+    };
+    // Along each path most points are painted (the pencil's grain lets some
+    // through), and at the middle of the stroke's width the paint is solid.
+    int painted = 0, looked = 0;
+    for (int x = 156; x <= 444; x += 4, ++looked)
+        if (bright(x, 260)) ++painted;
+    EXPECT_GE(painted, looked * 8 / 10) << "pencil along y = 260";
+    painted = looked = 0;
+    for (int y = 276; y <= 320; y += 4, ++looked)
+        if (bright(450 + (y - 260) * 30 / 70, y)) ++painted;
+    EXPECT_GE(painted, looked * 7 / 10) << "pencil going down";
+    for (int x = 154; x <= 446; x += 4) EXPECT_TRUE(bright(x, 440)) << "round brush at " << x;
+    // Nothing off the paths: above, between and below the strokes, and
+    // before their starts.
+    for (int x = 110; x < 590; x += 6) {
+        EXPECT_TRUE(dark(x, 240)) << "above the pencil at " << x;
+        EXPECT_TRUE(dark(x, 360)) << "between the strokes at " << x;
+        EXPECT_TRUE(dark(x, 470)) << "below the round stroke at " << x;
+    }
+    for (int y = 210; y < 490; y += 6) EXPECT_TRUE(dark(130, y)) << "left of the strokes at " << y;
+    EXPECT_TRUE(dark(520, 260)) << "right of the pencil's bend";
+
+    // The slider: fill (yellow) on the left half of the track, track (blue)
+    // on the right half.
+    EXPECT_TRUE(Near(frame.AtInternal(610, 572), YELLOW, "slider fill, left end"));
+    EXPECT_TRUE(Near(frame.AtInternal(690, 572), YELLOW, "slider fill, near the middle"));
+    EXPECT_TRUE(Near(frame.AtInternal(710, 572), BLUE, "slider track, past the middle"));
+    EXPECT_TRUE(Near(frame.AtInternal(790, 572), BLUE, "slider track, right end"));
+    EXPECT_TRUE(Near(frame.AtInternal(700, 550), BLACK, "above the slider"));
+
+    const std::vector<std::string> log = Log();
+    ExpectCleanLog(log);
+    EXPECT_EQ(Count(log, "CSpriteTestTask - stroke paper with data/gfx/quillo_brush.xml through 4 points"), 1);
+    EXPECT_EQ(Count(log, "CSpriteTestTask - stroke paper with data/gfx/round_brush.xml through 2 points"), 1);
+    EXPECT_EQ(Count(log, "CSpriteTestTask - loaded sprites/slider.xml: type 5"), 1);
 }
 
 } // namespace

@@ -20,9 +20,18 @@
 //                              joins the root layer again (after a graphics
 //                              task restart)
 //   "drop FILE" / "drop"       lets go of that sprite / of all of them
+//   "layer FILE n"             SetLayer(n) on that sprite
+//   "canvas NAME x y w h"      a sprite on a blank w x h buffer at (x, y)
+//                              in the root layer, held under NAME
+//   "stroke NAME BRUSH r g b a x y x y ..."
+//                              a stroke through the points in the colour
+//                              with the brush file BRUSH (read once) onto
+//                              the sprite held under NAME
 #include "kest/platform/opengl/tests/testscenetask.h"
 
 #include "kest/gfx/animation/externalanimator.h"
+#include "kest/gfx/brush/brush.h"
+#include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
 #include "kest/platform/sdl/spritescene.h"
@@ -31,6 +40,8 @@
 #include "kest/utils/string/string.h"
 
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +136,21 @@ protected:
             Drop(words.size() == 2 ? words[1] : std::string());
             return true;
         }
+        if (verb == "layer" && words.size() == 3)
+        {
+            if (kest::CSprite* sprite = Find(words[1])) sprite->SetLayer(std::atoi(words[2].c_str()));
+            return true;
+        }
+        if (verb == "canvas" && words.size() == 6)
+        {
+            MakeCanvas(words);
+            return true;
+        }
+        if (verb == "stroke" && words.size() >= 11 && words.size() % 2 == 1)
+        {
+            Stroke(words);
+            return true;
+        }
         return false;
     }
 
@@ -188,6 +214,43 @@ private:
         Note(words[0] + " " + words[1] + " from clock " + std::to_string(myClock));
     }
 
+    void MakeCanvas(const std::vector<std::string>& words)
+    {
+        const int w = std::atoi(words[4].c_str());
+        const int h = std::atoi(words[5].c_str());
+        kest::CSprite* canvas = new kest::CSprite(kest::Gfx::NewBuffer(w, h));
+        canvas->MoveTo(std::atoi(words[2].c_str()), std::atoi(words[3].c_str()));
+        canvas->SetParent(kest::CScreenLayer::GetSingletonPtr());
+        myHeld.push_back({words[1], kest::CSpritePtr(canvas)});
+        Note("canvas " + words[1] + " " + std::to_string(w) + "x" + std::to_string(h));
+    }
+
+    // "stroke NAME BRUSH r g b a x y x y ...".
+    void Stroke(const std::vector<std::string>& words)
+    {
+        kest::CSprite* canvas = Find(words[1]);
+        if (!canvas) return;
+        std::unique_ptr<kest::CBrush>& brush = myBrushes[words[2]];
+        if (!brush) brush.reset(kest::CreateBrushFromFile(words[2]));
+        if (brush->IsEmpty())
+        {
+            Fail("no brush in " + words[2]);
+            return;
+        }
+        auto byte = [&words](size_t i) {
+            return static_cast<unsigned char>(std::atoi(words[i].c_str()));
+        };
+        brush->SetColor(kest::CColor<unsigned char>(byte(3), byte(4), byte(5), byte(6)));
+        brush->ResetStroke();
+        std::vector<CVector2<int> > points;
+        for (size_t i = 7; i + 1 < words.size(); i += 2)
+            points.push_back(CVector2<int>(std::atoi(words[i].c_str()), std::atoi(words[i + 1].c_str())));
+        for (size_t i = 0; i + 1 < points.size(); ++i)
+            kest::CBrush::DrawLine(points[i], points[i + 1], brush.get(), canvas);
+        Note("stroke " + words[1] + " with " + words[2] + " through " + std::to_string(points.size()) +
+             " points");
+    }
+
     void Drop(const std::string& file)
     {
         for (std::vector<SHeld>::iterator it = myHeld.begin(); it != myHeld.end();)
@@ -201,6 +264,7 @@ private:
 
     kest::CSpriteScene mySprites;
     std::vector<SHeld> myHeld;
+    std::map<std::string, std::unique_ptr<kest::CBrush> > myBrushes;
     unsigned myClock = 0;
     bool myWaiting = false;
     unsigned long myWaitFrames = 0;
