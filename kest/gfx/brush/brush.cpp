@@ -86,74 +86,52 @@ inline void EraserMix(int sa, SChannels& d)
     d.a = static_cast<int>(std::max(0.0f, std::min(a, 255.0f)));
 }
 
-class CQuilloMixer : public IColorMixer
+// One mixer per channel rule: Rule::Apply(colour, coverage, maximum alpha,
+// destination) changes the destination channels in place.
+template <class Rule>
+class CChannelMixer : public IColorMixer
 {
 public:
     CColor<unsigned char> Mix(const CColor<unsigned char>& s, const CColor<unsigned char>& d,
                               unsigned char maxAlpha) override
     {
         SChannels c = {d.r, d.g, d.b, d.a};
-        QuilloMix(s.r, s.g, s.b, s.a, maxAlpha, c);
+        Rule::Apply(s, s.a, maxAlpha, c);
         return ToColor(c);
     }
     void MixRow(const int* coverage, std::uint32_t* pixels, int count, const CColor<unsigned char>& color,
                 unsigned char maxAlpha) override
     {
         for (int i = 0; i < count; ++i) {
+            // As the stamp passes it: the low byte of the cell.
             const int v = coverage[i] & 0xff;
-            if (coverage[i] == 0 || v == 0) continue;
+            if (v == 0) continue;
             SChannels c = Unpack(pixels[i]);
-            QuilloMix(color.r, color.g, color.b, v, maxAlpha, c);
+            Rule::Apply(color, v, maxAlpha, c);
             pixels[i] = Pack(c);
         }
     }
 };
 
-class CNormalAlphaMixer : public IColorMixer
+struct SQuilloRule
 {
-public:
-    CColor<unsigned char> Mix(const CColor<unsigned char>& s, const CColor<unsigned char>& d,
-                              unsigned char maxAlpha) override
+    static void Apply(const CColor<unsigned char>& s, int sa, int m, SChannels& d) { QuilloMix(s.r, s.g, s.b, sa, m, d); }
+};
+struct SNormalAlphaRule
+{
+    static void Apply(const CColor<unsigned char>& s, int sa, int m, SChannels& d)
     {
-        SChannels c = {d.r, d.g, d.b, d.a};
-        NormalAlphaMix(s.r, s.g, s.b, s.a, maxAlpha, c);
-        return ToColor(c);
+        NormalAlphaMix(s.r, s.g, s.b, sa, m, d);
     }
-    void MixRow(const int* coverage, std::uint32_t* pixels, int count, const CColor<unsigned char>& color,
-                unsigned char maxAlpha) override
-    {
-        for (int i = 0; i < count; ++i) {
-            const int v = coverage[i] & 0xff;
-            if (coverage[i] == 0 || v == 0) continue;
-            SChannels c = Unpack(pixels[i]);
-            NormalAlphaMix(color.r, color.g, color.b, v, maxAlpha, c);
-            pixels[i] = Pack(c);
-        }
-    }
+};
+struct SEraserRule
+{
+    static void Apply(const CColor<unsigned char>&, int sa, int, SChannels& d) { EraserMix(sa, d); }
 };
 
-class CEraserMixer : public IColorMixer
-{
-public:
-    CColor<unsigned char> Mix(const CColor<unsigned char>& s, const CColor<unsigned char>& d,
-                              unsigned char) override
-    {
-        SChannels c = {d.r, d.g, d.b, d.a};
-        EraserMix(s.a, c);
-        return ToColor(c);
-    }
-    void MixRow(const int* coverage, std::uint32_t* pixels, int count, const CColor<unsigned char>&,
-                unsigned char) override
-    {
-        for (int i = 0; i < count; ++i) {
-            const int v = coverage[i] & 0xff;
-            if (coverage[i] == 0 || v == 0) continue;
-            SChannels c = Unpack(pixels[i]);
-            EraserMix(v, c);
-            pixels[i] = Pack(c);
-        }
-    }
-};
+typedef CChannelMixer<SQuilloRule> CQuilloMixer;
+typedef CChannelMixer<SNormalAlphaRule> CNormalAlphaMixer;
+typedef CChannelMixer<SEraserRule> CEraserMixer;
 
 float Sign(float value) { return value < 0.0f ? -1.0f : 1.0f; }
 
