@@ -29,12 +29,6 @@ public:
     bool IsPrerendered() const override { return false; }
 };
 
-// Backdrops are sprite files of their own, possibly text sprites with
-// backdrops: a file naming itself, directly or round about, would load
-// without end.
-int gBackdropDepth = 0;
-const int MAX_BACKDROP_DEPTH = 8;
-
 CSprite* CreateTextSprite() { return new CTextSprite; }
 
 } // namespace
@@ -110,16 +104,9 @@ void CTextSprite::Serialize(CXmlSerializeContext& context)
     delete myFont;
     myFont = nullptr;
 
-    if (!backdropFile.empty()) {
-        if (gBackdropDepth >= MAX_BACKDROP_DEPTH) {
-            CLog::GetSingletonPtr()->Error() << "CTextSprite::Serialize() - backdrops nested too deep, not loading "
-                                             << backdropFile << std::endl;
-        } else {
-            ++gBackdropDepth;
-            myBackdrop = CStaticSingleton<CSpriteFactory>::GetSingletonPtr()->LoadSprite(backdropFile);
-            --gBackdropDepth;
-        }
-    }
+    // A backdrop file that leads back to this one is refused by the factory.
+    if (!backdropFile.empty())
+        myBackdrop = CStaticSingleton<CSpriteFactory>::GetSingletonPtr()->LoadSprite(backdropFile);
     if (!fontFile.empty()) {
         myFont = new CFont;
         if (fontFile != SYSTEM_FONT_FILE_NAME) {

@@ -342,11 +342,23 @@ TEST_F(TextSpriteTest, BackdropNamingItselfIsRefused)
     CLogCapture log;
     std::unique_ptr<CSprite> sprite(CStaticSingleton<CSpriteFactory>::GetSingletonPtr()->LoadSprite(path));
     ASSERT_NE(sprite, nullptr);
-    EXPECT_TRUE(log.Has("CTextSprite::Serialize() - backdrops nested too deep, not loading " + path, kest::LOG_ERROR));
-    // The chain ends; deleting the outer sprite deletes every backdrop.
+    EXPECT_TRUE(log.Has("CSpriteFactory::LoadXmlSprite() - sprite file loads itself or nests too deep, not loaded: " +
+                            path,
+                        kest::LOG_ERROR));
+    EXPECT_EQ(static_cast<CTextSprite*>(sprite.get())->GetBackdrop(), nullptr);
+
+    // A chain of different files ends too; deleting the outer sprite deletes
+    // every backdrop.
+    for (int i = 0; i < 12; ++i)
+        WriteFile("chain" + std::to_string(i) + ".xml",
+                  SpriteXml("  <BackdropFile>" + gEnvironment->GetRoot() + "/chain" + std::to_string(i + 1) +
+                            ".xml</BackdropFile>\n"));
+    std::unique_ptr<CSprite> chain(
+        CStaticSingleton<CSpriteFactory>::GetSingletonPtr()->LoadSprite(gEnvironment->GetRoot() + "/chain0.xml"));
+    ASSERT_NE(chain, nullptr);
     int depth = 0;
-    for (CSprite* s = sprite.get(); s; s = static_cast<CTextSprite*>(s)->GetBackdrop()) ++depth;
-    EXPECT_EQ(depth, 9);
+    for (CSprite* s = chain.get(); s; s = static_cast<CTextSprite*>(s)->GetBackdrop()) ++depth;
+    EXPECT_EQ(depth, static_cast<int>(kest::CSpriteFactory::MAX_NESTED_FILES));
 }
 
 } // namespace
