@@ -1,7 +1,7 @@
 // Sprite files through the sprite factory, without a window: every kind
-// whose maker is linked (base, layer, screen layer, text, animated), read,
-// updated, drawn into the root layer and freed. Image sizes come from their
-// names ("a_32x16.png").
+// whose maker is linked (base, layer, screen layer, text, animated, slider,
+// collection), read, updated, drawn into the root layer and freed. Image
+// sizes come from their names ("a_32x16.png").
 #include "fuzz/fuzzsupport.h"
 
 #include "kest/gfx/renderer/renderglobals.h"

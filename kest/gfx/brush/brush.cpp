@@ -186,9 +186,18 @@ CAlphaMap* LoadAlphaMap(const std::string& fileName)
                                            << std::endl;
         return nullptr;
     }
-    const IPixel::PixelData pixels = image->GetPixelData();
+    // A mask is turned and stamped whole at every stamp: a picture-sized one
+    // would stall every stroke.
     const int w = image->GetWidth();
     const int h = image->GetHeight();
+    if (w > MAX_ALPHA_MAP_SIZE || h > MAX_ALPHA_MAP_SIZE) {
+        CLog::GetSingletonPtr()->Warning() << "LoadAlphaMap() - brush mask \"" << fileName << "\" of " << w << " x "
+                                           << h << " is larger than " << MAX_ALPHA_MAP_SIZE << " x "
+                                           << MAX_ALPHA_MAP_SIZE << ", not used" << std::endl;
+        Gfx::FreeImage(image);
+        return nullptr;
+    }
+    const IPixel::PixelData pixels = image->GetPixelData();
     CAlphaMap* mask = new CAlphaMap(w, h);
     for (int y = 0; y < mask->height && y < pixels.GetHeight(); ++y)
         for (int x = 0; x < mask->width && x < pixels.GetWidth(); ++x) mask->Set(x, y, pixels.At(x, y).a);

@@ -55,7 +55,9 @@ int MixerNameToType(const std::string& name);
 IColorMixer* GetColorMixer(int type);
 
 // The alpha channel of an image file as a new mask owned by the caller; null
-// (with a log line) when the image cannot be loaded.
+// (with a log line) when the image cannot be loaded or is wider or taller
+// than MAX_ALPHA_MAP_SIZE.
+constexpr int MAX_ALPHA_MAP_SIZE = 512;
 CAlphaMap* LoadAlphaMap(const std::string& fileName);
 // A new N x N mask owned by the caller: the mask turned by the angle
 // (radians) about its middle, N large enough for both diagonals.

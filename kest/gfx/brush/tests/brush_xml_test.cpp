@@ -25,6 +25,7 @@ protected:
         // 6 x 4 with alpha = 10 x + y; 3 x 9 all 200.
         WriteMask("a.png", 6, 4, [](unsigned x, unsigned y) { return static_cast<unsigned char>(10 * x + y); });
         WriteMask("b.png", 3, 9, [](unsigned, unsigned) { return static_cast<unsigned char>(200); });
+        WriteMask("huge.png", kest::MAX_ALPHA_MAP_SIZE + 1, 2, [](unsigned, unsigned) { return 255; });
     }
 
     template <typename F>
@@ -117,8 +118,11 @@ TEST_F(BrushFileTest, AMissingImageGivesAnEmptyImageThatStampsNothing)
 {
     kest_test::CLogCapture log;
     CBrush brush = Read("<Brush><BrushImage image_file=\"" + Path("gone.png") + "\"/><BrushImage/>"
-                        "<Repeat>1</Repeat></Brush>");
-    ASSERT_EQ(brush.GetImages().size(), 2u);
+                        "<BrushImage image_file=\"" + Path("huge.png") + "\"/><Repeat>1</Repeat></Brush>");
+    ASSERT_EQ(brush.GetImages().size(), 3u);
+    EXPECT_EQ(brush.GetImages()[2]->GetWidth(), 0);
+    EXPECT_TRUE(log.Has("LoadAlphaMap() - brush mask \"" + Path("huge.png") + "\" of 513 x 2 is larger than 512 x 512"));
+    EXPECT_EQ(myFactory.loads, myFactory.frees);
     EXPECT_EQ(brush.GetImages()[0]->GetWidth(), 0);
     EXPECT_EQ(brush.GetImages()[0]->GetHeight(), 0);
     EXPECT_EQ(brush.GetImages()[0]->GetAlphaMap(), nullptr);
