@@ -1,10 +1,10 @@
 // A processor-side surface for brush and sprite tests (needs kest_gfx_core,
 // and lodepng for CBufferFactory::LoadImage): its pixels live in a
 // CPixelBuffer that the shared brush stamp (PlaceAlphaMap, StampAlphaMap)
-// writes, exactly
-// as the renderers' drawing helpers are written. CBufferFactory makes such
-// surfaces: blank ones, and ones read from PNG files with lodepng (the null
-// surface for a file it cannot read). Install it with kest_test::CFactoryScope.
+// writes, exactly as the renderers' drawing helpers are written.
+// CBufferFactory makes such surfaces: blank ones, and ones read from PNG
+// files with lodepng (the null surface for a file it cannot read). Install
+// it with kest_test::CFactoryScope.
 // Main thread only.
 #ifndef KEST_TESTING_BUFFERPIXEL_H
 #define KEST_TESTING_BUFFERPIXEL_H
