@@ -84,7 +84,7 @@ std::string Printable(const std::string& line)
 } // namespace
 
 CLevelScriptGate::CLevelScriptGate(const kest::CConsole* console)
-    : myIsCommand([console](const std::string& word) { return console && console->GetCommand(word); })
+    : myIsCommand([console](const std::string& word) { return !console || console->GetCommand(word); })
 {
 }
 
@@ -228,7 +228,7 @@ bool CLevelScriptGate::CheckArgument(const std::string& piece, bool runsLater, i
         }
         return CheckStatement(piece, depth + 1, why);
     }
-    if (!IsWord(piece) || (myIsCommand && myIsCommand(piece))) {
+    if (!IsWord(piece) || !myIsCommand || myIsCommand(piece)) {
         why = "argument that would run";
         return false;
     }

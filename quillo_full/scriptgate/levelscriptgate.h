@@ -30,8 +30,9 @@ public:
     // runs on (an unquoted argument runs as a line of its own).
     typedef std::function<bool(const std::string& word)> IsCommandFunction;
 
-    // Bare words are checked against the console's commands.
-    explicit CLevelScriptGate(const kest::CConsole* console = nullptr);
+    // Bare words are checked against the console's commands; without a
+    // console every bare word counts as one that would run.
+    explicit CLevelScriptGate(const kest::CConsole* console);
     explicit CLevelScriptGate(const IsCommandFunction& isCommand);
 
     // True when the line may run; otherwise why says what was refused.

@@ -101,6 +101,14 @@ TEST(LevelScriptGateTest, WhatAHostileLevelMightRunIsRefused)
     }
 }
 
+TEST(LevelScriptGateTest, WithoutAConsoleEveryBareWordCountsAsACommand)
+{
+    const CLevelScriptGate gate(static_cast<const kest::CConsole*>(nullptr));
+    EXPECT_FALSE(gate.IsAllowed("Game::PhysicsRemoveAJoint( quit )"));
+    EXPECT_TRUE(gate.IsAllowed("Game::PhysicsRemoveAJoint( \"box_a\" )"));
+    EXPECT_TRUE(gate.IsAllowed("Game::PhysicsAddConstantForce( 0, -1.5 )"));
+}
+
 TEST(LevelScriptGateTest, RefusedLinesNeverRunAndAreLoggedOnce)
 {
     CGateFixture f;
