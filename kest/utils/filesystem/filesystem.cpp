@@ -15,6 +15,7 @@
 #include <iostream>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -397,6 +398,91 @@ bool ReadWholeFile(const std::string& path, CFileBuffer& buffer)
     }
     buffer.Allocate(static_cast<int>(length));
     if (length > 0) file.read(buffer.GetData(), length);
+    return true;
+}
+
+bool ReadFileLimited(const std::string& path, std::string& bytes, std::size_t maxBytes)
+{
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        ReportCannotRead(path);
+        return false;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        ::close(fd);
+        Report(3, "Error! " + path + " is larger than " + std::to_string(maxBytes) + " bytes");
+        return false;
+    }
+    std::string data;
+    data.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    bool failed = false;
+    // A file that grows while it is read is cut at the size it had.
+    while (done < data.size()) {
+        const ssize_t got = ::read(fd, &data[done], data.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) failed = true;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (failed) {
+        ReportCannotRead(path);
+        return false;
+    }
+    data.resize(done);
+    bytes.swap(data);
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
+{
+    if (path.empty()) {
+        if (error) *error = "no file name";
+        return false;
+    }
+    const std::string temporary = path + ".tmp";
+    // The temporary is always a new file of ours: a stale one (left by a
+    // killed write, or planted as a link that would lead the write outside)
+    // is removed first, and the open neither follows a link nor reuses a file.
+    ::unlink(temporary.c_str());
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    int failure = 0;
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && !failure) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) {
+            failure = errno;
+            break;
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    // The data is on disk before the old file is replaced.
+    if (!failure && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (!failure && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure) {
+        ::unlink(temporary.c_str());
+        if (error) *error = std::strerror(failure);
+        return false;
+    }
+    std::string folder = GetFolder(path);
+    if (folder.empty()) folder = path.compare(0, 1, "/") == 0 ? "/" : ".";
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return true;
 }
 

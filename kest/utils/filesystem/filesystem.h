@@ -116,6 +116,15 @@ int GetFileSize(const std::string& path);
 // On failure the buffer is left as it was, an error is reported and the
 // result is false.
 bool ReadWholeFile(const std::string& path, CFileBuffer& buffer);
+// The bytes of a regular file of at most maxBytes; false (and a report) when
+// it cannot be read, is no regular file (a device never ends) or is larger.
+bool ReadFileLimited(const std::string& path, std::string& bytes, std::size_t maxBytes);
+// Writes a new temporary file next to path and renames it over path, so a
+// reader finds the old file or the new one, never a part. On failure the old
+// file is untouched, the result is false and error (when given) holds the
+// system's reason.
+bool WriteFileAtomically(const std::string& path, const std::string& bytes,
+                         std::string* error = nullptr);
 // Last-write time as local YYMMDDhhmm; empty when the path is not found.
 std::string GetFileTimeStamp(const std::string& path);
 

@@ -227,26 +227,6 @@ std::string XmlNodeToString(const CXmlNode* node, bool compact)
     return text;
 }
 
-namespace {
-
-bool WriteAll(int fd, const std::string& text)
-{
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-} // namespace
-
 bool WriteXmlFile(const CXmlNode* node, const std::string& fileName)
 {
     if (!node || fileName.empty()) {
@@ -260,43 +240,11 @@ bool WriteXmlFile(const CXmlNode* node, const std::string& fileName)
             << std::endl;
         return false;
     }
-    const std::string text = XmlNodeToString(node, false);
-    const std::string temporary = fileName + ".tmp";
-
-    // The temporary is always a new file of ours: a stale one (left by a
-    // killed write, or planted as a link that would lead the write outside)
-    // is removed first, and the open neither follows a link nor reuses a file.
-    // Nothing there is the usual case; anything unlink cannot remove makes
-    // the open fail, and that is reported.
-    ::unlink(temporary.c_str());
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    std::string error;
+    if (!WriteFileAtomically(fileName, XmlNodeToString(node, false), &error)) {
         CLog::GetSingletonPtr()->Error() << "WriteXmlFile() - unable to write xml-file: "
-                                         << fileName << " (" << std::strerror(errno) << ")"
-                                         << std::endl;
+                                         << fileName << " (" << error << ")" << std::endl;
         return false;
-    }
-    int error = 0;
-    if (!WriteAll(fd, text)) error = errno;
-    // The data is on disk before the old file is replaced.
-    if (!error && ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && !error) error = errno;
-    if (!error && std::rename(temporary.c_str(), fileName.c_str()) != 0) error = errno;
-    if (error) {
-        ::unlink(temporary.c_str());
-        CLog::GetSingletonPtr()->Error() << "WriteXmlFile() - unable to write xml-file: "
-                                         << fileName << " (" << std::strerror(error) << ")"
-                                         << std::endl;
-        return false;
-    }
-
-    std::string folder = GetFolder(fileName);
-    if (folder.empty()) folder = fileName.compare(0, 1, "/") == 0 ? "/" : ".";
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     return true;
 }

@@ -300,6 +300,45 @@ TEST_F(FileSystemTest, ReadingFiles)
     EXPECT_EQ(buffer.GetSize(), 0);
 }
 
+TEST_F(FileSystemTest, LimitedReadsRefuseDevicesFoldersAndLargeFiles)
+{
+    const std::string path = myRoot + "/f.bin";
+    WriteText(path, std::string("ab\0cd", 5));
+    std::string bytes = "old";
+    ASSERT_TRUE(ReadFileLimited(path, bytes, 5));
+    EXPECT_EQ(bytes, std::string("ab\0cd", 5));
+
+    bytes = "old";
+    for (const std::string& bad : {path, std::string("/dev/zero"), myRoot, myRoot + "/none"})
+        EXPECT_FALSE(ReadFileLimited(bad, bytes, bad == path ? 4 : 1 << 20)) << bad;
+    EXPECT_EQ(bytes, "old");
+    ASSERT_EQ(theReports.size(), 4u);
+    EXPECT_EQ(theReports[0], std::make_pair(3, "Error! " + path + " is larger than 4 bytes"));
+}
+
+TEST_F(FileSystemTest, AtomicWritesReplaceWholeFilesOrNothing)
+{
+    const std::string path = myRoot + "/kept.bin";
+    ASSERT_TRUE(WriteFileAtomically(path, "first"));
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("se\0cond", 7)));
+    EXPECT_EQ(kest_test::ReadText(path), std::string("se\0cond", 7));
+
+    // A stale temporary planted as a link is replaced, never written through.
+    const std::string outside = myRoot + "/outside.txt";
+    WriteText(outside, "untouched");
+    ASSERT_EQ(::symlink(outside.c_str(), (path + ".tmp").c_str()), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "third"));
+    EXPECT_EQ(kest_test::ReadText(path), "third");
+    EXPECT_EQ(kest_test::ReadText(outside), "untouched");
+    EXPECT_FALSE(PathExists(path + ".tmp"));
+
+    // A folder that is not there: the reason is given and nothing is left.
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(myRoot + "/no/such/file", "x", &error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(WriteFileAtomically("", "x", &error));
+}
+
 TEST_F(FileSystemTest, TextLinesEndInLfOrCrLf)
 {
     const std::string path = myRoot + "/t.txt";
