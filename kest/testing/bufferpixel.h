@@ -17,6 +17,8 @@
 
 #include <lodepng.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -72,6 +74,28 @@ public:
         return data;
     }
     kest::CPixelBuffer* GetPixelBuffer(bool) override { return &pixels; }
+
+    // Copies into another buffer surface, pixels outside either left out.
+    using CStubPixel::BlitTo;
+    bool BlitTo(kest::IPixel* target, const kest::CRect<int>& source, const kest::CRect<int>& destination) override
+    {
+        CBufferPixel* to = dynamic_cast<CBufferPixel*>(target);
+        if (!to) return false;
+        for (int y = 0; y < std::min(source.h, destination.h); ++y)
+            for (int x = 0; x < std::min(source.w, destination.w); ++x)
+            {
+                const int sx = source.x + x, sy = source.y + y;
+                if (sx < 0 || sy < 0 || sx >= pixels.width || sy >= pixels.height) continue;
+                to->PutPixel(destination.x + x, destination.y + y, GetPixel(sx, sy));
+            }
+        return true;
+    }
+    void Clean(const kest::CRect<int>& rect) override
+    {
+        for (int y = std::max(0, rect.y); y < std::min(pixels.height, rect.y + rect.h); ++y)
+            for (int x = std::max(0, rect.x); x < std::min(pixels.width, rect.x + rect.w); ++x)
+                pixels.At(x, y) = 0;
+    }
 
     kest::CPixelBuffer pixels;
 };
