@@ -59,7 +59,8 @@ GameplayOptions::GameplayOptions()
       ballClickForceAngular(4.95f), ballClickTimeout(2500), customCursorsInUse(true),
       waitBeforeLoadingNextLevel(0), editorMouseWheelRotationStep(0.05f), editorZoomCamera(true),
       editorZoomInTime(1500), editorZoomOutTime(1500), editorUndoHistorySize(50),
-      playSoundEffects(true), mapCanWeDrawOnZoomOut(false), mainMenuStopMotion(false)
+      playSoundEffects(true), mapCanWeDrawOnZoomOut(false), mainMenuStopMotion(false),
+      solutionSealKey("drawn with a quill, sealed with wax: 1.2.0!")
 {
     const CVector2<float>& perUnit = CCamera::GetSingletonPtr()->GetPixelsPerUnit();
     const int pinPixels = 32;
@@ -128,6 +129,7 @@ void GameplayOptions::Serialize(kest::CXmlSerializeContext& context)
     QUILLO_OPTION(playSoundEffects);
     QUILLO_OPTION(mapCanWeDrawOnZoomOut);
     QUILLO_OPTION(mainMenuStopMotion);
+    QUILLO_OPTION(solutionSealKey);
 }
 
 //-----------------------------------------------------------------------------

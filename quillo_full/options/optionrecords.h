@@ -111,6 +111,9 @@ public:
     bool playSoundEffects;
     bool mapCanWeDrawOnZoomOut;
     bool mainMenuStopMotion;
+    // Seals solution files against accidental damage (no secret: anyone
+    // with the game has it).
+    std::string solutionSealKey;
 };
 
 // The player's settings.

@@ -125,7 +125,8 @@ TEST_F(OptionsTest, FirstStartWritesTheDefaultFilesWithTheBuiltInValues)
                  "ballClickForceLinear=500", "ballClickForceAngular=4.95",
                  "ballClickTimeout=2500", "customCursorsInUse=1", "waitBeforeLoadingNextLevel=0",
                  "editorMouseWheelRotationStep=0.05", "playSoundEffects=1",
-                 "mapCanWeDrawOnZoomOut=0", "mainMenuStopMotion=0"}));
+                 "mapCanWeDrawOnZoomOut=0", "mainMenuStopMotion=0",
+                 "solutionSealKey=drawn with a quill, sealed with wax: 1.2.0!"}));
 
     // Nothing in the per-user folder until the store is saved.
     EXPECT_FALSE(std::filesystem::exists(UserFile("gameoptions.xml")));

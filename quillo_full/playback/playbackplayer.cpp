@@ -1,0 +1,162 @@
+#include "quillo_full/playback/playbackplayer.h"
+
+#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/progress/levelstats.h"
+#include "quillo_full/stroke/mousepath.h"
+
+#include "kest/application/application.h"
+#include "kest/utils/console/console.h"
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/log/log.h"
+#include "kest/utils/random/random.h"
+#include "kest/utils/string/string.h"
+#include "kest/utils/xml/xmlparser.h"
+#include "kest/utils/xml/xmlserialize.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+
+namespace quillo {
+
+const char* const RAW_RECORDING_FILE = "data/recordings/temp/current_recording.tmp";
+
+namespace {
+
+const char* const RECORDING_FOLDER = "data/recordings/temp/";
+const char* const STROKE_PREFIX = "mouse_path_";
+
+void RunConsoleLine(const std::string& line)
+{
+    kest::CApplicationFactory* application = kest::CApplicationFactory::GetSingletonPtr();
+    if (kest::CConsole* console = application ? application->GetConsole() : nullptr)
+        console->Execute(line);
+}
+
+} // namespace
+
+CPlaybackAction::CPlaybackAction() = default;
+CPlaybackAction::~CPlaybackAction() = default;
+CPlaybackAction::CPlaybackAction(CPlaybackAction&&) noexcept = default;
+CPlaybackAction& CPlaybackAction::operator=(CPlaybackAction&&) noexcept = default;
+
+std::string StrokeFileName(unsigned int n)
+{
+    return std::string(RECORDING_FOLDER) + STROKE_PREFIX + std::to_string(n) + ".xml";
+}
+
+bool IsRecordingStrokeFile(const std::string& path)
+{
+    const std::string folder = kest::GetUserDataPath(RECORDING_FOLDER);
+    if (path.compare(0, folder.size(), folder) != 0) return false;
+    const std::string name = path.substr(folder.size());
+    const std::string prefix = STROKE_PREFIX;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.size() <= prefix.size() + 4 ||
+        name.compare(name.size() - 4, 4, ".xml") != 0)
+        return false;
+    const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    return number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string GetSolutionSealKey()
+{
+    return CGlobalOptions::GetSingletonPtr()->myGameplay->solutionSealKey;
+}
+
+CPlaybackPlayer::CPlaybackPlayer() = default;
+CPlaybackPlayer::~CPlaybackPlayer() = default;
+
+kest::CXmlNode* CPlaybackPlayer::Load()
+{
+    return myLevelText.empty() ? nullptr : kest::XmlReadString(myLevelText);
+}
+
+void CPlaybackPlayer::SetLevelStats(const CLevelStats* stats)
+{
+    myLevelStats.reset(stats ? new CLevelStats(*stats) : nullptr);
+}
+
+void CPlaybackPlayer::AddAction(CPlaybackAction action)
+{
+    // After every action of the same frame, so those replay in recorded order.
+    const auto at = std::upper_bound(
+        myActions.begin(), myActions.end(), action.time,
+        [](std::uint32_t time, const CPlaybackAction& other) { return time < other.time; });
+    myActions.insert(at, std::move(action));
+}
+
+void CPlaybackPlayer::LoadFile(const std::string& path)
+{
+    const std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : std::string();
+    if (ending == "tmp")
+        LoadRecording(path);
+    else if (ending == "xml")
+        LoadSolution(path);
+}
+
+void CPlaybackPlayer::LoadRecording(const std::string& path)
+{
+    std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
+    std::string line;
+    if (!kest::GetTextLine(file, line) || line.empty()) return;
+    myLevelFileName = line;
+    while (kest::GetTextLine(file, line)) {
+        const std::vector<std::string> pieces = kest::Split(line, "|");
+        if (pieces.size() < 4) break;
+        CPlaybackAction action;
+        action.action = std::atoi(pieces[0].c_str());
+        action.time = static_cast<std::uint32_t>(std::strtoul(pieces[1].c_str(), nullptr, 10));
+        action.position.x = std::atoi(pieces[2].c_str());
+        action.position.y = std::atoi(pieces[3].c_str());
+        if (pieces.size() > 4 && !pieces[4].empty()) {
+            action.mousePath.reset(new CMousePath);
+            // The name comes from a file a user can edit: only our own stroke
+            // files are read.
+            if (IsRecordingStrokeFile(pieces[4]))
+                kest::XmlFileToValue(*action.mousePath, pieces[4], "MousePath");
+            else
+                kest::CLog::GetSingletonPtr()->Warning()
+                    << "CPlaybackPlayer::LoadRecording() - not a stroke file of the recording: "
+                    << pieces[4] << std::endl;
+        }
+        if (pieces.size() > 5)
+            action.color = kest::CColor<unsigned char>(
+                static_cast<unsigned int>(std::strtoul(pieces[5].c_str(), nullptr, 16)));
+        myActions.push_back(std::move(action));
+    }
+    std::stable_sort(myActions.begin(), myActions.end(),
+                     [](const CPlaybackAction& a, const CPlaybackAction& b) { return a.time < b.time; });
+}
+
+void CPlaybackPlayer::Tick()
+{
+    ++myFrame;
+    while (!myActions.empty() && myActions.front().time <= myFrame) {
+        CPlaybackAction action = std::move(myActions.front());
+        myActions.erase(myActions.begin());
+        ExecuteAction(action);
+    }
+}
+
+void CPlaybackPlayer::Reset()
+{
+    myFrame = 0;
+    myNoPreviewBefore = 0;
+    myPreviewing = false;
+    mySealIntact = false;
+}
+
+void CPlaybackPlayer::ExecuteAction(CPlaybackAction& action)
+{
+    // Without a controller the action is dropped all the same.
+    if (myMouseController) {
+        if (action.action == CPlaybackAction::NEXT_LEVEL)
+            RunConsoleLine("Game::LoadNextLevel()");
+        else if (action.action == CPlaybackAction::RESET)
+            RunConsoleLine("Game::Reset()");
+    }
+    myPreviewing = false;
+    myNoPreviewBefore = myFrame + static_cast<std::uint32_t>(kest::Random(2, 120));
+}
+
+} // namespace quillo
