@@ -134,9 +134,10 @@ void GameplayOptions::Serialize(kest::CXmlSerializeContext& context)
 
 //-----------------------------------------------------------------------------
 
+// Automatic updates stay off: nothing the game downloads is ever run.
 GameOptions::GameOptions()
     : fullscreen(FULLSCREEN), resolution(1024), resolutionY(0), soundFxVolume(1.0f),
-      musicVolume(1.0f), automaticUpdates(true), playOffline(false), showWelcomeMessage(true),
+      musicVolume(1.0f), automaticUpdates(false), playOffline(false), showWelcomeMessage(true),
       touchpadControlsInUse(false), language("en")
 {
 }

@@ -19,7 +19,7 @@ class CXmlSerializeContext;
 
 namespace quillo {
 
-class CUserPin;
+struct CUserPin;
 
 class CMousePath
 {

@@ -3,7 +3,10 @@
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/platform/sdl/cursors.h"
 #include "kest/platform/sdl/gfxscene.h"
+#include "kest/platform/xdnd/xdnd.h"
 #include "kest/tasks/kernel.h"
+
+#include <SDL_syswm.h>
 
 #include <cstring>
 
@@ -27,11 +30,29 @@ char KeyCharacter(Uint16 unicode)
     return (unicode >= 1 && unicode <= 127) ? static_cast<char>(unicode) : 0;
 }
 
+namespace {
+
+// The SDL window as X11 knows it: its display and the top-level window
+// that the window manager and drag sources see.
+bool GetX11Window(Display*& display, Window& window)
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_GetVideoSurface()) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) <= 0 || info.subsystem != SDL_SYSWM_X11) return false;
+    display = info.info.x11.display;
+    window = info.info.x11.wmwindow;
+    return display && window != None;
+}
+
+} // namespace
+
 CTaskEventSDL::CTaskEventSDL()
     : myCursorNumber(0),
       myCursor(nullptr),
       myBridge(CEventBridge::GetSingletonPtr()),
-      myHasFocus(true)
+      myHasFocus(true),
+      myDropReceiver(new CXdndReceiver([this](const std::string& path) { myBridge->DropFile(path); }))
 {
     std::memset(&myEvent, 0, sizeof(myEvent));
 }
@@ -57,6 +78,12 @@ void CTaskEventSDL::Stop()
 
 void CTaskEventSDL::Update()
 {
+    // A new video mode may bring a new window.
+    Display* display = nullptr;
+    Window window = None;
+    if (GetX11Window(display, window) && !myDropReceiver->IsAttachedTo(display, window))
+        myDropReceiver->Attach(display, window);
+
     // SDL does not always report a focus that comes back.
     if (!myHasFocus && (SDL_GetAppState() & SDL_APPINPUTFOCUS))
     {
@@ -105,6 +132,9 @@ void CTaskEventSDL::HandleEvent(const SDL_Event& event)
         CKernel::GetSingletonPtr()->Quit();
         break;
     case SDL_SYSWMEVENT:
+        if (event.syswm.msg && event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+            myDropReceiver->HandleEvent(event.syswm.msg->event.xevent))
+            break;
         OnSystemEvent(event.syswm.msg);
         break;
     case SDL_VIDEOEXPOSE:

@@ -3,7 +3,8 @@
 // queue into the event bridge: focus changes, keys (with their text
 // character), mouse motion and buttons in the internal 1024 x 768
 // coordinates (the renderer's screen coordinates map them), window resizes, and the kernel's quit when the window is
-// closed. It is also the bridge's mouse hardware: cursor visibility, the
+// closed, and the files dragged onto the window (kest/platform/xdnd). It
+// is also the bridge's mouse hardware: cursor visibility, the
 // nine built-in cursor images and the input grab. The renderer classes give
 // their screen coordinates.
 //
@@ -19,9 +20,12 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 namespace kest {
 
 class CScreenCoordinates;
+class CXdndReceiver;
 
 // SDL button 1 left, 2 middle, 3 right, 4 wheel up, 5 wheel down to the
 // bridge's button bits; 0 for any other button.
@@ -60,7 +64,7 @@ public:
 protected:
     // The renderer's relation of window pixels to the internal screen.
     virtual const CScreenCoordinates* GetScreenCoordinates() const = 0;
-    // A system window-manager event (dropped files); none are read yet.
+    // A system window-manager event that the drop receiver did not take.
     virtual void OnSystemEvent(const SDL_SysWMmsg* message) { (void)message; }
 
     CEventBridge* GetBridge() const { return myBridge; }
@@ -71,6 +75,8 @@ private:
     SDL_Event myEvent;
     CEventBridge* myBridge;
     bool myHasFocus;
+    // Files dragged onto the window reach the bridge's DropFile.
+    std::unique_ptr<CXdndReceiver> myDropReceiver;
 };
 
 } // namespace kest

@@ -97,7 +97,7 @@ TEST_F(OptionsTest, FirstStartWritesTheDefaultFilesWithTheBuiltInValues)
                        "mapCreateIslandPng=0"}));
     EXPECT_EQ(Elements("data/dev/default_gameoptions.xml"),
               (Strings{"fullscreen=1", "resolution=1024", "resolutionY=0", "soundFxVolume=1",
-                       "musicVolume=1", "automaticUpdates=1", "playOffline=0",
+                       "musicVolume=1", "automaticUpdates=0", "playOffline=0",
                        "showWelcomeMessage=1", "touchpadControlsInUse=0", "language=en"}));
     EXPECT_EQ(
         Elements("data/dev/default_gameplayoptions.xml"),

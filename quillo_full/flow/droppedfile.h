@@ -1,0 +1,51 @@
+// Files dropped on the window (or named by "Game::DragNDropFile( path )")
+// are recognised by what they hold, never by their name alone: a level
+// document, a solution, or a level picture downloaded from the web service
+// that carries its web id. Every dropped file is outside input: it is read
+// with a size cap, and a web id is used only when it has the form of one.
+#ifndef QUILLO_FLOW_DROPPEDFILE_H
+#define QUILLO_FLOW_DROPPEDFILE_H
+
+#include <string>
+#include <vector>
+
+namespace quillo {
+
+enum EDroppedFileType : int
+{
+    DROPPED_UNKNOWN = 0,
+    DROPPED_LEVEL = 1,
+    DROPPED_SOLUTION = 2,
+    DROPPED_WEB_LEVEL = 3
+};
+
+// Files above this are not read (kind 0, with a warning).
+const long MAX_DROPPED_FILE_BYTES = 32L * 1024 * 1024;
+
+extern const char* const LEVEL_MARKER;     // <Level version="
+extern const char* const SOLUTION_MARKER;  // <Playback version="
+extern const char* const WEB_ID_KEY;       // WebId
+
+// By the lower-cased extension: "xml" files line by line, the first line
+// holding a marker decides (the level marker first); "png" files by a byte
+// search for the level marker, the solution marker, then the web id key.
+// Anything else, or a file that cannot be read: 0.
+int GetDroppedFileType(const std::string& path);
+
+// The text of the PNG's first "tEXt" chunk with that key; empty when there
+// is none or the file is not a PNG that can be read under the cap.
+std::string ReadPngTextChunk(const std::string& path, const std::string& key);
+
+// The program's arguments name a file to open as if it had been dropped on
+// the window: "--open <file>" anywhere (both words are taken out), else a
+// first argument that holds a level, a solution or a web level (taken out,
+// so the default script runs; a file manager's "open with" passes one).
+// Empty when there is none; the remaining arguments are left in args.
+std::string TakeFileToOpen(std::vector<std::string>& args);
+
+// 1 to 32 of [0-9A-Za-z_-]: the only web ids handed on.
+bool IsValidWebId(const std::string& id);
+
+} // namespace quillo
+
+#endif

@@ -1,0 +1,100 @@
+// Stand-ins for the sub-tasks the game does not have yet: the main menu
+// continues with the player's next level, and the level editor plays the
+// level it was asked to open. Both switch at their first update, through the
+// same line a menu button would run.
+#include "kest/tasks/task.h"
+#include "kest/tasks/taskfactory.h"
+#include "kest/utils/console/consoleargs.h"
+#include "kest/utils/log/log.h"
+#include "quillo_full/flow/quillomanagertask.h"
+#include "quillo_full/progress/levellist.h"
+
+namespace quillo {
+
+namespace {
+
+// Switches the root task "Game" to another sub-task with the level as its
+// argument, directly (a file name may hold what a console line cannot). The
+// task that calls it is gone when this returns.
+void SwitchTo(const std::string& name, const std::string& level)
+{
+    CQuilloManagerTask* root =
+        dynamic_cast<CQuilloManagerTask*>(kest::CTaskFactory::GetSingletonPtr()->FindTask("Game"));
+    if (!root)
+    {
+        kest::CLog::GetSingletonPtr()->Error() << "CQuilloManagerTask - no root task named Game" << std::endl;
+        return;
+    }
+    kest::CConsoleArgs args;
+    if (!level.empty()) args.AddString(level);
+    root->StartSubTask(name, level.empty() ? nullptr : &args);
+}
+
+// The first listed level not completed yet, else the first level.
+std::string NextLevelToPlay()
+{
+    CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
+    for (int i = 1; i < list->GetLevelCount(); ++i)
+        if (!list->IsLevelCompleted(i) && !list->GetLevelFilename(i).empty()) return list->GetLevelFilename(i);
+    return list->GetLevelFilename(1);
+}
+
+class CMenuStandIn : public kest::CTask
+{
+public:
+    bool InitWithParameters(kest::CConsoleArgs*) override
+    {
+        kest::CLog::GetSingletonPtr()->Debug()
+            << "CQuilloMainMenuTask - no main menu in this build, continuing with the next level" << std::endl;
+        return true;
+    }
+    bool Init() override { return InitWithParameters(nullptr); }
+    void Update() override
+    {
+        const std::string level = NextLevelToPlay();
+        if (level.empty())
+        {
+            if (!myReported)
+                kest::CLog::GetSingletonPtr()->Error() << "CQuilloMainMenuTask - no levels listed" << std::endl;
+            myReported = true;
+            return;
+        }
+        SwitchTo(SUBTASK_GAME, level);
+    }
+    bool ExecuteCommand(const std::string&) override { return true; }
+
+private:
+    bool myReported = false;
+};
+
+class CEditorStandIn : public kest::CTask
+{
+public:
+    bool InitWithParameters(kest::CConsoleArgs* args) override
+    {
+        if (args && args->Size() > 0 && args->IsType(0, kest::CVariable::TYPE_STRING))
+            myLevel = args->GetString(0);
+        kest::CLog::GetSingletonPtr()->Warning()
+            << "CLevelEditorTask - no level editor in this build, playing the level: " << myLevel << std::endl;
+        return true;
+    }
+    bool Init() override { return InitWithParameters(nullptr); }
+    void Update() override
+    {
+        if (myLevel.empty())
+            SwitchTo(SUBTASK_MENU, std::string());
+        else
+            SwitchTo(SUBTASK_GAME, myLevel);
+    }
+    bool ExecuteCommand(const std::string&) override { return true; }
+
+private:
+    std::string myLevel;
+};
+
+} // namespace
+
+kest::CTask* MakeMenuStandIn() { return new CMenuStandIn; }
+kest::CTask* MakeEditorStandIn() { return new CEditorStandIn; }
+
+} // namespace quillo

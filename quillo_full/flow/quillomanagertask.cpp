@@ -1,0 +1,291 @@
+#include "quillo_full/flow/quillomanagertask.h"
+
+#include "kest/tasks/taskfactory.h"
+#include "kest/utils/console/consoleargs.h"
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/localization/localization.h"
+#include "kest/utils/log/log.h"
+#include "quillo_full/camera/camera.h"
+#include "quillo_full/flow/droppedfile.h"
+#include "quillo_full/flow/flowservices.h"
+#include "quillo_full/flow/popuprequests.h"
+#include "quillo_full/flow/quillomanagerconsole.h"
+#include "quillo_full/locale/locale.h"
+#include "quillo_full/progress/solutionmanager.h"
+
+#include <map>
+
+namespace quillo {
+
+const char* const SUBTASK_MENU = "Menu";
+const char* const SUBTASK_GAME = "Game";
+const char* const SUBTASK_EDITOR = "Editor";
+const char* const CQuilloManagerTask::SOLUTION_INDEX = "data/solution_manager.xml";
+
+namespace {
+
+const char* const SOLUTION_ROOT = "SolutionManager";
+
+std::map<std::string, SubTaskMaker>& Makers()
+{
+    static std::map<std::string, SubTaskMaker> makers;
+    return makers;
+}
+
+std::function<void()>& MemoryDump()
+{
+    static std::function<void()> dump;
+    return dump;
+}
+
+} // namespace
+
+// The stand-ins for the main menu and the editor (flowstandins.cpp).
+kest::CTask* MakeMenuStandIn();
+kest::CTask* MakeEditorStandIn();
+
+SFlowServices& GetFlowServices()
+{
+    static SFlowServices services;
+    return services;
+}
+
+void SetSubTaskMaker(const std::string& name, SubTaskMaker maker)
+{
+    if (maker)
+        Makers()[name] = std::move(maker);
+    else
+        Makers().erase(name);
+}
+
+kest::CTask* MakeSubTask(const std::string& name)
+{
+    const auto found = Makers().find(name);
+    if (found != Makers().end()) return found->second();
+    if (name == SUBTASK_MENU) return MakeMenuStandIn();
+    if (name == SUBTASK_EDITOR) return MakeEditorStandIn();
+    return nullptr;
+}
+
+void DownloadAndPlayLevel(const std::string& webId)
+{
+    kest::CLog* log = kest::CLog::GetSingletonPtr();
+    if (!IsValidWebId(webId))
+    {
+        log->Error() << "CWebInterface::DownloadAndPlayLevel() - refused web id: " << webId << std::endl;
+        return;
+    }
+    const auto& download = GetFlowServices().downloadAndPlayLevel;
+    if (download)
+        download(webId);
+    else
+        log->Warning() << "CWebInterface::DownloadAndPlayLevel() - playing offline, level " << webId
+                       << " is not downloaded" << std::endl;
+}
+
+void OpenFileAtStart(const std::string& path)
+{
+    CQuilloManagerTask* root =
+        dynamic_cast<CQuilloManagerTask*>(kest::CTaskFactory::GetSingletonPtr()->FindTask("Game"));
+    if (root)
+        root->OnDropFile(path);
+    else
+        kest::CLog::GetSingletonPtr()->Error() << "OpenFileAtStart() - no game started to open " << path << std::endl;
+}
+
+CQuilloManagerTask::CQuilloManagerTask()
+    : myHardPopUp(true), myPausedSubTask(0), mySubTaskSerial(0)
+{
+    // The camera exists before any sub-task.
+    CCamera::GetSingletonPtr();
+}
+
+CQuilloManagerTask::~CQuilloManagerTask()
+{
+    myConsole.reset();
+    myPopUpHandler.reset();
+    mySubTask.reset();
+    kest::CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
+}
+
+bool CQuilloManagerTask::Init() { return InitWithParameters(nullptr); }
+
+bool CQuilloManagerTask::InitWithParameters(kest::CConsoleArgs* args)
+{
+    // None yet is the first start, not a problem worth a log line.
+    const std::string index = kest::FindUserFile(SOLUTION_INDEX);
+    if (kest::FileExists(index)) CSolutionManager::GetSingletonPtr()->LoadFromFile(index);
+    kest::CEventBridge::GetSingletonPtr()->AddWindowListener(this);
+    CallFlowService(GetFlowServices().preloadFadeImages);
+
+    std::string name;
+    if (args && args->Size() > 0 && args->IsType(0, kest::CVariable::TYPE_STRING))
+    {
+        name = args->GetString(0);
+        args->PopFront();
+        if (args->Empty()) args = nullptr;
+    }
+    myConsole.reset();
+    myConsole.reset(new CConsoleImpl(this));
+    StartSubTask(name, args);
+    return true;
+}
+
+void CQuilloManagerTask::Update()
+{
+    if (myPopUpHandler)
+    {
+        if (myPopUpHandler->IsFinished())
+        {
+            myPopUpHandler.reset();
+            if (myHardPopUp) ResumePausedSubTask();
+        }
+        else
+            myPopUpHandler->Update();
+    }
+    if (mySubTask && (!myHardPopUp || !myPopUpHandler)) mySubTask->Update();
+}
+
+void CQuilloManagerTask::Stop()
+{
+    CSolutionManager::GetSingletonPtr()->SaveToFile(kest::GetUserDataPath(SOLUTION_INDEX), SOLUTION_ROOT);
+    kest::CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
+    if (mySubTask)
+    {
+        mySubTask->Stop();
+        return;
+    }
+    myConsole.reset();
+    kest::CLocalization::Delete();
+    kest::CLog::GetSingletonPtr()->Debug() << "Unloading fade images" << std::endl;
+    CallFlowService(GetFlowServices().unloadFadeImages);
+}
+
+void CQuilloManagerTask::Pause()
+{
+    if (mySubTask) mySubTask->Pause();
+}
+
+void CQuilloManagerTask::Resume()
+{
+    if (mySubTask) mySubTask->Resume();
+}
+
+bool CQuilloManagerTask::ExecuteCommand(const std::string& line)
+{
+    if (myConsole && myConsole->ExecuteCommand(line)) return true;
+    if (mySubTask) return mySubTask->ExecuteCommand(line);
+    return true;
+}
+
+void CQuilloManagerTask::OnResize(int, int) {}
+
+void CQuilloManagerTask::OnFocusChange(bool) {}
+
+void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArgs* args)
+{
+    if (mySubTask) mySubTask->Stop();
+    CallFlowService(GetFlowServices().resetCameraAnimator);
+    CallFlowService(GetFlowServices().clearCursorStack);
+    // Its pause, if any, ends with it.
+    mySubTask.reset();
+    myPausedSubTask = 0;
+
+    kest::CTask* made = (name == SUBTASK_MENU || name == SUBTASK_GAME || name == SUBTASK_EDITOR)
+                            ? MakeSubTask(name)
+                            : nullptr;
+    if (!made)
+    {
+        kest::CLog::GetSingletonPtr()->Error()
+            << "CQuilloTaskManager - couldnt create new task called: " << name << std::endl;
+        return;
+    }
+    mySubTask.reset(made);
+    const unsigned serial = ++mySubTaskSerial;
+    mySubTask->InitWithParameters(args);
+    // A sub-task that starts under a hard pop-up waits for it like the one
+    // it replaced (unless its start has switched again).
+    if (serial == mySubTaskSerial && myPopUpHandler && myHardPopUp) PauseSubTask();
+}
+
+void CQuilloManagerTask::PauseSubTask()
+{
+    if (!mySubTask || myPausedSubTask == mySubTaskSerial) return;
+    myPausedSubTask = mySubTaskSerial;
+    mySubTask->Pause();
+}
+
+void CQuilloManagerTask::ResumePausedSubTask()
+{
+    const bool paused = mySubTask && myPausedSubTask == mySubTaskSerial;
+    myPausedSubTask = 0;
+    if (paused) mySubTask->Resume();
+}
+
+void CQuilloManagerTask::OpenPopUp(int type, const std::vector<std::string>& args, bool hard)
+{
+    if (!myPopUpHandler)
+    {
+        myHardPopUp = hard;
+        myPopUpHandler.reset(MakePopUpHandler());
+        if (hard) PauseSubTask();
+    }
+    myPopUpHandler->OpenPopUp(type, args);
+}
+
+void CQuilloManagerTask::ClosePopUp()
+{
+    if (myPopUpHandler) myPopUpHandler->ClosePopUp();
+}
+
+void CQuilloManagerTask::PopUpEscPressed() { ClosePopUp(); }
+
+void CQuilloManagerTask::PopUpEnterPressed()
+{
+    if (myPopUpHandler) myPopUpHandler->AcceptPopUp();
+}
+
+void CQuilloManagerTask::OnDropFile(const std::string& path)
+{
+    const int kind = GetDroppedFileType(path);
+    kest::CLog::GetSingletonPtr()->Debug() << "Drag-n-dropped: " << path << ", " << kind << std::endl;
+    switch (kind)
+    {
+    case DROPPED_LEVEL:
+    {
+        kest::CConsoleArgs args;
+        args.AddString(path);
+        StartSubTask(SUBTASK_EDITOR, &args);
+        break;
+    }
+    case DROPPED_SOLUTION:
+    {
+        kest::CConsoleArgs args;
+        args.AddString(path);
+        args.AddString("playback");
+        StartSubTask(SUBTASK_GAME, &args);
+        break;
+    }
+    case DROPPED_WEB_LEVEL:
+        DownloadAndPlayLevel(ReadPngTextChunk(path, WEB_ID_KEY));
+        break;
+    default:
+        // The texts go to the box as they are, never through a console line.
+        OpenPopUp(POPUP_MESSAGEBOX,
+                  {Localize("LOL_UNKNOWN_FILE_FORMAT!SORRY"), "Game::ClosePopUp();", Localize("LOL_ERROR"), ""},
+                  true);
+        break;
+    }
+}
+
+void CQuilloManagerTask::SetMemoryDump(std::function<void()> dump) { MemoryDump() = std::move(dump); }
+
+void CQuilloManagerTask::RunMemoryDump()
+{
+    if (MemoryDump())
+        MemoryDump()();
+    else
+        kest::CLog::GetSingletonPtr()->Error() << "DebugMemoryDump() - isnt' implemented in this build" << std::endl;
+}
+
+} // namespace quillo
