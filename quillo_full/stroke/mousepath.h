@@ -19,7 +19,7 @@ class CXmlSerializeContext;
 
 namespace quillo {
 
-struct CUserPin;
+class CUserPin;
 
 class CMousePath
 {

@@ -1,5 +1,10 @@
 #include "quillo_full/world/collectable.h"
 
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/camera/camera.h"
+#include "quillo_full/utils/filenames.h"
+
 #include <algorithm>
 
 namespace quillo {
@@ -10,6 +15,27 @@ ICollectableListener* theCollectableListener = nullptr;
 
 void SetCollectableListener(ICollectableListener* listener) { theCollectableListener = listener; }
 ICollectableListener* GetCollectableListener() { return theCollectableListener; }
+
+void CCollectable::PlaceSprite()
+{
+    if (!sprite.Get()) return;
+    const CVector2<int> at = CCamera::GetSingletonPtr()->PhysicsToWorld(position);
+    sprite->SetCenterPosition(at.x, at.y);
+}
+
+void CCollectable::Serialize(kest::CXmlSerializeContext& context)
+{
+    std::string file = sprite.Get() ? sprite->GetName() : std::string();
+    kest::XmlSerializeAttribute(context, file, "gfx_file");
+    kest::XmlSerialize(context, position, "Position");
+    kest::XmlSerialize(context, radius, "Radius");
+    if (!context.IsReading()) return;
+    if (!file.empty()) file = DataFileNameOr(file, STAR_SPRITE, "CCollectable::Serialize()");
+    sprite = kest::CSpritePtr(file.empty() ? nullptr : kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file));
+    PlaceSprite();
+    id = -1;
+    collected = false;
+}
 
 void CBallTracker::Reset()
 {

@@ -1,9 +1,9 @@
 // Stars and the ball tracker of the level world.
 //
 // CCollectable: one star; the level world collects it when the ball comes
-// within the sum of the two radii (Collect notifies the one process-wide
-// collectable listener, e.g. the level map's star counter). The star's
-// sprite and file form arrive with the star's drawing side.
+// within the sum of the two radii (collecting empties its sprite and
+// notifies the one process-wide collectable listener, e.g. the level map's
+// star counter). Copies share the sprite.
 //
 // CBallTracker: watches the ball's vertical movement and the objects drawn
 // near it, to notice drawings pushed under the ball to lift it; its lift
@@ -11,9 +11,15 @@
 #ifndef QUILLO_WORLD_COLLECTABLE_H
 #define QUILLO_WORLD_COLLECTABLE_H
 
+#include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/math/vector2.h"
 
+#include <string>
 #include <vector>
+
+namespace kest {
+class CXmlSerializeContext;
+}
 
 namespace quillo {
 
@@ -29,10 +35,19 @@ public:
 void SetCollectableListener(ICollectableListener* listener);
 ICollectableListener* GetCollectableListener();
 
+constexpr const char* STAR_SPRITE = "data/gfx/collectable.xml";
+
 struct CCollectable
 {
+    // gfx_file (the sprite's name), Position, Radius. Reading loads the
+    // sprite and leaves the star uncollected with id -1.
+    void Serialize(kest::CXmlSerializeContext& context);
+    // Centred on the camera's screen position of the star.
+    void PlaceSprite();
+
     bool collected = false;
     int id = -1;
+    kest::CSpritePtr sprite;
     CVector2<float> position;
     float radius = 1.0f;
 };

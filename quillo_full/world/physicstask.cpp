@@ -102,12 +102,6 @@ void CPhysicsTask::SetUseConstantForces(bool use) { myImpl->myUseConstantForces 
 CScriptedEvents& CPhysicsTask::GetScriptedEvents() { return myImpl->myScriptedEvents; }
 CLevelMetaData& CPhysicsTask::GetLevelMetaData() { return myImpl->myMetaData; }
 CVector2<float> CPhysicsTask::GetBallPosition() const { return myImpl->myBallPosition; }
-void CPhysicsTask::AddBall(const CVector2<float>& point) { myImpl->CreateBall(point); }
-void CPhysicsTask::AddCollectable(const CVector2<float>& point) { myImpl->AddCollectable(point); }
-void CPhysicsTask::ResetBody(b2Body* body)
-{
-    if (body) myImpl->ResetBody(body);
-}
 
 void CPhysicsTask::RecheckBallPosition()
 {
@@ -204,10 +198,14 @@ void CPhysicsTask::CPhysicsTaskImpl::Clear()
 {
     if (myHitSounds) myHitSounds->Clear();
     myConstantForces.clear();
+    // Pins and wall pins let go of their joints while the world stands.
+    myUserPins.reset();
+    DestroyWallPins();
+    DestroyForceObjects();
     DestroyWorld();
     MakeWorld();
-    myUserPins.reset(new CUserPins([this](b2Joint* joint) { DestroyJoint(joint); }));
-    myWallPins.clear();
+    myUserPins.reset(new CUserPins(this));
+    myRopeCounter = 0;
     myLevelFinished = false;
     myLevelEndByScript = false;
     myUseConstantForces = true;
@@ -449,7 +447,7 @@ void CPhysicsTask::CPhysicsTaskImpl::DetachBody(b2Body* body)
             ++i;
         }
     }
-    if (myUserPins) myUserPins->LetGo(body);
+    if (myUserPins) myUserPins->OnBodyGone(body);
 }
 
 void CPhysicsTask::CPhysicsTaskImpl::RemoveBody(b2Body* body, bool destroyBody)
@@ -486,72 +484,6 @@ b2Body* CPhysicsTask::CPhysicsTaskImpl::FindBall() const
         if (bridge && bridge->myName == "da_ball") return body;
     }
     return nullptr;
-}
-
-// --- ball and stars -------------------------------------------------------------------
-
-void CPhysicsTask::CPhysicsTaskImpl::CreateBall(const CVector2<float>& point)
-{
-    CShapeDef circle;
-    circle.kind = CShapeDef::CIRCLE;
-    circle.radius = 0.75f;
-    circle.friction = myDefaultFriction;
-    circle.restitution = 0;
-    circle.density = 1.0f;
-    CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr);
-    b2Body* body = CreateBody(point, 0, {circle}, bridge, false, 1);
-    if (!body) {
-        delete bridge;
-        return;
-    }
-    bridge->myName = "da_ball";
-    bridge->SetResetState(new CResetState);
-}
-
-void CPhysicsTask::CPhysicsTaskImpl::ResetBody(b2Body* body)
-{
-    CQuilloGraphicsBridge* bridge = GetBridge(body);
-    if (!bridge || !bridge->GetResetState() || !myWorld || myWorld->IsLocked()) return;
-    const CResetState state = *bridge->GetResetState();
-    DetachBody(body);
-    // Putting the body to sleep clears its forces; waking it again keeps it
-    // from hanging asleep where it was put.
-    body->SetAwake(false);
-    body->SetAwake(true);
-    body->SetTransform(b2Vec2(state.x, state.y), state.angle);
-    body->SetLinearVelocity(b2Vec2(state.vx, state.vy));
-    body->SetAngularVelocity(state.angularVelocity);
-}
-
-void CPhysicsTask::CPhysicsTaskImpl::ResetBall()
-{
-    if (b2Body* ball = FindBall()) ResetBody(ball);
-}
-
-void CPhysicsTask::CPhysicsTaskImpl::AddCollectable(const CVector2<float>& point)
-{
-    CCollectable star;
-    star.position = point;
-    star.id = static_cast<int>(myCollectables.size());
-    myCollectables.push_back(star);
-}
-
-void CPhysicsTask::CPhysicsTaskImpl::CollectOrRemove(int index, bool remove)
-{
-    if (index < 0 || index >= static_cast<int>(myCollectables.size())) return;
-    if (remove) {
-        myCollectables[index] = myCollectables.back();
-        myCollectables.pop_back();
-        for (size_t i = 0; i < myCollectables.size(); ++i) myCollectables[i].id = static_cast<int>(i);
-        return;
-    }
-    CCollectable& star = myCollectables[index];
-    if (star.collected) return;
-    if (ICollectableListener* listener = GetCollectableListener()) {
-        const CVector2<int> pixels = CCamera::GetSingletonPtr()->PhysicsToWorld(star.position);
-        listener->OnCollected(star.id, CVector2<float>(static_cast<float>(pixels.x), static_cast<float>(pixels.y)));
-    }
-    star.collected = true;
 }
 
 } // namespace quillo

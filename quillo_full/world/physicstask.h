@@ -15,6 +15,8 @@
 #ifndef QUILLO_WORLD_PHYSICSTASK_H
 #define QUILLO_WORLD_PHYSICSTASK_H
 
+#include "kest/gfx/sprites/sprite.h"
+#include "kest/utils/color/color.h"
 #include "kest/utils/math/vector2.h"
 
 #include <memory>
@@ -27,6 +29,7 @@ namespace quillo {
 
 struct CLevelMetaData;
 class CScriptedEvents;
+class CWallPin;
 class UndoQueue;
 
 // The process-wide editor flag (force objects read it).
@@ -60,6 +63,9 @@ public:
     CVector2<float> GetBallPosition() const;
 
     void AddBall(const CVector2<float>& point);
+    // Pushes the ball (the mouse controller on a click); outside the editor
+    // the scripted events hear of a click to the right (force.x > 0) or left.
+    void KickBall(const CVector2<float>& force, float torque);
     void AddCollectable(const CVector2<float>& point);
     void ResetBody(b2Body* body);
     void RecheckBallPosition();
@@ -80,6 +86,22 @@ public:
                              int objectType, bool isStatic, bool removeable);
     b2Body* AddLineObject(const CVector2<float>& centre, float angle, const std::vector<CVector2<float> >& outline,
                           int objectType, bool isStatic, bool removeable);
+
+    // The player pins the body at the point (tinted with the colour's red,
+    // green and blue); false when no body is near enough or the world is
+    // overloaded, true also when a pin already lies there.
+    bool PlaceUserPin(const CVector2<float>& point, const kest::CColor<unsigned char>& color);
+    // The editor's game pin: unplaced until the pins are rebuilt; refused
+    // (unless forced) off every body when pins may not sit on the background.
+    bool AddUserPin(const CVector2<float>& point, const kest::CSpritePtr& sprite, bool force);
+    // A rope along the points (relative to position); nothing for fewer
+    // than 2 points or an overloaded world. Always 0.
+    int AddRope(const CVector2<float>& position, float angle, const std::vector<CVector2<float> >& points,
+                const kest::CColor<unsigned char>& color, bool removeable);
+    // Takes ownership.
+    void AddWallPin(CWallPin* pin);
+    // Wall pins and force pins, then the unplaced user pins.
+    void RebuildPins();
 
     CPhysicsTaskImpl* GetImpl() { return myImpl.get(); }
     const CPhysicsTaskImpl* GetImpl() const { return myImpl.get(); }

@@ -22,6 +22,9 @@
 #include "quillo_full/world/graphicsbridge.h"
 #include "quillo_full/world/levelobjects.h"
 #include "quillo_full/world/physicstask.h"
+#include "quillo_full/world/ropes.h"
+#include "quillo_full/world/userpins.h"
+#include "quillo_full/world/wallpins.h"
 
 #include <box2d/box2d.h>
 
@@ -184,6 +187,18 @@ public:
                                           short groupIndex);
     // Two breakable pivots at the rear end of every piece but the first.
     void LinkRopePieces(const std::vector<b2Body*>& pieces);
+    // The next free rope number, the id, then CreateRope.
+    std::vector<b2Body*> CreateRopeNamed(const CVector2<float>& position, float angle,
+                                         const std::vector<CVector2<float> >& points,
+                                         const kest::CColor<unsigned char>& color, bool removeable);
+    // Pieces, their bridges and pictures, and the pins at the two ends.
+    std::vector<b2Body*> CreateRope(const CVector2<float>& position, float angle,
+                                    const std::vector<CVector2<float> >& points,
+                                    const kest::CColor<unsigned char>& color, const std::string& id);
+    // Every piece gets a new bridge of the rope's id and colour, linked to
+    // its neighbours, showing a strip of one of the rope pictures.
+    void SkinRope(const std::vector<b2Body*>& pieces, const kest::CColor<unsigned char>& color,
+                  const std::string& id);
 
     // Every joint the level destroys goes through here, so that no pin or
     // break record keeps it; not while the world steps.
@@ -197,10 +212,40 @@ public:
 
     // --- ball and stars ----------------------------------------------------
     void CreateBall(const CVector2<float>& point);
+    // The ball's shapes of restitution 0 get quilloBallRestitution; with
+    // fixAll every other body's get physicsDefaultRestitution.
+    void FixRestitution(bool fixAll);
+    // Only force.x is used; a push in a direction the ball already goes
+    // that fast gives nothing, and an awake ball gets half.
+    void KickBall(const CVector2<float>& force, float torque);
     void ResetBody(b2Body* body);
     void ResetBall();
     void AddCollectable(const CVector2<float>& point);
     void CollectOrRemove(int index, bool remove);
+    bool RemoveCollectableAt(const CVector2<float>& point);
+
+    // --- user pins ---------------------------------------------------------
+    // A player pin on the nearest body (within userPinInGameRadius); true
+    // also when a pin already lies there.
+    bool PlaceUserPin(const CVector2<float>& point, const std::string& spriteFile,
+                      const kest::CColor<unsigned char>& color);
+    bool RemoveUserPinAt(const CVector2<float>& point, bool anyPin);
+
+    // --- wall pins and force pins -------------------------------------------
+    // Makes the constant force of a force pin: body, force, torque, the
+    // point in the body frame, whether it turns with the body.
+    typedef std::function<IPhysicsConstantForce*(b2Body*, const CVector2<float>&, float, const CVector2<float>&,
+                                                 bool)>
+        ForcePinMaker;
+    void BuildForcePins();
+    void RebuildWallPins();
+    bool RemoveWallPinAt(const CVector2<float>& point);
+    bool RemoveForceObjectAt(const CVector2<float>& point);
+    void DestroyWallPinJoints(CWallPin* pin);
+    void DestroyWallPins();
+    void DestroyForceObjects();
+    // A revolute joint a -> b at the pin, carrying the pin; null while the world steps.
+    b2Joint* MakeWallPinJoint(CWallPin* pin, b2Body* a, b2Body* b);
 
     // --- Box2D callbacks ---------------------------------------------------
     bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
@@ -237,12 +282,17 @@ public:
     // The ball's velocities when the level was last checked for its ball.
     CVector2<float> myBallVelocity;
     float myBallAngularVelocity = 0;
+    std::vector<std::unique_ptr<IForceArrow> > myForceObjects;
     std::vector<std::unique_ptr<CWallPin> > myWallPins;
     std::unique_ptr<CUserPins> myUserPins;
     std::vector<std::unique_ptr<IPhysicsConstantForce> > myConstantForces;
     bool myUseConstantForces = true;
     CBallTracker myBallTracker;
     CPhysicsTask* myOwner;
+    // Makes the forces of force pins; none: force pins push nothing (logged).
+    ForcePinMaker myForcePinMaker;
+    // The last rope number given in this level.
+    int myRopeCounter = 0;
 
 private:
     void MakeWorld();

@@ -74,9 +74,7 @@ TEST_F(WorldTest, HollowOnlyAroundABodyAndNeverAroundAUserPin)
     ASSERT_NE(nullptr, solid);
     EXPECT_EQ(2, GetBridge(solid)->GetObjectType()) << "nothing inside: triangles";
 
-    quillo::CUserPin* pin = new quillo::CUserPin;
-    pin->position = CVector2<float>(20.5f, 0);
-    impl->myUserPins->AddPin(pin);
+    impl->myUserPins->AddPin(CVector2<float>(20.5f, 0), kest::CSpritePtr());
     Box(CVector2<float>(20, 0), CVector2<float>(0.5f, 0.5f), false);
     b2Body* aroundPin = myTask->AddObject(CVector2<float>(20, 0), 0, CVector2<float>(4, 4), 0, false, true, ring);
     ASSERT_NE(nullptr, aroundPin);
@@ -101,11 +99,7 @@ TEST_F(WorldTest, DrawnObjectsGoToTheBallTrackerOutsideTheEditorAndOntoPins)
 
     // A pin on a first body takes a new body drawn over it.
     b2Body* first = Box(CVector2<float>(10, 0), CVector2<float>(2, 2), false);
-    quillo::CUserPin* pin = new quillo::CUserPin;
-    pin->position = CVector2<float>(10.5f, 0);
-    pin->body = first;
-    pin->localAnchor = b2Vec2(0.5f, 0);
-    impl->myUserPins->AddPin(pin);
+    quillo::CUserPin* pin = impl->myUserPins->AddPinOnBody(CVector2<float>(10.5f, 0), first, kest::CSpritePtr());
     const int joints = World().GetJointCount();
     b2Body* second = myTask->AddObject(CVector2<float>(11, 0), 0, CVector2<float>(2, 1), 0, false, true, {});
     ASSERT_NE(nullptr, second);

@@ -263,12 +263,9 @@ TEST_F(WorldTest, RemovingABodyLetsGoOfItEverywhere)
     def.Initialize(wall, body, b2Vec2(0, -1.5f));
     def.userData.pointer = reinterpret_cast<uintptr_t>(wallPin);
     wallPin->joints.push_back(World().CreateJoint(&def));
-    quillo::CUserPin* pin = new quillo::CUserPin;
-    impl->myUserPins->AddPin(pin);
-    def.Initialize(other, body, b2Vec2(1.5f, 0));
-    def.userData.pointer = 0;
-    pin->body = other;
-    pin->joints.push_back(World().CreateJoint(&def));
+    quillo::CUserPin* pin = impl->myUserPins->AddPinOnBody(CVector2<float>(1.5f, 0), other, kest::CSpritePtr());
+    pin->AttachBody(body);
+    ASSERT_EQ(1u, pin->joints.size());
 
     impl->RemoveBody(body, true);
     EXPECT_EQ(1u, impl->myConstantForces.size());

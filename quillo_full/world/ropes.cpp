@@ -1,0 +1,106 @@
+#include "quillo_full/world/ropes.h"
+
+#include "kest/utils/random/random.h"
+#include "quillo_full/world/physicstaskimpl.h"
+
+namespace quillo {
+
+namespace {
+
+bool IsRopeId(const CQuilloGraphicsBridge* bridge)
+{
+    return bridge && bridge->myName.find("da_rope") != std::string::npos;
+}
+
+} // namespace
+
+std::string RopePictureFile(int number) { return "data/gfx/rope_piece_0" + std::to_string(number) + ".png"; }
+
+std::vector<b2Body*> CollectRopePieces(b2Body* piece)
+{
+    std::vector<b2Body*> pieces;
+    // A chain that loops back must not hang the caller.
+    for (size_t guard = 0; piece && guard < 100000; ++guard) {
+        const CQuilloGraphicsBridge* bridge = GetBridge(piece);
+        if (!IsRopeId(bridge)) break;
+        pieces.push_back(piece);
+        piece = bridge->GetNextLink();
+        if (piece == pieces.front()) break;
+    }
+    return pieces;
+}
+
+CRopeBodies::CRopeBodies(b2Body* body) : CRopeBodies() { FromBody(body); }
+
+void CRopeBodies::FromBody(b2Body* body)
+{
+    const CQuilloGraphicsBridge* bridge = GetBridge(body);
+    if (!IsRopeId(bridge)) return;
+    pieces = CollectRopePieces(FirstRopePiece(body));
+    id = bridge->myName;
+}
+
+// --- the level world's ropes --------------------------------------------------------------
+
+int CPhysicsTask::AddRope(const CVector2<float>& position, float angle, const std::vector<CVector2<float> >& points,
+                          const kest::CColor<unsigned char>& color, bool removeable)
+{
+    if (myImpl->IsOverloaded() || points.size() < 2) return 0;
+    if (!myImpl->myEditorMode) myImpl->myScriptedEvents.OnDrawRope();
+    myImpl->CreateRopeNamed(position, angle, points, color, removeable);
+    return 0;
+}
+
+std::vector<b2Body*> CPhysicsTask::CPhysicsTaskImpl::CreateRopeNamed(const CVector2<float>& position, float angle,
+                                                                     const std::vector<CVector2<float> >& points,
+                                                                     const kest::CColor<unsigned char>& color,
+                                                                     bool removeable)
+{
+    // Ropes a level brought keep their numbers: a new rope never shares one.
+    std::string id;
+    do {
+        ++myRopeCounter;
+        id = (removeable ? "removeable_da_rope_" : "da_rope_") + std::to_string(myRopeCounter);
+    } while (myOwner && (myOwner->FindBodyById("da_rope_" + std::to_string(myRopeCounter)) ||
+                         myOwner->FindBodyById("removeable_da_rope_" + std::to_string(myRopeCounter))));
+    return CreateRope(position, angle, points, color, id);
+}
+
+std::vector<b2Body*> CPhysicsTask::CPhysicsTaskImpl::CreateRope(const CVector2<float>& position, float angle,
+                                                                const std::vector<CVector2<float> >& points,
+                                                                const kest::CColor<unsigned char>& color,
+                                                                const std::string& id)
+{
+    (void)angle;
+    std::vector<b2Body*> pieces = CreateRopePieces(position, points, -3);
+    if (pieces.empty()) return pieces;
+    SkinRope(pieces, color, id);
+    if (myUserPins && !points.empty()) {
+        if (CUserPin* pin = myUserPins->FindPinAt(points.front() + position, 0)) pin->AttachBody(pieces.front());
+        if (CUserPin* pin = myUserPins->FindPinAt(points.back() + position, 0)) pin->AttachBody(pieces.back());
+    }
+    return pieces;
+}
+
+void CPhysicsTask::CPhysicsTaskImpl::SkinRope(const std::vector<b2Body*>& pieces,
+                                              const kest::CColor<unsigned char>& color, const std::string& id)
+{
+    (void)color;
+    b2Body* previous = nullptr;
+    for (b2Body* piece : pieces) {
+        CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr);
+        delete GetBridge(piece);
+        piece->GetUserData().pointer = 0;
+        bridge->SetBody(piece);
+        bridge->myName = id;
+        bridge->SetPreviousLink(previous);
+        bridge->SetObjectType(4);
+        bridge->Update(CVector2<float>(piece->GetPosition().x, piece->GetPosition().y), piece->GetAngle(),
+                       CVector2<float>(0, 0));
+        if (CQuilloGraphicsBridge* before = GetBridge(previous)) before->SetNextLink(piece);
+        piece->GetUserData().pointer = reinterpret_cast<uintptr_t>(bridge);
+        previous = piece;
+    }
+}
+
+} // namespace quillo

@@ -1,0 +1,304 @@
+#include "worldtesting.h"
+
+#include "kest/utils/xml/xmlnode.h"
+#include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/world/bodyqueries.h"
+
+using quillo::GetBridge;
+using quillo_test::Gameplay;
+using quillo_test::WorldTest;
+
+namespace {
+
+const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
+
+const kest::CColor<unsigned char> theInk(20, 30, 40, 255);
+
+bool Joins(b2Joint* joint, const b2Body* a, const b2Body* b)
+{
+    return (joint->GetBodyA() == a && joint->GetBodyB() == b) || (joint->GetBodyA() == b && joint->GetBodyB() == a);
+}
+
+// A force arrow of the level: a box around its tail.
+struct CArrow : quillo::IForceArrow
+{
+    CArrow(CVector2<float> min, CVector2<float> max, CVector2<float> f) : low(min), high(max), force(f) {}
+    bool HitTest(const CVector2<float>& p) const override
+    {
+        return p.x >= low.x && p.x < high.x && p.y >= low.y && p.y < high.y;
+    }
+    CVector2<float> GetForce() const override { return force; }
+    CVector2<float> low, high, force;
+};
+
+struct CMadeForce : quillo::IPhysicsConstantForce
+{
+    void Apply(float) override {}
+    bool IsOnBody(const b2Body* b) const override { return b == body; }
+    b2Body* body = nullptr;
+    CVector2<float> force, point;
+    bool relative = false;
+};
+
+} // namespace
+
+class PinsTest : public WorldTest
+{
+protected:
+    quillo::CWallPin* WallPin(CVector2<float> at)
+    {
+        quillo::CWallPin* pin = new quillo::CWallPin;
+        pin->SetWorldPosition(at);
+        myTask->AddWallPin(pin);
+        return pin;
+    }
+    std::vector<b2Body*> Rope(CVector2<float> from, CVector2<float> to, bool removeable = true)
+    {
+        const std::vector<CVector2<float> > points{CVector2<float>(0, 0), to - from};
+        return impl->CreateRopeNamed(from, 0, points, theInk, removeable);
+    }
+};
+
+TEST_F(PinsTest, APlayerPinJoinsOverlappingStrokesAndMovesOnWhenItsBodyIsErased)
+{
+    b2Body* a = Box(CVector2<float>(0, 0), CVector2<float>(2, 2), false, "removeable");
+    b2Body* b = Box(CVector2<float>(0.5f, 0), CVector2<float>(2, 2), false, "removeable");
+    b2Body* c = Box(CVector2<float>(0, 0.5f), CVector2<float>(2, 2), false, "removeable");
+    ASSERT_TRUE(myTask->PlaceUserPin(CVector2<float>(0.2f, 0.2f), theInk));
+    ASSERT_EQ(1u, impl->myUserPins->GetCount());
+    quillo::CUserPin* pin = impl->myUserPins->GetPins()[0].get();
+    b2Body* anchor = pin->anchorBody;
+    ASSERT_EQ(2u, pin->joints.size()) << "the two other bodies under the pin";
+    EXPECT_TRUE(pin->removeable);
+    for (b2Joint* joint : pin->joints) EXPECT_EQ(anchor, joint->GetBodyA());
+    std::vector<b2Body*> others;
+    for (b2Body* body : {a, b, c})
+        if (body != anchor) others.push_back(body);
+    EXPECT_FALSE(impl->CanCollide(others[0], others[1])) << "bodies joined through one pin";
+    b2Body* next = pin->joints[0]->GetBodyB();
+    b2Body* last = next == others[0] ? others[1] : others[0];
+
+    EXPECT_TRUE(myTask->PlaceUserPin(CVector2<float>(0.3f, 0.2f), theInk)) << "a pin lies there already";
+    EXPECT_EQ(1u, impl->myUserPins->GetCount());
+    EXPECT_FALSE(myTask->PlaceUserPin(CVector2<float>(9, 9), theInk)) << "no body near";
+
+    impl->RemoveBody(anchor, true);
+    ASSERT_EQ(1u, impl->myUserPins->GetCount());
+    pin = impl->myUserPins->GetPins()[0].get();
+    EXPECT_EQ(next, pin->anchorBody) << "onto the other body of its first joint";
+    ASSERT_EQ(1u, pin->joints.size());
+    EXPECT_TRUE(Joins(pin->joints[0], next, last));
+    EXPECT_FALSE(pin->joints[0]->GetCollideConnected()) << "the joint keeps them apart";
+    EXPECT_EQ(1, World().GetJointCount());
+
+    impl->RemoveBody(last, true);
+    EXPECT_TRUE(pin->joints.empty());
+    impl->RemoveBody(next, true);
+    EXPECT_EQ(0u, impl->myUserPins->GetCount()) << "a pin that joins nothing goes with its body";
+    EXPECT_TRUE(impl->GetPairTable().IsEmpty());
+}
+
+TEST_F(PinsTest, PinsRefuseTheBallAndOnlyRemoveablePinsAreErasedInPlay)
+{
+    myTask->AddBall(CVector2<float>(0, 0));
+    EXPECT_FALSE(myTask->PlaceUserPin(CVector2<float>(0, 0), theInk));
+    Gameplay().userPinsCanBeAttachedToTheBall = true;
+    EXPECT_TRUE(myTask->PlaceUserPin(CVector2<float>(0, 0), theInk));
+
+    b2Body* box = Box(CVector2<float>(5, 0), CVector2<float>(2, 2), false);
+    EXPECT_FALSE(myTask->AddUserPin(CVector2<float>(9, 9), kest::CSpritePtr(), false)) << "not on the background";
+    EXPECT_TRUE(myTask->AddUserPin(CVector2<float>(9, 9), kest::CSpritePtr(), true));
+    EXPECT_TRUE(myTask->AddUserPin(CVector2<float>(5, 0), kest::CSpritePtr(), false));
+    ASSERT_EQ(3u, impl->myUserPins->GetCount());
+    EXPECT_FALSE(impl->myUserPins->GetPins()[2]->placed);
+
+    EXPECT_FALSE(impl->RemoveUserPinAt(CVector2<float>(5, 0), false)) << "a game pin stays in play";
+    myTask->RebuildPins();
+    EXPECT_EQ(box, impl->myUserPins->GetPins()[2]->anchorBody);
+    EXPECT_EQ(impl->GetGroundBody(), impl->myUserPins->GetPins()[1]->anchorBody);
+    EXPECT_TRUE(impl->RemoveUserPinAt(CVector2<float>(5, 0), true));
+    EXPECT_TRUE(impl->RemoveUserPinAt(CVector2<float>(0, 0), false));
+    EXPECT_EQ(1u, impl->myUserPins->GetCount());
+}
+
+TEST_F(PinsTest, APinReadBackIsAnUnplacedGamePin)
+{
+    b2Body* box = Box(CVector2<float>(0, 0), CVector2<float>(2, 2), false);
+    quillo::CUserPin* pin = impl->myUserPins->AddPinOnBody(CVector2<float>(0.5f, 0), box, kest::CSpritePtr());
+    kest::CXmlNode* node = kest::XmlValueToNode(*pin, "UserPin");
+    EXPECT_EQ("data/gfx/game_pin_01.xml", node->GetAttributeRef("gfx_file").ToString());
+    EXPECT_EQ("1", node->GetAttributeRef("removeable").ToString());
+
+    quillo::CUserPin* back = impl->myUserPins->AddPin(new quillo::CUserPin(impl));
+    kest::XmlNodeToValue(node, *back);
+    kest::CXmlNode::FreeNode(node);
+    EXPECT_EQ(CVector2<float>(0.5f, 0), back->position);
+    EXPECT_FALSE(back->placed);
+    EXPECT_EQ(nullptr, back->anchorBody);
+    impl->myUserPins->AnchorUnplacedPins();
+    EXPECT_EQ(box, back->anchorBody);
+}
+
+TEST_F(PinsTest, RopesAreNumberedPerLevelAndNeverShareAnId)
+{
+    b2Body* level = Box(CVector2<float>(0, -10), CVector2<float>(0.5f, 0.5f), false, "da_rope_2");
+    (void)level;
+    std::vector<b2Body*> first = Rope(CVector2<float>(0, 0), CVector2<float>(5, 0));
+    std::vector<b2Body*> second = Rope(CVector2<float>(0, 3), CVector2<float>(5, 3), false);
+    ASSERT_EQ(5u, first.size());
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ("removeable_da_rope_1", GetBridge(first[0])->myName);
+    EXPECT_EQ("da_rope_3", GetBridge(second[0])->myName) << "2 is the level's";
+    EXPECT_EQ(4, GetBridge(first[2])->GetObjectType());
+    EXPECT_EQ(2 * 4 + 2 * (static_cast<int>(second.size()) - 1), World().GetJointCount()) << "two pivots a link";
+    for (b2Joint* joint = World().GetJointList(); joint; joint = joint->GetNext())
+        EXPECT_TRUE(impl->GetBreakableJoints().IsBreakable(joint));
+    EXPECT_FALSE(impl->CanCollide(first[0], second[0]) && impl->ShouldCollide(first[0]->GetFixtureList(),
+                                                                               second[0]->GetFixtureList()))
+        << "rope pieces never meet";
+
+    const quillo::CRopeBodies rope(first[2]);
+    EXPECT_EQ(first, rope.pieces) << "from the first piece, in order";
+    EXPECT_EQ("removeable_da_rope_1", rope.id);
+
+    myTask->Clear();
+    EXPECT_EQ("removeable_da_rope_1", GetBridge(Rope(CVector2<float>(0, 0), CVector2<float>(3, 0))[0])->myName)
+        << "a new level counts again";
+}
+
+TEST_F(PinsTest, ARopeHangsFromItsPinsAndBreaksUnderAHeavyLoad)
+{
+    struct Case
+    {
+        float density;
+        bool breaks;
+    };
+    for (const Case& c : {Case{1, false}, Case{3000, true}}) {
+        myTask->Clear();
+        b2Body* hook = Box(CVector2<float>(0, -6), CVector2<float>(1, 1), true);
+        b2Body* load = Box(CVector2<float>(0, 0), CVector2<float>(1, 1), false);
+        load->GetFixtureList()->SetDensity(c.density);
+        load->ResetMassData();
+        impl->myUserPins->AddPinOnBody(CVector2<float>(0, -6), hook, kest::CSpritePtr());
+        impl->myUserPins->AddPinOnBody(CVector2<float>(0, 0), load, kest::CSpritePtr());
+        const std::vector<b2Body*> pieces = Rope(CVector2<float>(0, -6), CVector2<float>(0, 0));
+        ASSERT_EQ(6u, pieces.size());
+        EXPECT_EQ(1u, impl->myUserPins->GetPins()[0]->joints.size()) << "the first piece on the hook";
+        EXPECT_EQ(1u, impl->myUserPins->GetPins()[1]->joints.size()) << "the last piece on the load";
+        const int links = 2 * 5;
+        Steps(120);
+        int left = 0;
+        for (b2Joint* joint = World().GetJointList(); joint; joint = joint->GetNext())
+            if (impl->GetBreakableJoints().IsBreakable(joint)) ++left;
+        EXPECT_EQ(c.breaks, left < links) << c.density;
+        EXPECT_EQ(pieces, quillo::CRopeBodies(pieces[3]).pieces) << "a broken rope is still one rope";
+    }
+}
+
+TEST_F(PinsTest, WallPinsTurnOneBodyFixABodyHeldTwiceAndJoinThree)
+{
+    // One body under one pin: it turns about the pin on the background.
+    b2Body* wheel = Box(CVector2<float>(0, 0), CVector2<float>(2, 2), false);
+    quillo::CWallPin* axle = WallPin(CVector2<float>(0.5f, 0));
+    // One body under two pins: fixed.
+    b2Body* plank = Box(CVector2<float>(10, 0), CVector2<float>(4, 1), false);
+    quillo::CWallPin* left = WallPin(CVector2<float>(9, 0));
+    quillo::CWallPin* right = WallPin(CVector2<float>(11, 0));
+    // Three bodies under one pin.
+    for (int i = 0; i < 3; ++i) Box(CVector2<float>(20 + 0.2f * i, 0), CVector2<float>(2, 2), false);
+    quillo::CWallPin* knot = WallPin(CVector2<float>(20.2f, 0.1f));
+    // A movable body on a static one.
+    b2Body* shelf = Box(CVector2<float>(30, 0), CVector2<float>(4, 1), true);
+    b2Body* flap = Box(CVector2<float>(30, 0.2f), CVector2<float>(1, 1), false);
+    quillo::CWallPin* hinge = WallPin(CVector2<float>(30, 0.1f));
+    // Nothing under it.
+    quillo::CWallPin* lonely = WallPin(CVector2<float>(40, 0));
+
+    myTask->RebuildPins();
+    ASSERT_EQ(1u, axle->joints.size());
+    EXPECT_TRUE(Joins(axle->joints[0], wheel, impl->GetGroundBody()));
+    EXPECT_TRUE(axle->singlePoint);
+    EXPECT_EQ(b2_staticBody, plank->GetType());
+    EXPECT_TRUE(left->joints.empty() && right->joints.empty());
+    EXPECT_FALSE(left->singlePoint || right->singlePoint);
+
+    std::vector<b2Body*> found = quillo::GetBodiesAtOrNear(knot->position, World(), true, 0.85f);
+    ASSERT_EQ(3u, found.size());
+    ASSERT_EQ(2u, knot->joints.size());
+    EXPECT_TRUE(Joins(knot->joints[0], found[0], found[1]));
+    EXPECT_TRUE(Joins(knot->joints[1], found[0], found[2]));
+    EXPECT_FALSE(impl->CanCollide(found[1], found[2]));
+    EXPECT_FALSE(knot->singlePoint);
+
+    ASSERT_EQ(1u, hinge->joints.size());
+    EXPECT_TRUE(Joins(hinge->joints[0], flap, shelf));
+    EXPECT_TRUE(hinge->singlePoint);
+    EXPECT_TRUE(lonely->joints.empty());
+    for (b2Joint* joint : axle->joints) EXPECT_EQ(axle, reinterpret_cast<quillo::CWallPin*>(joint->GetUserData().pointer));
+
+    // The single points show a cross and a red pin the player cannot erase.
+    int red = 0;
+    for (const auto& pin : impl->myUserPins->GetPins())
+        if (!pin->removeable) ++red;
+    EXPECT_EQ(2, red);
+    EXPECT_EQ(std::string("data/gfx/cross_pin_01.xml"), axle->sprite.IsValid() ? axle->sprite->GetName() : "none");
+    EXPECT_FALSE(knot->sprite.IsValid());
+
+    const int joints = World().GetJointCount();
+    myTask->RebuildPins();
+    EXPECT_EQ(joints, World().GetJointCount()) << "a second rebuild replaces, never doubles";
+    EXPECT_EQ(1u, axle->joints.size());
+
+    impl->RemoveBody(wheel, true);
+    EXPECT_TRUE(axle->joints.empty()) << "the joint went with its body";
+    EXPECT_TRUE(impl->RemoveWallPinAt(knot->position));
+    EXPECT_EQ(joints - 3, World().GetJointCount());
+    myTask->Clear();
+    EXPECT_TRUE(impl->myWallPins.empty());
+}
+
+TEST_F(PinsTest, AWallPinInsideAForceArrowBecomesAForce)
+{
+    std::vector<CMadeForce*> made;
+    impl->myForcePinMaker = [&made](b2Body* body, const CVector2<float>& force, float torque,
+                                    const CVector2<float>& point, bool relative) -> quillo::IPhysicsConstantForce* {
+        EXPECT_EQ(0, torque);
+        CMadeForce* f = new CMadeForce;
+        f->body = body;
+        f->force = force;
+        f->point = point;
+        f->relative = relative;
+        made.push_back(f);
+        return f;
+    };
+    b2Body* rocket = Box(CVector2<float>(0, 0), CVector2<float>(4, 1), false);
+    b2Body* cart = Box(CVector2<float>(10, 0), CVector2<float>(2, 2), false);
+    impl->myForceObjects.emplace_back(new CArrow(CVector2<float>(-3, -1), CVector2<float>(3, 1), CVector2<float>(0, -5)));
+    impl->myForceObjects.emplace_back(new CArrow(CVector2<float>(9, -1), CVector2<float>(11, 1), CVector2<float>(4, 0)));
+    impl->myForceObjects.emplace_back(new CArrow(CVector2<float>(19, -1), CVector2<float>(21, 1), CVector2<float>(4, 0)));
+    quillo::CWallPin* nose = WallPin(CVector2<float>(-1, 0));
+    quillo::CWallPin* tail = WallPin(CVector2<float>(1, 0));
+    quillo::CWallPin* push = WallPin(CVector2<float>(10.5f, 0));
+    quillo::CWallPin* empty = WallPin(CVector2<float>(20, 0));
+
+    myTask->RebuildPins();
+    ASSERT_EQ(2u, made.size());
+    EXPECT_EQ(rocket, made[0]->body);
+    EXPECT_TRUE(made[0]->relative) << "two pins on one body: it turns with the body";
+    EXPECT_EQ(CVector2<float>(-1, 0), made[0]->point);
+    EXPECT_EQ(CVector2<float>(0, -5), made[0]->force);
+    EXPECT_EQ(cart, made[1]->body);
+    EXPECT_FALSE(made[1]->relative);
+    EXPECT_EQ(CVector2<float>(0.5f, 0), made[1]->point) << "in the body's frame";
+    EXPECT_EQ(2u, impl->myConstantForces.size());
+    for (quillo::CWallPin* pin : {nose, tail, push, empty}) {
+        EXPECT_TRUE(pin->usedByForce);
+        EXPECT_TRUE(pin->joints.empty()) << "a force pin pins nothing";
+    }
+    EXPECT_EQ(0, World().GetJointCount());
+
+    impl->RemoveBody(cart, true);
+    EXPECT_EQ(1u, impl->myConstantForces.size()) << "the force goes with its body";
+    EXPECT_TRUE(impl->RemoveForceObjectAt(CVector2<float>(0, 0)));
+    EXPECT_EQ(2u, impl->myForceObjects.size());
+}
