@@ -1,0 +1,130 @@
+// Test-only task type "worldtest", linked only into the test program
+// quillo_testtasks: a level world in the real program, drawn by a real
+// sprite scene, stepped once a pass of the main loop with the gameplay's
+// step of 0.016, so an outside test can watch a level play in the window.
+//
+//   starttask( worldtest, Tester, 15, step, step, ... )
+//
+// Steps, besides the common ones of testscenetask.h ("frames", "shot",
+// "wait", console lines):
+//   "slope"      the level: a static slope falling to the right, the ball at
+//                its top and one star on it further down, in front of the
+//                paper "data/gui/background.png" stretched over the screen
+//   "play N"     steps the world once a frame until the level is finished
+//                (logged as "CWorldTestTask - level finished after S steps")
+//                or N steps went by (an error line, the program quits)
+// Every star collected is logged as "CWorldTestTask - star I collected".
+#include "kest/platform/opengl/tests/testscenetask.h"
+
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/platform/sdl/spritescene.h"
+#include "kest/tasks/taskfactory.h"
+#include "kest/utils/console/consoleargs.h"
+#include "kest/utils/string/string.h"
+#include "quillo_full/world/physicstaskimpl.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class CWorldTestTask : public kest_test::CTestSceneTask, public quillo::ICollectableListener
+{
+public:
+    bool InitWithParameters(kest::CConsoleArgs* args) override
+    {
+        if (args) {
+            std::vector<std::string> plan;
+            for (int i = 0; i < args->Size(); ++i) plan.push_back(args->GetString(i));
+            SetPlan(plan);
+        }
+        quillo::SetCollectableListener(this);
+        return Init();
+    }
+
+    void Stop() override
+    {
+        // Before the graphics task stops: the sprites still have a factory.
+        quillo::SetCollectableListener(nullptr);
+        myLevel.reset();
+        myPaper = kest::CSpritePtr();
+        CTestSceneTask::Stop();
+    }
+
+    void UseImmediateMode() override { mySprites.UseImmediateMode(); }
+    void RequestFullRedraw() override { mySprites.RequestFullRedraw(); }
+    void Release() override { mySprites.Release(); }
+
+    void OnCollected(int id, const CVector2<float>&) override { Note("star " + std::to_string(id) + " collected"); }
+
+protected:
+    const char* GetTypeName() const override { return "CWorldTestTask"; }
+
+    void DrawFrame(unsigned animationTime) override { mySprites.Update(animationTime); }
+
+    bool RunOwnStep(const std::string& step, bool& done) override
+    {
+        const std::vector<std::string> words = kest::Split(step, " ");
+        if (words.empty()) return false;
+        if (words[0] == "slope") {
+            Slope();
+            done = true;
+            return true;
+        }
+        if (words[0] == "play" && words.size() == 2) {
+            done = Play(std::atoi(words[1].c_str()));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    void Slope()
+    {
+        myPaper = kest::CSpritePtr(kest::CSpriteFactory::GetSingletonPtr()->LoadSprite("data/gui/background.png"));
+        myPaper->SetLayer(1000);
+        myPaper->MoveTo(0, 0);
+        myPaper->SetSize(1024, 768);
+        myLevel.reset(new quillo::CPhysicsTask);
+        quillo::CPhysicsTask::CPhysicsTaskImpl* impl = myLevel->GetImpl();
+        impl->CreateSimpleBody(CVector2<float>(-2, 1), 0.4f, CVector2<float>(14, 0.5f), 0, nullptr, true, false);
+        impl->CreateSimpleBody(CVector2<float>(0, 7), 0, CVector2<float>(30, 0.5f), 0, nullptr, true, false);
+        myLevel->AddBall(CVector2<float>(-7.5f, -3));
+        myLevel->AddCollectable(CVector2<float>(2.5f, 1.8f));
+        myLevel->StoreResetPositions();
+        myLevel->RecheckBallPosition();
+        myLevel->Update(0);
+        mySteps = 0;
+        Note("level with a slope, the ball and a star");
+    }
+
+    bool Play(int most)
+    {
+        if (!myLevel) {
+            Fail("play without a level");
+            return true;
+        }
+        myLevel->Update(0.016f);
+        ++mySteps;
+        if (myLevel->IsLevelFinished()) {
+            Note("level finished after " + std::to_string(mySteps) + " steps");
+            return true;
+        }
+        if (mySteps >= most) {
+            Fail("level not finished after " + std::to_string(mySteps) + " steps");
+            return true;
+        }
+        return false;
+    }
+
+    kest::CSpriteScene mySprites;
+    kest::CSpritePtr myPaper;
+    std::unique_ptr<quillo::CPhysicsTask> myLevel;
+    int mySteps = 0;
+};
+
+kest::CTaskRegistrar<CWorldTestTask> theWorldTestRegistrar("worldtest");
+
+} // namespace
