@@ -1,11 +1,10 @@
 #include "quillo_full/playback/playbackplayer.h"
 
+#include "quillo_full/gameutils/gameutils.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/progress/levelstats.h"
 #include "quillo_full/stroke/mousepath.h"
 
-#include "kest/application/application.h"
-#include "kest/utils/console/console.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/random/random.h"
@@ -25,13 +24,6 @@ namespace {
 
 const char* const RECORDING_FOLDER = "data/recordings/temp/";
 const char* const STROKE_PREFIX = "mouse_path_";
-
-void RunConsoleLine(const std::string& line)
-{
-    kest::CApplicationFactory* application = kest::CApplicationFactory::GetSingletonPtr();
-    if (kest::CConsole* console = application ? application->GetConsole() : nullptr)
-        console->Execute(line);
-}
 
 } // namespace
 
@@ -151,9 +143,9 @@ void CPlaybackPlayer::ExecuteAction(CPlaybackAction& action)
     // Without a controller the action is dropped all the same.
     if (myMouseController) {
         if (action.action == CPlaybackAction::NEXT_LEVEL)
-            RunConsoleLine("Game::LoadNextLevel()");
+            ExecuteCommand("Game::LoadNextLevel()");
         else if (action.action == CPlaybackAction::RESET)
-            RunConsoleLine("Game::Reset()");
+            ExecuteCommand("Game::Reset()");
     }
     myPreviewing = false;
     myNoPreviewBefore = myFrame + static_cast<std::uint32_t>(kest::Random(2, 120));

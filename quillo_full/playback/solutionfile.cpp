@@ -2,6 +2,7 @@
 // text and seal.
 #include "quillo_full/playback/playbackplayer.h"
 
+#include "quillo_full/gameutils/gameutils.h"
 #include "quillo_full/levelpicture/levelpicture.h"
 #include "quillo_full/progress/levelstats.h"
 #include "quillo_full/stroke/mousepath.h"
@@ -24,15 +25,6 @@ namespace quillo {
 namespace {
 
 const char* const SOLUTION_VERSION = "1.2.0";
-
-std::string SaltCharacters(int count)
-{
-    static const char characters[] =
-        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    std::string salt;
-    for (int i = 0; i < count; ++i) salt += characters[kest::Random(0, 61)];
-    return salt;
-}
 
 // The level text as the loader reads it back: the writer puts it on lines
 // of its own and the loader joins them, so line breaks do not survive.
@@ -74,7 +66,7 @@ std::string ReadLevelText(const std::string& levelFile)
 std::string MakeSolutionChecksum(const std::string& text, const std::string& key,
                                  const std::string& salt)
 {
-    std::string plain = (salt.empty() ? SaltCharacters(kest::Random(16, 32)) : salt) + "\n" +
+    std::string plain = (salt.empty() ? RandomString(kest::Random(16, 32)) : salt) + "\n" +
                         text + "\n" + LEVEL_PICTURE_GAME_VERSION + "\n";
     plain += kest::HashString(plain, 24);
     return kest::ScrambleString(plain, key);
