@@ -5,6 +5,8 @@
 #include "quillo_full/progress/levelstats.h"
 #include "quillo_full/progress/solutionmanager.h"
 #include "quillo_full/stroke/mousepath.h"
+#include "quillo_full/world/levelobjects.h"
+#include "quillo_full/world/physicstask.h"
 
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
@@ -109,8 +111,8 @@ void CPlaybackRecorder::Reset()
 
 void CPlaybackRecorder::SaveSolution(CPhysicsTask* physics)
 {
-    (void)physics;
     std::string name;
+    if (physics) name = physics->GetLevelMetaData().LevelName;
     if (name.empty()) name = CQuilloLevelList::GetSingletonPtr()->GetLevelName(myLevelFileName);
     name = KeepAlphanumeric(name);
 
@@ -121,6 +123,12 @@ void CPlaybackRecorder::SaveSolution(CPhysicsTask* physics)
     CPlaybackPlayer player;
     player.LoadFile(myRecordingPath);
     player.SetLevelText(ReadLevelText(player.GetLevelFileName()));
+    if (physics) {
+        CLevelStats stats = physics->GetScriptedEvents().GetLevelStats();
+        player.SetLevelStats(&stats);
+        stats.myPlaybackFile = file;
+        CSolutionManager::GetSingletonPtr()->AddSolution(myLevelFileName, stats);
+    }
     if (player.SaveToFile(file)) myLastSolutionFile = file;
 }
 

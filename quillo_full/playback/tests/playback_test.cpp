@@ -3,6 +3,8 @@
 
 #include "quillo_full/progress/levelstats.h"
 #include "quillo_full/stroke/mousepath.h"
+#include "quillo_full/world/levelobjects.h"
+#include "quillo_full/world/physicstask.h"
 
 #include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"
@@ -163,6 +165,25 @@ TEST_F(PlaybackTest, SolutionFileRoundTripAndSeal)
     EXPECT_FALSE(damaged.IsSealIntact());
     EXPECT_TRUE(myLog.Has("Solution, checksum mismatch"));
     EXPECT_EQ(damaged.GetActions().size(), 3u);
+}
+
+TEST_F(PlaybackTest, SolutionsAreNamedByTheLevelAndIndexed)
+{
+    CPhysicsTask physics;
+    physics.GetLevelMetaData().LevelName = "A/B: level?";
+    physics.GetScriptedEvents().GetLevelStats().myDrawnObjects = 2;
+    CPlaybackRecorder recorder;
+    Record(recorder);
+    recorder.SaveSolution(&physics);
+    const std::string name = kest::GetFileName(recorder.GetLastSolutionFile());
+    EXPECT_EQ(name.rfind("AB level - ", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("AB level - yymmdd-hhmm.xml").size()) << name;
+
+    CPlaybackPlayer player;
+    player.LoadFile(recorder.GetLastSolutionFile());
+    EXPECT_TRUE(player.IsSealIntact());
+    ASSERT_TRUE(player.GetLevelStats());
+    EXPECT_EQ(player.GetLevelStats()->myDrawnObjects, 2);
 }
 
 TEST_F(PlaybackTest, StatisticsAreSealedOnBothSides)
