@@ -10,8 +10,11 @@
 // project's leak suppressions; SetEnv/UnsetEnv change its environment
 // further (e.g. SDL_VIDEODRIVER=dummy for runs without a window).
 //
-// Also here: Output() of a shell command and FindWindow() by caption with
-// xdotool, for the tests that drive a window under an X display.
+// For programs that open a window under an X display: StartWithWindow and
+// RunScriptWithWindow start again a program the busy X server refused, and
+// the log of a running program is read with LogCount, LogLine and
+// WaitForLog. Also here: Output() of a shell command and FindWindow() by
+// caption with xdotool.
 #ifndef KEST_TESTING_PROGRAM_H
 #define KEST_TESTING_PROGRAM_H
 
@@ -39,6 +42,20 @@
 namespace kest_test {
 
 using Strings = std::vector<std::string>;
+
+// The standard output of a shell command, without its last line end.
+inline std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[256];
+        while (fgets(buffer, sizeof(buffer), pipe)) text += buffer;
+        pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
 
 // What a program left behind: its exit code (-1 when it had to be killed,
 // 128 + signal when a signal ended it), its log lines after the five-line
@@ -140,7 +157,14 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    bool Running() const { return myChild > 0 && waitpid(myChild, nullptr, WNOHANG) == 0; }
+    // Looks without reaping, so Finish still gets the exit code.
+    bool Running() const
+    {
+        if (myChild <= 0) return false;
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(myChild), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    }
 
     // Sends the running program a signal (SIGTERM: SDL turns it into a quit).
     bool Signal(int signal) const { return myChild > 0 && kill(myChild, signal) == 0; }
@@ -185,7 +209,101 @@ public:
         return Run(program, {"script.txt"}, seconds);
     }
 
+    // RunScript for a script that opens a window: a busy X server now and
+    // then refuses a program's connection, which then ends at once with its
+    // start-up error; it is started again a few times.
+    SProgramResult RunScriptWithWindow(const std::string& program, const std::string& script, int seconds = 60)
+    {
+        SProgramResult result;
+        for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt)
+        {
+            result = RunScript(program, script, seconds);
+            if (!WindowRefused(result)) break;
+        }
+        return result;
+    }
+
+    // Starts the program on the script (as "script.txt") and waits until a
+    // window of that caption shows; its id, or empty when the program ended
+    // or none showed within the time. A start the X server refused is tried
+    // again, as in RunScriptWithWindow. The caption must hold no single quote.
+    std::string StartWithWindow(const std::string& program, const std::string& script, const std::string& caption,
+                                int seconds = 60)
+    {
+        for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt)
+        {
+            Write("script.txt", script);
+            if (!Start(program, {"script.txt"})) return std::string();
+            const std::string window = WaitForWindow(caption, seconds);
+            if (!window.empty()) return window;
+            const bool ended = !Running();
+            const SProgramResult result = Result(Finish(ended ? 60 : 0));
+            if (!ended || !WindowRefused(result)) break;
+        }
+        return std::string();
+    }
+
+    // Lines of the log so far (the header included) that hold the text.
+    int LogCount(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& line : ReadLines(LogFile()))
+            if (line.find(text) != std::string::npos) ++n;
+        return n;
+    }
+
+    // The first log line holding the text, from the text on; empty if none.
+    std::string LogLine(const std::string& text) const
+    {
+        for (const std::string& line : ReadLines(LogFile()))
+        {
+            const size_t at = line.find(text);
+            if (at != std::string::npos) return line.substr(at);
+        }
+        return std::string();
+    }
+
+    // Waits until count lines of the log hold the text.
+    ::testing::AssertionResult WaitForLog(const std::string& text, int count = 1, int seconds = 60) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        int seen = 0;
+        while ((seen = LogCount(text)) < count)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "the log showed \"" << text << "\" " << seen
+                                                     << " time(s), not " << count << ", within " << seconds
+                                                     << " s";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
 private:
+    static const int START_ATTEMPTS = 5;
+
+    // The window task's start-up error: the X server refused the program.
+    static bool WindowRefused(const SProgramResult& result)
+    {
+        for (const char* what : {"the video system did not start", "the window did not open"})
+            if (result.errors.find(what) != std::string::npos) return true;
+        return false;
+    }
+
+    // Polls for the window while the program runs.
+    std::string WaitForWindow(const std::string& caption, int seconds) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (Running() && std::chrono::steady_clock::now() < deadline)
+        {
+            const std::string window =
+                Output("xdotool search --onlyvisible --name '^" + caption + "$' 2>/dev/null | head -n 1");
+            if (!window.empty()) return window;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::string();
+    }
+
     static const std::string& Unset()
     {
         static const std::string unset(1, '\0');
@@ -235,20 +353,6 @@ private:
     std::map<std::string, std::string> myEnv;
     pid_t myChild = -1;
 };
-
-// The standard output of a shell command, without its last line end.
-inline std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[256];
-        while (fgets(buffer, sizeof(buffer), pipe)) text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
 
 // The id of the first window whose whole name is caption (empty when none
 // shows within the time). The caption must hold no single quote.

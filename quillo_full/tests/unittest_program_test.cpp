@@ -57,18 +57,6 @@ std::vector<Strings> Reports(const Strings& log)
     return reports;
 }
 
-// A busy X server now and then refuses a program's first connection; the
-// program then ends at once with its start-up line, and is started again.
-kest_test::SProgramResult RunWithWindow(kest_test::CProgramRun& run, const std::string& program)
-{
-    kest_test::SProgramResult result;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        result = run.RunScript(program, SCRIPT);
-        if (result.errors.find("the video system did not start") == std::string::npos) break;
-    }
-    return result;
-}
-
 Strings Registrations(const Strings& log)
 {
     Strings names;
@@ -88,7 +76,7 @@ TEST(UnittestProgramTest, EachStartWritesTheFullReportInRegistrationOrder)
         ASSERT_TRUE(run.Make());
         std::filesystem::create_directories(run.Path("temp"));
         run.Write("temp/test_sprite.xml", "<Sprite><integer>3</integer><vector>1</vector><list>a</list></Sprite>\n");
-        const kest_test::SProgramResult result = RunWithWindow(run, program);
+        const kest_test::SProgramResult result = run.RunScriptWithWindow(program, SCRIPT);
         ASSERT_EQ(result.exitCode, 0) << result.errors;
         EXPECT_EQ(Registrations(result.log), ENGINE_TESTS);
         EXPECT_TRUE(result.Has("(d) Registered task: unittest"));
@@ -115,7 +103,7 @@ TEST(UnittestProgramTest, AFailingTestGivesTheFailureLinesAndTheSummary)
     kest_test::CProgramRun run("quillo_unittest_test");
     ASSERT_TRUE(run.Make());
     // No "temp/" folder: the file tests only log, and still pass.
-    const kest_test::SProgramResult result = RunWithWindow(run, QUILLO_TESTTASKS_PATH);
+    const kest_test::SProgramResult result = run.RunScriptWithWindow(QUILLO_TESTTASKS_PATH, SCRIPT);
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     const std::vector<Strings> reports = Reports(result.log);
     ASSERT_EQ(reports.size(), 2u);

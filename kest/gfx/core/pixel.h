@@ -83,8 +83,9 @@ public:
     virtual PixelData GetPixelData() = 0;
     // The same into an image of the caller's.
     void GetPixelData(PixelData& result) { result = GetPixelData(); }
-    // The texture's drawing-helper buffer or null; with true the whole buffer
-    // is marked for upload first. Owned by the texture.
+    // The texture's drawing-helper buffer (made on first use where the
+    // renderer can fill it with what the texture holds) or null; with true
+    // the whole buffer is marked for upload first. Owned by the texture.
     virtual CPixelBuffer* GetPixelBuffer(bool markAllDirty) { (void)markAllDirty; return nullptr; }
     // Copies 32-bit pixels into the drawing helper; no reference is kept.
     virtual void SetPixelData(const CPixelBuffer* buffer) { (void)buffer; }

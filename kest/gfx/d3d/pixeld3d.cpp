@@ -158,9 +158,31 @@ IPixel::PixelData CPixelD3D::GetPixelData()
     return image;
 }
 
+// The helper made on first use holds what the texture shows (texels and
+// helper pixels share one format).
+void CPixelD3D::MakeHelperFromTexels()
+{
+    if (!myTexture->texture) return;
+    CD3DDrawingHelper* helper = D3D_CreateDrawingHelper(myTexture);
+    if (!helper || !helper->pixels.IsValid()) return;
+    D3DLOCKED_RECT locked;
+    if (Failed(myTexture->texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return;
+    const int w = std::min(myTexture->width, helper->pixels.width);
+    const int h = std::min(myTexture->height, helper->pixels.height);
+    for (int y = 0; y < h; ++y)
+    {
+        const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const unsigned char*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch);
+        for (int x = 0; x < w; ++x) helper->pixels.At(x, y) = row[x];
+    }
+    myTexture->texture->UnlockRect(0);
+}
+
 CPixelBuffer* CPixelD3D::GetPixelBuffer(bool markAllDirty)
 {
-    if (!myTexture || !myTexture->helper) return nullptr;
+    if (!myTexture) return nullptr;
+    if (!myTexture->helper) MakeHelperFromTexels();
+    if (!myTexture->helper) return nullptr;
     if (markAllDirty) myTexture->helper->AddDirtyRect(0, 0, myTexture->width, myTexture->height);
     return &myTexture->helper->pixels;
 }

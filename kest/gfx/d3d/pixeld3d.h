@@ -116,6 +116,8 @@ protected:
     int* myAttributePair;
 
 private:
+    void MakeHelperFromTexels();
+
     CPixelD3D(const CPixelD3D&) = delete;
     CPixelD3D& operator=(const CPixelD3D&) = delete;
 };

@@ -10,6 +10,7 @@
 #include "kest/utils/log/log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -45,6 +46,8 @@ bool CTestTaskGfx::DrawPattern(IPixel* surface)
 
 bool CTestTaskGfx::InitWithParameters(CConsoleArgs*)
 {
+    // Real time: a renderer check should show its start's cost.
+    const auto started = std::chrono::steady_clock::now();
     Stop();
     myTest = new SRotationTest;
     IPixel* screen = ScreenSurface;
@@ -77,6 +80,10 @@ bool CTestTaskGfx::InitWithParameters(CConsoleArgs*)
         myTest->sprite->SetUseCamera(false);
         myTest->sprite->SetParent(CScreenLayer::GetSingletonPtr());
     }
+    const long long took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+    *CLog::GetSingletonPtr() << "CTestTaskGfx::InitWithParameters() - test pattern and test sprite ready in "
+                             << took << " ms" << std::endl;
     return true;
 }
 

@@ -160,7 +160,16 @@ IPixel::PixelData CPixelOpenGL::GetPixelData()
 
 CPixelBuffer* CPixelOpenGL::GetPixelBuffer(bool markAllDirty)
 {
-    if (!myTexture || !myTexture->helper) return nullptr;
+    if (!myTexture) return nullptr;
+    // Made on first use: a buffer made in memory starts clean (all zero),
+    // an image's buffer is filled from its file.
+    if (!myTexture->helper) {
+        if (myTexture->fileName.empty())
+            OpenGL_CreateDrawingHelper(myTexture);
+        else
+            GetPixelData();
+    }
+    if (!myTexture->helper) return nullptr;
     if (markAllDirty) myTexture->helper->AddDirtyRect(0, 0, myTexture->width, myTexture->height);
     return &myTexture->helper->pixels;
 }

@@ -3,6 +3,7 @@
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/font/font.h"
+#include "kest/utils/anycontainer/anycontainer.h"
 
 namespace kest {
 
@@ -153,7 +154,8 @@ bool CLogListenerForConsole::Draw(IPixel* target, int x, int y, int w, int h, bo
 // --- text sprite --------------------------------------------------------------
 
 CLotsATextSprite::CLotsATextSprite(int width, int height)
-    : CSprite(Gfx::NewBuffer(width, height)), myDrawer(nullptr), myScroll(1.0f)
+    : CSprite(Gfx::NewBuffer(width, height)), myDrawer(nullptr), myScroll(1.0f),
+      myTextColor(255, 255, 255, 255)
 {
     SetUpdateInterval(100);
     Start();
@@ -182,6 +184,18 @@ void CLotsATextSprite::DrawNow(bool force)
 
 void CLotsATextSprite::Step() { DrawNow(false); }
 
+void CLotsATextSprite::SetTextColor(const CColor<unsigned char>& color)
+{
+    myTextColor = color;
+    ApplyTextColor();
+}
+
+// The renderers tint the image as they draw it; the glyphs stay white in it.
+void CLotsATextSprite::ApplyTextColor()
+{
+    if (myImage) myImage->SetAttribute(PIXEL_ATTRIBUTE_TINT, CAnyContainer(myTextColor));
+}
+
 void CLotsATextSprite::SetDrawer(ILotsATextDrawer* drawer) { myDrawer = drawer; }
 
 void CLotsATextSprite::SetScroll(float fraction)
@@ -202,6 +216,7 @@ void CLotsATextSprite::SetSize(int w, int h)
     ReleaseSurface(myImage);
     myImage = image;
     myMasterImage = image;
+    ApplyTextColor();
     SetUseCamera(false);
     if (myKeepBackground)
     {

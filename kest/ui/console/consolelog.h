@@ -110,11 +110,16 @@ public:
     // The slice of the text the sprite shows now.
     void GetView(int& x, int& y, int& w, int& h);
 
+    // The colour the (white) glyphs are shown in, kept across a resize.
+    void SetTextColor(const CColor<unsigned char>& color);
+
 private:
     void DrawNow(bool force);
+    void ApplyTextColor();
 
     ILotsATextDrawer* myDrawer;
     float myScroll;
+    CColor<unsigned char> myTextColor;
 };
 
 } // namespace kest

@@ -25,10 +25,13 @@ CConsoleWidget::CConsoleWidget(CWidget* parent, const std::string& name)
     if (listener) listener->SetFont(myFont);
 
     CLotsATextSprite* sprite = new CLotsATextSprite(400, 180);
+    // The font's glyphs are white: ink on the window's paper.
+    sprite->SetTextColor(CColor<unsigned char>(40, 44, 70, 255));
     sprite->SetDrawer(listener);
     sprite->SetParent(CScreenLayer::GetSingletonPtr());
     SetSprite(CSpritePtr(sprite));
-    SetRectExpressions("parent.x", "parent.y", "parent.w", "parent.h - 20");
+    // A small margin keeps the first letters clear of the window's frame.
+    SetRectExpressions("parent.x + 4", "parent.y", "parent.w - 8", "parent.h - 20");
 }
 
 CConsoleWidget::~CConsoleWidget()

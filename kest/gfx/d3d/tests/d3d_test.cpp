@@ -151,6 +151,19 @@ TEST_F(D3DSurfaceTest, AFileLoadedWithoutDeviceGetsItsTextureAtTheNextReset)
     EXPECT_TRUE(log.Has("because D3DXGetImageInfoFromFile failed."));
 }
 
+// A buffer asked for its pixels before anything drew through them gets
+// them from its texels.
+TEST_F(D3DSurfaceTest, APixelBufferMadeOnFirstUseHoldsTheTexels)
+{
+    IPixel* surface = Gfx::NewBuffer(4, 4);
+    Fill(surface, 0xff336699u);
+    CPixelBuffer* pixels = surface->GetPixelBuffer(false);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->At(0, 0), 0xff336699u);
+    EXPECT_EQ(pixels->At(3, 3), 0xff336699u);
+    Gfx::FreeImage(surface);
+}
+
 TEST_F(D3DSurfaceTest, AfterAResetADrawnBufferShowsItsPixelsAgainAndAnUndrawnOneIsClear)
 {
     IPixel* drawn = Gfx::NewBuffer(8, 8);

@@ -362,9 +362,13 @@ TEST_F(OpenGLTest, TextureCopyIsClippedToBothTextures)
     IPixel* target = Gfx::NewBuffer(6, 6);
     kest_test::CLogCapture log;
 
-    // Without a drawing helper on the source nothing is copied.
+    // Without a drawing helper on the source nothing is copied: the
+    // target's buffer, made on first use, stays clean.
     EXPECT_TRUE(source->BlitTo(target, CRect<int>(0, 0, 8, 8), CRect<int>(0, 0, 6, 6)));
-    EXPECT_EQ(target->GetPixelBuffer(false), nullptr);
+    CPixelBuffer* clean = target->GetPixelBuffer(false);
+    ASSERT_NE(clean, nullptr);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) EXPECT_EQ(clean->At(x, y), 0u) << x << "," << y;
 
     OpenGL_SetUploadBeforeDrawing(false);
     ASSERT_NE(OpenGL_CreateDrawingHelper(TextureOf(source)), nullptr);

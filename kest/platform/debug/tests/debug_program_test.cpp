@@ -1,18 +1,16 @@
 // The developer's tools in the real program under an X display (Xvfb in the
-// test run), driven with xdotool: the console window runs typed lines and
-// its history, a recorded click is written in internal coordinates and
-// plays back with the same seed, and the graphics test task starts. Without
-// DISPLAY the test is skipped.
-#include "kest/testing/files.h"
-#include "kest/testing/playerhome.h"
-#include "kest/testing/program.h"
-#include "kest/testing/testwindow.h"
+// test run), driven with xdotool and seen in screenshots: the FPS counter on
+// an empty screen, the console window running typed lines and its history,
+// a recorded click written in internal coordinates and played back in a
+// fresh run with the same seed, and the graphics test task with its
+// pattern and turning sprite. Without DISPLAY the tests are skipped.
+#include "kest/testing/windowprogram.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -20,179 +18,282 @@
 
 namespace {
 
-using kest_test::FindWindow;
-using kest_test::Output;
+using kest_test::CFrame;
+using kest_test::SColour;
 
-const char* const GUI_FILES[] = {"background.png", "close.png",      "ink_font.ogf",   "ink_font.png",
-                                 "maximize.png",   "text_cursor.png", "text_input.png", "text_input.xml",
-                                 "titlebar.png"};
+// The window's paper shows the log in ink; the empty screen is black.
+bool IsInk(const SColour& c) { return c.r + c.g + c.b < 300; }
+bool IsBlack(const SColour& c) { return kest_test::IsNear(c, kest_test::BLACK); }
+bool IsBright(const SColour& c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 
-class DebugProgramTest : public ::testing::Test
+// The FPS counter's text sprite at the top left, 75 x 20.
+const int FPS_W = 75;
+const int FPS_H = 20;
+
+// The console's log view, in a 1024 x 768 window: inside the window at
+// (10, 10), below its title bar, above the input line, clear of the frame.
+const int VIEW_X = 16;
+const int VIEW_Y = 32;
+const int VIEW_W = 384;
+const int VIEW_H = 155;
+
+// Rows of ink in the rectangle, grouped into text lines by empty rows: the
+// top and bottom row and the leftmost and rightmost ink pixel of each.
+struct SInkLine
+{
+    int top, bottom, left, right;
+};
+
+std::vector<SInkLine> InkLines(const CFrame& frame, int x0, int y0, int w, int h)
+{
+    std::vector<SInkLine> lines;
+    bool inLine = false;
+    for (int y = y0; y < y0 + h; ++y)
+    {
+        int left = -1, right = -1;
+        for (int x = x0; x < x0 + w; ++x)
+            if (IsInk(frame.At(x, y)))
+            {
+                if (left < 0) left = x;
+                right = x;
+            }
+        if (left < 0)
+        {
+            inLine = false;
+            continue;
+        }
+        if (!inLine) lines.push_back({y, y, left, right});
+        SInkLine& line = lines.back();
+        line.bottom = y;
+        line.left = std::min(line.left, left);
+        line.right = std::max(line.right, right);
+        inLine = true;
+    }
+    return lines;
+}
+
+// The colour of the graphics test pattern at a point of the screen.
+SColour PatternAt(int x, int y) { return {x / 3 % 256, 2 * y % 256, (x % 128 + y % 128) % 256}; }
+
+class DebugProgramTest : public kest_test::CWindowProgramTest
 {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) KEST_NO_WINDOW("no X display (DISPLAY is not set)");
-        ASSERT_TRUE(myRun.Make());
-        ASSERT_TRUE(kest_test::WritePlayerOptionFiles(myRun.Root()));
-        myRun.UnsetEnv("SDL_VIDEODRIVER");
-        for (const char* file : GUI_FILES)
-            ASSERT_TRUE(myRun.Copy(std::string(KEST_DATA) + "/gui/" + file, std::string("data/gui/") + file))
-                << file;
-        for (const char* file : {"rotation_tester.xml", "rotation_tester.png"})
-            ASSERT_TRUE(myRun.Copy(std::string(KEST_DATA) + "/dev/" + file, std::string("data/dev/") + file));
+        kest_test::CWindowProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        CopyFiles(std::string(KEST_DATA) + "/gui",
+                  {"background.png", "button.png", "button.xml", "close.png", "ink_font.ogf", "ink_font.png",
+                   "maximize.png", "text_cursor.png", "text_input.png", "text_input.xml", "titlebar.png"},
+                  "data/gui");
+        CopyFiles(std::string(KEST_DATA) + "/dev", {"rotation_tester.xml", "rotation_tester.png"}, "data/dev");
     }
 
-    // Starts the program on the script with a window of that caption; a few
-    // tries when a busy X server refuses the first connection.
-    void Start(const std::string& caption, const std::string& script)
+    // Opens the window with the input, widget, graphics and debug tasks,
+    // runs the lines, and binds Escape to quit.
+    void Start(int w, int h, const std::string& caption, const std::string& lines)
     {
-        for (int attempt = 0; attempt < 4; ++attempt)
-        {
-            myRun.Write("script.txt", script);
-            ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt"}));
-            myWindow = FindWindow(caption);
-            if (!myWindow.empty()) return;
-            myRun.Finish(30);
-            if (Count("the video system did not start") == 0) break;
-        }
-        FAIL() << "no window";
+        StartWindow(QUILLO_OPENGL_PATH,
+                    "taskload( opengl )\n"
+                    "starttask( window, Window, 1000, " +
+                        std::to_string(w) + ", " + std::to_string(h) + ", 0, 0, 0, \"" + caption +
+                        "\" )\n"
+                        "starttask( event, Event, 5 )\n"
+                        "starttask( keyboard, Keyboard, 10 )\n"
+                        "starttask( mouse, Mouse, 10 )\n"
+                        "starttask( ui, UI, 10 )\n"
+                        "starttask( gfx, Gfx, 50 )\n"
+                        "starttask( debug, debug, 10 )\n" +
+                        lines + "Keyboard::BindOnUp( escape, quit )\n",
+                    caption);
     }
 
-    int Count(const std::string& text) const
+    // Times the log holds the line's echo directly followed by its result.
+    int EchoesWithResult(const std::string& line, const std::string& result) const
     {
+        const kest_test::Strings log = kest_test::ReadLines(myRun.LogFile());
         int n = 0;
-        for (const std::string& line : kest_test::ReadLines(myRun.LogFile()))
-            if (line.find(text) != std::string::npos) ++n;
+        for (size_t i = 0; i + 1 < log.size(); ++i)
+            if (log[i] == "( ) " + line && log[i + 1] == "( ) " + result) ++n;
         return n;
     }
 
-    ::testing::AssertionResult WaitForLog(const std::string& text, int count = 1) const
+    ::testing::AssertionResult WaitForEcho(const std::string& line, const std::string& result, int count) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (Count(text) < count)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (EchoesWithResult(line, result) < count)
         {
             if (std::chrono::steady_clock::now() > deadline)
-                return ::testing::AssertionFailure() << "the log never showed \"" << text << "\" " << count
-                                                     << " time(s)";
+                return ::testing::AssertionFailure() << "the log never showed \"" << line << "\" with its result \""
+                                                     << result << "\" " << count << " time(s)";
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         return ::testing::AssertionSuccess();
     }
-
-    // The first log line holding the text, from the text on.
-    std::string LogLine(const std::string& text) const
-    {
-        for (const std::string& line : kest_test::ReadLines(myRun.LogFile()))
-        {
-            const size_t at = line.find(text);
-            if (at != std::string::npos) return line.substr(at);
-        }
-        return std::string();
-    }
-
-    void Press(const std::string& keys) const
-    {
-        Output("xdotool windowfocus --sync " + myWindow + " key --delay 40 " + keys + " 2>/dev/null");
-    }
-    void Type(const std::string& text) const
-    {
-        Output("xdotool windowfocus --sync " + myWindow + " type --delay 40 '" + text + "' 2>/dev/null");
-    }
-
-    static std::string Tasks(int w, int h, const std::string& caption)
-    {
-        return "taskload( opengl )\n"
-               "starttask( window, Window, 1000, " + std::to_string(w) + ", " + std::to_string(h) +
-               ", 0, 0, 0, \"" + caption + "\" )\n"
-               "starttask( event, Event, 5 )\n"
-               "starttask( keyboard, Keyboard, 10 )\n"
-               "starttask( mouse, Mouse, 10 )\n"
-               "starttask( ui, UI, 10 )\n"
-               "starttask( gfx, Gfx, 50 )\n"
-               "starttask( debug, debug, 10 )\n";
-    }
-
-    kest_test::CProgramRun myRun{"kest_debug_program"};
-    std::string myWindow;
 };
 
-TEST_F(DebugProgramTest, ConsoleWindowRunsTypedLinesAndItsHistory)
+TEST_F(DebugProgramTest, FpsCounterShowsItsGlyphsAtTheTopLeftAndNothingElseOnAnEmptyScreen)
 {
-    const std::string caption = "Kest Debug Test " + std::to_string(getpid());
-    Start(caption, Tasks(1024, 768, caption) + "debug::ToggleConsole()\n"
-                                              "Keyboard::BindOnUp( escape, quit )\n");
-    ASSERT_FALSE(myWindow.empty());
-    // The console's input has the keyboard: the typed line runs on Return,
-    // echoed in the log.
-    const std::string renamed = "Kest Renamed " + std::to_string(getpid());
-    const std::string line = "Window::SetName( " + renamed + " )";
+    Start(1024, 768, Caption("Kest Fps"), "");
+    ASSERT_FALSE(myWindow.empty()) << "no window";
+    // The counter's text comes after the first full second: glyphs, light
+    // on the black screen, with black between them.
+    CFrame frame;
+    EXPECT_TRUE(WaitForShot(
+        frame,
+        [](const CFrame& f) {
+            return f.Count(0, 0, FPS_W, FPS_H, IsBright) >= 30 && f.Count(0, 0, FPS_W, FPS_H, IsBlack) >= 500;
+        },
+        "the counter's glyphs at the top left"));
+    const int outside = frame.Width() * frame.Height() - FPS_W * FPS_H;
+    EXPECT_EQ(frame.Count(FPS_W, 0, frame.Width() - FPS_W, FPS_H, IsBlack) +
+                  frame.Count(0, FPS_H, frame.Width(), frame.Height() - FPS_H, IsBlack),
+              outside)
+        << "something besides the counter is drawn";
+    Press("Escape");
+    const kest_test::SProgramResult run = Finish();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.With("<!>").empty());
+}
+
+TEST_F(DebugProgramTest, ConsoleWindowRunsTypedLinesShowsThemAndRunsItsHistory)
+{
+    Start(1024, 768, Caption("Kest Console"), "debug::ToggleConsole()\n");
+    ASSERT_FALSE(myWindow.empty()) << "no window";
+    CFrame frame;
+    // The window opens on the log so far.
+    ASSERT_TRUE(WaitForShot(
+        frame, [](const CFrame& f) { return InkLines(f, VIEW_X, VIEW_Y, VIEW_W, VIEW_H).size() >= 5; },
+        "the log's lines in the console window"));
+
+    // The input has the keyboard: the typed line runs on Return, its echo
+    // and its result go to the log and, as the newest lines, to the bottom
+    // of the view: "not( 0 )" about eight letters wide, then "1".
+    const std::string line = "not( 0 )";
     Type(line);
     Press("Return");
-    EXPECT_TRUE(WaitForLog(line));
-    EXPECT_FALSE(FindWindow(renamed).empty());
+    EXPECT_TRUE(WaitForEcho(line, "1", 1));
+    const auto showsLineAndResult = [](const CFrame& f) {
+        const std::vector<SInkLine> lines = InkLines(f, VIEW_X, VIEW_Y, VIEW_W, VIEW_H);
+        if (lines.size() < 2) return false;
+        const SInkLine& result = lines.back();
+        const SInkLine& echo = lines[lines.size() - 2];
+        const int echoWidth = echo.right - echo.left + 1;
+        return result.bottom > VIEW_Y + VIEW_H - 16 && result.right - VIEW_X < 12 && echo.left - VIEW_X < 4 &&
+               echoWidth >= 40 && echoWidth <= 90;
+    };
+    EXPECT_TRUE(WaitForShot(frame, showsLineAndResult, "the line and its result at the bottom of the view"));
+
+    // Up brings the line back, Return runs it again.
     Press("Up Return");
-    EXPECT_TRUE(WaitForLog(line, 2));
+    EXPECT_TRUE(WaitForEcho(line, "1", 2));
+    EXPECT_TRUE(WaitForShot(frame, showsLineAndResult, "the line and its result again"));
+
     // Keys go to the console while it has them: quit from there.
     Type("quit");
     Press("Return");
-    const kest_test::SProgramResult run = myRun.Result(myRun.Finish(60));
+    const kest_test::SProgramResult run = Finish();
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Count("( ) " + line), 2);
 }
 
 TEST_F(DebugProgramTest, RecordedClickIsInInternalCoordinatesAndPlaysBackWithTheSameSeed)
 {
-    const std::string caption = "Kest Record Test " + std::to_string(getpid());
-    Start(caption, Tasks(1280, 720, caption) + "debug::RecordInput( \"clicks.txt\" )\n"
-                                              "Keyboard::BindOnUp( escape, quit )\n");
-    ASSERT_FALSE(myWindow.empty());
-    ASSERT_TRUE(WaitForLog("CRecordMouse::CRecordMouse() - recording the mouse to "));
-    Output("xdotool mousemove --sync --window " + myWindow + " 640 360 click 1 2>/dev/null");
+    // A button under the middle of the internal screen, reporting its click.
+    const std::string button =
+        "UI::AddButton( centre, 462, 366, 100, 36, \"data/gui/button.xml\", \"UI::Report( centre )\" )\n";
+    const std::string clicked = "UI: centre = shown";
+    Start(1280, 720, Caption("Kest Record"), button + "debug::RecordInput( \"clicks.txt\" )\n");
+    ASSERT_FALSE(myWindow.empty()) << "no window";
+    ASSERT_TRUE(myRun.WaitForLog("CRecordMouse::CRecordMouse() - recording the mouse to "));
+    // The middle of the wide window is the middle of its 4:3 picture.
+    Mouse("mousemove --sync --window " + myWindow + " 640 360 click 1");
+    EXPECT_TRUE(myRun.WaitForLog(clicked));
     // Every event is on disk at once.
     const std::string file = myRun.Path("clicks.txt");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::string text;
-    while ((text = kest_test::ReadText(file)).find(" mu 1") == std::string::npos &&
+    while ((text = kest_test::ReadText(file)).find(" mu 1\n") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_NE(text.find(" mm 512 384\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" md 1\n"), std::string::npos) << text;
-    const std::string seedLine = LogLine("random seed ");
-    Press("Escape");
-    EXPECT_EQ(myRun.Result(myRun.Finish(60)).exitCode, 0);
-
-    // A fresh run plays it back: the same seed, every recorded event replayed.
-    const std::string seed = seedLine.substr(0, seedLine.find(','));
+    // The file starts with the seed the recorder took.
+    const std::string seed = text.substr(0, text.find('\n'));
     ASSERT_FALSE(seed.empty());
-    const std::string replay = "Replay " + std::to_string(getpid());
-    Start(replay, Tasks(1280, 720, replay) + "debug::PlaybackInput( \"clicks.txt\" )\n"
-                                            "Keyboard::BindOnUp( escape, quit )\n");
-    ASSERT_FALSE(myWindow.empty());
-    EXPECT_TRUE(WaitForLog("CPlaybackMouse::CPlaybackMouse() - playing the mouse back from clicks.txt, " + seed));
+    EXPECT_FALSE(myRun.LogLine("recording the mouse to clicks.txt, random seed " + seed).empty()) << seed;
+    Press("Escape");
+    EXPECT_EQ(Finish().exitCode, 0);
+
+    // A fresh run plays it back, with the pointer away from the window: the
+    // same seed, every recorded move, and the click runs the button's line.
+    Mouse("mousemove 10 760");
+    Start(1280, 720, Caption("Kest Replay"), button + "debug::PlaybackInput( \"clicks.txt\" )\n");
+    ASSERT_FALSE(myWindow.empty()) << "no window";
+    EXPECT_TRUE(myRun.WaitForLog("CPlaybackMouse::CPlaybackMouse() - playing the mouse back from clicks.txt, "
+                                 "random seed " + seed + ", "));
     int moves = 0;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line))
         if (line.find(" mm ") != std::string::npos) ++moves;
-    // Every replayed move writes its line; the recorded click comes at its time.
-    EXPECT_TRUE(WaitForLog("HelperPlayback doesn't work properly with delta", moves));
+    EXPECT_TRUE(myRun.WaitForLog("HelperPlayback doesn't work properly with delta", moves));
+    EXPECT_TRUE(myRun.WaitForLog(clicked));
     Press("Escape");
-    EXPECT_EQ(myRun.Result(myRun.Finish(60)).exitCode, 0);
+    const kest_test::SProgramResult run = Finish();
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.Count("( ) " + clicked), 1);
 }
 
-TEST_F(DebugProgramTest, GraphicsTestTaskStartsAndShowsItsSprite)
+TEST_F(DebugProgramTest, GraphicsTestTaskStartsAtOnceAndShowsItsPatternAndTurningSprite)
 {
-    const std::string caption = "Kest Gfxtest " + std::to_string(getpid());
-    Start(caption, Tasks(1024, 768, caption) + "starttask( gfxtest, GfxTest, 20 )\n"
-                                              "Keyboard::BindOnUp( escape, quit )\n");
-    ASSERT_FALSE(myWindow.empty());
+    Start(1024, 768, Caption("Kest Gfxtest"), "starttask( gfxtest, GfxTest, 20 )\n");
+    ASSERT_FALSE(myWindow.empty()) << "no window";
+    // Its start, measured by the task itself, takes well under a second.
+    const std::string ready = "test pattern and test sprite ready in ";
+    ASSERT_TRUE(myRun.WaitForLog(ready));
+    const std::string took = myRun.LogLine(ready).substr(ready.size());
+    EXPECT_LT(std::atoi(took.c_str()), 1000) << took;
+
+    // The pattern fills the screen behind everything; the test sprite turns
+    // about the point (120, 220), within 142 pixels of it.
+    const auto spriteCover = [](const CFrame& f) {
+        std::vector<bool> cover;
+        for (int y = 78; y < 362; ++y)
+            for (int x = 0; x < 262; ++x) cover.push_back(!kest_test::IsNear(f.At(x, y), PatternAt(x, y), 12));
+        return cover;
+    };
+    CFrame first;
+    ASSERT_TRUE(WaitForShot(
+        first,
+        [&](const CFrame& f) {
+            const int points[][2] = {{600, 400}, {900, 700}, {300, 600}};
+            for (const auto& p : points)
+                if (!kest_test::IsNear(f.At(p[0], p[1]), PatternAt(p[0], p[1]))) return false;
+            const std::vector<bool> cover = spriteCover(f);
+            return std::count(cover.begin(), cover.end(), true) >= 4000;
+        },
+        "the pattern and the test sprite"));
+    const std::vector<bool> before = spriteCover(first);
+    CFrame later;
+    EXPECT_TRUE(WaitForShot(
+        later,
+        [&](const CFrame& f) {
+            const std::vector<bool> now = spriteCover(f);
+            int moved = 0;
+            for (size_t i = 0; i < now.size(); ++i)
+                if (now[i] != before[i]) ++moved;
+            return moved >= 500;
+        },
+        "the test sprite turned"));
+
     Press("Escape");
-    const kest_test::SProgramResult run = myRun.Result(myRun.Finish(60));
+    const kest_test::SProgramResult run = Finish();
     EXPECT_EQ(run.exitCode, 0);
-    // No flood of one line per pixel.
+    // Checked once, not once per pixel.
     EXPECT_LT(run.With("PutPixel").size(), 3u);
     EXPECT_EQ(run.With("the test pattern is drawn into a sprite").size(), 1u);
-    for (const std::string& line : run.With("rotation_tester")) EXPECT_EQ(line.find("<!>"), std::string::npos) << line;
+    EXPECT_TRUE(run.With("<!>").empty());
 }
 
 } // namespace

@@ -1,51 +1,41 @@
 // Helpers of the tests that run the real test program quillo_testtasks in a
-// window under an X display: the program is started on a start-up script in
-// a fresh folder (kest_test::CProgramRun), its window is found by caption
-// with xdotool, the frames its test task saves are read back pixel by pixel,
-// and its log is read once it has ended. Without DISPLAY the tests are
-// skipped.
+// window under an X display (on kest_test::CWindowProgramTest): the program
+// is started on a start-up script in a fresh folder, its window is found by
+// caption with xdotool, the frames its test task saves are read back pixel
+// by pixel (kest_test::CFrame), and its log is read once it has ended.
+// Without DISPLAY the tests are skipped.
 //
 // Needs QUILLO_TESTTASKS_PATH and KEST_PLATFORM_OPENGL_TEST_DATA from the
 // build, kest_testing and lodepng.
 #ifndef KEST_PLATFORM_OPENGL_TESTS_PROGRAMTEST_H
 #define KEST_PLATFORM_OPENGL_TESTS_PROGRAMTEST_H
 
-#include "kest/testing/playerhome.h"
-#include "kest/testing/program.h"
-#include "kest/testing/testwindow.h"
+#include "kest/testing/frame.h"
+#include "kest/testing/windowprogram.h"
 
 #include <gtest/gtest.h>
 
-#include <lodepng.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace kest_program_test {
 
 using Clock = std::chrono::steady_clock;
 
-struct SColour
-{
-    int r, g, b;
-};
-
-const SColour RED = {255, 0, 0};
-const SColour GREEN = {0, 255, 0};
-const SColour BLUE = {0, 0, 255};
-const SColour YELLOW = {255, 255, 0};
-const SColour BLACK = {0, 0, 0};
-
+using kest_test::BLACK;
+using kest_test::BLUE;
+using kest_test::CFrame;
+using kest_test::GREEN;
+using kest_test::Near;
 using kest_test::Output;
+using kest_test::RED;
+using kest_test::SColour;
+using kest_test::YELLOW;
 
 inline bool Exists(const std::string& path)
 {
@@ -84,78 +74,17 @@ inline SGeometry WindowGeometry(const std::string& window)
     return g;
 }
 
-// A frame saved by the test task, with the window's 4:3 viewport.
-class CFrame
-{
-public:
-    bool Load(const std::string& file)
-    {
-        myPixels.clear();  // lodepng appends
-        if (lodepng::decode(myPixels, myWidth, myHeight, file) != 0) return false;
-        const long long w = myWidth, h = myHeight;
-        myViewW = static_cast<int>(w);
-        myViewH = static_cast<int>(h);
-        if (w * 3 > h * 4)
-            myViewW = static_cast<int>(h * 4 / 3);
-        else
-            myViewH = static_cast<int>(w * 3 / 4);
-        myViewX = (static_cast<int>(w) - myViewW) / 2;
-        myViewY = (static_cast<int>(h) - myViewH) / 2;
-        return true;
-    }
-
-    int Width() const { return static_cast<int>(myWidth); }
-    int Height() const { return static_cast<int>(myHeight); }
-    int ViewX() const { return myViewX; }
-    int ViewY() const { return myViewY; }
-
-    // Pixel at window coordinates.
-    SColour At(int x, int y) const
-    {
-        const size_t i = (static_cast<size_t>(y) * myWidth + x) * 4;
-        return {myPixels[i], myPixels[i + 1], myPixels[i + 2]};
-    }
-    // Pixel under a point of the internal 1024 x 768 screen.
-    SColour AtInternal(int x, int y) const
-    {
-        return At(myViewX + x * myViewW / 1024, myViewY + y * myViewH / 768);
-    }
-
-private:
-    std::vector<unsigned char> myPixels;
-    unsigned myWidth = 0;
-    unsigned myHeight = 0;
-    int myViewX = 0, myViewY = 0, myViewW = 0, myViewH = 0;
-};
-
-inline ::testing::AssertionResult Near(const SColour& seen, const SColour& expected,
-                                       const char* where)
-{
-    const int tolerance = 8;
-    if (std::abs(seen.r - expected.r) <= tolerance && std::abs(seen.g - expected.g) <= tolerance &&
-        std::abs(seen.b - expected.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << where << ": (" << seen.r << ", " << seen.g << ", "
-                                         << seen.b << ") instead of (" << expected.r << ", "
-                                         << expected.g << ", " << expected.b << ")";
-}
-
 // Runs the program in a fresh folder holding copies of the test data files
 // it is given (CopyData), and ends it at the latest when the test ends.
-class CProgramTest : public ::testing::Test
+class CProgramTest : public kest_test::CWindowProgramTest
 {
 protected:
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) KEST_NO_WINDOW("no X display (DISPLAY is not set)");
-        ASSERT_TRUE(myRun.Make());
-        ASSERT_TRUE(kest_test::WritePlayerOptionFiles(myRun.Root()));
-        myRun.UnsetEnv("SDL_VIDEODRIVER");
-        myRun.UnsetEnv("SDL_VIDEO_WINDOW_POS");
-        myRun.UnsetEnv("SDL_VIDEO_CENTERED");
+        kest_test::CWindowProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         CopyData("icon32.bmp");
-        myCaption = "Kest Window Test " + std::to_string(getpid()) + " " +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        myCaption = Caption("Kest Window Test");
     }
 
     // A file of the test data folder to the same place under the work folder.
@@ -169,9 +98,7 @@ protected:
     // script; the window's id once it is mapped.
     std::string Start(const std::string& script, const char* program = QUILLO_TESTTASKS_PATH)
     {
-        myRun.Write("script.txt", script);
-        if (!myRun.Start(program, {"script.txt"})) return std::string();
-        return FindWindow();
+        return StartWindow(program, script, myCaption);
     }
 
     // SDL may replace its window while a video mode is set, so the window is
@@ -194,7 +121,6 @@ protected:
 
     std::string Path(const std::string& name) const { return myRun.Path(name); }
 
-    kest_test::CProgramRun myRun{"kest_window_program"};
     std::string myCaption;
 };
 

@@ -1,0 +1,126 @@
+// The fixture of the tests that drive a real program's window under an X
+// display (Xvfb in the test run) as a user would. SetUp gives the run a
+// fresh home in which the game has run before (the player's option files)
+// and the real video driver; StartWindow starts the program on a start-up
+// script and waits for its window (again when the X server refused it);
+// Press, Type and Mouse go through xdotool to that window, Shot takes a
+// screenshot of it with ImageMagick's import. Without DISPLAY a test is
+// skipped, or fails when a window is required (KEST_NO_WINDOW).
+//
+// Needs kest::sdl (testwindow.h) and kest::lodepng (frame.h).
+#ifndef KEST_TESTING_WINDOWPROGRAM_H
+#define KEST_TESTING_WINDOWPROGRAM_H
+
+#include "kest/testing/frame.h"
+#include "kest/testing/playerhome.h"
+#include "kest/testing/program.h"
+#include "kest/testing/testwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace kest_test {
+
+class CWindowProgramTest : public ::testing::Test
+{
+protected:
+    explicit CWindowProgramTest(const std::string& prefix = "kest_window_program") : myRun(prefix) {}
+
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY")) KEST_NO_WINDOW("no X display (DISPLAY is not set)");
+        ASSERT_TRUE(myRun.Make());
+        ASSERT_TRUE(WritePlayerOptionFiles(myRun.Root()));
+        myRun.UnsetEnv("SDL_VIDEODRIVER");
+        myRun.UnsetEnv("SDL_VIDEO_WINDOW_POS");
+        myRun.UnsetEnv("SDL_VIDEO_CENTERED");
+    }
+
+    // Copies the named files of a folder to the same names under the work
+    // folder's folder "to" ("" for the work folder itself).
+    void CopyFiles(const std::string& from, std::initializer_list<const char*> names, const std::string& to)
+    {
+        for (const char* name : names)
+            ASSERT_TRUE(myRun.Copy(from + "/" + name, (to.empty() ? std::string() : to + "/") + name))
+                << "no file " << from << "/" << name;
+    }
+
+    // Starts the program on the script; the id of its window of that
+    // caption (also kept for the helpers below), empty when none showed.
+    std::string StartWindow(const std::string& program, const std::string& script, const std::string& caption)
+    {
+        myWindow = myRun.StartWithWindow(program, script, caption);
+        return myWindow;
+    }
+
+    // A caption of this test's own, so that parallel tests never find each
+    // other's windows.
+    static std::string Caption(const std::string& what)
+    {
+        return what + " " + std::to_string(getpid()) + " " +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+
+    // Keys through the X server's test extension to the window, which gets
+    // the focus first (Xvfb has no window manager to give it).
+    void Press(const std::string& keys) const
+    {
+        Output("xdotool windowfocus --sync " + myWindow + " key --delay 40 " + keys + " 2>/dev/null");
+    }
+    // The text must hold no single quote.
+    void Type(const std::string& text) const
+    {
+        Output("xdotool windowfocus --sync " + myWindow + " type --delay 40 '" + text + "' 2>/dev/null");
+    }
+    // Pointer actions of xdotool ("mousemove --sync --window ..." and the like).
+    void Mouse(const std::string& actions) const { Output("xdotool " + actions + " 2>/dev/null"); }
+    // A left click at window coordinates.
+    void Click(int x, int y) const
+    {
+        Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(x) + " " + std::to_string(y) +
+              " click 1");
+    }
+
+    // A screenshot of the window as it is shown now.
+    bool Shot(CFrame& frame) const
+    {
+        const std::string file = myRun.Path("shot.png");
+        std::remove(file.c_str());
+        Output("import -window " + myWindow + " '" + file + "' 2>/dev/null");
+        return frame.Load(file);
+    }
+
+    // Takes screenshots until one satisfies shows(frame), which is left in
+    // frame: the frame after a change comes a little later.
+    template <class Predicate>
+    ::testing::AssertionResult WaitForShot(CFrame& frame, Predicate shows, const std::string& what,
+                                           int seconds = 60) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!(Shot(frame) && shows(frame)))
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The exit code once the program ends by itself (-1: it had to be
+    // killed), and what it left.
+    SProgramResult Finish(int seconds = 60) { return myRun.Result(myRun.Finish(seconds)); }
+
+    CProgramRun myRun;
+    std::string myWindow;
+};
+
+} // namespace kest_test
+
+#endif
