@@ -7,37 +7,30 @@
 #ifndef QUILLO_FLOW_TESTS_GAMEPROGRAM_H
 #define QUILLO_FLOW_TESTS_GAMEPROGRAM_H
 
-#include "kest/testing/files.h"
-#include "kest/testing/playerhome.h"
-#include "kest/testing/program.h"
-#include "kest/testing/testwindow.h"
+#include "kest/testing/windowprogram.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <thread>
-#include <unistd.h>
 
 namespace quillo_test {
 
-class CGameProgramTest : public ::testing::Test
+class CGameProgramTest : public kest_test::CWindowProgramTest
 {
 protected:
+    CGameProgramTest() : kest_test::CWindowProgramTest("quillo_game_program") {}
+
     void SetUp() override
     {
-        if (!std::getenv("DISPLAY")) KEST_NO_WINDOW("no X display (DISPLAY is not set)");
-        ASSERT_TRUE(myRun.Make());
-        ASSERT_TRUE(kest_test::WritePlayerOptionFiles(myRun.Root()));
-        myRun.UnsetEnv("SDL_VIDEODRIVER");
+        kest_test::CWindowProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         std::error_code error;
         std::filesystem::copy(KEST_DATA, myRun.Path("data"), std::filesystem::copy_options::recursive, error);
         ASSERT_FALSE(error) << error.message();
-        myCaption = "Quillo Game Test " + std::to_string(getpid()) + " " +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        myCaption = Caption("Quillo Game Test");
     }
 
     // Starts the program on the script (every "\"Quillotopia\"" in it
@@ -46,50 +39,22 @@ protected:
     {
         for (std::string::size_type at; (at = script.find("\"Quillotopia\"")) != std::string::npos;)
             script.replace(at, 13, "\"" + myCaption + "\"");
-        for (int attempt = 0; attempt < 4; ++attempt)
-        {
-            myRun.Write("script.txt", script);
-            if (!myRun.Start(program, {"script.txt"})) return std::string();
-            myWindow = kest_test::FindWindow(myCaption);
-            if (!myWindow.empty()) return myWindow;
-            myRun.Finish(30);
-            if (Count("the video system did not start") == 0) break;
-        }
-        return std::string();
+        return StartWindow(program, script, myCaption);
     }
 
-    int Count(const std::string& text) const
-    {
-        int n = 0;
-        for (const std::string& line : kest_test::ReadLines(myRun.LogFile()))
-            if (line.find(text) != std::string::npos) ++n;
-        return n;
-    }
-
-    // Waits until the log holds the text count times.
     ::testing::AssertionResult WaitForLog(const std::string& text, int count = 1, int seconds = 60) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (Count(text) < count)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return ::testing::AssertionFailure()
-                       << "the log never showed \"" << text << "\" " << count << " time(s)";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return ::testing::AssertionSuccess();
+        return myRun.WaitForLog(text, count, seconds);
     }
 
     // Ends the program as closing its window would; its exit code.
     int Quit()
     {
         myRun.Signal(SIGTERM);
-        return myRun.Result(myRun.Finish(60)).exitCode;
+        return Finish().exitCode;
     }
 
-    kest_test::CProgramRun myRun{"quillo_game_program"};
     std::string myCaption;
-    std::string myWindow;
 };
 
 } // namespace quillo_test
