@@ -11,7 +11,7 @@
 // further (e.g. SDL_VIDEODRIVER=dummy for runs without a window).
 //
 // For programs that open a window under an X display: StartWithWindow and
-// RunScriptWithWindow start again a program the busy X server refused, and
+// RunWithWindow start again a program the busy X server refused, and
 // the log of a running program is read with LogCount, LogLine and
 // WaitForLog. Also here: Output() of a shell command and FindWindow() by
 // caption with xdotool.
@@ -209,18 +209,25 @@ public:
         return Run(program, {"script.txt"}, seconds);
     }
 
-    // RunScript for a script that opens a window: a busy X server now and
-    // then refuses a program's connection, which then ends at once with its
+    // Run for a program that opens a window: a busy X server now and then
+    // refuses a program's connection, which then ends at once with its
     // start-up error; it is started again a few times.
-    SProgramResult RunScriptWithWindow(const std::string& program, const std::string& script, int seconds = 60)
+    SProgramResult RunWithWindow(const std::string& program, const Strings& args = Strings(), int seconds = 60)
     {
         SProgramResult result;
         for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt)
         {
-            result = RunScript(program, script, seconds);
+            result = Run(program, args, seconds);
             if (!WindowRefused(result)) break;
         }
         return result;
+    }
+
+    // RunScript, started again as RunWithWindow does.
+    SProgramResult RunScriptWithWindow(const std::string& program, const std::string& script, int seconds = 60)
+    {
+        Write("script.txt", script);
+        return RunWithWindow(program, {"script.txt"}, seconds);
     }
 
     // Starts the program on the script (as "script.txt") and waits until a
@@ -282,12 +289,10 @@ public:
 private:
     static const int START_ATTEMPTS = 5;
 
-    // The window task's start-up error: the X server refused the program.
+    // The window task's start-up error when the X server refused the program.
     static bool WindowRefused(const SProgramResult& result)
     {
-        for (const char* what : {"the video system did not start", "the window did not open"})
-            if (result.errors.find(what) != std::string::npos) return true;
-        return false;
+        return result.errors.find("the video system did not start") != std::string::npos;
     }
 
     // Polls for the window while the program runs.

@@ -53,7 +53,7 @@ TEST_F(DropProgramTest, AFileNamedAtStartTakesTheSameRoad)
                               "starttask( event, Event, 5 )\n"
                               "starttask( quillo, Game, 30 )\n"
                               "quit\n");
-    const kest_test::SProgramResult run = myRun.Run(QUILLO_OPENGL_PATH, {"script.txt", "--open", solution});
+    const kest_test::SProgramResult run = myRun.RunWithWindow(QUILLO_OPENGL_PATH, {"script.txt", "--open", solution});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.With("Drag-n-dropped: " + solution + ", 2").size(), 1u);
 }
