@@ -101,7 +101,12 @@ public:
         if (id == kest::PIXEL_ATTRIBUTE_USE_CAMERA) myUseCamera = kest::CAnyContainerCast<bool>(value);
     }
 
+    // Kept as they are set (a real surface clamps them).
+    std::vector<float> GetColorValues() const override { return myColorValues; }
+    void SetColorValues(const std::vector<float>& values) override { myColorValues = values; }
+
     std::string myName;
+    std::vector<float> myColorValues{1.0f, 1.0f, 1.0f, 1.0f};
     float myDegrees = 0.0f;
     float myScaleX = 1.0f;
     float myScaleY = 1.0f;
