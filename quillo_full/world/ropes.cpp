@@ -91,6 +91,8 @@ void CPhysicsTask::CPhysicsTaskImpl::SkinRope(const std::vector<b2Body*>& pieces
         CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr);
         delete GetBridge(piece);
         piece->GetUserData().pointer = 0;
+        // Ropes are saved as ropes, not body by body.
+        bridge->SetSerializable(false);
         bridge->SetBody(piece);
         bridge->myName = id;
         bridge->SetPreviousLink(previous);

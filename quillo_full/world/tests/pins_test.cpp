@@ -150,6 +150,7 @@ TEST_F(PinsTest, RopesAreNumberedPerLevelAndNeverShareAnId)
     EXPECT_EQ("removeable_da_rope_1", GetBridge(first[0])->myName);
     EXPECT_EQ("da_rope_3", GetBridge(second[0])->myName) << "2 is the level's";
     EXPECT_EQ(4, GetBridge(first[2])->GetObjectType());
+    EXPECT_FALSE(GetBridge(first[2])->IsSerializable());
     EXPECT_EQ(2 * 4 + 2 * (static_cast<int>(second.size()) - 1), World().GetJointCount()) << "two pivots a link";
     for (b2Joint* joint = World().GetJointList(); joint; joint = joint->GetNext())
         EXPECT_TRUE(impl->GetBreakableJoints().IsBreakable(joint));
