@@ -4,7 +4,6 @@
 #include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
 
-#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <vector>
@@ -53,12 +52,6 @@ int XmlFileType(const std::vector<char>& bytes)
     return DROPPED_UNKNOWN;
 }
 
-std::uint32_t ReadBigEndian(const unsigned char* p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
-           std::uint32_t(p[3]);
-}
-
 } // namespace
 
 int GetDroppedFileType(const std::string& path)
@@ -74,32 +67,6 @@ int GetDroppedFileType(const std::string& path)
     if (kest::ContainsStringInBuffer(SOLUTION_MARKER, bytes.data(), length)) return DROPPED_SOLUTION;
     if (kest::ContainsStringInBuffer(WEB_ID_KEY, bytes.data(), length)) return DROPPED_WEB_LEVEL;
     return DROPPED_UNKNOWN;
-}
-
-std::string ReadPngTextChunk(const std::string& path, const std::string& key)
-{
-    static const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<char> bytes;
-    if (!ReadCapped(path, bytes) || bytes.size() < 8 || std::memcmp(bytes.data(), SIGNATURE, 8) != 0)
-        return std::string();
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t at = 8;
-    // Each chunk: length, type, data, CRC.
-    while (at + 12 <= bytes.size())
-    {
-        const std::uint32_t length = ReadBigEndian(data + at);
-        if (length > bytes.size() - at - 12) break;
-        const unsigned char* type = data + at + 4;
-        const char* body = bytes.data() + at + 8;
-        if (std::memcmp(type, "tEXt", 4) == 0)
-        {
-            const char* nul = static_cast<const char*>(std::memchr(body, '\0', length));
-            if (nul && std::string(body, nul) == key) return std::string(nul + 1, body + length);
-        }
-        if (std::memcmp(type, "IEND", 4) == 0) break;
-        at += 12 + length;
-    }
-    return std::string();
 }
 
 std::string TakeFileToOpen(std::vector<std::string>& args)

@@ -32,10 +32,6 @@ extern const char* const WEB_ID_KEY;       // WebId
 // Anything else, or a file that cannot be read: 0.
 int GetDroppedFileType(const std::string& path);
 
-// The text of the PNG's first "tEXt" chunk with that key; empty when there
-// is none or the file is not a PNG that can be read under the cap.
-std::string ReadPngTextChunk(const std::string& path, const std::string& key);
-
 // The program's arguments name a file to open as if it had been dropped on
 // the window: "--open <file>" anywhere (both words are taken out), else a
 // first argument that holds a level, a solution or a web level (taken out,

@@ -10,6 +10,7 @@
 #include "quillo_full/flow/flowservices.h"
 #include "quillo_full/flow/popuprequests.h"
 #include "quillo_full/flow/quillomanagerconsole.h"
+#include "quillo_full/levelpicture/levelpicture.h"
 #include "quillo_full/locale/locale.h"
 #include "quillo_full/progress/solutionmanager.h"
 
@@ -267,7 +268,7 @@ void CQuilloManagerTask::OnDropFile(const std::string& path)
         break;
     }
     case DROPPED_WEB_LEVEL:
-        DownloadAndPlayLevel(ReadPngTextChunk(path, WEB_ID_KEY));
+        DownloadAndPlayLevel(ReadLevelWebId(path));
         break;
     default:
         // The texts go to the box as they are, never through a console line.

@@ -103,24 +103,11 @@ TEST(DroppedFile, FilesAboveTheCapAreNotRead)
     ASSERT_EQ(quillo::GetDroppedFileType(path), 3);
     ASSERT_EQ(truncate(path.c_str(), quillo::MAX_DROPPED_FILE_BYTES + 1), 0);
     EXPECT_EQ(quillo::GetDroppedFileType(path), 0);
-    EXPECT_EQ(quillo::ReadPngTextChunk(path, "WebId"), "");
-    EXPECT_EQ(log.Count("above the cap", kest::LOG_WARNING), 2);
+    EXPECT_EQ(log.Count("above the cap", kest::LOG_WARNING), 1);
 }
 
-TEST(DroppedFile, WebIdFromTheTextChunk)
+TEST(DroppedFile, OnlyWebIdsOfTheirFormArePassedOn)
 {
-    const std::string nul(1, '\0');
-    const std::string path = Write("web.png", Png(Chunk("tEXt", "Checksum" + nul + "WebId") +
-                                                  Chunk("tEXt", "WebId" + nul + "a1_B-2") +
-                                                  Chunk("tEXt", "WebId" + nul + "second")));
-    EXPECT_EQ(quillo::ReadPngTextChunk(path, "WebId"), "a1_B-2");
-    EXPECT_EQ(quillo::ReadPngTextChunk(path, "LevelName"), "");
-    // A chunk that claims more than the file holds ends the walk.
-    std::string cut = Png(Chunk("tEXt", "WebId" + nul + "ok"));
-    cut[33 + 3] = '\x7f';
-    EXPECT_EQ(quillo::ReadPngTextChunk(Write("cut.png", cut), "WebId"), "");
-    EXPECT_EQ(quillo::ReadPngTextChunk(Write("not.png", "WebId"), "WebId"), "");
-
     for (const char* id : {"1", "abcXYZ_-09", "0123456789012345678901234567890A"})
         EXPECT_TRUE(quillo::IsValidWebId(id)) << id;
     for (const char* id : {"", "0123456789012345678901234567890AB", "a b", "../x", "a;b", "a\"b", "é"})
