@@ -3,7 +3,6 @@
 // level it was asked to open. Both switch at their first update, through the
 // same line a menu button would run.
 #include "kest/tasks/task.h"
-#include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/log/log.h"
 #include "quillo_full/flow/quillomanagertask.h"
@@ -13,24 +12,15 @@ namespace quillo {
 
 namespace {
 
-// Switches the root task "Game" to another sub-task with the level as its
-// argument, directly (a file name may hold what a console line cannot). The
-// task that calls it is gone when this returns.
 void SwitchTo(const std::string& name, const std::string& level)
 {
-    CQuilloManagerTask* root =
-        dynamic_cast<CQuilloManagerTask*>(kest::CTaskFactory::GetSingletonPtr()->FindTask("Game"));
-    if (!root)
-    {
-        kest::CLog::GetSingletonPtr()->Error() << "CQuilloManagerTask - no root task named Game" << std::endl;
-        return;
-    }
     kest::CConsoleArgs args;
     if (!level.empty()) args.AddString(level);
-    root->StartSubTask(name, level.empty() ? nullptr : &args);
+    SwitchSubTask(name, level.empty() ? nullptr : &args);
 }
 
-// The first listed level not completed yet, else the first level.
+} // namespace
+
 std::string NextLevelToPlay()
 {
     CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
@@ -38,6 +28,8 @@ std::string NextLevelToPlay()
         if (!list->IsLevelCompleted(i) && !list->GetLevelFilename(i).empty()) return list->GetLevelFilename(i);
     return list->GetLevelFilename(1);
 }
+
+namespace {
 
 class CMenuStandIn : public kest::CTask
 {

@@ -84,14 +84,26 @@ void DownloadAndPlayLevel(const std::string& webId)
                        << " is not downloaded" << std::endl;
 }
 
-void OpenFileAtStart(const std::string& path)
+namespace {
+
+CQuilloManagerTask* FindRootTask(const char* caller)
 {
     CQuilloManagerTask* root =
         dynamic_cast<CQuilloManagerTask*>(kest::CTaskFactory::GetSingletonPtr()->FindTask("Game"));
-    if (root)
-        root->OnDropFile(path);
-    else
-        kest::CLog::GetSingletonPtr()->Error() << "OpenFileAtStart() - no game started to open " << path << std::endl;
+    if (!root) kest::CLog::GetSingletonPtr()->Error() << caller << " - no root task named Game" << std::endl;
+    return root;
+}
+
+} // namespace
+
+void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args)
+{
+    if (CQuilloManagerTask* root = FindRootTask("SwitchSubTask()")) root->StartSubTask(name, args);
+}
+
+void OpenFileAtStart(const std::string& path)
+{
+    if (CQuilloManagerTask* root = FindRootTask("OpenFileAtStart()")) root->OnDropFile(path);
 }
 
 CQuilloManagerTask::CQuilloManagerTask()

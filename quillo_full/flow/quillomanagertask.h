@@ -53,6 +53,17 @@ kest::CTask* MakeSubTask(const std::string& name);
 // web service the game plays offline and says so in the log.
 void DownloadAndPlayLevel(const std::string& webId);
 
+// StartSubTask on the root task "Game" (a sub-task asking for its own
+// replacement, which is deleted before this returns; it touches nothing of
+// itself afterwards). The arguments go in as they are, never through a
+// console line. An error line when there is no root task.
+void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args);
+
+// The level to continue with when no menu or map chooses one: the first
+// listed level not completed yet, else the first level; empty when none
+// is listed.
+std::string NextLevelToPlay();
+
 // The dropped-file road for a file named at start (TakeFileToOpen), on the
 // root task "Game" that the start-up script started; an error line when
 // there is none.

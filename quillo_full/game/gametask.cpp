@@ -1,0 +1,369 @@
+#include "quillo_full/game/gametask.h"
+
+#include "kest/platform/input/mouse.h"
+#include "kest/utils/console/consoleargs.h"
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/log/log.h"
+#include "kest/utils/random/random.h"
+#include "quillo_full/drawing/drawingrenderer.h"
+#include "quillo_full/flow/flowservices.h"
+#include "quillo_full/flow/quillomanagertask.h"
+#include "quillo_full/game/gametaskimpl.h"
+#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/progress/levellist.h"
+
+#include <ctime>
+
+namespace quillo {
+
+const char* const CQuilloTask::OPEN_MAP = "?open_map?";
+const char* const CQuilloTask::PLAYBACK = "?playback?";
+const char* const CQuilloTask::DEBUG_LEVEL_FILE = "temp/temp_crap.xml";
+
+namespace {
+
+const unsigned FADE_OUT_MS = 1000;
+const unsigned FADE_IN_MS = 3000;
+// The level-end timer must read more than this before the next level.
+const unsigned LEVEL_END_MS = 1000;
+const unsigned DRAWING_ANIMATION_OFF_MS = 2000;
+
+LevelPlayMaker& Maker()
+{
+    static LevelPlayMaker maker;
+    return maker;
+}
+
+GameplayOptions& Gameplay() { return *CGlobalOptions::GetSingletonPtr()->myGameplay; }
+DebugOptions& Debug() { return *CGlobalOptions::GetSingletonPtr()->myDebug; }
+
+unsigned AppTime() { return kest::CGlobalAppTimer::GetSingletonPtr()->GetTime(); }
+
+void DrawingAnimationAsOptions()
+{
+    const unsigned duration = Gameplay().drawingAnimationDuration;
+    SetDrawingAnimation(duration != 0, duration);
+}
+
+// A level file from the start line: "", the name, or "?..." words.
+std::string TextArgument(kest::CConsoleArgs* args, int index)
+{
+    if (!args || args->Size() <= index || !args->IsType(index, kest::CVariable::TYPE_STRING)) return std::string();
+    return args->GetString(index);
+}
+
+} // namespace
+
+void SetLevelPlayMaker(LevelPlayMaker maker) { Maker() = std::move(maker); }
+
+ILevelPlay* MakeLevelPlay(ILevelPlayOwner* owner)
+{
+    if (Maker()) return Maker()(owner);
+    kest::CLog::GetSingletonPtr()->Error() << "CQuilloTask - no gameplay in this build" << std::endl;
+    return nullptr;
+}
+
+//-----------------------------------------------------------------------------
+
+CQuilloTask::CQuilloTask() {}
+
+CQuilloTask::~CQuilloTask() {}
+
+bool CQuilloTask::Init() { return InitWithParameters(nullptr); }
+
+bool CQuilloTask::InitWithParameters(kest::CConsoleArgs* args)
+{
+    const std::string level = TextArgument(args, 0);
+    const std::string mode = TextArgument(args, 1);
+    if (mode == "playback")
+    {
+        myImpl.reset(new CQuilloTaskImpl(PLAYBACK));
+        myImpl->LoadPlayback(level, std::string());
+    }
+    else
+        myImpl.reset(new CQuilloTaskImpl(level));
+    return true;
+}
+
+void CQuilloTask::Update()
+{
+    if (!myImpl) return;
+    myImpl->Update();
+    if (myImpl->myReturnToMenu)
+    {
+        myImpl.reset();
+        // This task is deleted inside the call.
+        SwitchSubTask(SUBTASK_MENU, nullptr);
+        return;
+    }
+    if (myImpl->myOpenInEditor)
+    {
+        kest::CConsoleArgs args;
+        args.AddString(myImpl->GetLevelName());
+        args.AddNumber(1);
+        myImpl.reset();
+        SwitchSubTask(SUBTASK_EDITOR, &args);
+    }
+}
+
+void CQuilloTask::Stop() { myImpl.reset(); }
+
+void CQuilloTask::Pause()
+{
+    if (myImpl) ++myImpl->myPauseCount;
+}
+
+void CQuilloTask::Resume()
+{
+    if (myImpl) --myImpl->myPauseCount;
+}
+
+bool CQuilloTask::ExecuteCommand(const std::string& line)
+{
+    if (!myImpl) return true;
+    if (line == "Reset()" && myImpl->IsPlayback()) return true;
+    if (!myImpl->ExecuteTextCommand(line)) myImpl->ExecuteCommand(line);
+    return true;
+}
+
+//-----------------------------------------------------------------------------
+
+CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t)
+    : myPauseCount(0), myReturnToMenu(false), myOpenInEditor(false), myLevelFinished(false),
+      myLevelEndTime(0), myLevelEndTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myMouseButtonDown(false),
+      myPlayback(false), myPlaybackEnded(false)
+{
+    myPlay.reset(MakeLevelPlay(this));
+    kest::SetRandomSeed(static_cast<double>(std::time(nullptr)));
+    kest::CMouse::GetSingletonPtr()->AddCapture(this);
+    if (t == OPEN_MAP)
+        OpenMap(std::string(), 0);
+    else if (t == PLAYBACK)
+    {
+        myPlayback = true;
+        myPlaybackEnded = false;
+    }
+    else if (!t.empty())
+        LoadLevel(t);
+    else
+        LevelDone();
+}
+
+CQuilloTask::CQuilloTaskImpl::~CQuilloTaskImpl()
+{
+    // The world goes before the mouse target leaves (the base's destructor).
+    myPlay.reset();
+}
+
+void CQuilloTask::CQuilloTaskImpl::Update()
+{
+    CallFlowService(GetFlowServices().updateCameraAnimator);
+    if (myPauseCount != 0 || !myPlay) return;
+    myPlay->Update();
+    const bool finished = myPlay->IsLevelFinished();
+    if (finished || myPlaybackEnded) CheckLevelEnd(finished);
+}
+
+void CQuilloTask::CQuilloTaskImpl::CheckLevelEnd(bool finished)
+{
+    if (myLevelEndTime == 0 && finished) myLevelEndTime = AppTime() + Gameplay().waitBeforeLoadingNextLevel;
+    // There is no star counter whose animation would hold the level end.
+    if (!myLevelFinished && kest::TimeReached(AppTime(), myLevelEndTime)) FinishLevel();
+    if (myLevelFinished && myLevelEndTimer.GetTime() > LEVEL_END_MS)
+    {
+        LevelDone();
+        CallFlowService(GetFlowServices().fadeFromBlack, FADE_IN_MS);
+    }
+}
+
+void CQuilloTask::CQuilloTaskImpl::FinishLevel()
+{
+    if (myLevelFinished) return;
+    myLevelFinished = true;
+    myLevelEndTimer.Reset();
+    myLevelEndTimer.Resume();
+    if (myPlayback) myPlaybackEnded = true;
+    CallFlowService(GetFlowServices().fadeToBlack, FADE_OUT_MS);
+}
+
+void CQuilloTask::CQuilloTaskImpl::LevelDone()
+{
+    if (myPlayback)
+    {
+        if (myPlaybackLevelName.empty())
+        {
+            myReturnToMenu = true;
+            return;
+        }
+        if (myPlay) myPlay->ClearLevel();
+        SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
+        OpenMap(myPlaybackLevelName, 1);
+        return;
+    }
+    if (myPlay) myPlay->SaveSolution();
+    DrawingAnimationAsOptions();
+    const std::string old = myLevelName;
+    myLevelName = CQuilloLevelList::GetSingletonPtr()->AdvanceToNextLevel();
+    if (myLevelName.empty())
+    {
+        // After the last level; without a map the main menu comes next.
+        SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
+        myReturnToMenu = true;
+        return;
+    }
+    const bool map = Gameplay().showMapAfterLevelFinish;
+    if (!map)
+        ReloadLevel();
+    else if (myPlay)
+        myPlay->ClearLevel();
+    SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
+    if (map) OpenMap(old, 1);
+}
+
+void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name)
+{
+    myLevelName = name;
+    CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
+    list->SetCurrentLevel(name);
+    list->myLastPlayedLevel = name;
+    DrawingAnimationAsOptions();
+    SetSlowDrawingAllowed(false);
+    ReloadLevel();
+    SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
+    SetSlowDrawingAllowed(true);
+}
+
+void CQuilloTask::CQuilloTaskImpl::ReloadLevel()
+{
+    CGlobalOptions::GetSingletonPtr()->RestoreGameplayOptions();
+    kest::CLog::GetSingletonPtr()->Debug() << "Loaded level: " << myLevelName << std::endl;
+    if (myPlay)
+    {
+        myPlay->OnLevelReset();
+        myPlay->LoadLevel(myLevelName);
+    }
+    myLevelFinished = false;
+    myLevelEndTime = 0;
+    myLevelEndTimer.Reset();
+    myLevelEndTimer.Pause();
+    myPlayback = false;
+    myPlaybackEnded = false;
+    CallFlowService(GetFlowServices().resetCameraAnimator);
+}
+
+void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile, const std::string& levelName)
+{
+    myLevelName = levelName;
+    CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
+    list->SetCurrentLevel(levelName);
+    list->myLastPlayedLevel = levelName;
+    myPlayback = true;
+    myPlaybackEnded = false;
+    if (myPlay) myPlay->StartPlayback(solutionFile);
+    myPlaybackLevelName = levelName;
+    myLevelFinished = false;
+    myLevelEndTime = 0;
+    myLevelEndTimer.Reset();
+    myLevelEndTimer.Pause();
+}
+
+void CQuilloTask::CQuilloTaskImpl::OpenMap(const std::string& name, int flag)
+{
+    (void)flag;
+    if (myPlayback)
+    {
+        myPlaybackLevelName.clear();
+        if (Debug().automaticRecording && myPlay) myPlay->StartRecorder();
+    }
+    // No level map in this build: the level it would open on is played.
+    std::string level = myLevelName;
+    if (level.empty()) level = name;
+    if (level.empty()) level = CQuilloLevelList::GetSingletonPtr()->GetCurrentLevel();
+    if (level.empty()) level = NextLevelToPlay();
+    if (level.empty())
+    {
+        myReturnToMenu = true;
+        return;
+    }
+    LoadLevel(level);
+}
+
+bool CQuilloTask::CQuilloTaskImpl::ExecuteTextCommand(const std::string& line)
+{
+    kest::CLog* log = kest::CLog::GetSingletonPtr();
+    if (line == "Reset()")
+        ReloadLevel();
+    else if (line == "LoadNextLevel()")
+        FinishLevel();
+    else if (line == "SaveLevel()" || line == "LoadLevel()")
+    {
+        // Writes and reads a fixed file: for developers.
+        if (!Debug().runningDebug)
+            log->Warning() << "CQuilloTask - " << line << " only with the debug option runningDebug" << std::endl;
+        else if (myPlay)
+        {
+            const std::string path = kest::GetUserDataPath(DEBUG_LEVEL_FILE);
+            if (line == "SaveLevel()")
+                myPlay->SaveLevelFile(path);
+            else
+                myPlay->LoadLevelFile(path);
+        }
+    }
+    else if (line == "EscPressed()")
+        MenuOpen();
+    else if (line == "CheatAllStars()")
+        CQuilloLevelList::GetSingletonPtr()->CompleteAllLevels();
+    else if (line == "TogglePhysicsCollisions()")
+        Debug().physicsShowWireframeCollisions = !Debug().physicsShowWireframeCollisions;
+    else if (line == "AddAGamePin()")
+    {
+        if (myPlay) myPlay->AddPinAtMouse();
+    }
+    else if (line == "SwapToBetweenEditorAndGame()")
+        myOpenInEditor = true;
+    else if (line != "DebugExplosion()" && line != "ClearUserDrawnMaps()")
+        return false;
+    return true;
+}
+
+void CQuilloTask::CQuilloTaskImpl::ExecuteCommand(const std::string& line)
+{
+    if (myPlay) myPlay->ExecuteCommand(line);
+}
+
+void CQuilloTask::CQuilloTaskImpl::MenuOpen()
+{
+    kest::CLog::GetSingletonPtr()->Debug() << "CQuilloTask - no pause menu in this build" << std::endl;
+}
+
+void CQuilloTask::CQuilloTaskImpl::StartTutorial(const std::string& tutorialFile)
+{
+    kest::CLog::GetSingletonPtr()->Debug() << "CQuilloTask - no tutorials in this build: " << tutorialFile
+                                           << std::endl;
+}
+
+void CQuilloTask::CQuilloTaskImpl::MovieBarsOpen() {}
+
+void CQuilloTask::CQuilloTaskImpl::MovieBarsClose() {}
+
+void CQuilloTask::CQuilloTaskImpl::OnMouseMove(int x, int y)
+{
+    if (myPauseCount != 0) return;
+    if (!myPlayback && myPlay) myPlay->MouseMove(x, y);
+}
+
+void CQuilloTask::CQuilloTaskImpl::OnMouseButtonDown(int button)
+{
+    if (myPauseCount != 0 || myPlayback) return;
+    if (myPlay) myPlay->MouseButtonDown(button);
+    myMouseButtonDown = true;
+}
+
+void CQuilloTask::CQuilloTaskImpl::OnMouseButtonUp(int button)
+{
+    if (myPauseCount != 0 || myPlayback) return;
+    myMouseButtonDown = false;
+    if (myPlay) myPlay->MouseButtonUp(button);
+}
+
+} // namespace quillo

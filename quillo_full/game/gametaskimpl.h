@@ -1,0 +1,70 @@
+// The game task's implementation: the level in play and what lies around
+// it (which level, the playback, the level end, the pause count, the mouse,
+// the text commands). See gametask.h.
+#ifndef QUILLO_GAME_GAMETASKIMPL_H
+#define QUILLO_GAME_GAMETASKIMPL_H
+
+#include "kest/platform/input/mouseable.h"
+#include "kest/utils/timer/timer.h"
+#include "quillo_full/game/gametask.h"
+#include "quillo_full/game/levelplay.h"
+
+#include <memory>
+#include <string>
+
+namespace quillo {
+
+class CQuilloTask::CQuilloTaskImpl : public kest::CMouseableImpl, public ILevelPlayOwner
+{
+public:
+    // t: a level file, OPEN_MAP, PLAYBACK or empty (the current level counts
+    // as done and the next one loads).
+    explicit CQuilloTaskImpl(const std::string& t);
+    ~CQuilloTaskImpl() override;
+
+    void Update();
+    void LoadLevel(const std::string& name);
+    void ReloadLevel();
+    void LoadPlayback(const std::string& solutionFile, const std::string& levelName);
+    void OpenMap(const std::string& name, int flag);
+    void LevelDone();
+    // The text commands ("Reset()", "LoadNextLevel()", ...); true: consumed.
+    bool ExecuteTextCommand(const std::string& line);
+    void ExecuteCommand(const std::string& line);
+
+    void FinishLevel() override;
+    void MenuOpen() override;
+    void StartTutorial(const std::string& tutorialFile) override;
+    void MovieBarsOpen() override;
+    void MovieBarsClose() override;
+
+    void OnMouseMove(int x, int y) override;
+    void OnMouseButtonDown(int button) override;
+    void OnMouseButtonUp(int button) override;
+
+    ILevelPlay* GetLevelPlay() const { return myPlay.get(); }
+    const std::string& GetLevelName() const { return myLevelName; }
+    bool IsLevelFinished() const { return myLevelFinished; }
+    bool IsPlayback() const { return myPlayback; }
+
+    int myPauseCount;
+    bool myReturnToMenu;
+    bool myOpenInEditor;
+
+private:
+    void CheckLevelEnd(bool finished);
+
+    std::unique_ptr<ILevelPlay> myPlay;
+    bool myLevelFinished;
+    unsigned myLevelEndTime;   // application time; 0: not set
+    kest::CTimer myLevelEndTimer;
+    std::string myLevelName;
+    bool myMouseButtonDown;
+    bool myPlayback;
+    std::string myPlaybackLevelName;
+    bool myPlaybackEnded;
+};
+
+} // namespace quillo
+
+#endif
