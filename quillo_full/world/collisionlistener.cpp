@@ -1,5 +1,7 @@
 #include "quillo_full/world/collisionlistener.h"
 
+#include "quillo_full/world/scriptedcollisions.h"
+
 #include "kest/application/application.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
@@ -34,9 +36,10 @@ void FixedNumber(std::ostringstream& out, float value)
 ICollisionListener* ICollisionListener::CreateNew(const std::string& kind)
 {
     if (kind == "cannon") return new CCannonCollision;
+    if (kind == "scripted") return new CScriptedCollisions;
     auto it = Makers().find(kind);
     if (it != Makers().end()) return it->second();
-    kest::CLog::GetSingletonPtr()->Error() << "ICollisionListener::CreateNew() - unknown collision listener type: "
+    kest::CLog::GetSingletonPtr()->Error() << "ICollisionListener::CreateNew() - couldn't create a new ICollisionListener of type: "
                                            << kind << std::endl;
     return nullptr;
 }

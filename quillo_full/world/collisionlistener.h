@@ -3,7 +3,7 @@
 // bridge's data as "CollisionListener" with a "type" attribute; the level
 // world's contact dispatch calls the listener of each body of a contact after
 // the world step (never inside it). Kinds are made by name with CreateNew:
-// "cannon" is built in; other kinds register a maker.
+// "cannon" and "scripted" are built in; other kinds register a maker.
 //
 // CCannonCollision: when hit, runs "SetTimeout" on the application console
 // so that an explosion near the body follows after a delay; it fires at most

@@ -1,8 +1,11 @@
 #include "quillo_full/world/graphicsbridge.h"
 
+#include "kest/utils/timer/timer.h"
 #include "kest/utils/xml/xmlserialize.h"
 
 namespace quillo {
+
+CQuilloGraphicsBridge::CQuilloGraphicsBridge() : myCreationTime(kest::CGlobalAppTimer::GetSingletonPtr()->GetTime()) {}
 
 CQuilloGraphicsBridge::~CQuilloGraphicsBridge() {}
 

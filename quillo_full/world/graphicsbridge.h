@@ -29,7 +29,7 @@ struct CResetState
 class CQuilloGraphicsBridge : public kest::physics::IGraphicsBridge
 {
 public:
-    CQuilloGraphicsBridge() = default;
+    CQuilloGraphicsBridge();
     ~CQuilloGraphicsBridge() override;
     CQuilloGraphicsBridge(const CQuilloGraphicsBridge&) = delete;
     CQuilloGraphicsBridge& operator=(const CQuilloGraphicsBridge&) = delete;
@@ -66,6 +66,8 @@ public:
 
     std::string myName;
     bool myFadeOutOnDelete = false;
+    // The application time the bridge was made (a fresh stroke hits harder).
+    unsigned myCreationTime;
 
 private:
     CVector2<float> myBodyPosition;

@@ -1,9 +1,9 @@
 // What else a level holds besides its bodies, as far as the level world's
-// own rules need it: constant forces (rockets), the scripted events, the
-// hit-sound chooser and the level's metadata (user pins: userpins.h; wall
-// pins: wallpins.h). Each is the interface its owner builds on; the level
-// world keeps them per level and lets go of a body in all of them before the
-// body goes.
+// own rules need it: constant forces (rockets) and the hit-sound chooser
+// (user pins: userpins.h; wall pins: wallpins.h; scripted events:
+// scriptedevents.h; metadata: levelmetadata.h). Each is the interface its
+// owner builds on; the level world keeps them per level and lets go of a body
+// in all of them before the body goes.
 //
 // Joints: the user data of a joint is null or the CWallPin it belongs to.
 // When a body is destroyed Box2D destroys its joints, and the level world
@@ -13,7 +13,8 @@
 #define QUILLO_WORLD_LEVELOBJECTS_H
 
 #include "kest/utils/math/vector2.h"
-#include "quillo_full/progress/levelstats.h"
+#include "quillo_full/world/levelmetadata.h"
+#include "quillo_full/world/scriptedevents.h"
 
 #include <box2d/box2d.h>
 
@@ -33,38 +34,6 @@ public:
     virtual bool IsOnBody(const b2Body* body) const = 0;
 };
 
-class CScriptedEvents
-{
-public:
-    virtual ~CScriptedEvents() {}
-    // Level time, advanced in ticks by the world's step.
-    virtual void Tick(unsigned ms) { myLevelTime += ms; }
-    unsigned GetLevelTime() const { return myLevelTime; }
-    // Everything scheduled for the body is dropped.
-    virtual void ForgetBody(const b2Body* body) { (void)body; }
-    virtual void OnLevelEnd() { ++myLevelEnds; }
-    // The player drew an object of that type (not in the editor).
-    virtual void OnObjectDrawn(int objectType) { (void)objectType; }
-    // The player's actions outside the editor: a rope drawn, a pin placed,
-    // the ball kicked one way or the other.
-    virtual void OnDrawRope() {}
-    virtual void OnDrawPin() {}
-    virtual void OnBallClickLeft() {}
-    virtual void OnBallClickRight() {}
-    int GetLevelEndCount() const { return myLevelEnds; }
-    // The current play's statistics record.
-    virtual CLevelStats& GetLevelStats() { return *CLevelStats::GetSingletonPtr(); }
-    virtual void Reset()
-    {
-        myLevelTime = 0;
-        myLevelEnds = 0;
-    }
-
-private:
-    unsigned myLevelTime = 0;
-    int myLevelEnds = 0;
-};
-
 // Chooses and plays the hit sounds; its table of when a pair last sounded
 // belongs to one level world.
 class IHitSounds
@@ -74,14 +43,6 @@ public:
     virtual void OnCollision(b2Body* a, b2Body* b, float speed) = 0;
     virtual void ForgetBody(const b2Body* body) = 0;
     virtual void Clear() = 0;
-};
-
-struct CLevelMetaData
-{
-    std::string UID, Author, DateCreated, GameVersion, LevelName, LevelDescription;
-    bool is_editable = true;
-
-    void Reset() { *this = CLevelMetaData(); }
 };
 
 } // namespace quillo

@@ -438,7 +438,7 @@ std::vector<CShapeDef> CPhysicsTask::CPhysicsTaskImpl::MakePolygonShapes(std::ve
 void CPhysicsTask::CPhysicsTaskImpl::DetachBody(b2Body* body)
 {
     if (!body) return;
-    myScriptedEvents.ForgetBody(body);
+    myScriptedEvents.OnBodyRemoved(body);
     for (size_t i = 0; i < myConstantForces.size();) {
         if (myConstantForces[i]->IsOnBody(body)) {
             myConstantForces[i] = std::move(myConstantForces.back());

@@ -25,6 +25,10 @@
 
 class b2Body;
 
+namespace kest {
+class CXmlNode;
+}
+
 namespace quillo {
 
 struct CLevelMetaData;
@@ -61,6 +65,15 @@ public:
     CScriptedEvents& GetScriptedEvents();
     CLevelMetaData& GetLevelMetaData();
     CVector2<float> GetBallPosition() const;
+
+    // The level document (root "Level"). Reading replaces the level (it is
+    // cleared first) and ends with RecheckBallPosition; a file that cannot be
+    // read leaves the level as it was. SaveToXml's tree is the caller's
+    // (kest::CXmlNode::FreeNode); LoadFromXml only reads the tree it is given.
+    bool SaveLevel(const std::string& fileName);
+    void LoadLevel(const std::string& fileName);
+    kest::CXmlNode* SaveToXml();
+    void LoadFromXml(const kest::CXmlNode* level);
 
     void AddBall(const CVector2<float>& point);
     // Pushes the ball (the mouse controller on a click); outside the editor

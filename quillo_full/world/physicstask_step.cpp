@@ -38,7 +38,7 @@ void CPhysicsTask::CPhysicsTaskImpl::Update(float dt)
     myOptions = CWorldOptions::Read();
     ApplyConstantForces();
     Step(dt);
-    if (dt > 0) myScriptedEvents.Tick(static_cast<unsigned>(myEventTickMs));
+    if (dt > 0) myScriptedEvents.Update(static_cast<unsigned>(myEventTickMs));
     DispatchContacts();
     CheckLevelFinished();
     CheckOverload();

@@ -23,6 +23,7 @@
 #include "quillo_full/world/levelobjects.h"
 #include "quillo_full/world/physicstask.h"
 #include "quillo_full/world/ropes.h"
+#include "quillo_full/world/scriptedevents.h"
 #include "quillo_full/world/userpins.h"
 #include "quillo_full/world/wallpins.h"
 
@@ -31,6 +32,10 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace kest {
+class CXmlSerializeContext;
+}
 
 namespace quillo {
 
@@ -131,6 +136,11 @@ public:
 
     void Clear();
     void DestroyWorld();
+
+    // --- level document (leveldocument.cpp) ----------------------------------------
+    static const char* const LEVEL_VERSION;
+    // Both directions of the "Level" element.
+    void Serialize(kest::CXmlSerializeContext& context);
 
     // --- step --------------------------------------------------------------
     void Update(float dt);

@@ -49,7 +49,7 @@ std::vector<CVector2<float> > TranslateOutline(const CVector2<float>& centre, co
 void CPhysicsTask::CPhysicsTaskImpl::OnObjectDrawn(int objectType, const CVector2<float>& centre)
 {
     if (myEditorMode) return;
-    myScriptedEvents.OnObjectDrawn(objectType);
+    myScriptedEvents.OnDrawObject(objectType);
     myBallTracker.OnObjectDrawn(objectType, centre);
 }
 

@@ -129,7 +129,7 @@ TEST_F(CannonTest, KindsAreMadeByNameAndUnknownOnesRefused)
 {
     kest_test::CLogCapture log;
     EXPECT_EQ(nullptr, ICollisionListener::CreateNew("rocket"));
-    EXPECT_TRUE(log.Has("unknown collision listener type: rocket", kest::LOG_ERROR));
+    EXPECT_TRUE(log.Has("couldn't create a new ICollisionListener of type: rocket", kest::LOG_ERROR));
     ICollisionListener::RegisterKind("rocket", [] { return new CCannonCollision; });
     std::unique_ptr<ICollisionListener> made(ICollisionListener::CreateNew("rocket"));
     EXPECT_NE(nullptr, made);

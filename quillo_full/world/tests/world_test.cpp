@@ -1,3 +1,4 @@
+#include "leveltesting.h"
 #include "worldtesting.h"
 
 #include "quillo_full/progress/levelstats.h"
@@ -92,6 +93,8 @@ TEST_F(WorldTest, SixtyUpdatesLetAFreeBallFallAndUpdateZeroMovesNothing)
 TEST_F(WorldTest, TheFallingBallCollectsTheStarsOnItsLineInOrderOnceEach)
 {
     CStarOrder order;
+    quillo_test::CLevelConsole console;
+    myTask->GetScriptedEvents().SetEventScript(quillo::CScriptedEvents::EVENT_LEVELEND, "Game::GameSetLevelEnd()");
     for (float y : {2.0f, 4.0f, 6.0f}) myTask->AddCollectable(CVector2<float>(0, y));
     myTask->AddCollectable(CVector2<float>(5, 3));
     myTask->AddBall(CVector2<float>(0, 0));
@@ -104,7 +107,8 @@ TEST_F(WorldTest, TheFallingBallCollectsTheStarsOnItsLineInOrderOnceEach)
     EXPECT_TRUE(myTask->IsLevelFinished());
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), order.ids);
     Steps(3);
-    EXPECT_EQ(1, myTask->GetScriptedEvents().GetLevelEndCount()) << "the level-end event fires when it becomes true";
+    EXPECT_EQ((std::vector<std::string>{"GameSetLevelEnd"}), console.ran)
+        << "the level-end event fires when it becomes true";
 }
 
 TEST_F(WorldTest, AStarIsCollectedOnlyWithinTheSumOfTheRadii)
@@ -399,11 +403,11 @@ TEST_F(WorldTest, ALiftedBallIsCountedAndResetOnlyWhenTheOptionIsOn)
         Gameplay().resetBallIfShapeLifting = resetOption;
         myTask->AddBall(CVector2<float>(0, 0));
         Steps(10);
-        const int counted = quillo::CLevelStats::GetSingletonPtr()->myDrawingUnderTheBall;
+        const int counted = myTask->GetScriptedEvents().GetLevelStats().myDrawingUnderTheBall;
         impl->myBallTracker.SetLiftCount(3);
         myTask->Update(0.016f);
         EXPECT_EQ(0, impl->myBallTracker.GetLiftCount());
-        EXPECT_EQ(counted + 1, quillo::CLevelStats::GetSingletonPtr()->myDrawingUnderTheBall);
+        EXPECT_EQ(counted + 1, myTask->GetScriptedEvents().GetLevelStats().myDrawingUnderTheBall);
         EXPECT_EQ(resetOption, impl->FindBall()->GetPosition().y == 0) << resetOption;
     }
 }

@@ -1,0 +1,126 @@
+#include "worldtesting.h"
+
+#include "kest/testing/files.h"
+#include "kest/utils/string/string.h"
+#include "kest/utils/xml/xmlserialize.h"
+
+using quillo::CScriptedEvents;
+using quillo_test::WorldTest;
+
+namespace {
+
+const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
+
+class LevelDocumentTest : public WorldTest
+{
+protected:
+    std::string Text()
+    {
+        kest::CXmlNode* level = myTask->SaveToXml();
+        const std::string text = kest::XmlNodeToString(level);
+        kest::CXmlNode::FreeNode(level);
+        return text;
+    }
+    void Load(const std::string& text)
+    {
+        kest::CXmlNode* level = kest::XmlReadString(text);
+        myTask->LoadFromXml(level);
+        kest::CXmlNode::FreeNode(level);
+    }
+    // Saved, loaded and saved again: the same text.
+    std::string RoundTrip()
+    {
+        const std::string first = Text();
+        Load(first);
+        EXPECT_EQ(first, Text());
+        return first;
+    }
+    std::vector<std::string> ChildNames(const std::string& text)
+    {
+        std::vector<std::string> names;
+        kest::CXmlNode* level = kest::XmlReadString(text);
+        for (int i = 0; level && i < level->GetChildCount(); ++i) names.push_back(level->GetChild(i)->GetName());
+        kest::CXmlNode::FreeNode(level);
+        return names;
+    }
+};
+
+} // namespace
+
+// Texts are stored as typed and escaped once by the writer: markup, entities
+// as text and the end tag of a solution's embedded level all come back.
+TEST_F(LevelDocumentTest, MetaDataAndEventsRoundTripWithMarkupInTheirTexts)
+{
+    quillo::CLevelMetaData& meta = myTask->GetLevelMetaData();
+    meta.UID = "a1b2";
+    meta.Author = "Ann & Bob";
+    meta.DateCreated = "2026-12-15";
+    meta.GameVersion = "00.00.55";
+    meta.LevelName = "<Tom's> \"hill\" & &lt;dale&gt;";
+    meta.LevelDescription = "Up</LevelData>\nand over  ";
+    meta.is_editable = false;
+    CScriptedEvents& events = myTask->GetScriptedEvents();
+    events.SetEventScript(CScriptedEvents::EVENT_STARTUP, "Game::MenuOpen( \"a < b && c\" )");
+    events.SetEventScript(CScriptedEvents::EVENT_LEVELEND, "");
+
+    const std::string text = RoundTrip();
+    EXPECT_EQ("<Tom's> \"hill\" & &lt;dale&gt;", myTask->GetLevelMetaData().LevelName);
+    EXPECT_EQ("Up</LevelData>\nand over  ", myTask->GetLevelMetaData().LevelDescription);
+    EXPECT_EQ("Ann & Bob", myTask->GetLevelMetaData().Author);
+    EXPECT_FALSE(myTask->GetLevelMetaData().is_editable);
+    EXPECT_EQ((std::map<int, std::string>{{1, "Game::MenuOpen( \"a < b && c\" )"}, {2, ""}}),
+              myTask->GetScriptedEvents().GetEvents());
+    EXPECT_EQ(std::string::npos, text.find("</LevelData>"));
+    EXPECT_NE(std::string::npos, text.find("&lt;Tom's&gt; \"hill\" &amp; &amp;lt;dale&amp;gt;")) << text;
+    EXPECT_EQ(0u, text.find("<Level version=\"1.8.0\" >\n  <MetaData is_editable=\"0\" >\n    <UID>\n      a1b2"))
+        << text;
+    EXPECT_EQ((std::vector<std::string>{"MetaData", "Events"}), ChildNames(text));
+
+    // The byte search that tells level files from others finds the root
+    // after a partial start of it.
+    const std::string buffer = "<" + text;
+    EXPECT_TRUE(kest::ContainsStringInBuffer("<Level version=", buffer.data(), static_cast<int>(buffer.size())));
+}
+
+// Versions compare as texts: "1.10.0" comes before "1.3.0" and takes the
+// old-format road, which reads nothing of the current form.
+TEST_F(LevelDocumentTest, VersionsAreComparedAsText)
+{
+    const struct
+    {
+        const char* attribute;
+        bool current;
+    } cases[] = {{"", true},          {"version=\"1.8.0\"", true}, {"version=\"1.3.0\"", true},
+                 {"version=\"2\"", true}, {"version=\"1.2.9\"", false}, {"version=\"1.10.0\"", false},
+                 {"version=\"1\"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        kest_test::CLogCapture log;
+        Load(std::string("<Level ") + c.attribute +
+             "><MetaData><LevelName>Hill</LevelName></MetaData><Events><OnEvent event=\"event_startup\">"
+             "<ExecuteScript>Game::Reset()</ExecuteScript></OnEvent></Events></Level>");
+        EXPECT_EQ(c.current ? "Hill" : "", myTask->GetLevelMetaData().LevelName);
+        EXPECT_EQ(c.current ? 1u : 0u, myTask->GetScriptedEvents().GetEvents().size());
+        EXPECT_EQ(c.current ? 0 : 1, log.Count("The current file is in older version of the game", kest::LOG_WARNING));
+        EXPECT_EQ(c.current ? 0 : 1, log.Count("This might cause some problems.", kest::LOG_WARNING));
+    }
+}
+
+TEST_F(LevelDocumentTest, FilesSaveAndLoadAndAFileThatCannotBeReadLeavesTheLevel)
+{
+    kest_test::CTempFolder folder("level_document");
+    ASSERT_TRUE(folder.Make());
+    const std::string file = folder.GetPath() + "/hill.xml";
+    myTask->GetLevelMetaData().LevelName = "Hill";
+    ASSERT_TRUE(myTask->SaveLevel(file));
+    const std::string saved = Text();
+    myTask->Clear();
+    myTask->LoadLevel(file);
+    EXPECT_EQ(saved, Text());
+    EXPECT_EQ(saved, kest_test::ReadText(file).substr(0, saved.size()));
+
+    kest_test::CLogCapture log;
+    myTask->LoadLevel(folder.GetPath() + "/missing.xml");
+    EXPECT_EQ("Hill", myTask->GetLevelMetaData().LevelName);
+    EXPECT_TRUE(log.Has("couldn't find any reference to the ball", kest::LOG_ERROR));
+}
