@@ -46,7 +46,10 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        Advance(10000);  // well past any earlier firing
+        // Well past the program's start and any earlier firing (the
+        // application clock starts at 0 when first read).
+        AppTime();
+        Advance(10000);
         myTarget = Box(CVector2<float>(0, 5), CVector2<float>(4, 1), true, "target");
         myStroke = Box(CVector2<float>(0, 3), CVector2<float>(1, 1), false, "removeable");
     }
