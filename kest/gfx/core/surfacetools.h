@@ -43,8 +43,17 @@ struct CStampArea
 };
 CStampArea PlaceAlphaMap(const CAlphaMap& mask, int x, int y, int surfaceW, int surfaceH);
 
-// Mixes the coloured mask into the pixels of the area (helper pixels: red
-// bits 0-7 as the colour packs them), staying inside the buffer.
+// The renderers' drawing helpers hold pixels as surfaces give them (alpha
+// in bits 24-31, red 16-23, green 8-15, blue 0-7): the colour with red and
+// blue trading places, so that packing it puts red where they read red.
+inline CColor<unsigned char> HelperPixelColor(const CColor<unsigned char>& color)
+{
+    return CColor<unsigned char>(color.b, color.g, color.r, color.a);
+}
+
+// Mixes the coloured mask into the pixels of the area, staying inside the
+// buffer. The colour is packed as CColor packs it (red in bits 0-7): pass
+// HelperPixelColor of a colour to stamp into the helpers of the renderers.
 void StampAlphaMap(CPixelBuffer& pixels, const CAlphaMap& mask, const CStampArea& area,
                    const CColor<unsigned char>& color, IColorMixer& mixer, int maxAlpha);
 

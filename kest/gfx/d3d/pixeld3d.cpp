@@ -431,7 +431,7 @@ void CPixelD3D::CBrushBlittingInterfaceD3D::Blit(IPixel* target, const CAlphaMap
     if (!texture || !texture->texture) return;
     CD3DDrawingHelper* helper = D3D_CreateDrawingHelper(texture);
     if (!helper || !helper->pixels.IsValid()) return;
-    StampAlphaMap(helper->pixels, *mask, area, color, *mixer, maxAlpha);
+    StampAlphaMap(helper->pixels, *mask, area, HelperPixelColor(color), *mixer, maxAlpha);
     helper->AddDirtyRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 

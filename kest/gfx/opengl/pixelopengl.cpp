@@ -367,7 +367,7 @@ void CPixelOpenGL::CBrushBlittingInterfaceOpenGL::Blit(IPixel* target, const CAl
     if (!texture || !texture->name) return;
     COpenGLDrawingHelper* helper = OpenGL_CreateDrawingHelper(texture);
     if (!helper || !helper->pixels.IsValid()) return;
-    StampAlphaMap(helper->pixels, *mask, area, color, *mixer, maxAlpha);
+    StampAlphaMap(helper->pixels, *mask, area, HelperPixelColor(color), *mixer, maxAlpha);
     helper->AddDirtyRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 

@@ -299,8 +299,8 @@ TEST_F(D3DSurfaceTest, BrushStampsGoIntoTheHelperClippedAndReachTheTextureAtTheU
     CD3DTexture* texture = static_cast<CPixelD3D*>(surface)->GetTexture();
     ASSERT_NE(texture->helper, nullptr);
     const CPixelBuffer& pixels = texture->helper->pixels;
-    EXPECT_EQ(pixels.At(0, 0), 0x0e030201u);  // coverage 14, red in bits 0-7
-    EXPECT_EQ(pixels.At(1, 1), 0x12030201u);
+    EXPECT_EQ(pixels.At(0, 0), 0x0e010203u);  // coverage 14, red in bits 16-23 as the texels
+    EXPECT_EQ(pixels.At(1, 1), 0x12010203u);
     EXPECT_EQ(pixels.At(2, 0), 0u);
     EXPECT_TRUE(texture->helper->dirty);
     EXPECT_EQ(CRect<int>(texture->helper->dirtyX, texture->helper->dirtyY, texture->helper->dirtyW,
@@ -309,14 +309,14 @@ TEST_F(D3DSurfaceTest, BrushStampsGoIntoTheHelperClippedAndReachTheTextureAtTheU
     // Not in the texture before the upload, unchanged there after it.
     EXPECT_EQ(Texel(surface, 0, 0), 0u);
     D3D_UpdateAllDrawingHelpers();
-    EXPECT_EQ(Texel(surface, 0, 0), 0x0e030201u);
+    EXPECT_EQ(Texel(surface, 0, 0), 0x0e010203u);
     EXPECT_FALSE(texture->helper->dirty);
     // A clean with a helper clears the helper and marks the area.
     surface->Clean(CRect<int>(0, 0, 1, 1));
     EXPECT_EQ(pixels.At(0, 0), 0u);
     D3D_UpdateAllDrawingHelpers();
     EXPECT_EQ(Texel(surface, 0, 0), 0u);
-    EXPECT_EQ(Texel(surface, 1, 1), 0x12030201u);
+    EXPECT_EQ(Texel(surface, 1, 1), 0x12010203u);
     Gfx::FreeImage(surface);
 }
 

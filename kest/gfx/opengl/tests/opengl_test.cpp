@@ -223,8 +223,8 @@ TEST_F(OpenGLTest, BlitsAreBatchedByTextureAndFlushedBeforeUploads)
 
     ExpectNear(ReadScreen(10, 10), Rgb{255, 0, 0}, "file");
     ExpectNear(ReadScreen(11, 10), Rgb{128, 0, 0}, "file at half alpha");
-    // Helper pixels go up with red and blue exchanged.
-    ExpectNear(ReadScreen(12, 10), Rgb{200, 0, 0}, "canvas before the new stroke");
+    // Brush colours show as they were given.
+    ExpectNear(ReadScreen(12, 10), Rgb{0, 0, 200}, "canvas before the new stroke");
     ExpectNear(ReadScreen(13, 10), Rgb{0, 0, 0}, "file tinted without red");
     ExpectNear(ReadScreen(14, 10), Rgb{0, 150, 0}, "canvas after the new stroke");
     EXPECT_EQ(batch.GetLastStats().drawCalls, 1);
@@ -436,7 +436,8 @@ TEST_F(OpenGLTest, StampsAreClippedToTheSurface)
     EXPECT_EQ(helper->dirtyY, 0);
     EXPECT_EQ(helper->dirtyW, 2);
     EXPECT_EQ(helper->dirtyH, 2);
-    const std::uint32_t stamped = 10u | (20u << 8) | (30u << 16) | (200u << 24);
+    // As surfaces hold pixels: red in bits 16-23.
+    const std::uint32_t stamped = (10u << 16) | (20u << 8) | 30u | (200u << 24);
     EXPECT_EQ(helper->pixels.At(0, 0), stamped);
     EXPECT_EQ(helper->pixels.At(1, 0), stamped);
     EXPECT_EQ(helper->pixels.At(1, 1), 0u);  // mask cell (3, 3)
@@ -459,8 +460,8 @@ TEST_F(OpenGLTest, StampsAreClippedToTheSurface)
     OpenGL_UpdateAllDrawingHelpers();
     EXPECT_FALSE(helper->dirty);
     const std::vector<unsigned char> bytes = ReadTexture(TextureOf(canvas));
-    EXPECT_EQ(bytes[0], 30);  // bits 16-23 go up as red
-    EXPECT_EQ(bytes[2], 10);
+    EXPECT_EQ(bytes[0], 10);  // red stays red
+    EXPECT_EQ(bytes[2], 30);
     EXPECT_EQ(bytes[3], 200);
     Gfx::FreeImage(canvas);
 }
@@ -547,7 +548,8 @@ TEST_F(OpenGLTest, TexturesAreRebuiltAfterANewVideoMode)
     EXPECT_TRUE(TextureOf(drawn)->helper->dirty);
     OpenGL_FlushTextureBuffers();
     const std::vector<unsigned char> strokes = ReadTexture(TextureOf(drawn));
-    EXPECT_EQ(strokes[0], 255);  // blue (bits 16-23) goes up as red
+    EXPECT_EQ(strokes[0], 0);  // the blue stroke stays blue
+    EXPECT_EQ(strokes[2], 255);
     EXPECT_EQ(strokes[3], 255);
     EXPECT_EQ(strokes[4], 0);
     for (unsigned char byte : ReadTexture(TextureOf(plain))) EXPECT_EQ(byte, 0);
