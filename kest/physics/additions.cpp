@@ -218,5 +218,24 @@ std::vector<bool> CheckMassUpdates(const std::vector<const b2FixtureDef*>& fixtu
     return allowed;
 }
 
+namespace {
+constexpr float DAMPING_STEP = 0.016f;
+constexpr float FULL_DAMPING = 1e6f;
+} // namespace
+
+float DampingToCoefficient(float factor)
+{
+    if (!(factor > 0)) return 0;
+    if (factor >= 1) return FULL_DAMPING;
+    return std::min(FULL_DAMPING, factor / ((1 - factor) * DAMPING_STEP));
+}
+
+float DampingFromCoefficient(float coefficient)
+{
+    if (!(coefficient > 0)) return 0;
+    if (coefficient >= FULL_DAMPING) return 1;
+    return coefficient * DAMPING_STEP / (1 + coefficient * DAMPING_STEP);
+}
+
 } // namespace physics
 } // namespace kest

@@ -159,6 +159,14 @@ private:
     BrokenHandler myBrokenHandler;
 };
 
+// Damping: the game keeps a factor d per step (0..1), Box2D a coefficient c
+// that slows a velocity by 1 / (1 + h c). c = d / ((1 - d) 0.016); d is
+// clamped to 0..1 first (not a number counts as 0) and 1 gives a coefficient
+// so large that nothing moves.
+float DampingToCoefficient(float factor);
+// The factor back from a coefficient (the inverse of the above).
+float DampingFromCoefficient(float coefficient);
+
 // Whether adding the fixture definitions one by one to a body of this type
 // keeps Box2D's mass update sound: a dynamic body whose rotational inertia
 // about its centre of mass would come out 0 or less (float cancellation with

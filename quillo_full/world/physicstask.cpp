@@ -273,24 +273,23 @@ void CPhysicsTask::CPhysicsTaskImpl::AllowCollision(b2Body* a, b2Body* b) { myPa
 
 // --- body factory -------------------------------------------------------------------
 
-b2Body* CPhysicsTask::CPhysicsTaskImpl::CreateBody(const CVector2<float>& position, float angle,
-                                                     const std::vector<CShapeDef>& shapes,
-                                                     CQuilloGraphicsBridge* bridge, bool removeable, int objectType)
+b2Body* CreateCheckedBody(b2World* world, b2BodyDef def, const std::vector<CShapeDef>& shapes,
+                          const std::string& caller)
 {
-    if (!myWorld || myWorld->IsLocked()) {
-        Log().Error() << "CPhysicsTask::CreateBody() - no body made while the world steps" << std::endl;
+    if (!world || world->IsLocked()) {
+        Log().Error() << caller << " - no body made while the world steps" << std::endl;
         return nullptr;
     }
-    if (!IsSoundPlacement(position, angle)) {
-        Log().Error() << "CPhysicsTask::CreateBody() - refused: position or angle not finite or too far out"
-                      << std::endl;
+    if (!IsSoundPlacement(CVector2<float>(def.position.x, def.position.y), def.angle)) {
+        Log().Error() << caller << " - refused: position or angle not finite or too far out" << std::endl;
         return nullptr;
     }
-    if (shapes.size() > static_cast<size_t>(MAX_SHAPES))
-        Log().Warning() << "CPhysicsTask::CreateBody() - " << shapes.size() << " shapes, only the first "
-                        << MAX_SHAPES << " are used" << std::endl;
+    const size_t maxShapes = static_cast<size_t>(CPhysicsTask::CPhysicsTaskImpl::MAX_SHAPES);
+    if (shapes.size() > maxShapes)
+        Log().Warning() << caller << " - " << shapes.size() << " shapes, only the first " << maxShapes
+                        << " are used" << std::endl;
 
-    const size_t count = std::min(shapes.size(), static_cast<size_t>(MAX_SHAPES));
+    const size_t count = std::min(shapes.size(), maxShapes);
     std::vector<b2CircleShape> circles(count);
     std::vector<b2PolygonShape> polygons(count);
     std::vector<b2FixtureDef> fixtures(count);
@@ -299,7 +298,7 @@ b2Body* CPhysicsTask::CPhysicsTaskImpl::CreateBody(const CVector2<float>& positi
     for (size_t i = 0; i < count; ++i) {
         std::string why;
         if (!kest::physics::MakeFixtureDef(shapes[i], circles[i], polygons[i], fixtures[i], &why)) {
-            Log().Warning() << "CPhysicsTask::CreateBody() - shape " << i << " skipped: " << why << std::endl;
+            Log().Warning() << caller << " - shape " << i << " skipped: " << why << std::endl;
             continue;
         }
         accepted.push_back(&fixtures[i]);
@@ -311,23 +310,32 @@ b2Body* CPhysicsTask::CPhysicsTaskImpl::CreateBody(const CVector2<float>& positi
         if (massOk[i])
             sound.push_back(accepted[i]);
         else
-            Log().Warning() << "CPhysicsTask::CreateBody() - a shape skipped: too small to turn so far from the "
-                               "body's centre"
+            Log().Warning() << caller << " - a shape skipped: too small to turn so far from the body's centre"
                             << std::endl;
     }
     if (sound.empty()) {
-        Log().Error() << "CPhysicsTask::CreateBody() - refused: none of its " << shapes.size()
-                      << " shapes can be built" << std::endl;
+        Log().Error() << caller << " - refused: none of its " << shapes.size() << " shapes can be built"
+                      << std::endl;
         return nullptr;
     }
 
-    b2BodyDef def;
+    // A dynamic body without mass would get a mass of 1 from Box2D.
     def.type = dynamic ? b2_dynamicBody : b2_staticBody;
-    def.position = ToB2(position);
-    def.angle = angle;
-    b2Body* body = myWorld->CreateBody(&def);
+    b2Body* body = world->CreateBody(&def);
     if (!body) return nullptr;
     for (const b2FixtureDef* fixture : sound) body->CreateFixture(fixture);
+    return body;
+}
+
+b2Body* CPhysicsTask::CPhysicsTaskImpl::CreateBody(const CVector2<float>& position, float angle,
+                                                     const std::vector<CShapeDef>& shapes,
+                                                     CQuilloGraphicsBridge* bridge, bool removeable, int objectType)
+{
+    b2BodyDef def;
+    def.position = ToB2(position);
+    def.angle = angle;
+    b2Body* body = CreateCheckedBody(myWorld.get(), def, shapes, "CPhysicsTask::CreateBody()");
+    if (!body) return nullptr;
 
     if (bridge) {
         bridge->SetBody(body);

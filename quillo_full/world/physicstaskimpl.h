@@ -31,6 +31,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kest {
@@ -79,6 +80,14 @@ private:
     b2Body* myA;
     b2Body* myB;
 };
+
+// A body of the shapes, each checked first: at most 64 are used, a refused
+// one is skipped with a warning that names the caller, and the body is
+// static when no shape left has a density (the type of def is not looked
+// at). Null, with an error line, when no shape is left, when the placement
+// is not finite or too far out, or while the world steps.
+b2Body* CreateCheckedBody(b2World* world, b2BodyDef def, const std::vector<kest::physics::CShapeDef>& shapes,
+                          const std::string& caller);
 
 // Index of the first uncollected star whose radius strictly contains the
 // point; -1 when none.

@@ -1,5 +1,7 @@
 #include "kest/physics/additions.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace kest::physics;
@@ -194,4 +196,17 @@ TEST(PhysicsAdditions, MassCheckSkipsAShapeThatWouldLeaveNoInertia)
     EXPECT_EQ((std::vector<bool>{false, true}), CheckMassUpdates({&tinyDef, &boxDef}, true));
     EXPECT_EQ((std::vector<bool>{true, true}), CheckMassUpdates({&tinyDef, &boxDef}, false));
     EXPECT_EQ((std::vector<bool>{true}), CheckMassUpdates({&boxDef}, true));
+}
+
+// The game's damping factor survives the way through Box2D's coefficient;
+// out-of-range and non-numbers are clamped, full damping stops a body.
+TEST(Damping, FactorAndCoefficientRoundTrip)
+{
+    for (float d : {0.0f, 0.05f, 0.5f, 0.9f, 0.999f})
+        EXPECT_NEAR(d, DampingFromCoefficient(DampingToCoefficient(d)), 1e-4f) << d;
+    EXPECT_FLOAT_EQ(62.5f, DampingToCoefficient(0.5f));
+    EXPECT_EQ(0.0f, DampingToCoefficient(-3.0f));
+    EXPECT_EQ(0.0f, DampingToCoefficient(std::nanf("")));
+    EXPECT_EQ(1.0f, DampingFromCoefficient(DampingToCoefficient(7.0f)));
+    EXPECT_GT(DampingToCoefficient(1.0f) * 0.017f, 1000.0f);
 }
