@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the picture shown for a level object whose picture file is refused
-or missing:
+"""Writes the pictures of the graphics bridge:
 
   missing_picture.png  64 x 64: a wobbly pencil square in grey-blue with a
       question mark in it, on a clear background, so a broken level shows
       where something should be without hiding the rest
+  dashed_dot.png, dashed_brush.xml  the selection outline: a small soft dot
+      stamped every pixel in dashes of 6
+  dashed_double.png, dashed_double_brush.xml  the outline of hollow objects:
+      two dots side by side across the stroke, turned with it
 
 Fixed seed: running the script again gives the same bytes.
 
@@ -19,6 +22,16 @@ import zlib
 
 SIZE = 64
 INK = (70, 84, 120)
+BRUSH_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<Brush type="brush_normal_alpha">
+  <BrushImage image_file="data/gfx/%s"/>
+  <ScatterVector x="0" y="0"/>
+  <AngleJitter>0</AngleJitter>
+  <Repeat>1</Repeat>
+  <Spacing>6</Spacing>
+  <RotateBasedOnVelocity>%d</RotateBasedOnVelocity>
+</Brush>
+"""
 
 
 def chunk(kind, data):
@@ -78,6 +91,25 @@ def main():
 
     pixels = [(INK[0], INK[1], INK[2], int(round(255 * a))) for a in alpha]
     write_png(os.path.join(folder, "missing_picture.png"), SIZE, SIZE, pixels)
+
+    # Brush masks: black, only their alpha is read.
+    def dots(size, centres, radius):
+        out = []
+        for y in range(size):
+            for x in range(size):
+                a = 0.0
+                for cx, cy in centres:
+                    d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
+                    a = max(a, max(0.0, 1.0 - (d / radius) ** 2))
+                out.append((0, 0, 0, int(round(255 * a))))
+        return out
+
+    write_png(os.path.join(folder, "dashed_dot.png"), 6, 6, dots(6, [(3, 3)], 2.6))
+    write_png(os.path.join(folder, "dashed_double.png"), 12, 12, dots(12, [(6, 2.5), (6, 9.5)], 2.4))
+    for name, image, rotate in (("dashed_brush.xml", "dashed_dot.png", 0),
+                                ("dashed_double_brush.xml", "dashed_double.png", 1)):
+        with open(os.path.join(folder, name), "w") as out:
+            out.write(BRUSH_XML % (image, rotate))
 
 
 if __name__ == "__main__":

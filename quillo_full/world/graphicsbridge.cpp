@@ -8,6 +8,7 @@
 #include "kest/utils/timer/timer.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/drawing/drawingrenderer.h"
 #include "quillo_full/options/globaloptions.h"
 
 #include <cmath>
@@ -22,6 +23,10 @@ constexpr unsigned WIREFRAME_DELAY_MS = 500;
 constexpr unsigned FADE_MS = 1000;
 constexpr int FADE_KILL_MS = 1150;
 constexpr float ROPE_STRETCH_MARGIN = 5.0f;
+constexpr unsigned FLASH_MS = 1500;
+constexpr int FLASH_KILL_MS = 1650;
+const char DASHED_BRUSH_FILE[] = "data/gfx/dashed_brush.xml";
+const char DASHED_DOUBLE_BRUSH_FILE[] = "data/gfx/dashed_double_brush.xml";
 
 unsigned Now() { return kest::CGlobalAppTimer::GetSingletonPtr()->GetTime(); }
 
@@ -222,6 +227,55 @@ void CQuilloGraphicsBridge::SetHighlightSprite(const SpritePtr& sprite)
         AddSprite(myHighlight, 0.0f);
         UpdateSprites();
     }
+}
+
+void CQuilloGraphicsBridge::SetSelectionHighlight(int mode)
+{
+    kest::CLog::GetSingletonPtr()->Debug() << "SetSelectionHighlight: " << mode << std::endl;
+    const SpritePtr main = GetMainSprite();
+    if (mode == 0) {
+        SetHighlightSprite(SpritePtr());
+        if (main.IsValid()) main->PlayAnimation("default");
+        return;
+    }
+    if (mode != 1 && mode != 2) return;
+    if (main.IsNull()) return;
+    if (!myDrawingData) {
+        if (mode == 1) main->PlayAnimation("highlight");
+        return;
+    }
+
+    kest::CBrush brush;
+    LoadBrushFile(brush, myObjectType == OBJECT_HOLLOW ? DASHED_DOUBLE_BRUSH_FILE : DASHED_BRUSH_FILE);
+    CQuilloDrawingData* outlined =
+        myDrawingData->myDrawings.empty() ? myDrawingData.get() : myDrawingData->myDrawings.front();
+    const kest::CRect<int> r = main->GetRect();
+    const CVector2<float> shift = myReferenceCenter - main->GetCenterPosition();
+    const std::vector<CVector2<float> > bounds = {
+        CVector2<float>(static_cast<float>(r.x + 5), static_cast<float>(r.y + 5)) + shift,
+        CVector2<float>(static_cast<float>(r.x + r.w - 5), static_cast<float>(r.y + r.h - 5)) + shift};
+    // The outline runs one way round whatever way the stroke was drawn.
+    std::vector<CVector2<float> >& points = outlined->myPoints;
+    float area = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const CVector2<float>& a = points[i];
+        const CVector2<float>& b = points[(i + 1) % points.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    if (!(area * 0.5f > 0)) ReverseDrawingPoints(outlined);
+
+    const Color grey(45, 45, 45, 255);
+    const int radius = static_cast<int>(brush.GetRadius());
+    SpritePtr outline(CreateCanvasSprite(bounds, brush, grey, radius, 1.0f));
+    if (outline.IsNull()) return;
+    StampPolyline(outlined->myPoints, std::vector<CVector2<float> >(), brush, grey, radius, outline.Get());
+    PlaceLikeMainSprite(outline);
+    if (mode == 1) {
+        SetHighlightSprite(outline);
+        return;
+    }
+    new kest::CExternalAnimator(new kest::CSpriteSetAlphaUpdator(outline.Get(), 0, 1), FLASH_MS, "t", true);
+    kest::KillSpriteAfter(outline, FLASH_KILL_MS);
 }
 
 void CQuilloGraphicsBridge::SetSpriteColor(const Color& color)

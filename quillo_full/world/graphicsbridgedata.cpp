@@ -11,6 +11,8 @@
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/drawing/drawingrenderer.h"
+#include "quillo_full/gameutils/gameutils.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/utils/colorxml.h"
 #include "quillo_full/utils/filenames.h"
@@ -163,9 +165,18 @@ void CQuilloGraphicsBridge::Serialize(CXmlSerializeContext& context)
         myReferenceCenter = main->GetCenterPosition();
         if (centrePoint.x > CENTER_ABSENT && centrePoint.y > CENTER_ABSENT &&
             std::fabs(centrePoint.x) <= MAX_CENTER_FRACTION && std::fabs(centrePoint.y) <= MAX_CENTER_FRACTION) {
-            const kest::CRect<int> rect = main->GetRect();
-            main->SetCenterPoint(static_cast<int>(centrePoint.x * static_cast<float>(rect.w)),
-                                 static_cast<int>(centrePoint.y * static_cast<float>(rect.h)));
+            // Written as fractions of the drawings' bounds, which the brush's
+            // margin makes smaller than the sprite: read back the same way.
+            CVector2<float> low(static_cast<float>(main->GetX()), static_cast<float>(main->GetY()));
+            CVector2<float> extent(static_cast<float>(main->GetRect().w), static_cast<float>(main->GetRect().h));
+            if (myDrawingData) {
+                myDrawingData->UpdateBounds();
+                low = myDrawingData->myMin;
+                extent = myDrawingData->myMax - myDrawingData->myMin;
+            }
+            main->SetCenterPoint(
+                static_cast<int>(std::lround(low.x + centrePoint.x * extent.x - static_cast<float>(main->GetX()))),
+                static_cast<int>(std::lround(low.y + centrePoint.y * extent.y - static_cast<float>(main->GetY()))));
         }
     }
     if (!IsOpaqueWhite(mySpriteColor)) SetSpriteColor(mySpriteColor);
@@ -173,12 +184,14 @@ void CQuilloGraphicsBridge::Serialize(CXmlSerializeContext& context)
     if (myCollisionListener) {
         ++theListenerCount;
         myCollisionListener->SetNumber(theListenerCount);
+        myName = ReplaceUidTags(myName, std::to_string(theListenerCount));
     }
 }
 
 void CQuilloGraphicsBridge::MakeMainSpriteFromDrawings()
 {
-    mySprites[0] = SpritePtr();
+    mySprites[0] = myDrawingData && !myDrawingData->IsEmpty() ? CreateDrawing(myDrawingData.get(), 0, 1.0f)
+                                                              : SpritePtr();
 }
 
 } // namespace quillo

@@ -14,6 +14,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/drawing/drawingrenderer.h"
 #include "quillo_full/world/physicsserializer.h"
 
 #include <lodepng.h>
@@ -351,6 +352,111 @@ TEST_F(BridgeTest, HostileFileNamesFallBack)
     ASSERT_TRUE(drawings);
     ASSERT_EQ(1u, drawings->myDrawings.size());
     EXPECT_EQ(quillo::CQuilloDrawingData::DEFAULT_BRUSH_FILE, drawings->myDrawings[0]->myBrushFile);
+}
+
+} // namespace
+
+namespace {
+
+// A drawing of the points (screen pixels) in the default brush and colour.
+quillo::CQuilloDrawingData* Drawing(const std::vector<CVector2<float> >& points)
+{
+    return new quillo::CQuilloDrawingData(points, Color(40, 60, 200, 255), CVector2<int>(0, 0));
+}
+
+// A stroke body saved and read back keeps its drawings and its rotation
+// centre; an old file of one "drawing" reads as a collection of it. A
+// straight stroke has no height: its centre writes as the middle, never as
+// a division by zero.
+TEST_F(BridgeTest, DrawingsRoundTripWithTheirRotationCentre)
+{
+    quillo::CQuilloDrawingDataCollection stroke;
+    stroke.AddDrawingData(Drawing({{100, 100}, {160, 110}, {150, 170}, {100, 100}}));
+    SpritePtr sprite = quillo::CreateDrawing(&stroke, 0, 1.0f);
+    ASSERT_TRUE(sprite.IsValid());
+    sprite->SetCenterPoint(20, 30);
+    CQuilloGraphicsBridge saved(sprite);
+    saved.AddDrawingData(Drawing({{100, 100}, {160, 110}, {150, 170}, {100, 100}}));
+    const std::string text = WriteGfx(saved);
+    EXPECT_NE(std::string::npos, text.find("type=\"drawing_collection\"")) << text;
+
+    std::unique_ptr<CQuilloGraphicsBridge> read(ReadGfx(text));
+    ASSERT_TRUE(read->GetMainSprite().IsValid());
+    ASSERT_TRUE(read->GetDrawingData());
+    ASSERT_EQ(1u, read->GetDrawingData()->myDrawings.size());
+    EXPECT_EQ(saved.GetDrawingData()->myDrawings[0]->myPoints.size(),
+              read->GetDrawingData()->myDrawings[0]->myPoints.size());
+    EXPECT_EQ(sprite->GetRect().w, read->GetMainSprite()->GetRect().w) << text;
+    EXPECT_EQ(sprite->GetRect().h, read->GetMainSprite()->GetRect().h);
+    ASSERT_TRUE(read->GetMainSprite()->GetCenterPoint());
+    EXPECT_NEAR(20, read->GetMainSprite()->GetCenterPoint()->centerX, 1.0f);
+    EXPECT_NEAR(30, read->GetMainSprite()->GetCenterPoint()->centerY, 1.0f);
+
+    std::unique_ptr<CQuilloGraphicsBridge> old(
+        ReadGfx("<Gfx type=\"drawing\"><DrawingData version=\"1.3.1\"><Points><DrawData>10,10;50,10;50,40;"
+                "</DrawData></Points></DrawingData></Gfx>"));
+    ASSERT_TRUE(old->GetDrawingData());
+    EXPECT_EQ(quillo::CQuilloDrawingData::TYPE_COLLECTION, old->GetDrawingData()->GetDrawingType());
+    EXPECT_EQ(1u, old->GetDrawingData()->myDrawings.size());
+    EXPECT_TRUE(old->GetMainSprite().IsValid());
+
+    quillo::CQuilloDrawingDataCollection line;
+    line.AddDrawingData(Drawing({{100, 200}, {180, 200}}));
+    CQuilloGraphicsBridge flat(quillo::CreateDrawing(&line, 0, 1.0f));
+    flat.AddDrawingData(Drawing({{100, 200}, {180, 200}}));
+    const std::string flatText = WriteGfx(flat);
+    EXPECT_NE(std::string::npos, flatText.find("y=\"0.5\"")) << flatText;
+    EXPECT_EQ(std::string::npos, flatText.find("inf")) << flatText;
+    EXPECT_EQ(std::string::npos, flatText.find("nan")) << flatText;
+}
+
+// Every listener read gets the next number of the run, and the name the
+// number between its markers; a name without markers stays.
+TEST_F(BridgeTest, ListenerNumbersGoIntoTheName)
+{
+    const std::string marked = "<Gfx><GameSpecificData>gate_[UID]old[/UID]</GameSpecificData>"
+                               "<CollisionListener type=\"cannon\"/></Gfx>";
+    std::unique_ptr<CQuilloGraphicsBridge> first(ReadGfx(marked));
+    std::unique_ptr<CQuilloGraphicsBridge> second(ReadGfx(marked));
+    const std::string a = first->GetName(), b = second->GetName();
+    ASSERT_EQ(0u, a.find("gate_[UID]"));
+    EXPECT_NE(a, b);
+    const int n = std::stoi(a.substr(10));
+    EXPECT_EQ("gate_[UID]" + std::to_string(n + 1) + "[/UID]", b);
+    std::unique_ptr<CQuilloGraphicsBridge> again(ReadGfx(WriteGfx(*second)));
+    EXPECT_EQ("gate_[UID]" + std::to_string(n + 2) + "[/UID]", again->GetName());
+    std::unique_ptr<CQuilloGraphicsBridge> plain(
+        ReadGfx("<Gfx><GameSpecificData>gate</GameSpecificData><CollisionListener type=\"cannon\"/></Gfx>"));
+    EXPECT_EQ("gate", plain->GetName());
+}
+
+// Selection: a body with drawings gets a dashed outline as its highlight
+// (and its stroke runs one way round afterwards); the flash is not kept;
+// off takes the highlight away. Without drawings only animations play.
+TEST_F(BridgeTest, SelectionHighlight)
+{
+    quillo::CQuilloDrawingDataCollection stroke;
+    stroke.AddDrawingData(Drawing({{100, 100}, {100, 160}, {160, 160}, {160, 100}}));
+    CQuilloGraphicsBridge bridge(quillo::CreateDrawing(&stroke, 0, 1.0f));
+    bridge.AddDrawingData(Drawing({{100, 100}, {100, 160}, {160, 160}, {160, 100}}));
+    const CVector2<float> firstBefore = bridge.GetDrawingData()->myDrawings[0]->myPoints.front();
+
+    bridge.SetSelectionHighlight(2);
+    EXPECT_EQ(1u, bridge.GetSprites().size());
+    EXPECT_FALSE(bridge.GetHighlight().IsValid());
+    bridge.SetSelectionHighlight(1);
+    ASSERT_TRUE(bridge.GetHighlight().IsValid());
+    EXPECT_EQ(2u, bridge.GetSprites().size());
+    EXPECT_NE(firstBefore, bridge.GetDrawingData()->myDrawings[0]->myPoints.front())
+        << "the clockwise stroke was reversed in place";
+    bridge.SetSelectionHighlight(0);
+    EXPECT_FALSE(bridge.GetHighlight().IsValid());
+    EXPECT_EQ(1u, bridge.GetSprites().size());
+
+    CQuilloGraphicsBridge picture(Picture());
+    picture.SetSelectionHighlight(2);
+    picture.SetSelectionHighlight(1);
+    EXPECT_EQ(1u, picture.GetSprites().size());
 }
 
 } // namespace
