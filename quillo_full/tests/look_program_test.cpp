@@ -1,0 +1,217 @@
+// The game's look in the real test program under an X display: the test task
+// "looktest" shows a drawing file of ours at once and gradually (the end
+// pictures must match), fades the screen to black and back, and shows the
+// pen cursor where xdotool moved the pointer. Frames are read back pixel by
+// pixel. Without DISPLAY the tests are skipped.
+#include "kest/platform/opengl/tests/programtest.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kest_program_test;
+
+const char* const GAME_FILES[] = {
+    "gui/background.png",        "gfx/quillo_brush.xml",       "gfx/quillo_brush_01.png",
+    "gfx/quillo_brush_02.png",   "gfx/quillo_brush_03.png",    "gfx/quillo_brush_04.png",
+    "gfx/quillo_brush_05.png",   "gfx/quillo_brush_06.png",    "gfx/title_fader_00.png",
+    "gfx/title_fader_01.png",    "gfx/cursor_draw.xml",        "gfx/cursor_draw.png",
+    "gfx/cursor_color.xml",      "gfx/cursor_color.png"};
+
+// A ball as the game draws it: an ink-blue outline round (512, 384) and a
+// crimson curve inside, in the drawing file form.
+std::string BallDrawing()
+{
+    auto points = [](float radius, float from, float to, float dx, float dy) {
+        std::string text;
+        const int n = static_cast<int>(std::fabs(to - from) * radius / 5.0f) + 2;
+        for (int i = 0; i <= n; ++i)
+        {
+            const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
+            text += std::to_string(512.0f + dx + radius * std::cos(a)) + "," +
+                    std::to_string(384.0f + dy + radius * std::sin(a)) + ";";
+        }
+        return text;
+    };
+    auto member = [](const char* colour, const std::string& path) {
+        return std::string("<DrawData version=\"1.3.1\" is_erasable=\"0\">") + colour +
+               "<BrushFile>data/gfx/quillo_brush.xml</BrushFile><CenterPoint x=\"512\" y=\"384\"/>"
+               "<Points><DrawData>" + path + "</DrawData></Points></DrawData>";
+    };
+    return "<DrawingData>" + member("<Color r=\"40\" g=\"52\" b=\"160\" a=\"255\"/>", points(70, 0, 6.4f, 0, 0)) +
+           member("<Color r=\"178\" g=\"34\" b=\"52\" a=\"255\"/>", points(40, 3.6f, 5.6f, 10, 40)) +
+           "</DrawingData>\n";
+}
+
+bool IsInk(const SColour& c) { return c.r + c.g + c.b < 450; }
+
+// Ink pixels of the internal screen within the box.
+std::vector<bool> InkMask(const CFrame& frame, int x0, int y0, int x1, int y1)
+{
+    std::vector<bool> mask;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) mask.push_back(IsInk(frame.AtInternal(x, y)));
+    return mask;
+}
+
+// The same in blocks of 4 x 4 pixels, a block counting as ink from 3 ink
+// pixels on: the pencil's grain is left out.
+std::vector<bool> InkBlocks(const CFrame& frame, int x0, int y0, int x1, int y1)
+{
+    std::vector<bool> blocks;
+    for (int by = y0; by + 4 <= y1; by += 4)
+        for (int bx = x0; bx + 4 <= x1; bx += 4)
+        {
+            int n = 0;
+            for (int y = by; y < by + 4; ++y)
+                for (int x = bx; x < bx + 4; ++x) n += IsInk(frame.AtInternal(x, y));
+            blocks.push_back(n >= 3);
+        }
+    return blocks;
+}
+
+int Ones(const std::vector<bool>& mask)
+{
+    int n = 0;
+    for (bool b : mask) n += b;
+    return n;
+}
+
+class LookProgramTest : public CProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        CProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const char* file : GAME_FILES)
+            ASSERT_TRUE(myRun.Copy(std::string(KEST_DATA_DIR) + "/" + file, std::string("data/") + file)) << file;
+        ASSERT_TRUE(myRun.Write("ball.xml", BallDrawing()));
+    }
+
+    // A 1024 x 768 window: its pixels are those of the internal screen.
+    std::string Script(const std::string& plan) const
+    {
+        return "taskload( opengl )\n"
+               "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"" +
+               myCaption +
+               "\", \"icon32.bmp\" )\n"
+               "starttask( event, Event, 5 )\n"
+               "starttask( gfx, Gfx, 20 )\n"
+               "starttask( looktest, Tester, 15, " +
+               plan + ", \"wait quit.go\", \"quit\" )\n";
+    }
+
+    void Load(const std::vector<std::string>& shots, std::vector<CFrame>& frames)
+    {
+        frames.resize(shots.size());
+        for (size_t i = 0; i < shots.size(); ++i) ASSERT_TRUE(frames[i].Load(Path(shots[i]))) << shots[i];
+    }
+
+    void Quit()
+    {
+        Touch(Path("quit.go"));
+        EXPECT_EQ(Finish(), 0);
+        const std::vector<std::string> log = Log();
+        for (const char* fault : {"<!> ", "[ERROR]", "(!) ", "COULDN'T LOAD IMAGE", "unreleased garbage"})
+            EXPECT_EQ(Count(log, fault), 0) << fault;
+        EXPECT_EQ(Count(log, "CTextureManager died gracefully"), 1);
+    }
+};
+
+TEST_F(LookProgramTest, ADrawingShownAtOnceAndGraduallyEndsTheSame)
+{
+    const std::vector<std::string> shots = {"once.png", "start.png", "end.png"};
+    ASSERT_FALSE(Start(Script("\"paper\", \"drawing once ball.xml 0\", \"frames 2\", \"shot once.png\", "
+                              "\"drop once\", \"drawing slow ball.xml 1000\", \"shot start.png\", \"drawers\", "
+                              "\"frames 2\", \"shot end.png\""))
+                     .empty())
+        << "no window named " << myCaption;
+    ASSERT_TRUE(WaitFor(Path(shots.back())));
+    Quit();
+    std::vector<CFrame> frames;
+    Load(shots, frames);
+    if (HasFatalFailure()) return;
+
+    // Around the ball: the outline (radius 70) and the curve inside.
+    const std::vector<bool> once = InkMask(frames[0], 420, 290, 604, 478);
+    const std::vector<bool> start = InkMask(frames[1], 420, 290, 604, 478);
+    const std::vector<bool> end = InkMask(frames[2], 420, 290, 604, 478);
+    EXPECT_GT(Ones(once), 2000);
+    EXPECT_TRUE(IsInk(frames[0].AtInternal(582, 384))) << "the outline's right edge";
+    EXPECT_FALSE(IsInk(frames[0].AtInternal(512, 345))) << "inside the ball";
+    EXPECT_FALSE(IsInk(frames[0].AtInternal(700, 384))) << "outside the ball";
+    // The gradual drawing starts empty or nearly so.
+    EXPECT_LT(Ones(start), Ones(once) / 4);
+    // The brush picks its dabs at random: the two pictures agree but for
+    // the grain.
+    EXPECT_NEAR(Ones(end), Ones(once), Ones(once) / 10);
+    const std::vector<bool> onceBlocks = InkBlocks(frames[0], 420, 290, 604, 478);
+    const std::vector<bool> endBlocks = InkBlocks(frames[2], 420, 290, 604, 478);
+    int both = 0, either = 0;
+    for (size_t i = 0; i < onceBlocks.size(); ++i)
+    {
+        both += onceBlocks[i] && endBlocks[i];
+        either += onceBlocks[i] || endBlocks[i];
+    }
+    EXPECT_GT(either, 150);
+    EXPECT_GT(both * 100, either * 85) << both << " of " << either;
+}
+
+TEST_F(LookProgramTest, AFadeToBlackDarkensTheScreenAndAFadeFromBlackBringsItBack)
+{
+    const std::vector<std::string> shots = {"before.png", "black.png", "after.png"};
+    ASSERT_FALSE(Start(Script("\"paper\", \"drawing ball ball.xml 0\", \"frames 2\", \"shot before.png\", "
+                              "\"fadeto 300\", \"dark\", \"frames 2\", \"shot black.png\", \"fadefrom 300\", "
+                              "\"lit\", \"frames 2\", \"shot after.png\""))
+                     .empty())
+        << "no window named " << myCaption;
+    ASSERT_TRUE(WaitFor(Path(shots.back())));
+    Quit();
+    std::vector<CFrame> frames;
+    Load(shots, frames);
+    if (HasFatalFailure()) return;
+
+    const SColour paper = frames[0].AtInternal(300, 600);
+    EXPECT_GT(paper.r + paper.g + paper.b, 600) << "light paper";
+    for (const auto& point : {std::make_pair(300, 600), std::make_pair(582, 384), std::make_pair(5, 5),
+                              std::make_pair(1020, 764)})
+        EXPECT_TRUE(Near(frames[1].AtInternal(point.first, point.second), BLACK, "faded to black"));
+    EXPECT_TRUE(Near(frames[2].AtInternal(300, 600), paper, "the paper back"));
+    EXPECT_EQ(IsInk(frames[2].AtInternal(582, 384)), IsInk(frames[0].AtInternal(582, 384)));
+}
+
+TEST_F(LookProgramTest, ThePenCursorFollowsTheMouse)
+{
+    const std::vector<std::string> shots = {"first.png", "second.png"};
+    const std::string window = Start(Script("\"paper\", \"cursor 1\", \"wait first.go\", \"frames 5\", "
+                                            "\"shot first.png\", \"wait second.go\", \"frames 5\", "
+                                            "\"shot second.png\""));
+    ASSERT_FALSE(window.empty()) << "no window named " << myCaption;
+    Output("xdotool mousemove --sync --window " + window + " 300 400 2>/dev/null");
+    Touch(Path("first.go"));
+    ASSERT_TRUE(WaitFor(Path("first.png")));
+    Output("xdotool mousemove --sync --window " + window + " 700 300 2>/dev/null");
+    Touch(Path("second.go"));
+    ASSERT_TRUE(WaitFor(Path("second.png")));
+    Quit();
+    std::vector<CFrame> frames;
+    Load(shots, frames);
+    if (HasFatalFailure()) return;
+
+    // The pen's tip at the pointer, its body up and to the right.
+    const int first = Ones(InkMask(frames[0], 298, 328, 346, 402));
+    const int firstAtSecond = Ones(InkMask(frames[0], 698, 228, 746, 302));
+    const int second = Ones(InkMask(frames[1], 698, 228, 746, 302));
+    const int secondAtFirst = Ones(InkMask(frames[1], 298, 328, 346, 402));
+    EXPECT_GT(first, 100);
+    EXPECT_GT(second, 100);
+    EXPECT_LT(firstAtSecond, 5);
+    EXPECT_LT(secondAtFirst, 5);
+    EXPECT_TRUE(IsInk(frames[1].AtInternal(701, 299)) || IsInk(frames[1].AtInternal(702, 298)))
+        << "the tip at the pointer";
+}
+
+} // namespace
