@@ -264,12 +264,12 @@ def text_cursor():
     return c
 
 
-def animated_xml(image, w, h, animations, current):
+def animated_xml(image, w, h, animations, current, z=100):
     lines = ['<Sprite type="sprite_animated">',
              '  <ImageFilename>%s</ImageFilename>' % image,
              '  <ImageRect x="0" y="0" w="%d" h="%d"/>' % (w, h),
              '  <ClipRect x="0" y="0" w="%d" h="%d"/>' % (w, h),
-             '  <Z>100</Z>',
+             '  <Z>%d</Z>' % z,
              '  <CurrentAnimation>%s</CurrentAnimation>' % current]
     for name, frame in animations:
         lines.append('  <Animation name="%s" loop="0">' % name)

@@ -205,22 +205,6 @@ def rope_frame(colour_part, pressed):
     return c
 
 
-def animated_xml(image, w, h, z):
-    lines = ['<Sprite type="sprite_animated">',
-             '  <ImageFilename>%s</ImageFilename>' % image,
-             '  <ImageRect x="0" y="0" w="%d" h="%d"/>' % (w, h),
-             '  <ClipRect x="0" y="0" w="%d" h="%d"/>' % (w, h),
-             '  <Z>%d</Z>' % z,
-             '  <CurrentAnimation>mouse_up</CurrentAnimation>']
-    for name, frame in (("mouse_up", 0), ("mouse_down", 1)):
-        lines.append('  <Animation name="%s" loop="0">' % name)
-        lines.append('    <Frame type="frame_rect"><Rect x="%d" y="0" w="%d" h="%d"/>'
-                     '<FrameLength>100</FrameLength></Frame>' % (frame * w, w, h))
-        lines.append('  </Animation>')
-    lines.append('</Sprite>')
-    return "\n".join(lines) + "\n"
-
-
 def fader_frame(index):
     """Frame 0 is plain black; later frames lay charcoal hatching over the
     black, lighter and sparser with the number."""
@@ -262,7 +246,8 @@ def main():
     for name, frame, w, h, z in cursors:
         gui.sheet([frame(False), frame(True)]).write(os.path.join(out, name + ".png"))
         with open(os.path.join(out, name + ".xml"), "w", newline="\n") as f:
-            f.write(animated_xml("data/gfx/%s.png" % name, w, h, z))
+            f.write(gui.animated_xml("data/gfx/%s.png" % name, w, h, [("mouse_up", 0), ("mouse_down", 1)],
+                                       "mouse_up", z))
     for i in range(8):
         fader_frame(i).write(os.path.join(out, "title_fader_%02d.png" % i))
 

@@ -110,6 +110,15 @@ protected:
         for (size_t i = 0; i < shots.size(); ++i) ASSERT_TRUE(frames[i].Load(Path(shots[i]))) << shots[i];
     }
 
+    // Runs the plan until its last shot, ends the program and loads the shots.
+    void RunPlan(const std::string& plan, const std::vector<std::string>& shots, std::vector<CFrame>& frames)
+    {
+        ASSERT_FALSE(Start(Script(plan)).empty()) << "no window named " << myCaption;
+        ASSERT_TRUE(WaitFor(Path(shots.back())));
+        Quit();
+        Load(shots, frames);
+    }
+
     void Quit()
     {
         Touch(Path("quit.go"));
@@ -123,16 +132,10 @@ protected:
 
 TEST_F(LookProgramTest, ADrawingShownAtOnceAndGraduallyEndsTheSame)
 {
-    const std::vector<std::string> shots = {"once.png", "start.png", "end.png"};
-    ASSERT_FALSE(Start(Script("\"paper\", \"drawing once ball.xml 0\", \"frames 2\", \"shot once.png\", "
-                              "\"drop once\", \"drawing slow ball.xml 1000\", \"shot start.png\", \"drawers\", "
-                              "\"frames 2\", \"shot end.png\""))
-                     .empty())
-        << "no window named " << myCaption;
-    ASSERT_TRUE(WaitFor(Path(shots.back())));
-    Quit();
     std::vector<CFrame> frames;
-    Load(shots, frames);
+    RunPlan("\"paper\", \"drawing once ball.xml 0\", \"frames 2\", \"shot once.png\", \"drop once\", "
+            "\"drawing slow ball.xml 1000\", \"shot start.png\", \"drawers\", \"frames 2\", \"shot end.png\"",
+            {"once.png", "start.png", "end.png"}, frames);
     if (HasFatalFailure()) return;
 
     // Around the ball: the outline (radius 70) and the curve inside.
@@ -162,16 +165,11 @@ TEST_F(LookProgramTest, ADrawingShownAtOnceAndGraduallyEndsTheSame)
 
 TEST_F(LookProgramTest, AFadeToBlackDarkensTheScreenAndAFadeFromBlackBringsItBack)
 {
-    const std::vector<std::string> shots = {"before.png", "black.png", "after.png"};
-    ASSERT_FALSE(Start(Script("\"paper\", \"drawing ball ball.xml 0\", \"frames 2\", \"shot before.png\", "
-                              "\"fadeto 300\", \"dark\", \"frames 2\", \"shot black.png\", \"fadefrom 300\", "
-                              "\"lit\", \"frames 2\", \"shot after.png\""))
-                     .empty())
-        << "no window named " << myCaption;
-    ASSERT_TRUE(WaitFor(Path(shots.back())));
-    Quit();
     std::vector<CFrame> frames;
-    Load(shots, frames);
+    RunPlan("\"paper\", \"drawing ball ball.xml 0\", \"frames 2\", \"shot before.png\", \"fadeto 300\", "
+            "\"dark\", \"frames 2\", \"shot black.png\", \"fadefrom 300\", \"lit\", \"frames 2\", "
+            "\"shot after.png\"",
+            {"before.png", "black.png", "after.png"}, frames);
     if (HasFatalFailure()) return;
 
     const SColour paper = frames[0].AtInternal(300, 600);

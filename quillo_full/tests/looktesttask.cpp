@@ -43,17 +43,6 @@ namespace {
 class CLookTestTask : public kest_test::CTestSceneTask
 {
 public:
-    bool InitWithParameters(kest::CConsoleArgs* args) override
-    {
-        if (args)
-        {
-            std::vector<std::string> plan;
-            for (int i = 0; i < args->Size(); ++i) plan.push_back(args->GetString(i));
-            SetPlan(plan);
-        }
-        return Init();
-    }
-
     void Stop() override
     {
         // Before the graphics task (priority 20) stops: every sprite still

@@ -69,17 +69,6 @@ private:
 class CSpriteTestTask : public kest_test::CTestSceneTask
 {
 public:
-    bool InitWithParameters(kest::CConsoleArgs* args) override
-    {
-        if (args)
-        {
-            std::vector<std::string> plan;
-            for (int i = 0; i < args->Size(); ++i) plan.push_back(args->GetString(i));
-            SetPlan(plan);
-        }
-        return Init();
-    }
-
     void Stop() override
     {
         // At the quit tasks stop in pass order, this one (priority 15) before

@@ -7,6 +7,7 @@
 #include "kest/gfx/sprites/spritelayer.h"
 #include "kest/tasks/kernel.h"
 #include "kest/utils/console/console.h"
+#include "kest/utils/console/consoleargs.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/timer/timer.h"
 
@@ -42,6 +43,20 @@ void PinOpenGLDriver() { dl_iterate_phdr(&PinDriver, nullptr); }
 CTestSceneTask::~CTestSceneTask()
 {
     if (kest::GetGfxScene() == this) kest::SetGfxScene(nullptr);
+}
+
+bool CTestSceneTask::InitWithParameters(kest::CConsoleArgs* args)
+{
+    SetPlan(args, 0);
+    return Init();
+}
+
+void CTestSceneTask::SetPlan(const kest::CConsoleArgs* args, int first)
+{
+    if (!args) return;
+    std::vector<std::string> plan;
+    for (int i = first; i < args->Size(); ++i) plan.push_back(args->GetString(i));
+    SetPlan(plan);
 }
 
 bool CTestSceneTask::Init()

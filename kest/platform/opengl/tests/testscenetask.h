@@ -37,6 +37,8 @@ class CTestSceneTask : public kest::CTask, public kest::IGfxScene
 public:
     ~CTestSceneTask() override;
 
+    // Every argument is a step of the plan; then Init.
+    bool InitWithParameters(kest::CConsoleArgs* args) override;
     // Installs the scene and pins the driver; true.
     bool Init() override;
     // Runs the plan as far as it goes.
@@ -63,6 +65,8 @@ protected:
     virtual void DrawFrame(unsigned animationTime) { (void)animationTime; }
 
     void SetPlan(const std::vector<std::string>& plan) { myPlan = plan; }
+    // The arguments from first on, as texts.
+    void SetPlan(const kest::CConsoleArgs* args, int first);
     unsigned long GetFrames() const { return myFrames; }
     // A normal log line "<type name> - text".
     void Note(const std::string& text) const;
