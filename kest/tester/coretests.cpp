@@ -623,6 +623,10 @@ public:
 
 int CFakeThreadTest()
 {
+    // A run before this one left the stop flag set: the new thread would
+    // stop, and be deleted, within its first steps.
+    theThreadStop = false;
+    theThreadSteps = 0;
     // The run owns the thread and deletes it once it has stopped itself.
     CFakeThreadTestThread* thread = new CFakeThreadTestThread;
     thread->GetTime();
