@@ -184,11 +184,15 @@ TEST_F(LookProgramTest, AFadeToBlackDarkensTheScreenAndAFadeFromBlackBringsItBac
 TEST_F(LookProgramTest, ThePenCursorFollowsTheMouse)
 {
     const std::vector<std::string> shots = {"first.png", "second.png"};
-    const std::string window = Start(Script("\"paper\", \"cursor 1\", \"wait first.go\", \"frames 5\", "
-                                            "\"shot first.png\", \"wait second.go\", \"frames 5\", "
+    const std::string window = Start(Script("\"paper\", \"cursor 1\", \"shot ready.png\", \"wait first.go\", "
+                                            "\"frames 5\", \"shot first.png\", \"wait second.go\", \"frames 5\", "
                                             "\"shot second.png\""));
     ASSERT_FALSE(window.empty()) << "no window named " << myCaption;
-    Output("xdotool mousemove --sync --window " + window + " 300 400 2>/dev/null");
+    // The cursor listens from its first shot on; the pointer may stand
+    // where it is sent already, so it goes by another place.
+    ASSERT_TRUE(WaitFor(Path("ready.png")));
+    Output("xdotool mousemove --sync --window " + window + " 310 410 mousemove --sync --window " + window +
+           " 300 400 2>/dev/null");
     Touch(Path("first.go"));
     ASSERT_TRUE(WaitFor(Path("first.png")));
     Output("xdotool mousemove --sync --window " + window + " 700 300 2>/dev/null");
