@@ -23,9 +23,9 @@ CVector2<float> ToPhysics(const CVector2<float>& pixels)
 
 } // namespace
 
-CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const CStrokeFlags& flags)
+CPreparedStroke PrepareStroke(const CMousePath& path)
 {
-    CStrokeResult result;
+    CPreparedStroke prepared;
     const GameplayOptions& options = *CGlobalOptions::GetSingletonPtr()->myGameplay;
     CRecognizedShape shape = CShapeRecognizer::Recognize(path);
 
@@ -33,9 +33,8 @@ CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const
         const CVector2<float> low = ToPhysics(path.RectMin), high = ToPhysics(path.RectMax);
         const float w = high.x - low.x, h = high.y - low.y;
         if (w >= 0 && h >= 0 && w < options.userPinMaxWidths.x && h < options.userPinMaxWidths.y) {
-            result.outcome = CStrokeResult::PIN;
-            result.shape = shape;
-            return result;
+            prepared.pinSized = true;
+            prepared.pinCentre = CVector2<float>((low.x + high.x) / 2, (low.y + high.y) / 2);
         }
     }
 
@@ -49,8 +48,14 @@ CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const
     } else if (shape.kind == CRecognizedShape::POLYGON && shape.outline.size() < 3) {
         shape = GetBoundingBoxShape(shape.outline);
     }
-    result.shape = shape;
+    prepared.shape = shape;
+    return prepared;
+}
 
+CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape, const CStrokeFlags& flags)
+{
+    CStrokeResult result;
+    result.shape = shape;
     if (flags.rope && shape.outline.size() >= 2) {
         result.rope = task.GetImpl()->CreateRopePieces(shape.centre, shape.outline, -3);
         result.outcome = result.rope.empty() ? CStrokeResult::REFUSED : CStrokeResult::ROPE;
@@ -75,6 +80,18 @@ CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const
     }
     result.outcome = result.body ? CStrokeResult::BODY : CStrokeResult::REFUSED;
     return result;
+}
+
+CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const CStrokeFlags& flags)
+{
+    const CPreparedStroke prepared = PrepareStroke(path);
+    if (prepared.pinSized) {
+        CStrokeResult result;
+        result.outcome = CStrokeResult::PIN;
+        result.shape = prepared.shape;
+        return result;
+    }
+    return AddShapeToWorld(task, prepared.shape, flags);
 }
 
 } // namespace quillo

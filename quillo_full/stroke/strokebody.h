@@ -40,6 +40,22 @@ struct CStrokeResult
     CRecognizedShape shape;  // as handed to the world
 };
 
+// The shape a finished stroke stands for: recognised, then the plain-box
+// fallback where the recognition found no size. pinSized: the stroke is small
+// enough for a pin (at least 3 path points), centred at pinCentre (world
+// units); the caller decides whether a pin goes there.
+struct CPreparedStroke
+{
+    CRecognizedShape shape;
+    bool pinSized = false;
+    CVector2<float> pinCentre = CVector2<float>(0, 0);
+};
+CPreparedStroke PrepareStroke(const CMousePath& path);
+
+// The prepared shape into the world by its kind, or as rope pieces.
+CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape, const CStrokeFlags& flags);
+
+// Both: a pin-sized stroke is reported as PIN and not added.
 CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const CStrokeFlags& flags);
 
 } // namespace quillo

@@ -31,7 +31,7 @@ public:
     virtual ~IPhysicsConstantForce() {}
     // Adds the force for one step of dt seconds.
     virtual void Apply(float dt) = 0;
-    virtual bool IsOnBody(const b2Body* body) const = 0;
+    virtual bool IsAttachedTo(const b2Body* body) const = 0;
 };
 
 // Chooses and plays the hit sounds; its table of when a pair last sounded

@@ -206,6 +206,7 @@ void CPhysicsTask::CPhysicsTaskImpl::Clear()
     MakeWorld();
     myUserPins.reset(new CUserPins(this));
     myRopeCounter = 0;
+    myOverloadReported = false;
     myLevelFinished = false;
     myLevelEndByScript = false;
     myUseConstantForces = true;
@@ -448,7 +449,7 @@ void CPhysicsTask::CPhysicsTaskImpl::DetachBody(b2Body* body)
     if (!body) return;
     myScriptedEvents.OnBodyRemoved(body);
     for (size_t i = 0; i < myConstantForces.size();) {
-        if (myConstantForces[i]->IsOnBody(body)) {
+        if (myConstantForces[i]->IsAttachedTo(body)) {
             myConstantForces[i] = std::move(myConstantForces.back());
             myConstantForces.pop_back();
         } else {

@@ -32,9 +32,13 @@ class CXmlNode;
 namespace quillo {
 
 struct CLevelMetaData;
+class CForceObject;
 class CScriptedEvents;
 class CWallPin;
+class IDraggableInterface;
+class IPhysicsConstantForce;
 class UndoQueue;
+class CUserPin;
 
 // The process-wide editor flag (force objects read it).
 bool IsEditorModeSet();
@@ -62,6 +66,25 @@ public:
     // Set by a script: the star check no longer decides.
     void SetLevelEnd(bool finished);
     void SetUseConstantForces(bool use);
+    // Takes ownership; null is ignored. Acts from the next step while the
+    // constant forces are on, until its body goes or the level is cleared.
+    void AddConstantForce(IPhysicsConstantForce* force);
+    // An impulse away from the point on every body within radius.
+    void AddExplosion(const CVector2<float>& point, float radius, float force);
+    // The first user pin within its radius plus margin of the point; null
+    // when none.
+    CUserPin* FindUserPinAt(const CVector2<float>& point, float margin) const;
+    // The editor's notices: nothing to do here.
+    void OnLevelLoaded() {}
+    void SetSimulationRunning(bool running) { (void)running; }
+    // The player's erase at a point (world units): a pin the player may erase
+    // there goes alone; otherwise the nearest removeable, non-static body
+    // closer than 0.25 goes (a rope piece takes its whole
+    // rope), counted in the level statistics outside the editor. Nothing
+    // while the world is overloaded.
+    void EraseAt(const CVector2<float>& point);
+    // Deletes a handle made for this world (null passes).
+    void DeleteDraggable(IDraggableInterface* handle);
     CScriptedEvents& GetScriptedEvents();
     CLevelMetaData& GetLevelMetaData();
     CVector2<float> GetBallPosition() const;

@@ -220,7 +220,13 @@ void CPhysicsTask::CPhysicsTaskImpl::CheckLevelFinished()
 
 void CPhysicsTask::CPhysicsTaskImpl::CheckOverload()
 {
-    if (!kest::physics::b2GetPairOverflow()) return;
+    if (!kest::physics::b2GetPairOverflow()) {
+        myOverloadReported = false;
+        return;
+    }
+    // The world stands still while the flag is set: one pop-up is enough.
+    if (myOverloadReported) return;
+    myOverloadReported = true;
     kest::CApplicationFactory::GetSingletonPtr()->GetConsole()->Execute(
         "Game::OpenPopUp(\"popup_messagebox\", \"You broke my game!\nThere's too many objects on the screen. The "
         "physics engine can't keep up with it. Unfortunately you'll have to restart the level :(\", "

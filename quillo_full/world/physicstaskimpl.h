@@ -19,6 +19,7 @@
 #include "kest/physics/shapes.h"
 #include "kest/platform/triangulation/triangulation.h"
 #include "quillo_full/world/collectable.h"
+#include "quillo_full/world/forceobject.h"
 #include "quillo_full/world/graphicsbridge.h"
 #include "quillo_full/world/levelobjects.h"
 #include "quillo_full/world/physicstask.h"
@@ -158,6 +159,8 @@ public:
     void CheckResettableBody(b2Body* body);
     void CheckLevelFinished();
     void ApplyConstantForces();
+    // Once per overflow episode: the pop-up is asked for when the flag
+    // becomes set, and again only after it was clear.
     void CheckOverload();
     // The boundary rule after a step: bodies wholly outside the world box go.
     void CheckBoundary();
@@ -225,6 +228,10 @@ public:
     void DetachBody(b2Body* body);
     void RemoveBody(b2Body* body, bool destroyBody);
     b2Body* FindBall() const;
+    // The first wall pin, in list order, within margin of the point; the
+    // first force object whose arrow holds it. Null when none.
+    CWallPin* FindWallPinAt(const CVector2<float>& point, float margin) const;
+    CForceObject* FindForceObjectAt(const CVector2<float>& point) const;
     void ForbidCollision(b2Body* a, b2Body* b);
     void AllowCollision(b2Body* a, b2Body* b);
     bool CanCollide(const b2Body* a, const b2Body* b) const { return myPairTable.CanCollide(a, b); }
@@ -301,6 +308,7 @@ public:
     // The ball's velocities when the level was last checked for its ball.
     CVector2<float> myBallVelocity;
     float myBallAngularVelocity = 0;
+    // The level's force arrows (CForceObject; tests may hold others).
     std::vector<std::unique_ptr<IForceArrow> > myForceObjects;
     std::vector<std::unique_ptr<CWallPin> > myWallPins;
     std::unique_ptr<CUserPins> myUserPins;
@@ -326,6 +334,7 @@ private:
     std::unique_ptr<IHitSounds> myHitSounds;
     DebugLineDrawer myDebugLineDrawer;
     bool myDispatching = false;
+    bool myOverloadReported = false;
     unsigned myWorldGeneration = 0;
     std::vector<std::pair<b2Body*, bool> > myQueuedRemovals;
 };

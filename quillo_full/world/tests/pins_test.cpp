@@ -34,7 +34,7 @@ struct CArrow : quillo::IForceArrow
 struct CMadeForce : quillo::IPhysicsConstantForce
 {
     void Apply(float) override {}
-    bool IsOnBody(const b2Body* b) const override { return b == body; }
+    bool IsAttachedTo(const b2Body* b) const override { return b == body; }
     b2Body* body = nullptr;
     CVector2<float> force, point;
     bool relative = false;

@@ -41,7 +41,7 @@ struct CPush : quillo::IPhysicsConstantForce
 {
     explicit CPush(b2Body* b, int* applied) : body(b), count(applied) {}
     void Apply(float) override { ++*count; }
-    bool IsOnBody(const b2Body* b) const override { return b == body; }
+    bool IsAttachedTo(const b2Body* b) const override { return b == body; }
     b2Body* body;
     int* count;
 };

@@ -1,0 +1,147 @@
+#include "quillo_full/gameplay/gameplay.h"
+
+#include "kest/utils/log/log.h"
+#include "kest/utils/xml/xmlnode.h"
+#include "quillo_full/camera/camera.h"
+#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/world/levelobjects.h"
+#include "quillo_full/world/physicstask.h"
+
+namespace quillo {
+
+namespace {
+
+AutomaticRecorderMaker theRecorderMaker = nullptr;
+
+void FreeLevel(kest::CXmlNode*& level)
+{
+    if (level) kest::CXmlNode::FreeNode(level);
+    level = nullptr;
+}
+
+} // namespace
+
+void SetAutomaticRecorderMaker(AutomaticRecorderMaker maker) { theRecorderMaker = maker; }
+
+CQuilloGameplay::CQuilloGameplay()
+    : myOwnsPhysicsTask(true), myPhysicsTask(new CPhysicsTask), myCommands(new CGameplayCommands(this)),
+      myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr())
+{
+    myMouseController.SetPhysicsTask(myPhysicsTask);
+    if (CGlobalOptions::GetSingletonPtr()->myDebug->automaticRecording && theRecorderMaker)
+        SetPlaybackRecorder(theRecorderMaker());
+}
+
+CQuilloGameplay::~CQuilloGameplay()
+{
+    myPlaybackRecorder.reset();
+    // The controller keeps pointing at the world until it goes with us.
+    myMouseController.SetPhysicsTask(nullptr);
+    if (myOwnsPhysicsTask) delete myPhysicsTask;
+    myPhysicsTask = nullptr;
+    FreeLevel(myLevelNode);
+    myCommands.reset();
+}
+
+int CQuilloGameplay::Update()
+{
+    if (myLevelStartPending) {
+        myLevelStartPending = false;
+        if (CScriptedEvents* events = GetTimedEvents()) events->OnLevelStart();
+    }
+    if (myTimer.GetTime() <= myFixedStep) return 0;
+    int steps = 0;
+    while (steps < MAX_STEPS) {
+        myTimer -= myFixedStep;
+        if (myPhysicsTask) myPhysicsTask->Update(STEP_SECONDS);
+        myMouseController.Update();
+        if (myPlaybackRecorder) myPlaybackRecorder->Tick();
+        ++steps;
+        if (myTimer.GetTime() <= myFixedStep) break;
+    }
+    if (steps > 1 && CGlobalOptions::GetSingletonPtr()->myDebug->logSkippingFrames)
+        kest::CLog::GetSingletonPtr()->Warning() << "Skipping frames: " << steps << std::endl;
+    // Whatever is left of a long frame is dropped.
+    if (steps == MAX_STEPS) myTimer.Reset();
+    return steps;
+}
+
+std::string CQuilloGameplay::ExecuteCommand(const std::string& line) { return myCommands->ExecuteCommand(line); }
+
+void CQuilloGameplay::MouseMove(int x, int y)
+{
+    MouseMoveTo(CCamera::GetSingletonPtr()->ScreenToWorld(CVector2<int>(x, y)));
+}
+
+CScriptedEvents* CQuilloGameplay::GetTimedEvents()
+{
+    return myPhysicsTask ? &myPhysicsTask->GetScriptedEvents() : nullptr;
+}
+
+void CQuilloGameplay::LoadLevel(const std::string& fileName)
+{
+    myLevelFileName = fileName;
+    FreeLevel(myLevelNode);
+    ReloadLevel();
+}
+
+void CQuilloGameplay::LoadLevelFromNode(kest::CXmlNode* level)
+{
+    if (level != myLevelNode) FreeLevel(myLevelNode);
+    myLevelNode = level;
+    myLevelFileName.clear();
+    ReloadLevel();
+}
+
+void CQuilloGameplay::ReloadLevel()
+{
+    if (myPlaybackRecorder) {
+        myPlaybackRecorder->Reset();
+        myPlaybackRecorder->SetFileName(myLevelFileName);
+    }
+    PrepareLevelStart();
+    // The level goes in afresh from the held tree or the file.
+    if (myPhysicsTask) myPhysicsTask->Clear();
+}
+
+void CQuilloGameplay::PrepareLevelStart()
+{
+    myCommands->GetCommandSet().PopPushedCursors();
+    myLevelStartPending = true;
+}
+
+void CQuilloGameplay::SetPhysicsTask(CPhysicsTask* task)
+{
+    if (task != myPhysicsTask) {
+        if (myOwnsPhysicsTask) {
+            myMouseController.SetPhysicsTask(nullptr);
+            delete myPhysicsTask;
+        }
+        myOwnsPhysicsTask = false;
+        myPhysicsTask = task;
+    }
+    myMouseController.SetPhysicsTask(myPhysicsTask);
+    PrepareLevelStart();
+}
+
+void CQuilloGameplay::SetPlaybackRecorder(IPlayback* playback)
+{
+    myPlaybackRecorder.reset(playback);
+    if (!playback) return;
+    playback->SetMouseController(GetMouseController());
+    playback->SetFileName(myLevelFileName);
+    if (!playback->IsRecorder()) LoadLevelFromNode(playback->Load());
+}
+
+void CQuilloGameplay::SaveSolution()
+{
+    if (myPlaybackRecorder) myPlaybackRecorder->SaveSolution(myPhysicsTask);
+}
+
+void CQuilloGameplay::SetCommandTarget(IQuilloGameplayInterface* target)
+{
+    std::unique_ptr<CGameplayCommands> commands(new CGameplayCommands(target));
+    myCommands.swap(commands);
+}
+
+} // namespace quillo
