@@ -14,6 +14,7 @@
 #include "kest/utils/color/color.h"
 #include "kest/utils/math/vector2.h"
 #include "kest/utils/timer/timer.h"
+#include "quillo_full/playback/mousecontrollerlistener.h"
 #include "quillo_full/stroke/mousepath.h"
 
 #include <memory>
@@ -23,18 +24,6 @@ namespace quillo {
 
 class CPhysicsTask;
 struct CPreparedStroke;
-
-class IMouseControllerListener
-{
-public:
-    virtual ~IMouseControllerListener() {}
-    // A finished stroke, before it is looked at.
-    virtual void OnMousePath(const CMousePath& path, const kest::CColor<unsigned char>& colour) = 0;
-    // An erase, a kick to the left or a touchpad double click there.
-    virtual void OnRightClick(const CVector2<int>& position) = 0;
-    // A kick to the right.
-    virtual void OnLeftClick(const CVector2<int>& position) = 0;
-};
 
 // Shown while a new kick is not allowed.
 class CBallKickBar

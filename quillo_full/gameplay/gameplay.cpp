@@ -4,14 +4,13 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/options/globaloptions.h"
+#include "quillo_full/playback/playbackrecorder.h"
 #include "quillo_full/world/levelobjects.h"
 #include "quillo_full/world/physicstask.h"
 
 namespace quillo {
 
 namespace {
-
-AutomaticRecorderMaker theRecorderMaker = nullptr;
 
 void FreeLevel(kest::CXmlNode*& level)
 {
@@ -21,15 +20,12 @@ void FreeLevel(kest::CXmlNode*& level)
 
 } // namespace
 
-void SetAutomaticRecorderMaker(AutomaticRecorderMaker maker) { theRecorderMaker = maker; }
-
 CQuilloGameplay::CQuilloGameplay()
     : myOwnsPhysicsTask(true), myPhysicsTask(new CPhysicsTask), myCommands(new CGameplayCommands(this)),
       myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr())
 {
     myMouseController.SetPhysicsTask(myPhysicsTask);
-    if (CGlobalOptions::GetSingletonPtr()->myDebug->automaticRecording && theRecorderMaker)
-        SetPlaybackRecorder(theRecorderMaker());
+    if (CGlobalOptions::GetSingletonPtr()->myDebug->automaticRecording) SetPlaybackRecorder(new CPlaybackRecorder);
 }
 
 CQuilloGameplay::~CQuilloGameplay()

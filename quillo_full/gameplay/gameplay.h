@@ -13,6 +13,7 @@
 #include "quillo_full/controller/mousecontroller.h"
 #include "quillo_full/gameplay/gameplaycommands.h"
 #include "quillo_full/gameplay/gameplayinterface.h"
+#include "quillo_full/playback/playback.h"
 
 #include <memory>
 #include <string>
@@ -22,11 +23,6 @@ class CXmlNode;
 }
 
 namespace quillo {
-
-// Makes the recorder the gameplay object starts when the debug option
-// automaticRecording is on; none by default (the caller owns the result).
-typedef IPlayback* (*AutomaticRecorderMaker)();
-void SetAutomaticRecorderMaker(AutomaticRecorderMaker maker);
 
 class CQuilloGameplay : public IQuilloGameplayInterface
 {

@@ -3,43 +3,18 @@
 // and the presentation the owner adds (level end, tutorials, menu, movie
 // bars). The gameplay object implements the world side; the game task
 // implements all of it and forwards the world side to its gameplay object.
-// IPlayback is a solution recorder or player the gameplay object ticks once
-// a fixed step. Main thread only.
+// Main thread only.
 #ifndef QUILLO_GAMEPLAY_GAMEPLAYINTERFACE_H
 #define QUILLO_GAMEPLAY_GAMEPLAYINTERFACE_H
 
 #include <string>
 
-namespace kest {
-class CXmlNode;
-}
-
 namespace quillo {
 
+class IPlayback;
 class CMouseController;
 class CPhysicsTask;
 class CScriptedEvents;
-
-class IPlayback
-{
-public:
-    virtual ~IPlayback() {}
-    virtual bool IsRecorder() const = 0;
-    virtual std::string GetRecordingName() const { return std::string(); }
-    // A player: a new level tree (the caller owns it) of the level stored
-    // with the recording; null by default.
-    virtual kest::CXmlNode* Load() { return nullptr; }
-    // The level file in play; a recorder starts a new temporary recording.
-    virtual void SetFileName(const std::string& levelFile) = 0;
-    // The controller recorded or driven (not owned).
-    virtual void SetMouseController(CMouseController* controller) = 0;
-    // One fixed step: counts the frame; a player replays what is due.
-    virtual void Tick() = 0;
-    // Frame count 0.
-    virtual void Reset() = 0;
-    // A recorder writes the solution file; others do nothing.
-    virtual void SaveSolution(CPhysicsTask* task) { (void)task; }
-};
 
 class IQuilloGameplayInterface
 {

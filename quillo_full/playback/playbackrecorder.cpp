@@ -1,4 +1,5 @@
 #include "quillo_full/playback/playbackrecorder.h"
+#include "quillo_full/controller/mousecontroller.h"
 
 #include "quillo_full/playback/playbackplayer.h"
 #include "quillo_full/progress/levellist.h"
@@ -53,7 +54,11 @@ const kest::CColor<unsigned char> NO_COLOR(0, 0, 0, 0);
 
 } // namespace
 
-CPlaybackRecorder::~CPlaybackRecorder() = default;
+CPlaybackRecorder::~CPlaybackRecorder()
+{
+    // The controller outlives us: it must not call a recorder that is gone.
+    if (myMouseController && myMouseController->GetListener() == this) myMouseController->SetListener(nullptr);
+}
 
 void CPlaybackRecorder::SetFileName(const std::string& levelFile)
 {
@@ -66,6 +71,7 @@ void CPlaybackRecorder::SetFileName(const std::string& levelFile)
 void CPlaybackRecorder::SetMouseController(CMouseController* controller)
 {
     IPlayback::SetMouseController(controller);
+    if (controller) controller->SetListener(this);
 }
 
 void CPlaybackRecorder::WriteAction(int action, std::uint32_t frame, const CVector2<int>& position,
