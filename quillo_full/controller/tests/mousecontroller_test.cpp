@@ -117,13 +117,90 @@ TEST_F(ControllerTest, StrokesBecomeSolidHollowAndLineObjects)
     EXPECT_EQ(3, GetBridge(NewestBody())->GetObjectType());
 }
 
-TEST_F(ControllerTest, TheRopeToolMakesRopesOfStrokesWithTwoPoints)
+TEST_F(ControllerTest, RopesRunBetweenTwoUserPinsOrWithTheRopeTool)
 {
-    myController.SetRopeTool(true);
-    const int before = BodyCount();
-    Stroke({Screen(-6, -8), Screen(0, -8), Screen(4, -7)});
+    // Two pins on the background, a stroke from one to the other.
+    ASSERT_TRUE(myTask->AddUserPin(CVector2<float>(-6, -8), kest::CSpritePtr(), true));
+    ASSERT_TRUE(myTask->AddUserPin(CVector2<float>(2, -8), kest::CSpritePtr(), true));
+    int before = BodyCount();
+    Stroke({Screen(-6, -8), Screen(-2, -7), Screen(2, -8)});
     EXPECT_GT(BodyCount(), before + 3);
-    EXPECT_EQ("da_rope", GetBridge(NewestBody())->myName);
+    EXPECT_EQ("removeable_da_rope_1", GetBridge(NewestBody())->myName);
+
+    // Back to the same pin: a rope only when one-pin ropes are allowed.
+    before = BodyCount();
+    Stroke({Screen(-6, -8), Screen(-4, -5), Screen(-6.1f, -8)});
+    EXPECT_EQ(std::string::npos, GetBridge(NewestBody())->myName.find("da_rope"));
+    quillo_test::Gameplay().ropeOnePinRopesInUse = true;
+    Stroke({Screen(-6, -8), Screen(-4, -5), Screen(-6.1f, -8)});
+    EXPECT_EQ("removeable_da_rope_2", GetBridge(NewestBody())->myName);
+
+    // The rope tool needs no pins; erasing one piece takes the whole rope.
+    myController.SetRopeTool(true);
+    Stroke({Screen(-6, -2), Screen(0, -2), Screen(4, -1.5f)});
+    b2Body* piece = NewestBody();
+    EXPECT_EQ("removeable_da_rope_3", GetBridge(piece)->myName);
+    before = BodyCount();
+    int pieces = 0;
+    for (b2Body* b = World().GetBodyList(); b; b = b->GetNext())
+        if (GetBridge(b) && GetBridge(b)->myName == "removeable_da_rope_3") ++pieces;
+    Click(Screen(piece->GetPosition().x, piece->GetPosition().y), CMouseController::RIGHT);
+    EXPECT_EQ(before - pieces, BodyCount());
+}
+
+TEST_F(ControllerTest, ASmallStrokeOnABodyPlacesAPin)
+{
+    Stroke(quillo_test::Square(Screen(-2, -1), 64));
+    b2Body* box = NewestBody();
+    const CVector2<float> on = Screen(box->GetPosition().x, box->GetPosition().y);
+    const int bodies = BodyCount();
+    // A scribble of about 10 pixels.
+    Stroke({on, on + CVector2<float>(10, 0), on + CVector2<float>(10, 10), on + CVector2<float>(0, 10)});
+    EXPECT_EQ(bodies, BodyCount());
+    ASSERT_EQ(1u, impl->myUserPins->GetPins().size());
+    EXPECT_EQ(box, impl->myUserPins->GetPins()[0]->anchorBody);
+}
+
+TEST_F(ControllerTest, AClickOnTheBallKicksItAndASecondOneIsSwallowedUntilTheBarEnds)
+{
+    // In the air, where only the kick turns it.
+    myTask->AddBall(CVector2<float>(0, -10));
+    myTask->RecheckBallPosition();
+    b2Body* ball = impl->FindBall();
+    const CVector2<float> on = Screen(ball->GetPosition().x, ball->GetPosition().y);
+
+    Click(on);
+    ASSERT_NE(nullptr, myController.GetKickBar());
+    ASSERT_EQ(1u, myListener.lefts.size());
+    Steps(1);
+    EXPECT_GT(ball->GetLinearVelocity().x, 0.5f);
+    EXPECT_GT(ball->GetAngularVelocity(), 0);
+    EXPECT_TRUE(myListener.paths.empty()) << "a kick draws nothing";
+
+    // Swallowed: no push, no report, no stroke.
+    Steps(20);
+    const float vx = ball->GetLinearVelocity().x;
+    Click(Screen(ball->GetPosition().x, ball->GetPosition().y));
+    EXPECT_EQ(1u, myListener.lefts.size());
+    Steps(1);
+    EXPECT_NEAR(vx, ball->GetLinearVelocity().x, 1e-4f);
+    EXPECT_TRUE(myListener.paths.empty());
+
+    // The bar counts at most 50 ms a step, over the default 2500 ms.
+    for (int i = 0; i < 60 && myController.GetKickBar(); ++i) {
+        kest_test::CFakeClock::Now() += 50;
+        myController.Update();
+    }
+    EXPECT_EQ(nullptr, myController.GetKickBar());
+    ball->SetTransform(b2Vec2(0, -10), 0);
+    ball->SetLinearVelocity(b2Vec2(0, 0));
+    ball->SetAngularVelocity(0);
+    myTask->RecheckBallPosition();
+    Click(Screen(ball->GetPosition().x, ball->GetPosition().y), CMouseController::RIGHT);
+    ASSERT_EQ(1u, myListener.rights.size());
+    Steps(1);
+    EXPECT_LT(ball->GetLinearVelocity().x, -0.5f);
+    EXPECT_GT(ball->GetAngularVelocity(), 0) << "both directions turn the ball the same way";
 }
 
 TEST_F(ControllerTest, PositionsAreClampedToTheScreenOnlyDuringAStroke)
