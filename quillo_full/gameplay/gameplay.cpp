@@ -5,7 +5,7 @@
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/playback/playbackrecorder.h"
-#include "quillo_full/world/levelobjects.h"
+#include "quillo_full/world/scriptedevents.h"
 #include "quillo_full/world/physicstask.h"
 
 namespace quillo {
@@ -96,8 +96,11 @@ void CQuilloGameplay::ReloadLevel()
         myPlaybackRecorder->SetFileName(myLevelFileName);
     }
     PrepareLevelStart();
-    // The level goes in afresh from the held tree or the file.
-    if (myPhysicsTask) myPhysicsTask->Clear();
+    if (!myPhysicsTask) return;
+    if (myLevelNode)
+        myPhysicsTask->LoadFromXml(myLevelNode);
+    else
+        myPhysicsTask->LoadLevel(myLevelFileName);
 }
 
 void CQuilloGameplay::PrepareLevelStart()

@@ -26,7 +26,7 @@ void CPhysicsTask::EraseAt(const CVector2<float>& point)
     } else {
         myImpl->RemoveBody(nearest.body, true);
     }
-    if (!myImpl->myEditorMode) ++myImpl->myScriptedEvents.GetLevelStats().myErasedObjects;
+    if (!myImpl->myEditorMode) myImpl->myScriptedEvents.OnEraseObject();
 }
 
 } // namespace quillo

@@ -6,6 +6,7 @@
 #include "kest/application/application.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/xml/xmlnode.h"
+#include "quillo_full/world/scriptedevents.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include <gtest/gtest.h>
@@ -109,18 +110,21 @@ TEST_F(GameplayTest, TheLoopFollowsTheApplicationTimer)
 TEST_F(GameplayTest, TheFirstUpdateAfterALevelLoadStartsTheLevelOnce)
 {
     CQuilloGameplay game;
-    quillo::CScriptedEvents& events = game.GetPhysicsTask()->GetScriptedEvents();
+    quillo::CScriptedEvents& events = *game.GetTimedEvents();
     EXPECT_FALSE(game.IsLevelStartPending());
     game.LoadLevel("data/levels/none.xml");
     EXPECT_EQ("data/levels/none.xml", game.GetLevelFileName());
     EXPECT_TRUE(game.IsLevelStartPending());
-    EXPECT_EQ(0, events.GetLevelStartCount());
+    // A level start begins the play's statistics afresh.
+    events.GetLevelStats().myDrawnObjects = 5;
     Advance(5);
     EXPECT_EQ(0, game.Update());
-    EXPECT_EQ(1, events.GetLevelStartCount());
+    EXPECT_FALSE(game.IsLevelStartPending());
+    EXPECT_EQ(0, events.GetLevelStats().myDrawnObjects);
+    events.GetLevelStats().myDrawnObjects = 5;
     Advance(40);
     game.Update();
-    EXPECT_EQ(1, events.GetLevelStartCount());
+    EXPECT_EQ(5, events.GetLevelStats().myDrawnObjects);
 }
 
 TEST_F(GameplayTest, ThePrivateConsoleReportsUnknownLinesAndAnswers)
