@@ -3,7 +3,7 @@
 // level background from XML. The bar's pencil pixels sit where the body is
 // and lie along its angle at two moments of the fall; the background shows
 // its red wave and its picture. Without DISPLAY the test is skipped.
-#include "kest/platform/opengl/tests/programtest.h"
+#include "quillo_full/tests/gameprogramtest.h"
 
 #include <cmath>
 #include <sstream>
@@ -14,29 +14,16 @@ namespace {
 
 using namespace kest_program_test;
 
-class BridgeProgramTest : public CProgramTest
+class BridgeProgramTest : public quillo_test::CGameProgramTest
 {
 protected:
     void SetUp() override
     {
-        CProgramTest::SetUp();
+        CGameProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         std::vector<std::string> files = {"gui/background.png", "gfx/quillo_brush.xml", "gfx/missing_picture.png"};
         for (int i = 1; i <= 6; ++i) files.push_back("gfx/quillo_brush_0" + std::to_string(i) + ".png");
-        for (const std::string& file : files)
-            ASSERT_TRUE(myRun.Copy(std::string(QUILLO_DATA_DIR) + "/" + file, "data/" + file)) << file;
-    }
-
-    std::string Script(const std::string& plan) const
-    {
-        return "taskload( opengl )\n"
-               "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"" +
-               myCaption +
-               "\", \"icon32.bmp\" )\n"
-               "starttask( event, Event, 5 )\n"
-               "starttask( gfx, Gfx, 20 )\n"
-               "starttask( bridgetest, Tester, 15, " +
-               plan + ", \"quit\" )\n";
+        CopyGameData(files);
     }
 };
 
@@ -100,7 +87,7 @@ double AxisDifference(double a, double b)
 
 TEST_F(BridgeProgramTest, AFallingSpinningBodyShowsItsStrokeWhereItIs)
 {
-    ASSERT_FALSE(Start(Script("\"stroke\", \"frames 2\", \"report\", \"shot first.png\", \"fall 25\", \"frames 2\", "
+    ASSERT_FALSE(Start(Script("bridgetest", "\"stroke\", \"frames 2\", \"report\", \"shot first.png\", \"fall 25\", \"frames 2\", "
                               "\"report\", \"shot second.png\""))
                      .empty());
     ASSERT_TRUE(WaitFor(Path("second.png"), 60));
@@ -138,7 +125,7 @@ TEST_F(BridgeProgramTest, AFallingSpinningBodyShowsItsStrokeWhereItIs)
 
 TEST_F(BridgeProgramTest, ALevelBackgroundShowsItsStrokesAndItsPicture)
 {
-    ASSERT_FALSE(Start(Script("\"background\", \"frames 2\", \"shot background.png\"")).empty());
+    ASSERT_FALSE(Start(Script("bridgetest", "\"background\", \"frames 2\", \"shot background.png\"")).empty());
     ASSERT_TRUE(WaitFor(Path("background.png"), 60));
     EXPECT_EQ(Finish(), 0);
     const std::vector<std::string> log = Log();

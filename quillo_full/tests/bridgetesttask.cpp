@@ -16,12 +16,9 @@
 //   "background" a level background read from XML: a red pencil wave
 //                across (600..900, 560..620) and the picture
 //                "data/gfx/missing_picture.png" at the top left
-#include "kest/platform/opengl/tests/testscenetask.h"
+#include "quillo_full/tests/gamescenetask.h"
 
-#include "kest/gfx/sprites/spritefactory.h"
-#include "kest/platform/sdl/spritescene.h"
 #include "kest/tasks/taskfactory.h"
-#include "kest/utils/console/consoleargs.h"
 #include "kest/utils/string/string.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
@@ -39,36 +36,16 @@
 
 namespace {
 
-class CBridgeTestTask : public kest_test::CTestSceneTask
+class CBridgeTestTask : public quillo_test::CGameSceneTask
 {
-public:
-    bool InitWithParameters(kest::CConsoleArgs* args) override
-    {
-        if (args) {
-            std::vector<std::string> plan;
-            for (int i = 0; i < args->Size(); ++i) plan.push_back(args->GetString(i));
-            SetPlan(plan);
-        }
-        return Init();
-    }
-
-    void Stop() override
-    {
-        // Before the graphics task stops: the sprites still have a factory.
-        myBackground.reset();
-        myLevel.reset();
-        myPaper = kest::CSpritePtr();
-        CTestSceneTask::Stop();
-    }
-
-    void UseImmediateMode() override { mySprites.UseImmediateMode(); }
-    void RequestFullRedraw() override { mySprites.RequestFullRedraw(); }
-    void Release() override { mySprites.Release(); }
-
 protected:
     const char* GetTypeName() const override { return "CBridgeTestTask"; }
 
-    void DrawFrame(unsigned animationTime) override { mySprites.Update(animationTime); }
+    void ReleaseScene() override
+    {
+        myBackground.reset();
+        myLevel.reset();
+    }
 
     bool RunOwnStep(const std::string& step, bool& done) override
     {
@@ -90,15 +67,6 @@ protected:
     }
 
 private:
-    void Paper()
-    {
-        if (myPaper.IsValid()) return;
-        myPaper = kest::CSpritePtr(kest::CSpriteFactory::GetSingletonPtr()->LoadSprite("data/gui/background.png"));
-        myPaper->SetLayer(1000);
-        myPaper->MoveTo(0, 0);
-        myPaper->SetSize(1024, 768);
-    }
-
     // What the mouse controller does with a finished stroke: its drawing
     // becomes the sprite, its outline the body, and the sprite turns about
     // the body's origin.
@@ -180,8 +148,6 @@ private:
              " and " + (myBackground->myFileSprite.IsValid() ? "an image" : "no image"));
     }
 
-    kest::CSpriteScene mySprites;
-    kest::CSpritePtr myPaper;
     std::unique_ptr<quillo::CPhysicsTask> myLevel;
     std::unique_ptr<quillo::CLevelBackground> myBackground;
     b2Body* myBody = nullptr;

@@ -4,7 +4,7 @@
 // ball rolls down into the star, the star's sprite goes from the screen and
 // the level reports itself finished in the log. Without DISPLAY the test is
 // skipped.
-#include "kest/platform/opengl/tests/programtest.h"
+#include "quillo_full/tests/gameprogramtest.h"
 
 #include <string>
 #include <vector>
@@ -16,29 +16,15 @@ using namespace kest_program_test;
 // Where the star is drawn: physics (2.5, 1.8) at 32 pixels a unit from (512, 584).
 const int STAR_X = 592, STAR_Y = 641;
 
-class WorldProgramTest : public CProgramTest
+class WorldProgramTest : public quillo_test::CGameProgramTest
 {
 protected:
     void SetUp() override
     {
-        CProgramTest::SetUp();
+        CGameProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* file : {"collectable.xml", "collectable.png", "the_ball.xml", "the_ball.png"})
-            ASSERT_TRUE(myRun.Copy(std::string(QUILLO_DATA_DIR) + "/gfx/" + file, std::string("data/gfx/") + file))
-                << file;
-        ASSERT_TRUE(myRun.Copy(std::string(QUILLO_DATA_DIR) + "/gui/background.png", "data/gui/background.png"));
-    }
-
-    std::string Script(const std::string& plan) const
-    {
-        return "taskload( opengl )\n"
-               "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"" +
-               myCaption +
-               "\", \"icon32.bmp\" )\n"
-               "starttask( event, Event, 5 )\n"
-               "starttask( gfx, Gfx, 20 )\n"
-               "starttask( worldtest, Tester, 15, " +
-               plan + ", \"quit\" )\n";
+        CopyGameData({"gfx/collectable.xml", "gfx/collectable.png", "gfx/the_ball.xml", "gfx/the_ball.png",
+                      "gui/background.png"});
     }
 };
 
@@ -59,7 +45,7 @@ int GoldAround(const CFrame& frame)
 
 TEST_F(WorldProgramTest, TheBallRollsDownTheSlopeIntoTheStarAndTheLevelIsFinished)
 {
-    ASSERT_FALSE(Start(Script("\"slope\", \"frames 2\", \"shot before.png\", \"play 900\", \"frames 2\", "
+    ASSERT_FALSE(Start(Script("worldtest", "\"slope\", \"frames 2\", \"shot before.png\", \"play 900\", \"frames 2\", "
                               "\"shot after.png\""))
                      .empty());
     ASSERT_TRUE(WaitFor(Path("after.png"), 60));

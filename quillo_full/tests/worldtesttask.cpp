@@ -14,12 +14,9 @@
 //                (logged as "CWorldTestTask - level finished after S steps")
 //                or N steps went by (an error line, the program quits)
 // Every star collected is logged as "CWorldTestTask - star I collected".
-#include "kest/platform/opengl/tests/testscenetask.h"
+#include "quillo_full/tests/gamescenetask.h"
 
-#include "kest/gfx/sprites/spritefactory.h"
-#include "kest/platform/sdl/spritescene.h"
 #include "kest/tasks/taskfactory.h"
-#include "kest/utils/console/consoleargs.h"
 #include "kest/utils/string/string.h"
 #include "quillo_full/world/physicstaskimpl.h"
 
@@ -30,39 +27,25 @@
 
 namespace {
 
-class CWorldTestTask : public kest_test::CTestSceneTask, public quillo::ICollectableListener
+class CWorldTestTask : public quillo_test::CGameSceneTask, public quillo::ICollectableListener
 {
 public:
     bool InitWithParameters(kest::CConsoleArgs* args) override
     {
-        if (args) {
-            std::vector<std::string> plan;
-            for (int i = 0; i < args->Size(); ++i) plan.push_back(args->GetString(i));
-            SetPlan(plan);
-        }
         quillo::SetCollectableListener(this);
-        return Init();
+        return CGameSceneTask::InitWithParameters(args);
     }
-
-    void Stop() override
-    {
-        // Before the graphics task stops: the sprites still have a factory.
-        quillo::SetCollectableListener(nullptr);
-        myLevel.reset();
-        myPaper = kest::CSpritePtr();
-        CTestSceneTask::Stop();
-    }
-
-    void UseImmediateMode() override { mySprites.UseImmediateMode(); }
-    void RequestFullRedraw() override { mySprites.RequestFullRedraw(); }
-    void Release() override { mySprites.Release(); }
 
     void OnCollected(int id, const CVector2<float>&) override { Note("star " + std::to_string(id) + " collected"); }
 
 protected:
     const char* GetTypeName() const override { return "CWorldTestTask"; }
 
-    void DrawFrame(unsigned animationTime) override { mySprites.Update(animationTime); }
+    void ReleaseScene() override
+    {
+        quillo::SetCollectableListener(nullptr);
+        myLevel.reset();
+    }
 
     bool RunOwnStep(const std::string& step, bool& done) override
     {
@@ -83,10 +66,7 @@ protected:
 private:
     void Slope()
     {
-        myPaper = kest::CSpritePtr(kest::CSpriteFactory::GetSingletonPtr()->LoadSprite("data/gui/background.png"));
-        myPaper->SetLayer(1000);
-        myPaper->MoveTo(0, 0);
-        myPaper->SetSize(1024, 768);
+        Paper();
         myLevel.reset(new quillo::CPhysicsTask);
         quillo::CPhysicsTask::CPhysicsTaskImpl* impl = myLevel->GetImpl();
         impl->CreateSimpleBody(CVector2<float>(-2, 1), 0.4f, CVector2<float>(14, 0.5f), 0, nullptr, true, false);
@@ -119,8 +99,6 @@ private:
         return false;
     }
 
-    kest::CSpriteScene mySprites;
-    kest::CSpritePtr myPaper;
     std::unique_ptr<quillo::CPhysicsTask> myLevel;
     int mySteps = 0;
 };

@@ -1,0 +1,42 @@
+// The game's end-to-end tests on the real test program quillo_testtasks:
+// the game's data files a test needs are copied into the run's folder, and
+// the start-up script opens the OpenGL window and starts one test task type
+// on a plan of steps, ending with "quit". Needs QUILLO_DATA_DIR besides what
+// programtest.h needs.
+#ifndef QUILLO_TESTS_GAMEPROGRAMTEST_H
+#define QUILLO_TESTS_GAMEPROGRAMTEST_H
+
+#include "kest/platform/opengl/tests/programtest.h"
+
+#include <string>
+#include <vector>
+
+namespace quillo_test {
+
+class CGameProgramTest : public kest_program_test::CProgramTest
+{
+protected:
+    // Names relative to the game's data folder ("gfx/the_ball.png").
+    void CopyGameData(const std::vector<std::string>& files)
+    {
+        for (const std::string& file : files)
+            ASSERT_TRUE(myRun.Copy(std::string(QUILLO_DATA_DIR) + "/" + file, "data/" + file)) << file;
+    }
+
+    // plan: the quoted steps, comma separated.
+    std::string Script(const std::string& taskType, const std::string& plan) const
+    {
+        return "taskload( opengl )\n"
+               "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"" +
+               myCaption +
+               "\", \"icon32.bmp\" )\n"
+               "starttask( event, Event, 5 )\n"
+               "starttask( gfx, Gfx, 20 )\n"
+               "starttask( " +
+               taskType + ", Tester, 15, " + plan + ", \"quit\" )\n";
+    }
+};
+
+} // namespace quillo_test
+
+#endif
