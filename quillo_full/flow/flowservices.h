@@ -1,6 +1,6 @@
 // Services of the game foundation that the game flow calls around its
-// sub-tasks and levels: screen fades, the camera animator and the mouse
-// cursor stack, and the web service. The modules that provide them install themselves here;
+// sub-tasks and levels: screen fades and the mouse cursor stack, and the
+// web service. The modules that provide them install themselves here;
 // until one does, its entry is empty and the flow goes on without it.
 //
 // Main thread only.
@@ -14,8 +14,6 @@ namespace quillo {
 
 struct SFlowServices
 {
-    std::function<void()> resetCameraAnimator;
-    std::function<void()> updateCameraAnimator;
     std::function<void()> clearCursorStack;
     std::function<void()> preloadFadeImages;
     std::function<void()> unloadFadeImages;

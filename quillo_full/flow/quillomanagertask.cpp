@@ -6,6 +6,7 @@
 #include "kest/utils/localization/localization.h"
 #include "kest/utils/log/log.h"
 #include "quillo_full/camera/camera.h"
+#include "quillo_full/camera/cameraanimation.h"
 #include "quillo_full/flow/droppedfile.h"
 #include "quillo_full/flow/flowservices.h"
 #include "quillo_full/flow/popuprequests.h"
@@ -198,7 +199,7 @@ void CQuilloManagerTask::OnFocusChange(bool) {}
 void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArgs* args)
 {
     if (mySubTask) mySubTask->Stop();
-    CallFlowService(GetFlowServices().resetCameraAnimator);
+    CCameraAnimator::GetSingletonPtr()->Reset();
     CallFlowService(GetFlowServices().clearCursorStack);
     // Its pause, if any, ends with it.
     mySubTask.reset();

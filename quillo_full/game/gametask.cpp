@@ -5,6 +5,7 @@
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/random/random.h"
+#include "quillo_full/camera/cameraanimation.h"
 #include "quillo_full/drawing/drawingrenderer.h"
 #include "quillo_full/flow/flowservices.h"
 #include "quillo_full/flow/quillomanagertask.h"
@@ -157,7 +158,7 @@ CQuilloTask::CQuilloTaskImpl::~CQuilloTaskImpl()
 
 void CQuilloTask::CQuilloTaskImpl::Update()
 {
-    CallFlowService(GetFlowServices().updateCameraAnimator);
+    CCameraAnimator::GetSingletonPtr()->Update();
     if (myPauseCount != 0 || !myPlay) return;
     myPlay->Update();
     const bool finished = myPlay->IsLevelFinished();
@@ -248,7 +249,7 @@ void CQuilloTask::CQuilloTaskImpl::ReloadLevel()
     myLevelEndTimer.Pause();
     myPlayback = false;
     myPlaybackEnded = false;
-    CallFlowService(GetFlowServices().resetCameraAnimator);
+    CCameraAnimator::GetSingletonPtr()->Reset();
 }
 
 void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile, const std::string& levelName)
