@@ -1,0 +1,94 @@
+// The level in play of the real game: the gameplay object (gameplay.h)
+// behind the game task's narrow face. Its script commands that belong to
+// the game task (the level end, the menu, tutorials, movie bars) go to the
+// owner; the rest stays with the gameplay object.
+#include "kest/gfx/sprites/spritefactory.h"
+#include "quillo_full/camera/camera.h"
+#include "quillo_full/game/levelplay.h"
+#include "quillo_full/gameplay/gameplay.h"
+#include "quillo_full/playback/playbackplayer.h"
+#include "quillo_full/playback/playbackrecorder.h"
+#include "quillo_full/world/physicstask.h"
+
+namespace quillo {
+
+namespace {
+
+const char* const GAME_PIN_SPRITE = "data/gfx/game_pin_01.xml";
+
+class CGameplayLevelPlay : public ILevelPlay, public IQuilloGameplayInterface
+{
+public:
+    explicit CGameplayLevelPlay(ILevelPlayOwner* owner) : myOwner(owner) { myGameplay.SetCommandTarget(this); }
+
+    // ILevelPlay
+    void LoadLevel(const std::string& levelFile) override { myGameplay.LoadLevel(levelFile); }
+    void Update() override { myGameplay.Update(); }
+    bool IsLevelFinished() override { return World() && World()->IsLevelFinished(); }
+    void ClearLevel() override
+    {
+        if (World()) World()->Clear();
+    }
+    void SaveSolution() override { myGameplay.SaveSolution(); }
+    void OnLevelReset() override
+    {
+        if (IPlayback* playback = myGameplay.GetPlaybackRecorder()) playback->OnLevelReset();
+    }
+    void StartPlayback(const std::string& solutionFile) override
+    {
+        CPlaybackPlayer* player = new CPlaybackPlayer;
+        player->LoadFile(solutionFile);
+        myGameplay.SetPlaybackRecorder(player);
+    }
+    void StartRecorder() override { myGameplay.SetPlaybackRecorder(new CPlaybackRecorder); }
+    void ExecuteCommand(const std::string& line) override { myGameplay.ExecuteCommand(line); }
+    void MouseButtonDown(int button) override { myGameplay.MouseButtonDown(button); }
+    void MouseButtonUp(int button) override { myGameplay.MouseButtonUp(button); }
+    void MouseMove(int x, int y) override { myGameplay.MouseMove(x, y); }
+    void AddPinAtMouse() override
+    {
+        if (!World()) return;
+        const CVector2<float> at = myGameplay.GetMouseController()->GetMousePosition();
+        const CVector2<int> pixels(static_cast<int>(at.x), static_cast<int>(at.y));
+        World()->AddUserPin(CCamera::GetSingletonPtr()->WorldToPhysics(pixels),
+                            kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(GAME_PIN_SPRITE), false);
+    }
+    void SaveLevelFile(const std::string& path) override
+    {
+        if (World()) World()->SaveLevel(path);
+    }
+    void LoadLevelFile(const std::string& path) override
+    {
+        if (World()) World()->LoadLevel(path);
+    }
+
+    // IQuilloGameplayInterface: the game task's share goes to the owner.
+    void FinishLevel() override { myOwner->FinishLevel(); }
+    void StartTutorial() override { myOwner->StartTutorial(std::string()); }
+    void StartTutorial(const std::string& tutorialFile) override { myOwner->StartTutorial(tutorialFile); }
+    void MenuOpen() override { myOwner->MenuOpen(); }
+    void MovieBarsOpen() override { myOwner->MovieBarsOpen(); }
+    void MovieBarsClose() override { myOwner->MovieBarsClose(); }
+    CPhysicsTask* GetPhysicsTask() override { return myGameplay.GetPhysicsTask(); }
+    CScriptedEvents* GetTimedEvents() override { return myGameplay.GetTimedEvents(); }
+    CMouseController* GetMouseController() override { return myGameplay.GetMouseController(); }
+    void SetPlaybackRecorder(IPlayback* playback) override { myGameplay.SetPlaybackRecorder(playback); }
+
+private:
+    CPhysicsTask* World() { return myGameplay.GetPhysicsTask(); }
+
+    ILevelPlayOwner* myOwner;
+    CQuilloGameplay myGameplay;
+};
+
+struct SInstall
+{
+    SInstall()
+    {
+        SetLevelPlayMaker([](ILevelPlayOwner* owner) { return new CGameplayLevelPlay(owner); });
+    }
+} theInstall;
+
+} // namespace
+
+} // namespace quillo
