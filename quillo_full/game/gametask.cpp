@@ -181,6 +181,7 @@ void CQuilloTask::CQuilloTaskImpl::FinishLevel()
 {
     if (myLevelFinished) return;
     myLevelFinished = true;
+    kest::CLog::GetSingletonPtr()->Debug() << "Level end: " << myLevelName << std::endl;
     myLevelEndTimer.Reset();
     myLevelEndTimer.Resume();
     if (myPlayback) myPlaybackEnded = true;
