@@ -1,7 +1,7 @@
-// Services of the game foundation that the game flow calls around its
-// sub-tasks and levels: screen fades and the mouse cursor stack, and the
-// web service. The modules that provide them install themselves here;
-// until one does, its entry is empty and the flow goes on without it.
+// Services that the game flow calls around its sub-tasks and levels: the
+// screen fades, the mouse cursor stack and the web service. They start as
+// the game's own (the fader, the cursor; no web service yet: an empty entry
+// is skipped); tests put recorders in their place.
 //
 // Main thread only.
 #ifndef QUILLO_FLOW_FLOWSERVICES_H
@@ -15,6 +15,7 @@ namespace quillo {
 struct SFlowServices
 {
     std::function<void()> clearCursorStack;
+    std::function<void()> deleteCursor;
     std::function<void()> preloadFadeImages;
     std::function<void()> unloadFadeImages;
     std::function<void(unsigned ms)> fadeToBlack;
@@ -24,6 +25,8 @@ struct SFlowServices
 };
 
 SFlowServices& GetFlowServices();
+// The game's own services, as GetFlowServices starts.
+SFlowServices GameFlowServices();
 
 // Runs the service when it is installed.
 inline void CallFlowService(const std::function<void()>& service)

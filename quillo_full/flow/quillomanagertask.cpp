@@ -1,5 +1,6 @@
 #include "quillo_full/flow/quillomanagertask.h"
 
+#include "kest/gfx/core/gfxfactory.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/filesystem/filesystem.h"
@@ -7,6 +8,8 @@
 #include "kest/utils/log/log.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/camera/cameraanimation.h"
+#include "quillo_full/cursor/mousecursor.h"
+#include "quillo_full/fader/screenfader.h"
 #include "quillo_full/flow/droppedfile.h"
 #include "quillo_full/flow/flowservices.h"
 #include "quillo_full/flow/popuprequests.h"
@@ -46,9 +49,25 @@ std::function<void()>& MemoryDump()
 kest::CTask* MakeMenuStandIn();
 kest::CTask* MakeEditorStandIn();
 
+SFlowServices GameFlowServices()
+{
+    SFlowServices services;
+    services.clearCursorStack = [] { CMouseCursor::GetSingletonPtr()->ClearCursorStack(); };
+    services.deleteCursor = [] { CMouseCursor::ShutDown(); };
+    services.preloadFadeImages = [] { PreloadFadeImages(); };
+    services.unloadFadeImages = [] {
+        UnloadFadeImages();
+        // The brush images came with the fade images.
+        for (int i = 1; i <= 6; ++i) kest::Gfx::UnloadImage("data/gfx/quillo_brush_0" + std::to_string(i) + ".png");
+    };
+    services.fadeToBlack = [](unsigned ms) { FadeToBlack(static_cast<int>(ms)); };
+    services.fadeFromBlack = [](unsigned ms) { FadeFromBlack(static_cast<int>(ms)); };
+    return services;
+}
+
 SFlowServices& GetFlowServices()
 {
-    static SFlowServices services;
+    static SFlowServices services = GameFlowServices();
     return services;
 }
 
@@ -164,6 +183,10 @@ void CQuilloManagerTask::Stop()
 {
     CSolutionManager::GetSingletonPtr()->SaveToFile(kest::GetUserDataPath(SOLUTION_INDEX), SOLUTION_ROOT);
     kest::CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
+    // What this task preloaded goes before the graphics shut down, or they
+    // would report it as unreleased.
+    kest::CLog::GetSingletonPtr()->Debug() << "Unloading fade images" << std::endl;
+    CallFlowService(GetFlowServices().unloadFadeImages);
     if (mySubTask)
     {
         mySubTask->Stop();
@@ -171,8 +194,7 @@ void CQuilloManagerTask::Stop()
     }
     myConsole.reset();
     kest::CLocalization::Delete();
-    kest::CLog::GetSingletonPtr()->Debug() << "Unloading fade images" << std::endl;
-    CallFlowService(GetFlowServices().unloadFadeImages);
+    CallFlowService(GetFlowServices().deleteCursor);
 }
 
 void CQuilloManagerTask::Pause()

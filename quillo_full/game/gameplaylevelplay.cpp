@@ -48,7 +48,7 @@ public:
     void AddPinAtMouse() override
     {
         if (!World()) return;
-        const CVector2<float> at = myGameplay.GetMouseController()->GetMousePosition();
+        const CVector2<float> at = myGameplay.GetMouseController()->GetPosition();
         const CVector2<int> pixels(static_cast<int>(at.x), static_cast<int>(at.y));
         World()->AddUserPin(CCamera::GetSingletonPtr()->WorldToPhysics(pixels),
                             kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(GAME_PIN_SPRITE), false);

@@ -101,6 +101,8 @@ protected:
         for (const char* name : {"Menu", "Game", "Editor"})
             quillo::SetSubTaskMaker(name, [name] { return new CRecordingSubTask(name); });
         quillo::SetPopUpHandlerMaker([] { return new CRecordingPopUps; });
+        // No fader or cursor without a window.
+        quillo::GetFlowServices() = quillo::SFlowServices();
         kest::CTaskFactory* factory = kest::CTaskFactory::GetSingletonPtr();
         factory->RegisterTaskType<CQuilloManagerTask>("quillo");
         // The start-up line: starttask( quillo, Game, 100, Menu ).

@@ -131,7 +131,9 @@ protected:
         quillo::SetSubTaskMaker("Game", [] { return new CQuilloTask; });
         quillo::SetSubTaskMaker("Menu", [] { return new CStartedTask("Menu"); });
         quillo::SetSubTaskMaker("Editor", [] { return new CStartedTask("Editor"); });
+        // No fader or cursor without a window.
         quillo::SFlowServices& services = quillo::GetFlowServices();
+        services = quillo::SFlowServices();
         services.fadeToBlack = [](unsigned ms) { Events().push_back("fade out " + std::to_string(ms)); };
         services.fadeFromBlack = [](unsigned ms) { Events().push_back("fade in " + std::to_string(ms)); };
 
