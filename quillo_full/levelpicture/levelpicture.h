@@ -17,6 +17,8 @@ class CXmlNode;
 
 namespace quillo {
 
+class CPhysicsTask;
+
 // Size of a level picture, and of its web thumbnail.
 const int LEVEL_PICTURE_WIDTH = 256;
 const int LEVEL_PICTURE_HEIGHT = 192;
@@ -43,6 +45,12 @@ bool WriteLevelPicture(const std::string& path, const std::string& levelText,
                        const CLevelImage& image);
 // A w x h picture of image without level text.
 bool WriteSnapshotPicture(const std::string& path, const CLevelImage& image, int w, int h);
+
+// The level world's picture (its drawing at half size) with its document;
+// false, with an error line, when nothing could be drawn or written.
+bool SaveLevelPng(CPhysicsTask& physics, const std::string& path);
+// A w x h picture of the level at full size, without the document.
+bool SaveLevelSnapshotPng(CPhysicsTask& physics, const std::string& path, float w, float h);
 
 // The level text of a level picture; empty, with an error line, when the
 // file is no PNG, is damaged or fails its checksum. A text chunk damaged so

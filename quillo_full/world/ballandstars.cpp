@@ -15,8 +15,17 @@ const GameplayOptions& Gameplay() { return *CGlobalOptions::GetSingletonPtr()->m
 
 } // namespace
 
-void CPhysicsTask::AddBall(const CVector2<float>& point) { myImpl->CreateBall(point); }
-void CPhysicsTask::AddCollectable(const CVector2<float>& point) { myImpl->AddCollectable(point); }
+void CPhysicsTask::AddBall(const CVector2<float>& point)
+{
+    myImpl->CreateBall(point);
+    UpdateUndoState();
+}
+
+void CPhysicsTask::AddCollectable(const CVector2<float>& point)
+{
+    myImpl->AddCollectable(point);
+    UpdateUndoState();
+}
 void CPhysicsTask::ResetBody(b2Body* body)
 {
     if (body) myImpl->ResetBody(body);

@@ -33,12 +33,18 @@ namespace quillo {
 
 struct CLevelMetaData;
 class CForceObject;
+class CQuilloDrawingData;
+class CQuilloDrawingDataCollection;
 class CScriptedEvents;
 class CWallPin;
 class IDraggableInterface;
 class IPhysicsConstantForce;
 class UndoQueue;
 class CUserPin;
+
+// Fills the collection from a drawing file; one that cannot be read leaves
+// it as it was.
+void LoadDrawingCollection(CQuilloDrawingDataCollection& collection, const std::string& file);
 
 // The process-wide editor flag (force objects read it).
 bool IsEditorModeSet();
@@ -138,6 +144,14 @@ public:
     void AddWallPin(CWallPin* pin);
     // Wall pins and force pins, then the unplaced user pins.
     void RebuildPins();
+
+    // A snapshot of the whole level into the undo history, when there is
+    // one and it is on; the time it took is logged.
+    void UpdateUndoState();
+    // The whole level as one drawing: the background's strokes, every
+    // body's drawing where the body is now, the ball and the stars drawn,
+    // stretched to span the 1024 x 768 screen.
+    kest::CSmartPtr<CQuilloDrawingData> GetLevelDrawing();
 
     CPhysicsTaskImpl* GetImpl() { return myImpl.get(); }
     const CPhysicsTaskImpl* GetImpl() const { return myImpl.get(); }

@@ -48,6 +48,7 @@ int CPhysicsTask::AddRope(const CVector2<float>& position, float angle, const st
     if (myImpl->IsOverloaded() || points.size() < 2) return 0;
     if (!myImpl->myEditorMode) myImpl->myScriptedEvents.OnDrawRope();
     myImpl->CreateRopeNamed(position, angle, points, color, removeable);
+    UpdateUndoState();
     return 0;
 }
 

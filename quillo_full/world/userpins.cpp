@@ -392,6 +392,7 @@ bool CPhysicsTask::PlaceUserPin(const CVector2<float>& point, const kest::CColor
     const bool answer = myImpl->PlaceUserPin(point, PLAYER_PIN_SPRITE, tint);
     const bool placed = myImpl->myUserPins && myImpl->myUserPins->GetCount() > before;
     if (placed && !myImpl->myEditorMode) myImpl->myScriptedEvents.OnDrawPin();
+    UpdateUndoState();
     return answer;
 }
 
@@ -399,9 +400,12 @@ bool CPhysicsTask::AddUserPin(const CVector2<float>& point, const kest::CSpriteP
 {
     if (myImpl->IsOverloaded() || !myImpl->GetWorld() || !myImpl->myUserPins) return false;
     if (!force && !CGlobalOptions::GetSingletonPtr()->myGameplay->userPinsCanBeAttachedToBackground &&
-        GetBodiesAtPoint(point, *myImpl->GetWorld(), true).empty())
+        GetBodiesAtPoint(point, *myImpl->GetWorld(), true).empty()) {
+        UpdateUndoState();
         return false;
+    }
     myImpl->myUserPins->AddPin(point, sprite);
+    UpdateUndoState();
     return true;
 }
 

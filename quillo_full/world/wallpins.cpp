@@ -142,6 +142,7 @@ void CPhysicsTask::AddWallPin(CWallPin* pin)
 {
     if (!pin) return;
     myImpl->myWallPins.emplace_back(pin);
+    UpdateUndoState();
 }
 
 void CPhysicsTask::RebuildPins()

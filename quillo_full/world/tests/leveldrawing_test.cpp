@@ -1,0 +1,82 @@
+#include "worldtesting.h"
+
+#include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/undo/undoqueue.h"
+
+#include <filesystem>
+
+using quillo_test::WorldTest;
+
+namespace {
+
+const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
+
+// The drawings of the ball and the star from our data, in the working folder.
+class LevelDrawingTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        std::filesystem::create_directories("data/gfx");
+        for (const char* name : {"drawing_thestar.xml", "drawing_theball.xml"})
+            std::filesystem::copy_file(std::string(QUILLO_DATA_DIR) + "/gfx/" + name, std::string("data/gfx/") + name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Drawings in the level's drawing, and its bounds.
+    std::size_t Count(CVector2<float>* min = nullptr, CVector2<float>* max = nullptr)
+    {
+        kest::CSmartPtr<quillo::CQuilloDrawingData> drawing = myTask->GetLevelDrawing();
+        auto* collection = dynamic_cast<quillo::CQuilloDrawingDataCollection*>(drawing.Get());
+        if (!collection) return 0;
+        collection->UpdateBounds();
+        if (min) *min = collection->myMin;
+        if (max) *max = collection->myMax;
+        return collection->myDrawings.size();
+    }
+
+    kest_test::CLogCapture myLog;
+};
+
+TEST_F(LevelDrawingTest, SnapshotsOnlyWithAnUndoHistory)
+{
+    myTask->AddBall(CVector2<float>(0, 0));
+    EXPECT_FALSE(myLog.Has("Profiler UpdateUndoState(): "));
+
+    quillo::UndoQueue history;
+    myTask->myUndoHistory = &history;
+    myTask->AddCollectable(CVector2<float>(3, 3));
+    EXPECT_TRUE(myLog.Has("Profiler UpdateUndoState(): "));
+    ASSERT_TRUE(history.GetCurrent().Get());
+    EXPECT_EQ(history.GetCurrent()->GetName(), "Level");
+
+    history.myEnabled = false;
+    myLog.lines.clear();
+    myTask->AddCollectable(CVector2<float>(4, 4));
+    EXPECT_FALSE(myLog.Has("Profiler"));
+    myTask->myUndoHistory = nullptr;
+}
+
+TEST_F(LevelDrawingTest, StarsShownAreTheUncollectedOnesAndTheScreenIsSpanned)
+{
+    CVector2<float> min, max;
+    EXPECT_EQ(Count(&min, &max), 2u);  // the two corner marks
+    EXPECT_EQ(min, CVector2<float>(0, 0));
+    EXPECT_EQ(max, CVector2<float>(1024, 768));
+
+    quillo::CQuilloDrawingDataCollection star;
+    quillo::LoadDrawingCollection(star, "data/gfx/drawing_thestar.xml");
+    ASSERT_FALSE(star.IsEmpty());
+    myTask->AddCollectable(CVector2<float>(2, 2));
+    myTask->AddCollectable(CVector2<float>(-2, 2));
+    EXPECT_EQ(Count(), 2 + 2 * star.myDrawings.size());
+    impl->CollectOrRemove(0, false);
+    EXPECT_EQ(Count(), 2 + star.myDrawings.size());
+
+    // A ball whose sprite shows no image is left out.
+    myTask->AddBall(CVector2<float>(0, 0));
+    EXPECT_EQ(Count(), 2 + star.myDrawings.size());
+}
+
+} // namespace
