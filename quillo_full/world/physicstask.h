@@ -89,6 +89,23 @@ public:
     // rope), counted in the level statistics outside the editor. Nothing
     // while the world is overloaded.
     void EraseAt(const CVector2<float>& point);
+    // The editor's removal at a point, the first that applies: a wall pin,
+    // a force object, any user pin, an uncollected star, the nearest body
+    // closer than 0.25 (a rope whole). True, with an undo snapshot, when
+    // something went.
+    bool RemoveObjectAt(const CVector2<float>& point);
+    // The force leaves the list without being destroyed: the caller owns it.
+    void RemoveConstantForce(IPhysicsConstantForce* force);
+    // The first body under the point, or null; every body in list order,
+    // the ground body included.
+    b2Body* GetBodyAt(const CVector2<float>& point) const;
+    std::vector<b2Body*> GetBodies() const;
+    // The body's user pins, and its joints with the first wall pin that
+    // holds it; or its user pins and every joint. Null bodies pass.
+    void RemoveAJoint(b2Body* body);
+    void RemoveAllJoints(b2Body* body);
+    // Every removeable body goes, its pictures fading out.
+    void RemoveAllBodies();
     // Deletes a handle made for this world (null passes).
     void DeleteDraggable(IDraggableInterface* handle);
     CScriptedEvents& GetScriptedEvents();

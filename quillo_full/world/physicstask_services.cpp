@@ -6,11 +6,6 @@
 
 namespace quillo {
 
-void CPhysicsTask::AddConstantForce(IPhysicsConstantForce* force)
-{
-    if (force) myImpl->myConstantForces.emplace_back(force);
-}
-
 void CPhysicsTask::AddExplosion(const CVector2<float>& point, float radius, float force)
 {
     if (b2World* world = myImpl->GetWorld()) ApplyExplosion(*world, point, radius, force, true);

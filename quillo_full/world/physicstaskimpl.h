@@ -228,6 +228,15 @@ public:
     void DetachBody(b2Body* body);
     void RemoveBody(b2Body* body, bool destroyBody);
     b2Body* FindBall() const;
+    // Body commands: bodies by bridge id, in list order, and their removal;
+    // the editor's removal at a point; the joints a body is held by.
+    std::vector<b2Body*> FindBodiesById(const std::string& id) const;
+    void RemoveBodiesById(const std::string& id, bool commit);
+    bool RemoveBodyAt(const CVector2<float>& point);
+    bool RemoveObjectAt(const CVector2<float>& point);
+    void RemoveRemoveableBodies();
+    void RemovePinJointsOnce(b2Body* body);
+    void RemoveAllJointsOf(b2Body* body);
     // The first wall pin, in list order, within margin of the point; the
     // first force object whose arrow holds it. Null when none.
     CWallPin* FindWallPinAt(const CVector2<float>& point, float margin) const;
