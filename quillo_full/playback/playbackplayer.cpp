@@ -1,5 +1,8 @@
 #include "quillo_full/playback/playbackplayer.h"
 
+#include "quillo_full/controller/mousecontroller.h"
+#include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/drawing/drawingrenderer.h"
 #include "quillo_full/gameutils/gameutils.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/progress/levelstats.h"
@@ -123,11 +126,37 @@ void CPlaybackPlayer::LoadRecording(const std::string& path)
 void CPlaybackPlayer::Tick()
 {
     ++myFrame;
+    if (myActions.empty()) return;
+    StartPreview();
     while (!myActions.empty() && myActions.front().time <= myFrame) {
         CPlaybackAction action = std::move(myActions.front());
         myActions.erase(myActions.begin());
         ExecuteAction(action);
     }
+}
+
+void CPlaybackPlayer::StartPreview()
+{
+    const CPlaybackAction& next = myActions.front();
+    if (myPreviewing || myFrame <= myNoPreviewBefore || next.action != CPlaybackAction::STROKE) return;
+    if (next.mousePath) {
+        const CVector2<float> size = next.mousePath->GetRectMax() - next.mousePath->GetRectMin();
+        // Too small to be worth watching: it shows up when it is due.
+        if (size.x < 30 && size.y < 30) {
+            myNoPreviewBefore += 1000;
+            return;
+        }
+    }
+    myPreviewing = true;
+    if (!next.mousePath) return;
+    const unsigned duration = static_cast<unsigned>((next.time - myFrame) * 16.666666f);
+    const CVector2<float> min = next.mousePath->GetRectMin(), max = next.mousePath->GetRectMax();
+    const CVector2<int> centre(static_cast<int>(min.x + (max.x - min.x) * 0.5f),
+                               static_cast<int>(min.y + (max.y - min.y) * 0.5f));
+    myPreviewDrawing.reset(new CQuilloDrawingData(next.mousePath->GetPathPoints(), next.color, centre));
+    SetDrawingAnimation(true, duration);
+    myPreviewSprite = CreateDrawing(myPreviewDrawing.get(), 0, 1);
+    SetDrawingAnimation(false, 0);
 }
 
 void CPlaybackPlayer::Reset()
@@ -136,18 +165,43 @@ void CPlaybackPlayer::Reset()
     myNoPreviewBefore = 0;
     myPreviewing = false;
     mySealIntact = false;
+    myPreviewSprite = kest::CSpritePtr();
+    myPreviewDrawing.reset();
 }
 
 void CPlaybackPlayer::ExecuteAction(CPlaybackAction& action)
 {
     // Without a controller the action is dropped all the same.
-    if (myMouseController) {
-        if (action.action == CPlaybackAction::NEXT_LEVEL)
+    if (CMouseController* controller = myMouseController) {
+        const CVector2<float> at(static_cast<float>(action.position.x), static_cast<float>(action.position.y));
+        switch (action.action) {
+        case CPlaybackAction::RIGHT_CLICK:
+        case CPlaybackAction::LEFT_CLICK: {
+            const int button = action.action == CPlaybackAction::LEFT_CLICK ? 1 : 4;
+            controller->MouseMoveTo(at);
+            controller->OnMouseButtonDown(button);
+            controller->OnMouseButtonUp(button);
+            break;
+        }
+        case CPlaybackAction::STROKE: {
+            if (action.color.a != 0) controller->SetDrawingColor(action.color);
+            CMousePath none;
+            controller->ProcessMousePath(action.mousePath ? *action.mousePath : none, myPreviewSprite);
+            break;
+        }
+        case CPlaybackAction::NEXT_LEVEL:
             ExecuteCommand("Game::LoadNextLevel()");
-        else if (action.action == CPlaybackAction::RESET)
+            break;
+        case CPlaybackAction::RESET:
             ExecuteCommand("Game::Reset()");
+            break;
+        default:
+            break;
+        }
     }
     myPreviewing = false;
+    myPreviewSprite = kest::CSpritePtr();
+    myPreviewDrawing.reset();
     myNoPreviewBefore = myFrame + static_cast<std::uint32_t>(kest::Random(2, 120));
 }
 

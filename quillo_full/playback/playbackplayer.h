@@ -4,11 +4,14 @@
 
 #include "quillo_full/playback/playback.h"
 
+#include "kest/gfx/sprites/sprite.h"
+
 #include <vector>
 
 namespace quillo {
 
 class CLevelStats;
+class CQuilloDrawingData;
 
 class CPlaybackPlayer : public IPlayback
 {
@@ -44,7 +47,12 @@ public:
     void AddAction(CPlaybackAction action);
     bool IsSealIntact() const { return mySealIntact; }
 
+    bool IsPreviewing() const { return myPreviewing; }
+    const kest::CSpritePtr& GetPreviewSprite() const { return myPreviewSprite; }
+
 private:
+    // The next stroke shown being drawn over the frames until it is due.
+    void StartPreview();
     void ExecuteAction(CPlaybackAction& action);
 
     std::vector<CPlaybackAction> myActions;
@@ -55,6 +63,8 @@ private:
     bool mySealIntact = false;
     std::uint32_t myNoPreviewBefore = 0;
     bool myPreviewing = false;
+    kest::CSpritePtr myPreviewSprite;
+    std::unique_ptr<CQuilloDrawingData> myPreviewDrawing;
 };
 
 // The level text a solution embeds: an "xml" level's lines trimmed and
