@@ -7,6 +7,11 @@
 #include "kest/utils/math/math_utils.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/camera/camera.h"
+#include "quillo_full/cursor/mousecursor.h"
+#include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/drawing/drawingrenderer.h"
+#include "quillo_full/drawing/strokecanvas.h"
+#include "quillo_full/world/graphicsbridge.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/stroke/strokebody.h"
 #include "quillo_full/world/levelobjects.h"
@@ -24,13 +29,17 @@ const GameplayOptions& Gameplay() { return *CGlobalOptions::GetSingletonPtr()->m
 
 bool CustomCursorsInUse() { return Gameplay().customCursorsInUse; }
 
-// The custom cursor's stack: the cursor types of the game (1 drawing, 2 and
-// 3 ball kick ready or not, 4 hidden, 7 the top one). Until the cursor is
-// there the controller keeps its own hover state and shows nothing.
-enum { CURSOR_DRAW = 1, CURSOR_KICK = 2, CURSOR_CANT_KICK = 3, CURSOR_HIDDEN = 4, CURSOR_TOP = 7 };
-int CursorType() { return 0; }
-void PushCursor(int type) { (void)type; }
-void PopCursor(int type) { (void)type; }
+enum
+{
+    CURSOR_DRAW = CURSOR_DRAW_ICON,
+    CURSOR_KICK = CURSOR_KICKBALL_ICON,
+    CURSOR_CANT_KICK = CURSOR_CANTKICKBALL_ICON,
+    CURSOR_HIDDEN = CURSOR_HIDDEN_CURSOR,
+    CURSOR_TOP = CURSOR_ANYTHING
+};
+int CursorType() { return CMouseCursor::GetSingletonPtr()->GetCursorType(); }
+void PushCursor(int type) { CMouseCursor::GetSingletonPtr()->PushCursor(type); }
+void PopCursor(int type) { CMouseCursor::GetSingletonPtr()->PopCursor(type); }
 
 int Whole(float v) { return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int>(v) : 0; }
 
@@ -63,7 +72,7 @@ void CBallKickBar::Update()
 
 // --- controller ------------------------------------------------------------------------
 
-CMouseController::CMouseController() { PushCursor(CURSOR_DRAW); }
+CMouseController::CMouseController() : myCanvas(new CStrokeCanvas(true)) { PushCursor(CURSOR_DRAW); }
 
 CMouseController::~CMouseController() { PopCursor(CURSOR_DRAW); }
 
@@ -87,7 +96,10 @@ void CMouseController::OnMouseMove(const CVector2<float>& position)
     const bool moved = position.x != myPosition.x || position.y != myPosition.y;
     if (moved) ++myMoveCount;
     myPosition = position;
-    if (moved && myStrokeInProgress) myMousePath.AddPoint(position);
+    if (moved && myStrokeInProgress) {
+        myCanvas->StrokeTo(Truncated());
+        myMousePath.AddPoint(position);
+    }
     UpdateCursor();
 }
 
@@ -101,6 +113,7 @@ void CMouseController::OnMouseButtonDown(int button)
     if (button == LEFT && !myStrokeInProgress) {
         myStrokeInProgress = true;
         myMousePath.AddPoint(myPosition);
+        myCanvas->BeginStroke(Truncated());
         myMousePath.myRopeAnchor =
             myPhysicsTask ? myPhysicsTask->FindUserPinAt(ToPhysics(Truncated()), Gameplay().ropeUserPinExtraRadius)
                           : nullptr;
@@ -128,11 +141,23 @@ void CMouseController::OnMouseButtonUp(int button)
         if (HandleMousePath(doubleClick, myMousePath, kest::CSpritePtr()) && myMoveCount > 0 && myColorSchemeLoaded)
             RandomDrawingColor();
     } else {
+        // Nothing is made: the dot under the pen goes too.
+        myCanvas->FinishStroke();
         myMousePath.Clear();
     }
 }
 
-void CMouseController::RandomDrawingColor() {}
+void CMouseController::SetBrushFile(const std::string& fileName) { myCanvas->SetBrushFile(fileName); }
+
+kest::CColor<unsigned char> CMouseController::GetDrawingColor() const { return myCanvas->GetColor(); }
+
+bool CMouseController::LoadColorScheme(const std::string& fileName)
+{
+    if (!quillo::LoadColorScheme(myColorScheme, fileName)) return false;
+    const bool first = !myColorSchemeEverLoaded;
+    myColorSchemeEverLoaded = true;
+    return first;
+}
 
 void CMouseController::FixRopeEnds(CMousePath& path) const
 {
@@ -175,10 +200,19 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
         if (!file.empty()) kest::XmlValueToFile(path, file, "MousePath");
     }
 
-    if (myListener) myListener->OnMousePath(path, myColor);
+    if (myListener) myListener->OnMousePath(path, GetDrawingColor());
 
-    const size_t detailedPoints = path.PathPoints.size();
+    const std::vector<CVector2<float> > detailed = path.PathPoints;
+    const size_t detailedPoints = detailed.size();
     const CPreparedStroke prepared = PrepareStroke(path);
+
+    kest::CSpritePtr stroke = myCanvas->FinishStroke();
+    if (stroke.IsNull()) stroke = sprite;
+    if (stroke.IsNull() && !detailed.empty()) {
+        const CVector2<float> middle = path.RectMin + 0.5f * (path.RectMax - path.RectMin);
+        CQuilloDrawingData drawing(detailed, GetDrawingColor(), CVector2<int>(Whole(middle.x), Whole(middle.y)));
+        stroke = CreateDrawing(&drawing, 0, 1.0f);
+    }
 
     if (CGlobalOptions::GetSingletonPtr()->myGame->touchpadControlsInUse && doubleClick) {
         path.Clear();
@@ -188,7 +222,7 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
         return false;
     }
 
-    if (detailedPoints >= 3 && PlacePinForSmallStroke(prepared, sprite)) {
+    if (detailedPoints >= 3 && PlacePinForSmallStroke(prepared, stroke)) {
         path.Clear();
         return true;
     }
@@ -197,13 +231,22 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
 
     const CRecognizedShape& shape = prepared.shape;
     if (IsRope(prepared)) {
-        myPhysicsTask->AddRope(shape.centre, shape.angle, shape.outline, myColor, myAddFlag);
+        myPhysicsTask->AddRope(shape.centre, shape.angle, shape.outline, GetDrawingColor(), myAddFlag);
         return true;
     }
     CStrokeFlags flags;
     flags.isStatic = myDrawingStatic;
     flags.removeable = myAddFlag;
-    AddShapeToWorld(*myPhysicsTask, shape, flags);
+    flags.sprite = stroke;
+    if (stroke.IsValid()) {
+        // The picture stays where it was drawn and turns about the body's
+        // origin, the shape's centre.
+        const CVector2<int> origin = CCamera::GetSingletonPtr()->PhysicsToWorld(shape.centre);
+        stroke->SetCenterPoint(origin.x - stroke->GetX(), origin.y - stroke->GetY());
+        stroke->SetCenterPosition(origin.x, origin.y);
+    }
+    const CStrokeResult result = AddShapeToWorld(*myPhysicsTask, shape, flags);
+    if (result.body) DressBody(result.body, shape, detailed);
     return true;
 }
 
@@ -217,7 +260,7 @@ bool CMouseController::PlaceAt(const CVector2<float>& point, const kest::CSprite
 {
     // The player's pin has a picture of its own, tinted with the ink.
     (void)sprite;
-    return myPhysicsTask && myPhysicsTask->PlaceUserPin(point, myColor);
+    return myPhysicsTask && myPhysicsTask->PlaceUserPin(point, GetDrawingColor());
 }
 
 bool CMouseController::KickBall(const CVector2<int>& position, const CVector2<float>& direction)
@@ -255,7 +298,26 @@ void CMouseController::RightClickAt(const CVector2<int>& position)
     if (myPhysicsTask) myPhysicsTask->EraseAt(ToPhysics(position));
 }
 
-void CMouseController::SetDrawingColor(const kest::CColor<unsigned char>& colour) { myColor = colour; }
+void CMouseController::DressBody(b2Body* body, const CRecognizedShape& shape,
+                                 const std::vector<CVector2<float> >& detailedPoints)
+{
+    CQuilloGraphicsBridge* bridge = GetBridge(body);
+    if (!bridge) return;
+    // The picture was drawn at the body's first angle.
+    bridge->SetInitialAngle(0, body->GetAngle());
+    CQuilloDrawingData* drawing =
+        new CQuilloDrawingData(detailedPoints, GetDrawingColor(), CCamera::GetSingletonPtr()->PhysicsToWorld(shape.centre));
+    drawing->myBrush = myCanvas->GetBrush();
+    drawing->myBrushFile = myCanvas->GetBrushFile();
+    bridge->AddDrawingData(drawing);
+    bridge->UpdateSprites();
+}
+
+void CMouseController::SetDrawingColor(const kest::CColor<unsigned char>& colour)
+{
+    myCanvas->SetColor(colour);
+    if (myCustomCursor && CustomCursorsInUse()) CMouseCursor::GetSingletonPtr()->SetColor(colour);
+}
 
 void CMouseController::UpdateCursor()
 {

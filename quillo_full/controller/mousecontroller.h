@@ -14,16 +14,21 @@
 #include "kest/utils/color/color.h"
 #include "kest/utils/math/vector2.h"
 #include "kest/utils/timer/timer.h"
+#include "quillo_full/colorscheme/colorcollection.h"
 #include "quillo_full/playback/mousecontrollerlistener.h"
 #include "quillo_full/stroke/mousepath.h"
 
 #include <memory>
 #include <string>
 
+class b2Body;
+
 namespace quillo {
 
 class CPhysicsTask;
+class CStrokeCanvas;
 struct CPreparedStroke;
+struct CRecognizedShape;
 
 // Shown while a new kick is not allowed.
 class CBallKickBar
@@ -71,9 +76,9 @@ public:
     virtual void OnMouseMove(const CVector2<float>& position);
     virtual bool IsBusy() const { return myStrokeInProgress; }
     virtual void SetDrawingColor(const kest::CColor<unsigned char>& colour);
-    virtual void SetBrushFile(const std::string& fileName) { myBrushFile = fileName; }
-    virtual void NextDrawingColor() {}
-    virtual void PrevDrawingColor() {}
+    virtual void SetBrushFile(const std::string& fileName);
+    virtual void NextDrawingColor() { SetDrawingColor(myColorScheme.NextColor()); }
+    virtual void PrevDrawingColor() { SetDrawingColor(myColorScheme.PrevColor()); }
     virtual void SetRopeTool(bool on) { myRopeTool = on; }
     virtual bool IsLocked() const { return false; }
     // True when the click was taken by the ball (kicked, or swallowed while
@@ -93,7 +98,11 @@ public:
     // Once per fixed step.
     void Update();
     // A colour of the scheme, at random.
-    void RandomDrawingColor();
+    void RandomDrawingColor() { SetDrawingColor(myColorScheme.RandomColor()); }
+    // The drawing colours from a colour scheme file; true on the first
+    // successful load (the caller then picks a colour).
+    bool LoadColorScheme(const std::string& fileName);
+    const CColorCollection& GetColorScheme() const { return myColorScheme; }
     // A finished stroke becomes an object or a pin; true when one was made.
     bool HandleMousePath(bool doubleClick, CMousePath& path, const kest::CSpritePtr& sprite);
     // A stroke from a recording or a file, as if drawn.
@@ -106,7 +115,8 @@ public:
     // Not owned; null for none.
     void SetListener(IMouseControllerListener* listener) { myListener = listener; }
     IMouseControllerListener* GetListener() const { return myListener; }
-    const kest::CColor<unsigned char>& GetDrawingColor() const { return myColor; }
+    kest::CColor<unsigned char> GetDrawingColor() const;
+    CStrokeCanvas& GetCanvas() { return *myCanvas; }
     const CVector2<float>& GetPosition() const { return myPosition; }
     const CMousePath& GetMousePath() const { return myMousePath; }
     bool IsBallHover() const { return myBallHover; }
@@ -114,6 +124,7 @@ public:
 
     bool myAddFlag = true;
     bool myColorSchemeLoaded = false;
+    // This controller drives the custom cursor (hover signs over the ball).
     bool myCustomCursor = true;
     bool myDrawingStatic = false;
 
@@ -126,14 +137,18 @@ protected:
     // the pins so the rope reaches them.
     void FixRopeEnds(CMousePath& path) const;
     bool IsRope(const CPreparedStroke& prepared) const;
+    // The stroke's drawing goes with the new body, its picture turned from
+    // the body's first angle.
+    void DressBody(b2Body* body, const CRecognizedShape& shape, const std::vector<CVector2<float> >& detailedPoints);
 
     CPhysicsTask* myPhysicsTask = nullptr;
     bool myStrokeInProgress = false;
     int myMoveCount = 0;
     CVector2<float> myPosition = CVector2<float>(0, 0);
     CMousePath myMousePath;
-    kest::CColor<unsigned char> myColor = kest::CColor<unsigned char>(0, 0, 0, 255);
-    std::string myBrushFile;
+    std::unique_ptr<CStrokeCanvas> myCanvas;
+    CColorCollection myColorScheme;
+    bool myColorSchemeEverLoaded = false;
     unsigned myLastUpTime = 0;
     bool myBallHover = false;
     std::unique_ptr<CBallKickBar> myKickBar;

@@ -106,7 +106,11 @@ void CQuilloGameplay::ReloadLevel()
 void CQuilloGameplay::PrepareLevelStart()
 {
     myCommands->GetCommandSet().PopPushedCursors();
+    if (myMouseController.LoadColorScheme(COLOR_SCHEME_FILE)) myMouseController.RandomDrawingColor();
+    // Each finished stroke picks its colour at random from then on.
+    myMouseController.myColorSchemeLoaded = true;
     myLevelStartPending = true;
+    myMouseController.myCustomCursor = true;
 }
 
 void CQuilloGameplay::SetPhysicsTask(CPhysicsTask* task)

@@ -30,6 +30,7 @@ public:
     static constexpr unsigned FIXED_STEP_MS = 17;
     static constexpr int MAX_STEPS = 4;
     static constexpr float STEP_SECONDS = 0.016f;
+    static constexpr const char* COLOR_SCHEME_FILE = "data/gfx/game_colors.xml";
 
     CQuilloGameplay();
     ~CQuilloGameplay() override;

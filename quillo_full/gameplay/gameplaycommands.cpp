@@ -5,6 +5,7 @@
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
+#include "quillo_full/cursor/mousecursor.h"
 #include "quillo_full/options/globaloptions.h"
 
 namespace quillo {
@@ -61,7 +62,10 @@ void CGameplayCommandSet::NotePoppedCursor()
     if (myPushedCursors > 0) --myPushedCursors;
 }
 
-void CGameplayCommandSet::PopPushedCursors() { myPushedCursors = 0; }
+void CGameplayCommandSet::PopPushedCursors()
+{
+    for (; myPushedCursors > 0; --myPushedCursors) CMouseCursor::GetSingletonPtr()->PopCursor(CURSOR_ANYTHING);
+}
 
 // --- private console ---------------------------------------------------------------
 

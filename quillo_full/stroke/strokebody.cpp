@@ -67,15 +67,15 @@ CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape,
     switch (shape.kind) {
     case CRecognizedShape::POLYGON:
         result.body = task.AddPolygonObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
-                                            flags.removeable);
+                                            flags.removeable, flags.sprite);
         break;
     case CRecognizedShape::LINE:
         result.body = task.AddLineObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
-                                         flags.removeable);
+                                         flags.removeable, flags.sprite);
         break;
     default:
         result.body = task.AddObject(shape.centre, shape.angle, CVector2<float>(shape.width, shape.height), shape.kind,
-                                     flags.isStatic, flags.removeable, shape.outline);
+                                     flags.isStatic, flags.removeable, shape.outline, flags.sprite);
         break;
     }
     result.outcome = result.body ? CStrokeResult::BODY : CStrokeResult::REFUSED;

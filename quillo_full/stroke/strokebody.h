@@ -6,6 +6,7 @@
 #ifndef QUILLO_STROKE_STROKEBODY_H
 #define QUILLO_STROKE_STROKEBODY_H
 
+#include "kest/gfx/sprites/sprite.h"
 #include "quillo_full/stroke/shaperecognizer.h"
 
 #include <vector>
@@ -22,6 +23,7 @@ struct CStrokeFlags
     bool isStatic = false;
     bool removeable = true;
     bool rope = false;  // the rope tool
+    kest::CSpritePtr sprite;  // the body's picture, may be empty
 };
 
 struct CStrokeResult

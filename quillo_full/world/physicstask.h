@@ -139,12 +139,16 @@ public:
     // 2. A closed stroke around a body of the world (and around no user pin)
     // becomes a hollow chain of line boxes when the options allow it. Static:
     // density 0; removeable: the id "removeable". Null when nothing was made.
+    // sprite: the body's picture (its bridge's main sprite), may be empty.
     b2Body* AddObject(const CVector2<float>& centre, float angle, const CVector2<float>& size, int objectType,
-                      bool isStatic, bool removeable, const std::vector<CVector2<float> >& outline);
+                      bool isStatic, bool removeable, const std::vector<CVector2<float> >& outline,
+                      const kest::CSpritePtr& sprite = kest::CSpritePtr());
     b2Body* AddPolygonObject(const CVector2<float>& centre, float angle, const std::vector<CVector2<float> >& outline,
-                             int objectType, bool isStatic, bool removeable);
+                             int objectType, bool isStatic, bool removeable,
+                             const kest::CSpritePtr& sprite = kest::CSpritePtr());
     b2Body* AddLineObject(const CVector2<float>& centre, float angle, const std::vector<CVector2<float> >& outline,
-                          int objectType, bool isStatic, bool removeable);
+                          int objectType, bool isStatic, bool removeable,
+                          const kest::CSpritePtr& sprite = kest::CSpritePtr());
 
     // The player pins the body at the point (tinted with the colour's red,
     // green and blue); false when no body is near enough or the world is

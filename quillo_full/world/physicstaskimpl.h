@@ -196,12 +196,13 @@ public:
     // User pins on the new body take it (when the owner pins new objects).
     b2Body* PinNewObject(b2Body* body);
     b2Body* CreateShapeObject(const CVector2<float>& centre, float angle, const CVector2<float>& size, int objectType,
-                              bool isStatic, bool removeable, const std::vector<CVector2<float> >& outline);
+                              bool isStatic, bool removeable, const std::vector<CVector2<float> >& outline,
+                              const kest::CSpritePtr& sprite);
     b2Body* CreatePolygonObject(const CVector2<float>& centre, float angle,
                                 const std::vector<CVector2<float> >& outline, int objectType, bool isStatic,
-                                bool removeable);
+                                bool removeable, const kest::CSpritePtr& sprite);
     b2Body* CreateLineObject(const CVector2<float>& centre, float angle, const std::vector<CVector2<float> >& outline,
-                             bool isStatic, bool removeable);
+                             bool isStatic, bool removeable, const kest::CSpritePtr& sprite);
     // The rope's pieces from points relative to base, each a body of its own
     // (pieces of one group index never collide), joined one to the next.
     // Cut short, unjoined, when the world becomes overloaded.

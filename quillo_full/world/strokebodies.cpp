@@ -61,7 +61,7 @@ b2Body* CPhysicsTask::CPhysicsTaskImpl::PinNewObject(b2Body* body)
 
 b2Body* CPhysicsTask::AddObject(const CVector2<float>& centre, float angle, const CVector2<float>& size,
                                 int objectType, bool isStatic, bool removeable,
-                                const std::vector<CVector2<float> >& outline)
+                                const std::vector<CVector2<float> >& outline, const kest::CSpritePtr& sprite)
 {
     if (myImpl->IsOverloaded()) return nullptr;
     // Also refuses sizes that are not numbers.
@@ -71,25 +71,25 @@ b2Body* CPhysicsTask::AddObject(const CVector2<float>& centre, float angle, cons
         return nullptr;
     }
     myImpl->OnObjectDrawn(objectType, centre);
-    return myImpl->PinNewObject(myImpl->CreateShapeObject(centre, angle, size, objectType, isStatic, removeable, outline));
+    return myImpl->PinNewObject(myImpl->CreateShapeObject(centre, angle, size, objectType, isStatic, removeable, outline, sprite));
 }
 
 b2Body* CPhysicsTask::AddPolygonObject(const CVector2<float>& centre, float angle,
                                        const std::vector<CVector2<float> >& outline, int objectType, bool isStatic,
-                                       bool removeable)
+                                       bool removeable, const kest::CSpritePtr& sprite)
 {
     if (myImpl->IsOverloaded() || outline.size() < 3) return nullptr;
     myImpl->OnObjectDrawn(objectType, centre);
-    return myImpl->PinNewObject(myImpl->CreatePolygonObject(centre, angle, outline, objectType, isStatic, removeable));
+    return myImpl->PinNewObject(myImpl->CreatePolygonObject(centre, angle, outline, objectType, isStatic, removeable, sprite));
 }
 
 b2Body* CPhysicsTask::AddLineObject(const CVector2<float>& centre, float angle,
                                     const std::vector<CVector2<float> >& outline, int objectType, bool isStatic,
-                                    bool removeable)
+                                    bool removeable, const kest::CSpritePtr& sprite)
 {
     if (myImpl->IsOverloaded() || outline.size() < 2) return nullptr;
     myImpl->OnObjectDrawn(objectType, centre);
-    return myImpl->PinNewObject(myImpl->CreateLineObject(centre, angle, outline, isStatic, removeable));
+    return myImpl->PinNewObject(myImpl->CreateLineObject(centre, angle, outline, isStatic, removeable, sprite));
 }
 
 // --- the implementation's steps -------------------------------------------------------
@@ -113,10 +113,11 @@ bool CPhysicsTask::CPhysicsTaskImpl::IsHollow(const CVector2<float>& centre,
 b2Body* CPhysicsTask::CPhysicsTaskImpl::CreateShapeObject(const CVector2<float>& centre, float angle,
                                                             const CVector2<float>& size, int objectType,
                                                             bool isStatic, bool removeable,
-                                                            const std::vector<CVector2<float> >& outline)
+                                                            const std::vector<CVector2<float> >& outline,
+                                                            const kest::CSpritePtr& sprite)
 {
     myOptions = CWorldOptions::Read();
-    CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr);
+    CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr, sprite);
     b2Body* body = nullptr;
     if (IsHollow(centre, outline)) {
         Log().Debug() << "There was something inside: doing a " << objectType << std::endl;
@@ -135,10 +136,11 @@ b2Body* CPhysicsTask::CPhysicsTaskImpl::CreateShapeObject(const CVector2<float>&
 
 b2Body* CPhysicsTask::CPhysicsTaskImpl::CreatePolygonObject(const CVector2<float>& centre, float angle,
                                                               const std::vector<CVector2<float> >& outline,
-                                                              int objectType, bool isStatic, bool removeable)
+                                                              int objectType, bool isStatic, bool removeable,
+                                                           const kest::CSpritePtr& sprite)
 {
     myOptions = CWorldOptions::Read();
-    CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr);
+    CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr, sprite);
     b2Body* body = nullptr;
     if (IsHollow(centre, outline)) {
         Log().Debug() << "There was something inside the polygon" << std::endl;
@@ -156,10 +158,11 @@ b2Body* CPhysicsTask::CPhysicsTaskImpl::CreatePolygonObject(const CVector2<float
 
 b2Body* CPhysicsTask::CPhysicsTaskImpl::CreateLineObject(const CVector2<float>& centre, float angle,
                                                            const std::vector<CVector2<float> >& outline,
-                                                           bool isStatic, bool removeable)
+                                                           bool isStatic, bool removeable,
+                                                           const kest::CSpritePtr& sprite)
 {
     myOptions = CWorldOptions::Read();
-    CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr);
+    CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr, sprite);
     b2Body* body = CreateLineBody(centre, angle, outline, bridge, isStatic, removeable);
     if (!body) {
         delete bridge;

@@ -2,7 +2,11 @@
 // strokes, clicks, double clicks and the right button make of it.
 #include "quillo_full/controller/mousecontroller.h"
 
+#include "kest/testing/bufferpixel.h"
+#include "quillo_full/cursor/mousecursor.h"
+#include "quillo_full/drawing/strokecanvas.h"
 #include "quillo_full/stroke/tests/strokes.h"
+#include "quillo_full/world/graphicsbridge.h"
 #include "quillo_full/world/bodyqueries.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
@@ -35,6 +39,8 @@ public:
 class ControllerTest : public quillo_test::WorldTest
 {
 protected:
+    ControllerTest() : myScope(&myFactory) {}
+
     void SetUp() override
     {
         WorldTest::SetUp();
@@ -69,6 +75,9 @@ protected:
     }
     b2Body* NewestBody() { return World().GetBodyList(); }
 
+    // Surfaces the stroke canvas paints into.
+    kest_test::CBufferFactory myFactory;
+    kest_test::CFactoryScope myScope;
     CMouseController myController;
     CListener myListener;
     b2Body* myGround = nullptr;
@@ -95,6 +104,10 @@ TEST_F(ControllerTest, StrokesBecomeSolidHollowAndLineObjects)
     ASSERT_NE(myGround, box);
     EXPECT_EQ("removeable", GetBridge(box)->myName);
     EXPECT_EQ(b2_dynamicBody, box->GetType());
+    // The stroke as drawn is the body's picture, and its drawing goes along.
+    ASSERT_TRUE(GetBridge(box)->GetMainSprite().IsValid());
+    EXPECT_NE(nullptr, GetBridge(box)->GetDrawingData());
+    EXPECT_FALSE(myController.GetCanvas().IsStrokeInProgress());
     const float startY = box->GetPosition().y;
     Steps(120);
     EXPECT_GT(box->GetPosition().y, startY + 0.5f);
@@ -275,4 +288,39 @@ TEST_F(ControllerTest, ADoubleClickIsHandledAsAStrokeAndErasesWithTouchpadContro
     quillo::CGlobalOptions::GetSingletonPtr()->myGame->touchpadControlsInUse = false;
     EXPECT_EQ(before - 1, BodyCount());
     EXPECT_EQ(1u, myListener.rights.size());
+}
+
+TEST_F(ControllerTest, TheWheelStepsTheDrawingColourOnRelease)
+{
+    ASSERT_TRUE(myController.LoadColorScheme(QUILLO_DATA_DIR "/gfx/game_colors.xml"));
+    EXPECT_FALSE(myController.LoadColorScheme(QUILLO_DATA_DIR "/gfx/game_colors.xml")) << "only the first load counts";
+    const quillo::CColorCollection& scheme = myController.GetColorScheme();
+    ASSERT_GT(scheme.myColors.size(), 2u);
+    myController.SetDrawingColor(scheme.GetCurrentColor());
+    const kest::CColor<unsigned char> first = myController.GetDrawingColor();
+
+    myController.OnMouseButtonDown(CMouseController::WHEEL_NEXT);
+    EXPECT_EQ(first, myController.GetDrawingColor());
+    myController.OnMouseButtonUp(CMouseController::WHEEL_NEXT);
+    const kest::CColor<unsigned char> second = myController.GetDrawingColor();
+    EXPECT_NE(first, second);
+    EXPECT_EQ(scheme.myColors[1].r, second.r);
+    EXPECT_EQ(second, quillo::CMouseCursor::GetSingletonPtr()->GetColor()) << "the pen shows the ink";
+
+    myController.OnMouseButtonDown(CMouseController::WHEEL_PREVIOUS);
+    myController.OnMouseButtonUp(CMouseController::WHEEL_PREVIOUS);
+    EXPECT_EQ(first, myController.GetDrawingColor());
+}
+
+TEST_F(ControllerTest, APressWhileTheCursorIsHiddenDoesNothing)
+{
+    Stroke(quillo_test::Square(Screen(-2, -1), 64));
+    b2Body* box = NewestBody();
+    const int before = BodyCount();
+    quillo::CMouseCursor::GetSingletonPtr()->PushCursor(quillo::CURSOR_HIDDEN_CURSOR);
+    Click(Screen(box->GetPosition().x, box->GetPosition().y), CMouseController::RIGHT);
+    Stroke(quillo_test::Square(Screen(3, -6), 64));
+    quillo::CMouseCursor::GetSingletonPtr()->PopCursor(quillo::CURSOR_HIDDEN_CURSOR);
+    EXPECT_EQ(before, BodyCount());
+    EXPECT_FALSE(myController.IsBusy());
 }
