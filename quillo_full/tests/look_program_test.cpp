@@ -1,6 +1,6 @@
 // The game's look in the real test program under an X display: the test task
-// "looktest" shows a drawing file of ours at once and gradually (the end
-// pictures must match), fades the screen to black and back, and shows the
+// "looktest" shows the ball's drawing at once and gradually (the end pictures
+// must match), fades the screen to black and back, and shows the
 // pen cursor where xdotool moved the pointer. Frames are read back pixel by
 // pixel. Without DISPLAY the tests are skipped.
 #include "kest/platform/opengl/tests/programtest.h"
@@ -18,32 +18,12 @@ const char* const GAME_FILES[] = {
     "gfx/quillo_brush_02.png",   "gfx/quillo_brush_03.png",    "gfx/quillo_brush_04.png",
     "gfx/quillo_brush_05.png",   "gfx/quillo_brush_06.png",    "gfx/title_fader_00.png",
     "gfx/title_fader_01.png",    "gfx/cursor_draw.xml",        "gfx/cursor_draw.png",
-    "gfx/cursor_color.xml",      "gfx/cursor_color.png"};
+    "gfx/cursor_color.xml",      "gfx/cursor_color.png",       "gfx/drawing_theball.xml"};
 
-// A ball as the game draws it: an ink-blue outline round (512, 384) and a
-// crimson curve inside, in the drawing file form.
-std::string BallDrawing()
-{
-    auto points = [](float radius, float from, float to, float dx, float dy) {
-        std::string text;
-        const int n = static_cast<int>(std::fabs(to - from) * radius / 5.0f) + 2;
-        for (int i = 0; i <= n; ++i)
-        {
-            const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
-            text += std::to_string(512.0f + dx + radius * std::cos(a)) + "," +
-                    std::to_string(384.0f + dy + radius * std::sin(a)) + ";";
-        }
-        return text;
-    };
-    auto member = [](const char* colour, const std::string& path) {
-        return std::string("<DrawData version=\"1.3.1\" is_erasable=\"0\">") + colour +
-               "<BrushFile>data/gfx/quillo_brush.xml</BrushFile><CenterPoint x=\"512\" y=\"384\"/>"
-               "<Points><DrawData>" + path + "</DrawData></Points></DrawData>";
-    };
-    return "<DrawingData>" + member("<Color r=\"40\" g=\"52\" b=\"160\" a=\"255\"/>", points(70, 0, 6.4f, 0, 0)) +
-           member("<Color r=\"178\" g=\"34\" b=\"52\" a=\"255\"/>", points(40, 3.6f, 5.6f, 10, 40)) +
-           "</DrawingData>\n";
-}
+// The ball's drawing: a ring of radius 21 round (24, 24), stamped with the
+// game brush (a margin of 11); with its sprite at (480, 350) the ring's
+// middle is at (512, 382).
+const std::string BALL = "data/gfx/drawing_theball.xml";
 
 bool IsInk(const SColour& c) { return c.r + c.g + c.b < 450; }
 
@@ -88,7 +68,6 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         for (const char* file : GAME_FILES)
             ASSERT_TRUE(myRun.Copy(std::string(KEST_DATA_DIR) + "/" + file, std::string("data/") + file)) << file;
-        ASSERT_TRUE(myRun.Write("ball.xml", BallDrawing()));
     }
 
     // A 1024 x 768 window: its pixels are those of the internal screen.
@@ -133,40 +112,40 @@ protected:
 TEST_F(LookProgramTest, ADrawingShownAtOnceAndGraduallyEndsTheSame)
 {
     std::vector<CFrame> frames;
-    RunPlan("\"paper\", \"drawing once ball.xml 0\", \"frames 2\", \"shot once.png\", \"drop once\", "
-            "\"drawing slow ball.xml 1000\", \"shot start.png\", \"drawers\", \"frames 2\", \"shot end.png\"",
+    RunPlan("\"paper\", \"drawing once " + BALL + " 0 480 350\", \"frames 2\", \"shot once.png\", \"drop once\", "
+            "\"drawing slow " + BALL + " 1000 480 350\", \"shot start.png\", \"drawers\", \"frames 2\", \"shot end.png\"",
             {"once.png", "start.png", "end.png"}, frames);
     if (HasFatalFailure()) return;
 
-    // Around the ball: the outline (radius 70) and the curve inside.
-    const std::vector<bool> once = InkMask(frames[0], 420, 290, 604, 478);
-    const std::vector<bool> start = InkMask(frames[1], 420, 290, 604, 478);
-    const std::vector<bool> end = InkMask(frames[2], 420, 290, 604, 478);
-    EXPECT_GT(Ones(once), 2000);
-    EXPECT_TRUE(IsInk(frames[0].AtInternal(582, 384))) << "the outline's right edge";
-    EXPECT_FALSE(IsInk(frames[0].AtInternal(512, 345))) << "inside the ball";
-    EXPECT_FALSE(IsInk(frames[0].AtInternal(700, 384))) << "outside the ball";
+    // Around the ball: the ring and nothing in its middle or beside it.
+    const std::vector<bool> once = InkMask(frames[0], 470, 340, 560, 430);
+    const std::vector<bool> start = InkMask(frames[1], 470, 340, 560, 430);
+    const std::vector<bool> end = InkMask(frames[2], 470, 340, 560, 430);
+    EXPECT_GT(Ones(once), 400);
+    EXPECT_GT(Ones(InkMask(frames[0], 530, 378, 538, 386)), 10) << "the ring's right edge";
+    EXPECT_FALSE(IsInk(frames[0].AtInternal(512, 382))) << "inside the ball";
+    EXPECT_EQ(Ones(InkMask(frames[0], 600, 340, 700, 430)), 0) << "beside the ball";
     // The gradual drawing starts empty or nearly so.
     EXPECT_LT(Ones(start), Ones(once) / 4);
     // The brush picks its dabs at random: the two pictures agree but for
     // the grain.
     EXPECT_NEAR(Ones(end), Ones(once), Ones(once) / 10);
-    const std::vector<bool> onceBlocks = InkBlocks(frames[0], 420, 290, 604, 478);
-    const std::vector<bool> endBlocks = InkBlocks(frames[2], 420, 290, 604, 478);
+    const std::vector<bool> onceBlocks = InkBlocks(frames[0], 470, 340, 560, 430);
+    const std::vector<bool> endBlocks = InkBlocks(frames[2], 470, 340, 560, 430);
     int both = 0, either = 0;
     for (size_t i = 0; i < onceBlocks.size(); ++i)
     {
         both += onceBlocks[i] && endBlocks[i];
         either += onceBlocks[i] || endBlocks[i];
     }
-    EXPECT_GT(either, 150);
+    EXPECT_GT(either, 40);
     EXPECT_GT(both * 100, either * 85) << both << " of " << either;
 }
 
 TEST_F(LookProgramTest, AFadeToBlackDarkensTheScreenAndAFadeFromBlackBringsItBack)
 {
     std::vector<CFrame> frames;
-    RunPlan("\"paper\", \"drawing ball ball.xml 0\", \"frames 2\", \"shot before.png\", \"fadeto 300\", "
+    RunPlan("\"paper\", \"drawing ball " + BALL + " 0 480 350\", \"frames 2\", \"shot before.png\", \"fadeto 300\", "
             "\"dark\", \"frames 2\", \"shot black.png\", \"fadefrom 300\", \"lit\", \"frames 2\", "
             "\"shot after.png\"",
             {"before.png", "black.png", "after.png"}, frames);
@@ -174,11 +153,11 @@ TEST_F(LookProgramTest, AFadeToBlackDarkensTheScreenAndAFadeFromBlackBringsItBac
 
     const SColour paper = frames[0].AtInternal(300, 600);
     EXPECT_GT(paper.r + paper.g + paper.b, 600) << "light paper";
-    for (const auto& point : {std::make_pair(300, 600), std::make_pair(582, 384), std::make_pair(5, 5),
+    for (const auto& point : {std::make_pair(300, 600), std::make_pair(533, 382), std::make_pair(5, 5),
                               std::make_pair(1020, 764)})
         EXPECT_TRUE(Near(frames[1].AtInternal(point.first, point.second), BLACK, "faded to black"));
     EXPECT_TRUE(Near(frames[2].AtInternal(300, 600), paper, "the paper back"));
-    EXPECT_EQ(IsInk(frames[2].AtInternal(582, 384)), IsInk(frames[0].AtInternal(582, 384)));
+    EXPECT_EQ(Ones(InkMask(frames[2], 470, 340, 560, 430)), Ones(InkMask(frames[0], 470, 340, 560, 430)));
 }
 
 TEST_F(LookProgramTest, ThePenCursorFollowsTheMouse)

@@ -9,9 +9,10 @@
 // "wait", console lines):
 //   "paper"                 a light paper sprite over the whole screen, at
 //                           the back
-//   "drawing NAME FILE MS"  the drawing file (root DrawingData) made into a
+//   "drawing NAME FILE MS [X Y]"
+//                           the drawing file (root DrawingData) made into a
 //                           sprite at once (MS 0) or gradually over MS,
-//                           held under NAME
+//                           held under NAME, its sprite moved to (X, Y)
 //   "drawers"               done once no slow drawer is left
 //   "drop NAME"             lets go of that drawing and its sprite
 //   "cursor N"              custom cursors on, cursor type N pushed
@@ -75,9 +76,12 @@ protected:
             myPaper->SetLayer(500);
             return true;
         }
-        if (verb == "drawing" && words.size() == 4)
+        if (verb == "drawing" && (words.size() == 4 || words.size() == 6))
         {
             MakeDrawing(words[1], words[2], static_cast<unsigned>(std::strtoul(words[3].c_str(), nullptr, 10)));
+            // A slow drawer draws wherever its sprite stands at each step.
+            if (words.size() == 6 && myDrawings.count(words[1]))
+                myDrawings[words[1]].sprite->MoveTo(std::atoi(words[4].c_str()), std::atoi(words[5].c_str()));
             return true;
         }
         if (verb == "drawers" && words.size() == 1)
