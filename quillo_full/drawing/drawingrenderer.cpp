@@ -24,11 +24,14 @@ std::vector<CSlowDrawer*>& LiveDrawers()
     return drawers;
 }
 
-// Coordinates far outside any screen are cut before they become ints.
+// Coordinates far outside any level (a drawing file may hold anything) are
+// cut before they become ints, so that no stroke walks millions of stamps.
+const float FAR_AWAY = 100000.0f;
+
 int Trunc(float value)
 {
-    if (!(value > -1.0e7f)) return -10000000;
-    if (value > 1.0e7f) return 10000000;
+    if (!(value > -FAR_AWAY)) return -static_cast<int>(FAR_AWAY);
+    if (value > FAR_AWAY) return static_cast<int>(FAR_AWAY);
     return static_cast<int>(std::trunc(value));
 }
 

@@ -214,6 +214,15 @@ TEST_F(DrawingRendererTest, CollectionsApplyTheirOffsetOnceAndAnchorOnTheirLastM
 
 TEST_F(DrawingRendererTest, CanvasSpritesStayWithinTheLargestSurface)
 {
+    // A drawing file may hold points far beyond any level: a stroke to one
+    // walks no further than 100000 pixels (the fuzzer found one that took
+    // minutes).
+    std::unique_ptr<CQuilloDrawingData> far(NewDrawing(Points{{5, 5}, {1e30f, 5}, {-90000, 12}}));
+    const long before = kest_test::CBufferPixel::Stamper().stamps;
+    const kest::CSpritePtr farSprite = quillo::CreateDrawing(far.get(), 0, 1.0f);
+    EXPECT_LE(kest_test::CBufferPixel::Stamper().stamps - before, 400000);
+    EXPECT_EQ(farSprite->GetImage()->GetWidth(), quillo::MAX_CANVAS_SIDE);
+
     kest::CBrush brush = quillo_test::SquareBrush();
     const kest::CSpritePtr huge(quillo::CreateCanvasSprite(Points{{0, 0}, {9000, 10}}, brush, INK, 2, 0.5f));
     EXPECT_EQ(huge->GetImage()->GetWidth(), quillo::MAX_CANVAS_SIDE);
