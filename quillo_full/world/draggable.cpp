@@ -114,24 +114,50 @@ bool CDraggableCollectable::IsSame(const IDraggableInterface* other) const
            static_cast<const CDraggableCollectable*>(other)->myDragPos == myDragPos;
 }
 
+CCollectable* CDraggableCollectable::Star() const
+{
+    if (!myTask || myDragPos >= myTask->GetImpl()->myCollectables.size()) return nullptr;
+    return &myTask->GetImpl()->myCollectables[myDragPos];
+}
+
 CVector2<float> CDraggableCollectable::GetScreenPosition() const
 {
-    if (!myTask || myDragPos >= myTask->GetImpl()->myCollectables.size()) {
+    const CCollectable* star = Star();
+    if (!star) {
         kest::CLog::GetSingletonPtr()->Error()
             << "CDraggableCollectable::GetScreenPosition() - myDragPos isn't legal anymore." << std::endl;
         return CVector2<float>(0, 0);
     }
-    return PhysicsToPixels(myTask->GetImpl()->myCollectables[myDragPos].position);
+    return PhysicsToPixels(star->position);
 }
 
 void CDraggableCollectable::DragTo(const CVector2<float>& position)
 {
-    if (!myTask || myDragPos >= myTask->GetImpl()->myCollectables.size()) {
+    CCollectable* star = Star();
+    if (!star) {
         kest::CLog::GetSingletonPtr()->Error() << "CDraggableCollectable::DragTo() - myDragPos isn't legal anymore."
                                                << std::endl;
         return;
     }
-    myTask->GetImpl()->myCollectables[myDragPos].position = PixelsToPhysics(position);
+    star->position = PixelsToPhysics(position);
+    if (star->sprite.IsNull()) return;
+    if (star->sprite->GetLayer() != -10) {
+        mySavedLayer = star->sprite->GetLayer();
+        star->sprite->SetLayer(-10);
+    }
+    star->PlaceSprite();
+}
+
+void CDraggableCollectable::Refresh()
+{
+    CCollectable* star = Star();
+    if (star && star->sprite.IsValid() && mySavedLayer != -1) star->sprite->SetLayer(mySavedLayer);
+}
+
+void CDraggableCollectable::SetHighlight(bool on)
+{
+    CCollectable* star = Star();
+    if (star && star->sprite.IsValid()) star->sprite->PlayAnimation(on ? "highlight" : "default");
 }
 
 // --- body -----------------------------------------------------------------------------
@@ -164,6 +190,11 @@ void CDraggableBody::RotateAround(const CVector2<float>& centre, float angle)
     p.RotateAround(centre, angle);
     body->SetTransform(body->GetPosition(), body->GetAngle() + angle);
     DragTo(p);
+}
+
+void CDraggableBody::SetHighlight(bool on)
+{
+    if (CQuilloGraphicsBridge* bridge = GetBridge(GetBody())) bridge->SetSelectionHighlight(on ? 1 : 0);
 }
 
 CVector2<float> CDraggableBody::GetRotateHandle() const

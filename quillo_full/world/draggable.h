@@ -26,6 +26,7 @@ namespace quillo {
 
 class CForceObject;
 class CWallPin;
+struct CCollectable;
 class CUserPin;
 
 class IDraggableInterface
@@ -109,12 +110,18 @@ public:
     int GetDraggableType() const override { return COLLECTABLE; }
     bool IsSame(const IDraggableInterface* other) const override;
     CVector2<float> GetScreenPosition() const override;
+    // The star's sprite is lifted to layer -10 while dragged.
     void DragTo(const CVector2<float>& position) override;
-    void Refresh() override {}
+    // Puts the sprite back on its layer.
+    void Refresh() override;
     void RotateAround(const CVector2<float>& centre, float angle) override { RotateHandleAround(centre, angle); }
+    // The sprite plays "highlight" or "default".
+    void SetHighlight(bool on) override;
     unsigned GetIndex() const { return myDragPos; }
 
 private:
+    CCollectable* Star() const;
+
     unsigned myDragPos;
     int mySavedLayer = -1;
 };
@@ -131,6 +138,8 @@ public:
     void Refresh() override {}
     // The body's rotation grows by the angle as its handle turns.
     void RotateAround(const CVector2<float>& centre, float angle) override;
+    // The bridge's dashed outline.
+    void SetHighlight(bool on) override;
     bool CanRotate() const override { return true; }
     // Just outside the body along its rotation.
     CVector2<float> GetRotateHandle() const override;

@@ -89,9 +89,15 @@ TEST_F(DraggableTest, PointLikeHandlesMoveTheirObjects)
     EXPECT_FLOAT_EQ(1.0f, pin->position.x);
 
     impl->myCollectables.push_back(CCollectable());
+    impl->myCollectables[0].sprite = kest::CSpritePtr(new kest::CSprite());
+    impl->myCollectables[0].sprite->SetLayer(5);
     CDraggableCollectable star(myTask.get(), 0);
     star.DragBy(CVector2<float>(32, -64));
     EXPECT_EQ(CVector2<float>(1, -2), impl->myCollectables[0].position);
+    EXPECT_EQ(-10, impl->myCollectables[0].sprite->GetLayer()) << "lifted while dragged";
+    star.DragBy(CVector2<float>(0, 0));
+    star.Refresh();
+    EXPECT_EQ(5, impl->myCollectables[0].sprite->GetLayer());
     EXPECT_TRUE(star.IsSame(&star));
     CDraggableCollectable other(nullptr, 0);
     EXPECT_TRUE(star.IsSame(&other)) << "the same index is the same star";

@@ -261,3 +261,22 @@ TEST_F(ServicesTest, ThePlayerErasesRemoveableBodiesOnly)
     EXPECT_EQ(erased + 1, impl->myScriptedEvents.GetLevelStats().myErasedObjects);
     EXPECT_EQ(level, World().GetBodyList());
 }
+
+TEST_F(ServicesTest, AWallPinInsideAForceArrowPushesItsBodyAsARocket)
+{
+    b2Body* body = Box(CVector2<float>(0, -10), CVector2<float>(2, 1), false);
+    CForceObject* arrow = new CForceObject;
+    impl->myForceObjects.emplace_back(arrow);
+    arrow->SetPosition(CVector2<float>(0, -10));
+    arrow->SetDirection(CVector2<float>(0, -30));
+    impl->myWallPins.emplace_back(new quillo::CWallPin);
+    impl->myWallPins.back()->SetWorldPosition(CVector2<float>(0, -10.5f));
+    myTask->RebuildPins();
+    ASSERT_EQ(1u, impl->myConstantForces.size());
+    auto* rocket = dynamic_cast<CPhysicsRelativeForce*>(impl->myConstantForces[0].get());
+    ASSERT_NE(nullptr, rocket);
+    EXPECT_EQ(body, rocket->GetBody());
+    EXPECT_EQ(CVector2<float>(0, -30), rocket->GetForce());
+    Steps(10);
+    EXPECT_LT(body->GetLinearVelocity().y, 0) << "pushed up against gravity";
+}
