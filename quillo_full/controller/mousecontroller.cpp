@@ -1,7 +1,7 @@
 #include "quillo_full/controller/mousecontroller.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
-#include "kest/gfx/sprites/spriterelease.h"
+#include "kest/gfx/sprites_slider/slidersprite.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/math/math_utils.h"
@@ -51,10 +51,11 @@ CBallKickBar::CBallKickBar(unsigned durationMs)
     : myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr()), myDuration(durationMs)
 {
     const std::string file = "data/gfx/ballkick_bar.xml";
-    if (kest::FileExists(file)) {
-        mySprite = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file);
-        if (mySprite.IsValid()) mySprite->SetUseCamera(false);
-    }
+    if (!kest::FileExists(file)) return;
+    mySprite = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file);
+    if (mySprite.IsNull()) return;
+    mySprite->SetUseCamera(false);
+    mySprite->SetAlpha(0);
 }
 
 CBallKickBar::~CBallKickBar() { mySprite = nullptr; }
@@ -64,10 +65,14 @@ void CBallKickBar::Update()
     myElapsed += std::min(myTimer.GetTime(), 50u);
     myTimer.Reset();
     if (mySprite.IsNull()) return;
-    if (!myFading && myDuration - std::min(myElapsed, myDuration) <= 349) {
-        myFading = true;
-        kest::KillSpriteAfter(mySprite, 550);
-    }
+    if (kest::CSliderSprite* slider = dynamic_cast<kest::CSliderSprite*>(mySprite.Get()))
+        slider->SetValue(1.0f - static_cast<float>(std::min(myElapsed, myDuration)) / static_cast<float>(myDuration));
+    // In over the first 500 ms, out over the last 349.
+    const unsigned left = myDuration - std::min(myElapsed, myDuration);
+    myFading = myFading || left <= FADE_OUT_MS;
+    const unsigned in = std::min(255u, myElapsed * 255 / FADE_IN_MS);
+    const unsigned out = myFading ? left * 255 / FADE_OUT_MS : 255;
+    mySprite->SetAlpha(static_cast<int>(std::min(in, out)));
 }
 
 // --- controller ------------------------------------------------------------------------

@@ -30,10 +30,14 @@ class CStrokeCanvas;
 struct CPreparedStroke;
 struct CRecognizedShape;
 
-// Shown while a new kick is not allowed.
+// Shown while a new kick is not allowed: a bar that empties as the time
+// runs out, fading in at first and out at the end.
 class CBallKickBar
 {
 public:
+    static constexpr unsigned FADE_IN_MS = 500;
+    static constexpr unsigned FADE_OUT_MS = 349;
+
     explicit CBallKickBar(unsigned durationMs);
     ~CBallKickBar();
     CBallKickBar(const CBallKickBar&) = delete;
@@ -42,6 +46,7 @@ public:
     // The time since the last update, at most 50 ms, counts.
     void Update();
     bool IsDone() const { return myElapsed >= myDuration; }
+    const kest::CSpritePtr& GetSprite() const { return mySprite; }
     unsigned GetElapsed() const { return myElapsed; }
     unsigned GetDuration() const { return myDuration; }
 
