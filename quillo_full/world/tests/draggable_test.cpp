@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace quillo;
 
 namespace {
@@ -110,4 +112,26 @@ TEST_F(DraggableTest, PointLikeHandlesMoveTheirObjects)
     arrow.RotateAround(arrow.GetScreenPosition(), 3.14159265f);
     EXPECT_NEAR(5, force->GetDirection().y, 1e-4f);
     EXPECT_EQ(force, impl->FindForceObjectAt(CVector2<float>(2, 3)));
+}
+
+TEST_F(DraggableTest, InTheEditorAForceArrowIsStretchedBetweenTwoPoints)
+{
+    // The arrow pictures, from the game's data folder.
+    std::error_code ignored;
+    std::filesystem::create_directory_symlink(QUILLO_DATA_DIR, "data", ignored);
+    myTask->SetEditorMode(true);
+    CForceObject* force = new CForceObject;
+    impl->myForceObjects.emplace_back(force);
+    ASSERT_TRUE(force->GetSprite().IsValid());
+    CDraggableForceObject arrow(myTask.get(), force);
+    EXPECT_TRUE(arrow.CanResize());
+    arrow.ResizeBetween(CVector2<float>(100, 100), CVector2<float>(220, 100));
+    EXPECT_NEAR(3, force->GetDirection().Length(), 1e-5f);
+    EXPECT_NEAR(0, force->GetDirection().x, 1e-5f) << "the direction is kept";
+    EXPECT_EQ("data/gfx/forcearrow_01.xml", force->GetSpriteFile());
+    arrow.ResizeBetween(CVector2<float>(0, 0), CVector2<float>(0, 280));
+    EXPECT_EQ("data/gfx/forcearrow_10.xml", force->GetSpriteFile());
+    impl->myForceObjects.clear();
+    myTask->SetEditorMode(false);
+    std::filesystem::remove("data", ignored);
 }
