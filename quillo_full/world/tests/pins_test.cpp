@@ -303,3 +303,23 @@ TEST_F(PinsTest, AWallPinInsideAForceArrowBecomesAForce)
     EXPECT_TRUE(impl->RemoveForceObjectAt(CVector2<float>(0, 0)));
     EXPECT_EQ(2u, impl->myForceObjects.size());
 }
+
+TEST_F(PinsTest, ThePlayersPinsRopesAndKicksAreCountedOutsideTheEditor)
+{
+    Box(CVector2<float>(0, 0), CVector2<float>(2, 2), false);
+    myTask->AddBall(CVector2<float>(10, 0));
+    for (bool editor : {false, true}) {
+        myTask->SetEditorMode(editor);
+        const quillo::CLevelStats before = myTask->GetScriptedEvents().GetLevelStats();
+        myTask->PlaceUserPin(CVector2<float>(editor ? 0.5f : 0, 0), theInk);
+        myTask->PlaceUserPin(CVector2<float>(0, 0), theInk);  // one lies there: not counted
+        myTask->AddRope(CVector2<float>(0, -5), 0, {CVector2<float>(0, 0), CVector2<float>(3, 0)}, theInk, true);
+        myTask->KickBall(CVector2<float>(10, 0), 0);
+        myTask->KickBall(CVector2<float>(-10, 0), 0);
+        const quillo::CLevelStats& after = myTask->GetScriptedEvents().GetLevelStats();
+        const int counted = editor ? 0 : 1;
+        EXPECT_EQ(before.myDrawnPins + counted, after.myDrawnPins) << editor;
+        EXPECT_EQ(before.myDrawnRopes + counted, after.myDrawnRopes) << editor;
+        EXPECT_EQ(before.myClickedBall + 2 * counted, after.myClickedBall) << editor;
+    }
+}
