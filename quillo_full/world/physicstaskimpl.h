@@ -268,11 +268,6 @@ public:
     bool RemoveUserPinAt(const CVector2<float>& point, bool anyPin);
 
     // --- wall pins and force pins -------------------------------------------
-    // Makes the constant force of a force pin: body, force, torque, the
-    // point in the body frame, whether it turns with the body.
-    typedef std::function<IPhysicsConstantForce*(b2Body*, const CVector2<float>&, float, const CVector2<float>&,
-                                                 bool)>
-        ForcePinMaker;
     void BuildForcePins();
     void RebuildWallPins();
     bool RemoveWallPinAt(const CVector2<float>& point);
@@ -326,8 +321,6 @@ public:
     bool myUseConstantForces = true;
     CBallTracker myBallTracker;
     CPhysicsTask* myOwner;
-    // Makes the forces of force pins; none: force pins push nothing (logged).
-    ForcePinMaker myForcePinMaker;
     // The last rope number given in this level.
     int myRopeCounter = 0;
 

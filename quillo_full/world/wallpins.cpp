@@ -8,6 +8,7 @@
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/utils/filenames.h"
 #include "quillo_full/world/bodyqueries.h"
+#include "quillo_full/world/constantforce.h"
 #include "quillo_full/world/physicstaskimpl.h"
 
 #include <algorithm>
@@ -239,15 +240,9 @@ void CPhysicsTask::CPhysicsTaskImpl::BuildForcePins()
             }
             if (first.body) {
                 const b2Vec2 local = first.body->GetLocalPoint(b2Vec2(first.pin->position.x, first.pin->position.y));
-                IPhysicsConstantForce* force =
-                    myForcePinMaker ? myForcePinMaker(first.body, myForceObjects[f]->GetForce(), 0,
-                                                      CVector2<float>(local.x, local.y), more > 0)
-                                    : nullptr;
-                if (force)
-                    myConstantForces.emplace_back(force);
-                else
-                    kest::CLog::GetSingletonPtr()->Warning()
-                        << "CPhysicsTask::BuildForcePins() - no force made for a force pin" << std::endl;
+                // Two pins on one body push it as a rocket that turns with it.
+                myConstantForces.emplace_back(new CPhysicsRelativeForce(
+                    first.body, myForceObjects[f]->GetForce(), 0, CVector2<float>(local.x, local.y), more > 0));
             }
             used.push_back(first.pin);
             if (second) used.push_back(second);

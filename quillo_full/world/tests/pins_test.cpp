@@ -3,6 +3,8 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/world/bodyqueries.h"
+#include "quillo_full/world/constantforce.h"
+#include "quillo_full/world/forceobject.h"
 
 using quillo::GetBridge;
 using quillo_test::Gameplay;
@@ -19,26 +21,18 @@ bool Joins(b2Joint* joint, const b2Body* a, const b2Body* b)
     return (joint->GetBodyA() == a && joint->GetBodyB() == b) || (joint->GetBodyA() == b && joint->GetBodyB() == a);
 }
 
-// A force arrow of the level: a box around its tail.
-struct CArrow : quillo::IForceArrow
+quillo::CForceObject* Arrow(CVector2<float> tail, CVector2<float> direction)
 {
-    CArrow(CVector2<float> min, CVector2<float> max, CVector2<float> f) : low(min), high(max), force(f) {}
-    bool HitTest(const CVector2<float>& p) const override
-    {
-        return p.x >= low.x && p.x < high.x && p.y >= low.y && p.y < high.y;
-    }
-    CVector2<float> GetForce() const override { return force; }
-    CVector2<float> low, high, force;
-};
+    quillo::CForceObject* arrow = new quillo::CForceObject;
+    arrow->SetPosition(tail);
+    arrow->SetDirection(direction);
+    return arrow;
+}
 
-struct CMadeForce : quillo::IPhysicsConstantForce
+const quillo::CPhysicsRelativeForce* Rocket(const std::unique_ptr<quillo::IPhysicsConstantForce>& force)
 {
-    void Apply(float) override {}
-    bool IsAttachedTo(const b2Body* b) const override { return b == body; }
-    b2Body* body = nullptr;
-    CVector2<float> force, point;
-    bool relative = false;
-};
+    return dynamic_cast<const quillo::CPhysicsRelativeForce*>(force.get());
+}
 
 } // namespace
 
@@ -260,38 +254,32 @@ TEST_F(PinsTest, WallPinsTurnOneBodyFixABodyHeldTwiceAndJoinThree)
 
 TEST_F(PinsTest, AWallPinInsideAForceArrowBecomesAForce)
 {
-    std::vector<CMadeForce*> made;
-    impl->myForcePinMaker = [&made](b2Body* body, const CVector2<float>& force, float torque,
-                                    const CVector2<float>& point, bool relative) -> quillo::IPhysicsConstantForce* {
-        EXPECT_EQ(0, torque);
-        CMadeForce* f = new CMadeForce;
-        f->body = body;
-        f->force = force;
-        f->point = point;
-        f->relative = relative;
-        made.push_back(f);
-        return f;
-    };
     b2Body* rocket = Box(CVector2<float>(0, 0), CVector2<float>(4, 1), false);
     b2Body* cart = Box(CVector2<float>(10, 0), CVector2<float>(2, 2), false);
-    impl->myForceObjects.emplace_back(new CArrow(CVector2<float>(-3, -1), CVector2<float>(3, 1), CVector2<float>(0, -5)));
-    impl->myForceObjects.emplace_back(new CArrow(CVector2<float>(9, -1), CVector2<float>(11, 1), CVector2<float>(4, 0)));
-    impl->myForceObjects.emplace_back(new CArrow(CVector2<float>(19, -1), CVector2<float>(21, 1), CVector2<float>(4, 0)));
+    // Each arrow: a strip one unit wide from its tail along its direction.
+    impl->myForceObjects.emplace_back(Arrow(CVector2<float>(-3, 0), CVector2<float>(6, 0)));
+    impl->myForceObjects.emplace_back(Arrow(CVector2<float>(9, 0), CVector2<float>(0, -3)));
+    impl->myForceObjects.emplace_back(Arrow(CVector2<float>(19, 0), CVector2<float>(3, 0)));
     quillo::CWallPin* nose = WallPin(CVector2<float>(-1, 0));
     quillo::CWallPin* tail = WallPin(CVector2<float>(1, 0));
-    quillo::CWallPin* push = WallPin(CVector2<float>(10.5f, 0));
+    quillo::CWallPin* push = WallPin(CVector2<float>(9.2f, -0.5f));
     quillo::CWallPin* empty = WallPin(CVector2<float>(20, 0));
 
     myTask->RebuildPins();
-    ASSERT_EQ(2u, made.size());
-    EXPECT_EQ(rocket, made[0]->body);
-    EXPECT_TRUE(made[0]->relative) << "two pins on one body: it turns with the body";
-    EXPECT_EQ(CVector2<float>(-1, 0), made[0]->point);
-    EXPECT_EQ(CVector2<float>(0, -5), made[0]->force);
-    EXPECT_EQ(cart, made[1]->body);
-    EXPECT_FALSE(made[1]->relative);
-    EXPECT_EQ(CVector2<float>(0.5f, 0), made[1]->point) << "in the body's frame";
-    EXPECT_EQ(2u, impl->myConstantForces.size());
+    ASSERT_EQ(2u, impl->myConstantForces.size());
+    const quillo::CPhysicsRelativeForce* first = Rocket(impl->myConstantForces[0]);
+    const quillo::CPhysicsRelativeForce* second = Rocket(impl->myConstantForces[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(rocket, first->GetBody());
+    EXPECT_TRUE(first->IsRelative()) << "two pins on one body: it turns with the body";
+    EXPECT_EQ(CVector2<float>(-1, 0), first->GetApplyPosition());
+    EXPECT_EQ(CVector2<float>(6, 0), first->GetForce());
+    EXPECT_EQ(0, first->GetAngularForce());
+    EXPECT_EQ(cart, second->GetBody());
+    EXPECT_FALSE(second->IsRelative());
+    EXPECT_NEAR(-0.8f, second->GetApplyPosition().x, 1e-5f) << "in the body's frame";
+    EXPECT_NEAR(-0.5f, second->GetApplyPosition().y, 1e-5f);
+    EXPECT_EQ(CVector2<float>(0, -3), second->GetForce());
     for (quillo::CWallPin* pin : {nose, tail, push, empty}) {
         EXPECT_TRUE(pin->usedByForce);
         EXPECT_TRUE(pin->joints.empty()) << "a force pin pins nothing";
