@@ -1,5 +1,4 @@
 #include "quillo_full/world/physicstaskimpl.h"
-#include "quillo_full/world/constantforce.h"
 
 #include "kest/platform/triangulation/triangulation.h"
 #include "quillo_full/camera/camera.h"
@@ -172,11 +171,6 @@ CPhysicsTask::CPhysicsTaskImpl::CPhysicsTaskImpl(CPhysicsTask* owner) : myOwner(
 {
     theEditorMode = false;
     myBreakableJoints.SetBrokenHandler([this](b2Joint* joint) { SayGoodbye(joint); });
-    // A force pin pushes as a rocket does.
-    myForcePinMaker = [](b2Body* body, const CVector2<float>& force, float torque, const CVector2<float>& point,
-                         bool relative) -> IPhysicsConstantForce* {
-        return new CPhysicsRelativeForce(body, force, torque, point, relative);
-    };
     Clear();
 }
 
