@@ -73,7 +73,7 @@ void SetCurrentScriptBody(b2Body* body) { theCurrentScriptBody = body; }
 // --- emitters -----------------------------------------------------------------------
 
 CParticleEmitter::CParticleEmitter(const std::string& effect, b2Body* body, unsigned interval,
-                                   const CVector2<float>& offset, ILevelParticles* particles)
+                                   const CVector2<float>& offset, CParticleSystem* particles)
     : myEffect(effect), myBody(body), myInterval(interval), myParticles(particles), myOffset(offset)
 {
 }
@@ -88,8 +88,8 @@ void CParticleEmitter::Update(unsigned clock)
     const CVector2<float> world(myBody->GetPosition().x + offset.x, myBody->GetPosition().y + offset.y);
     const CVector2<int> screen = CCamera::GetSingletonPtr()->PhysicsToWorld(world);
     if (myParticles)
-        myParticles->CreateEffect(CVector2<float>(static_cast<float>(screen.x), static_cast<float>(screen.y)),
-                                  myEffect);
+        CreateParticleEffect(*myParticles, CVector2<float>(static_cast<float>(screen.x), static_cast<float>(screen.y)),
+                             myEffect);
 }
 
 // --- scripted events ------------------------------------------------------------------
@@ -215,7 +215,7 @@ void CScriptedEvents::SetTimeAt(const std::string& command, unsigned time)
 void CScriptedEvents::AddParticlesToBody(b2Body* body, const std::string& effect, unsigned interval,
                                          const CVector2<float>& offset)
 {
-    myEmitters.emplace_back(new CParticleEmitter(effect, body, interval, offset, myParticles.get()));
+    myEmitters.emplace_back(new CParticleEmitter(effect, body, interval, offset, &myParticles));
 }
 
 void CScriptedEvents::Update(unsigned ms)
@@ -239,7 +239,7 @@ void CScriptedEvents::Update(unsigned ms)
     }
     // An emitter's effect may run lines that add emitters: index, not iterator.
     for (size_t i = 0; i < myEmitters.size(); ++i) myEmitters[i]->Update(myClock);
-    if (myParticles) myParticles->Update(ms);
+    myParticles.Update(ms);
     CLevelStats::GetSingletonPtr()->myTime += ms;
 }
 
@@ -284,14 +284,8 @@ void CScriptedEvents::Reset()
     myTimed.clear();
     myClock = 0;
     ResetStats();
-    if (myParticles) myParticles->Clear();
+    myParticles.Clear();
     myEmitters.clear();
-}
-
-void CScriptedEvents::SetParticles(ILevelParticles* particles)
-{
-    myParticles.reset(particles);
-    for (auto& emitter : myEmitters) emitter->myParticles = particles;
 }
 
 void CScriptedEvents::SerializeEvents(kest::CXmlSerializeContext& context)

@@ -1,8 +1,8 @@
 // What makes a level come alive: its event scripts (run when the level
 // starts, when it ends, when the player draws an object), a clock of level
 // time, the queue of console lines due at a level time, the statistics of the
-// current play, the particle emitters bound to bodies and the hook of a
-// running tutorial. One per level world; emptied, not rebuilt, between levels.
+// current play, the level's particles with the emitters bound to bodies, and
+// the hook of a running tutorial. One per level world; emptied, not rebuilt, between levels.
 //
 // Every line that comes from a level (event scripts, the timed lines those
 // schedule, collision scripts) runs through RunLevelScript: the level-script
@@ -17,6 +17,7 @@
 #define QUILLO_WORLD_SCRIPTEDEVENTS_H
 
 #include "kest/utils/math/vector2.h"
+#include "quillo_full/particles/particles.h"
 #include "quillo_full/progress/levelstats.h"
 
 #include <map>
@@ -62,24 +63,13 @@ public:
     virtual void OnBallClickRight() {}
 };
 
-// The level's particles: effects started by name at a screen point and
-// advanced by the level tick.
-class ILevelParticles
-{
-public:
-    virtual ~ILevelParticles() {}
-    virtual void CreateEffect(const CVector2<float>& screenPoint, const std::string& name) = 0;
-    virtual void Update(unsigned ms) = 0;
-    virtual void Clear() = 0;
-};
-
 // A particle source that follows a body: an effect every interval ms of
 // level time, at the body's origin plus an offset in the body's frame.
 class CParticleEmitter
 {
 public:
     CParticleEmitter(const std::string& effect, b2Body* body, unsigned interval, const CVector2<float>& offset,
-                     ILevelParticles* particles);
+                     CParticleSystem* particles);
 
     void Update(unsigned clock);
 
@@ -87,7 +77,7 @@ public:
     b2Body* myBody;
     unsigned myLastFire = 0;
     unsigned myInterval;
-    ILevelParticles* myParticles;  // not owned
+    CParticleSystem* myParticles;  // not owned
     CVector2<float> myOffset;
 };
 
@@ -161,9 +151,8 @@ public:
     // The children of the level document's "Events".
     void SerializeEvents(kest::CXmlSerializeContext& context);
 
-    // Takes ownership; null leaves the level without particles.
-    void SetParticles(ILevelParticles* particles);
-    ILevelParticles* GetParticles() const { return myParticles.get(); }
+    // All particles of the level.
+    CParticleSystem& GetParticleSystem() { return myParticles; }
     void SetTutorialRunner(std::shared_ptr<ITutorialEvents> runner) { myTutorialRunner = std::move(runner); }
     const std::shared_ptr<ITutorialEvents>& GetTutorialRunner() const { return myTutorialRunner; }
 
@@ -176,7 +165,7 @@ private:
     unsigned myClock = 0;
     CLevelStats myStats;
     std::vector<std::unique_ptr<CParticleEmitter> > myEmitters;
-    std::unique_ptr<ILevelParticles> myParticles;
+    CParticleSystem myParticles;
     std::shared_ptr<ITutorialEvents> myTutorialRunner;
 };
 

@@ -29,22 +29,6 @@ protected:
     }
 };
 
-struct CParticleLog : quillo::ILevelParticles
-{
-    explicit CParticleLog(std::vector<std::pair<unsigned, std::string> >* fired, const CScriptedEvents* events)
-        : myFired(fired), myEvents(events)
-    {
-    }
-    void CreateEffect(const CVector2<float>&, const std::string& name) override
-    {
-        myFired->emplace_back(myEvents->GetLevelTime(), name);
-    }
-    void Update(unsigned) override {}
-    void Clear() override {}
-    std::vector<std::pair<unsigned, std::string> >* myFired;
-    const CScriptedEvents* myEvents;
-};
-
 std::string EventsText(CScriptedEvents& events)
 {
     kest::CXmlNode* node = kest::CXmlNode::CreateNewNode();
@@ -168,8 +152,6 @@ TEST_F(ScriptedEventsTest, RemovingABodyDropsItsCollisionScriptsTimedLinesAndIts
     CLevelConsole console(&Events());
     b2Body* box = Box(CVector2<float>(0, 0), CVector2<float>(1, 1), true, "box");
     b2Body* other = Box(CVector2<float>(5, 0), CVector2<float>(1, 1), true, "other");
-    std::vector<std::pair<unsigned, std::string> > fired;
-    Events().SetParticles(new CParticleLog(&fired, &Events()));
     Events().AddParticlesToBody(box, "smoke", 1000, CVector2<float>(0, 0));
     Events().AddParticlesToBody(other, "fire", 1000, CVector2<float>(0, 0));
 
@@ -185,10 +167,17 @@ TEST_F(ScriptedEventsTest, RemovingABodyDropsItsCollisionScriptsTimedLinesAndIts
     ASSERT_EQ(1u, Events().GetTimed().size());
     ASSERT_EQ(1u, Events().GetEmitters().size());
     EXPECT_EQ(other, Events().GetEmitters()[0]->myBody);
-    TickTo(2100);
-    EXPECT_EQ((Lines{"MenuOpen(plain)"}), console.ran);
     // Interval 1000 on 17 ms ticks: first at 1003 (more than 1000 since 0), then 2006.
-    EXPECT_EQ((std::vector<std::pair<unsigned, std::string> >{{1003, "fire"}, {2006, "fire"}}), fired);
+    const quillo::CParticleEmitter& emitter = *Events().GetEmitters()[0];
+    TickTo(1003 - 17);
+    EXPECT_EQ(0u, emitter.myLastFire);
+    TickTo(1003);
+    EXPECT_EQ(1003u, emitter.myLastFire);
+    TickTo(2006 - 17);
+    EXPECT_EQ(1003u, emitter.myLastFire);
+    TickTo(2100);
+    EXPECT_EQ(2006u, emitter.myLastFire);
+    EXPECT_EQ((Lines{"MenuOpen(plain)"}), console.ran);
 }
 
 TEST_F(ScriptedEventsTest, EventsXmlKeepsTheFirstOfATypeEmptyScriptsAndUnknownNames)
