@@ -19,11 +19,83 @@ kest::CLog& Log() { return *kest::CLog::GetSingletonPtr(); }
 // before "1.3.0". Only versions that compare right are ever written.
 const char* const FIRST_CURRENT_VERSION = "1.3.0";
 
+typedef CPhysicsTask::CPhysicsTaskImpl Level;
+
 // The scripted events' children of "Events".
 struct CEventsElement
 {
     CScriptedEvents* events;
     void Serialize(kest::CXmlSerializeContext& context) { events->SerializeEvents(context); }
+};
+
+// Calls f for every child of the context's node of that name, in order.
+template <typename F>
+void ForEachChild(kest::CXmlSerializeContext& context, const std::string& name, F f)
+{
+    const kest::CXmlNode* node = context.GetCurrentNode();
+    for (int i = 0; node && i < node->GetChildCount(); ++i)
+        if (node->GetChild(i)->GetName() == name) f(node->GetChild(i));
+}
+
+// "Collectables": the stars in list order; their ids are their places.
+struct CCollectablesElement
+{
+    Level* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        std::vector<CCollectable>& stars = level->myCollectables;
+        if (context.IsWriting()) {
+            for (const CCollectable& star : stars) kest::XmlWriteChild(context, star, "Collectable");
+            return;
+        }
+        stars.clear();
+        ForEachChild(context, "Collectable", [&stars](const kest::CXmlNode* child) {
+            CCollectable star;
+            kest::XmlNodeToValue(child, star);
+            star.id = static_cast<int>(stars.size());
+            stars.push_back(star);
+        });
+    }
+};
+
+// "WallPins": every pin the level had goes; new ones are read.
+struct CWallPinsElement
+{
+    Level* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        std::vector<std::unique_ptr<CWallPin> >& pins = level->myWallPins;
+        if (context.IsWriting()) {
+            for (const auto& pin : pins) kest::XmlWriteChild(context, *pin, "WallPin");
+            return;
+        }
+        pins.clear();
+        ForEachChild(context, "WallPin", [&pins](const kest::CXmlNode* child) {
+            std::unique_ptr<CWallPin> pin(new CWallPin);
+            kest::XmlNodeToValue(child, *pin);
+            pins.push_back(std::move(pin));
+        });
+    }
+};
+
+// "UserPins": appended to the level's list, which the clearing emptied.
+struct CUserPinsElement
+{
+    Level* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        if (!level->myUserPins) return;
+        CUserPins& pins = *level->myUserPins;
+        if (context.IsWriting()) {
+            for (const auto& pin : pins.GetPins()) kest::XmlWriteChild(context, *pin, "UserPin");
+            return;
+        }
+        ForEachChild(context, "UserPin", [this, &pins](const kest::CXmlNode* child) {
+            std::unique_ptr<CUserPin> pin(new CUserPin(level));
+            kest::XmlNodeToValue(child, *pin);
+            pins.AddPin(pin.release());
+        });
+    }
 };
 
 void ApplyBallRestitution(b2World& world)
@@ -55,10 +127,16 @@ void CLevelMetaData::Serialize(kest::CXmlSerializeContext& context)
 void CPhysicsTask::CPhysicsTaskImpl::Serialize(kest::CXmlSerializeContext& context)
 {
     CEventsElement events{&myScriptedEvents};
+    CCollectablesElement stars{this};
+    CWallPinsElement wallPins{this};
+    CUserPinsElement userPins{this};
     if (context.IsWriting()) {
         context.AddAttribute("version", kest::CAnyContainer(std::string(LEVEL_VERSION)));
         kest::XmlWriteChild(context, myMetaData, "MetaData");
         kest::XmlWriteChild(context, events, "Events");
+        kest::XmlWriteChild(context, stars, "Collectables");
+        kest::XmlWriteChild(context, wallPins, "WallPins");
+        kest::XmlWriteChild(context, userPins, "UserPins");
         return;
     }
 
@@ -72,9 +150,15 @@ void CPhysicsTask::CPhysicsTaskImpl::Serialize(kest::CXmlSerializeContext& conte
     }
     kest::XmlReadChild(context, myMetaData, "MetaData");
     kest::XmlReadChild(context, events, "Events");
+    kest::XmlReadChild(context, stars, "Collectables");
+    kest::XmlReadChild(context, wallPins, "WallPins");
+    kest::XmlReadChild(context, userPins, "UserPins");
 
     if (myWorld) ApplyBallRestitution(*myWorld);
-    if (myResetAfterLoad) myOwner->StoreResetPositions();
+    if (myResetAfterLoad) {
+        myOwner->StoreResetPositions();
+        myOwner->RebuildPins();
+    }
 }
 
 // --- the front's document operations ---------------------------------------------------

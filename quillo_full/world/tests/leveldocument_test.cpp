@@ -4,6 +4,8 @@
 #include "kest/utils/string/string.h"
 #include "kest/utils/xml/xmlserialize.h"
 
+#include <filesystem>
+
 using quillo::CScriptedEvents;
 using quillo_test::WorldTest;
 
@@ -14,6 +16,13 @@ const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
 class LevelDocumentTest : public WorldTest
 {
 protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        // The game's pictures under the working folder, as where the game
+        // runs: sprite names read from a level are kept only for files there.
+        if (!std::filesystem::exists("data")) std::filesystem::create_directory_symlink(QUILLO_DATA_DIR, "data");
+    }
     std::string Text()
     {
         kest::CXmlNode* level = myTask->SaveToXml();
@@ -74,12 +83,44 @@ TEST_F(LevelDocumentTest, MetaDataAndEventsRoundTripWithMarkupInTheirTexts)
     EXPECT_NE(std::string::npos, text.find("&lt;Tom's&gt; \"hill\" &amp; &amp;lt;dale&amp;gt;")) << text;
     EXPECT_EQ(0u, text.find("<Level version=\"1.8.0\" >\n  <MetaData is_editable=\"0\" >\n    <UID>\n      a1b2"))
         << text;
-    EXPECT_EQ((std::vector<std::string>{"MetaData", "Events"}), ChildNames(text));
 
     // The byte search that tells level files from others finds the root
     // after a partial start of it.
     const std::string buffer = "<" + text;
     EXPECT_TRUE(kest::ContainsStringInBuffer("<Level version=", buffer.data(), static_cast<int>(buffer.size())));
+}
+
+// Everything a level holds, saved, loaded and saved again, in the order of
+// the document: stars keep their order and take their places as ids, pins
+// come back where they were.
+TEST_F(LevelDocumentTest, AWholeLevelRoundTripsInTheDocumentsOrder)
+{
+    myTask->GetLevelMetaData().LevelName = "Hill";
+    myTask->GetScriptedEvents().SetEventScript(CScriptedEvents::EVENT_STARTUP, "Game::Reset()");
+    for (float x : {3.0f, -2.0f, 7.5f}) myTask->AddCollectable(CVector2<float>(x, 1));
+    impl->myCollectables[1].radius = 0.5f;
+    for (float x : {-4.0f, 4.0f}) {
+        quillo::CWallPin* pin = new quillo::CWallPin;
+        pin->SetWorldPosition(CVector2<float>(x, -1));
+        myTask->AddWallPin(pin);
+    }
+    impl->myUserPins->AddPin(CVector2<float>(1, 2), kest::CSpritePtr())->removeable = true;
+    impl->myUserPins->AddPin(CVector2<float>(-1, -2), kest::CSpritePtr())->removeable = false;
+
+    const std::string text = RoundTrip();
+    EXPECT_EQ((std::vector<std::string>{"MetaData", "Events", "Collectables", "WallPins", "UserPins"}),
+              ChildNames(text));
+    ASSERT_EQ(3u, impl->myCollectables.size());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(i, impl->myCollectables[i].id);
+    EXPECT_EQ(CVector2<float>(-2, 1), impl->myCollectables[1].position);
+    EXPECT_EQ(0.5f, impl->myCollectables[1].radius);
+    ASSERT_EQ(2u, impl->myWallPins.size());
+    EXPECT_EQ(CVector2<float>(4, -1), impl->myWallPins[1]->position);
+    const auto& pins = impl->myUserPins->GetPins();
+    ASSERT_EQ(2u, pins.size());
+    EXPECT_EQ(CVector2<float>(-1, -2), pins[1]->position);
+    EXPECT_FALSE(pins[1]->removeable);
+    EXPECT_TRUE(pins[0]->removeable);
 }
 
 // Versions compare as texts: "1.10.0" comes before "1.3.0" and takes the
