@@ -6,8 +6,13 @@
 
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/drawing/drawingxml.h"
 #include "quillo_full/options/globaloptions.h"
+#include "quillo_full/utils/colorxml.h"
+#include "quillo_full/world/physicsserializer.h"
 #include "quillo_full/world/xmltext.h"
+
+#include <set>
 
 namespace quillo {
 
@@ -109,6 +114,127 @@ void ApplyBallRestitution(b2World& world)
     }
 }
 
+// "World": one "Bodies" with the bodies of the world that are saved with it,
+// in the order of the world's body list. Box2D puts a new body at the head
+// of that list, so they are made from the last one up: the list, and the
+// next save, come out in the same order.
+struct CWorldElement
+{
+    Level* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        if (!level->myWorld) return;
+        if (context.IsWriting()) {
+            CPhysicsSerializer::CBodies bodies(level->myWorld.get());
+            bodies.Serialize(context);
+            return;
+        }
+        const kest::CXmlNode* node = context.NextChild("Bodies");
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0; --i) {
+            const kest::CXmlNode* child = node->GetChild(i);
+            if (child->GetName() != "Body") continue;
+            CPhysicsSerializer::CBodyRecord record(&level->myBridgeFactory, 0);
+            kest::XmlNodeToValue(child, record);
+            record.CreateBody(level->myWorld.get());
+        }
+    }
+};
+
+// "RopeBodies": one rope, its pieces in chain order as "RBody" records
+// numbered from 1, without their pictures' data.
+struct CRopeBodiesElement
+{
+    Level* level;
+    CRopeBodies rope;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        kest::XmlSerializeAttribute(context, rope.id, "game_specific");
+        kest::XmlSerialize(context, rope.color, "Color");
+        if (context.IsWriting()) {
+            for (size_t i = 0; i < rope.pieces.size(); ++i) {
+                CPhysicsSerializer::CBodyRecord record(rope.pieces[i], static_cast<int>(i + 1));
+                record.myWithGfx = false;
+                kest::XmlWriteChild(context, record, "RBody");
+            }
+            return;
+        }
+        std::vector<b2Body*> pieces;
+        ForEachChild(context, "RBody", [this, &pieces](const kest::CXmlNode* child) {
+            CPhysicsSerializer::CBodyRecord record(&level->myBridgeFactory, 0);
+            kest::XmlNodeToValue(child, record);
+            if (b2Body* body = record.CreateBody(level->myWorld.get())) pieces.push_back(body);
+        });
+        if (pieces.empty()) return;
+        level->LinkRopePieces(pieces);
+        level->SkinRope(pieces, rope.color, rope.id);
+    }
+};
+
+// "RopeBody", the older form: the rope's points; the rope is made anew.
+struct COldRopeElement
+{
+    Level* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        std::string id;
+        kest::CColor<unsigned char> color(0, 0, 0, 255);
+        kest::XmlSerializeAttribute(context, id, "game_specific");
+        kest::XmlReadChild(context, color, "Color");
+        const kest::CXmlNode* data = context.NextChild("RopeData");
+        if (!data) return;
+        const kest::CXmlNode* vertices = kest::XmlFindChild(data, "Vertices");
+        std::vector<CVector2<float> > points;
+        AppendCompactTextPoints((vertices ? vertices : data)->GetContent(), points);
+        if (points.size() >= 2) level->CreateRope(CVector2<float>(0, 0), 0, points, color, id);
+    }
+};
+
+// "Ropes": one "RopeBodies" for each rope, in the order the world's body
+// list first reaches a piece of it, then an empty one for every other body
+// (the ground body included). Ropes are made from the last one up, so the
+// next save writes them in the same order (the empty ones say nothing).
+struct CRopesElement
+{
+    Level* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        b2World* world = level->myWorld.get();
+        if (!world) return;
+        if (context.IsWriting()) {
+            std::set<const b2Body*> written;
+            int others = 0;
+            for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+                if (written.count(body)) continue;
+                const CQuilloGraphicsBridge* bridge = GetBridge(body);
+                if (!bridge || bridge->myName.find("da_rope") == std::string::npos) {
+                    ++others;
+                    continue;
+                }
+                CRopeBodiesElement element{level, CRopeBodies(body)};
+                written.insert(element.rope.pieces.begin(), element.rope.pieces.end());
+                written.insert(body);
+                kest::XmlWriteChild(context, element, "RopeBodies");
+            }
+            for (int i = 0; i < others; ++i) {
+                CRopeBodiesElement empty{level, CRopeBodies()};
+                kest::XmlWriteChild(context, empty, "RopeBodies");
+            }
+            return;
+        }
+        const kest::CXmlNode* node = context.GetCurrentNode();
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0; --i) {
+            const kest::CXmlNode* child = node->GetChild(i);
+            if (child->GetName() == "RopeBodies") {
+                CRopeBodiesElement element{level, CRopeBodies()};
+                kest::XmlNodeToValue(child, element);
+            } else if (child->GetName() == "RopeBody") {
+                COldRopeElement element{level};
+                kest::XmlNodeToValue(child, element);
+            }
+        }
+    }
+};
+
 } // namespace
 
 const char* const CPhysicsTask::CPhysicsTaskImpl::LEVEL_VERSION = "1.8.0";
@@ -130,6 +256,8 @@ void CPhysicsTask::CPhysicsTaskImpl::Serialize(kest::CXmlSerializeContext& conte
     CCollectablesElement stars{this};
     CWallPinsElement wallPins{this};
     CUserPinsElement userPins{this};
+    CWorldElement world{this};
+    CRopesElement ropes{this};
     if (context.IsWriting()) {
         context.AddAttribute("version", kest::CAnyContainer(std::string(LEVEL_VERSION)));
         kest::XmlWriteChild(context, myMetaData, "MetaData");
@@ -137,6 +265,8 @@ void CPhysicsTask::CPhysicsTaskImpl::Serialize(kest::CXmlSerializeContext& conte
         kest::XmlWriteChild(context, stars, "Collectables");
         kest::XmlWriteChild(context, wallPins, "WallPins");
         kest::XmlWriteChild(context, userPins, "UserPins");
+        kest::XmlWriteChild(context, world, "World");
+        kest::XmlWriteChild(context, ropes, "Ropes");
         return;
     }
 
@@ -153,6 +283,8 @@ void CPhysicsTask::CPhysicsTaskImpl::Serialize(kest::CXmlSerializeContext& conte
     kest::XmlReadChild(context, stars, "Collectables");
     kest::XmlReadChild(context, wallPins, "WallPins");
     kest::XmlReadChild(context, userPins, "UserPins");
+    kest::XmlReadChild(context, world, "World");
+    kest::XmlReadChild(context, ropes, "Ropes");
 
     if (myWorld) ApplyBallRestitution(*myWorld);
     if (myResetAfterLoad) {

@@ -7,6 +7,8 @@
 #include "quillo_full/world/graphicsbridge.h"
 #include "quillo_full/world/physicstaskimpl.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace quillo {
@@ -93,6 +95,14 @@ private:
         } else {
             const b2PolygonShape* polygon = static_cast<const b2PolygonShape*>(shape);
             centre = ToVector(polygon->m_centroid);
+            // Box2D's centroid of a shape centred on the body origin is
+            // float noise (6e-8 for a box of 1.4); written, read and
+            // computed again it changes, and so would the next save.
+            float extent = 0;
+            for (int i = 0; i < polygon->m_count; ++i)
+                extent = std::max(extent, std::max(std::fabs(polygon->m_vertices[i].x), std::fabs(polygon->m_vertices[i].y)));
+            if (std::fabs(centre.x) < extent * 1e-5f) centre.x = 0;
+            if (std::fabs(centre.y) < extent * 1e-5f) centre.y = 0;
             for (int i = 0; i < polygon->m_count; ++i) vertices.push_back(ToVector(polygon->m_vertices[i]) - centre);
         }
         Mark(context, __LINE__);
@@ -251,7 +261,7 @@ void CPhysicsSerializer::CBodyRecord::Serialize(CXmlSerializeContext& context)
         CShapeList shapes(myBody, nullptr);
         Mark(context, __LINE__);
         kest::XmlWriteChild(context, shapes, "Shapes");
-        if (CQuilloGraphicsBridge* bridge = GetBridge(myBody)) {
+        if (CQuilloGraphicsBridge* bridge = myWithGfx ? GetBridge(myBody) : nullptr) {
             CBridgeRef gfx(bridge);
             Mark(context, __LINE__);
             kest::XmlWriteChild(context, gfx, "Gfx");

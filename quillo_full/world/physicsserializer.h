@@ -68,6 +68,9 @@ public:
         b2Body* CreateBody(b2World* world);
 
         int myId;
+        // Writing: the bridge's "Gfx" too (rope pieces in the level
+        // document are written without).
+        bool myWithGfx = true;
         b2BodyDef myBodyDef;
         // As the game keeps them: factors per step, 0..1.
         float myLinearDamping = 0;

@@ -5,8 +5,10 @@
 #include "kest/utils/xml/xmlserialize.h"
 
 #include <filesystem>
+#include <set>
 
 using quillo::CScriptedEvents;
+using quillo_test::Gameplay;
 using quillo_test::WorldTest;
 
 namespace {
@@ -106,9 +108,22 @@ TEST_F(LevelDocumentTest, AWholeLevelRoundTripsInTheDocumentsOrder)
     }
     impl->myUserPins->AddPin(CVector2<float>(1, 2), kest::CSpritePtr())->removeable = true;
     impl->myUserPins->AddPin(CVector2<float>(-1, -2), kest::CSpritePtr())->removeable = false;
+    // Bodies between and after two ropes; a collision script on one.
+    Box(CVector2<float>(0, 4), CVector2<float>(6, 0.5f), true, "floor");
+    const kest::CColor<unsigned char> ink(200, 10, 20, 255);
+    impl->CreateRopeNamed(CVector2<float>(-6, -4), 0, {CVector2<float>(0, 0), CVector2<float>(3, 0)}, ink, true);
+    b2Body* box = Box(CVector2<float>(2, 1), CVector2<float>(1, 1), false, "removeable");
+    box->GetFixtureList()->SetRestitution(0);
+    quillo::GetBridge(box)->SetCollisionListener(quillo::ICollisionListener::CreateNew("scripted"));
+    impl->CreateRopeNamed(CVector2<float>(4, -4), 0.5f, {CVector2<float>(0, 0), CVector2<float>(0, 2.5f)}, ink, false);
+    myTask->AddBall(CVector2<float>(0, -3));
+    // As a level is once loaded: pins rebuilt (they show what they hold),
+    // the ball given its bounce.
+    Load(Text());
 
     const std::string text = RoundTrip();
-    EXPECT_EQ((std::vector<std::string>{"MetaData", "Events", "Collectables", "WallPins", "UserPins"}),
+    EXPECT_EQ((std::vector<std::string>{"MetaData", "Events", "Collectables", "WallPins", "UserPins", "World",
+                                        "Ropes"}),
               ChildNames(text));
     ASSERT_EQ(3u, impl->myCollectables.size());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(i, impl->myCollectables[i].id);
@@ -121,6 +136,56 @@ TEST_F(LevelDocumentTest, AWholeLevelRoundTripsInTheDocumentsOrder)
     EXPECT_EQ(CVector2<float>(-1, -2), pins[1]->position);
     EXPECT_FALSE(pins[1]->removeable);
     EXPECT_TRUE(pins[0]->removeable);
+
+    // Two filled ropes, an empty one for each other body and the ground body.
+    kest::CXmlNode* level = kest::XmlReadString(text);
+    const kest::CXmlNode* ropes = kest::XmlFindChild(level, "Ropes");
+    ASSERT_NE(nullptr, ropes);
+    std::vector<int> pieces;
+    for (int i = 0; i < ropes->GetChildCount(); ++i) {
+        int count = 0;
+        for (int k = 0; k < ropes->GetChild(i)->GetChildCount(); ++k)
+            count += ropes->GetChild(i)->GetChild(k)->GetName() == "RBody";
+        pieces.push_back(count);
+    }
+    kest::CXmlNode::FreeNode(level);
+    ASSERT_EQ(6u, pieces.size()) << "two ropes, the floor, the box, the ball and the ground body";
+    EXPECT_GT(pieces[0], 1);
+    EXPECT_GT(pieces[1], 1);
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), std::vector<int>(pieces.begin() + 2, pieces.end()));
+    std::set<std::string> ropeIds;
+    int ropePieces = 0;
+    for (b2Body* body = World().GetBodyList(); body; body = body->GetNext())
+        if (quillo::CQuilloGraphicsBridge* bridge = quillo::GetBridge(body))
+            if (bridge->myName.find("da_rope_") != std::string::npos) {
+                ropeIds.insert(bridge->myName);
+                ++ropePieces;
+            }
+    EXPECT_EQ(2u, ropeIds.size());
+    EXPECT_EQ(pieces[0] + pieces[1], ropePieces);
+
+    // Only the ball's shapes of restitution 0 take the ball's bounce.
+    impl->FindBall()->GetFixtureList()->SetRestitution(0);
+    Load(Text());
+    EXPECT_EQ(Gameplay().quilloBallRestitution, impl->FindBall()->GetFixtureList()->GetRestitution());
+    b2Body* readBox = myTask->FindBodyById("removeable");
+    ASSERT_NE(nullptr, readBox);
+    EXPECT_EQ(0, readBox->GetFixtureList()->GetRestitution());
+    ASSERT_NE(nullptr, quillo::GetBridge(readBox)->GetCollisionListener());
+    EXPECT_EQ("scripted", quillo::GetBridge(readBox)->GetCollisionListener()->GetName());
+}
+
+TEST_F(LevelDocumentTest, ALevelWithTwoBallsOrNoneSaysSo)
+{
+    for (int balls = 0; balls <= 2; ++balls) {
+        myTask->Clear();
+        for (int i = 0; i < balls; ++i) myTask->AddBall(CVector2<float>(3.0f * i, 0));
+        const std::string text = Text();
+        kest_test::CLogCapture log;
+        Load(text);
+        EXPECT_EQ(balls == 0, log.Has("couldn't find any reference to the ball in this level.", kest::LOG_ERROR));
+        EXPECT_EQ(balls == 2, log.Has("found multiple balls in this level", kest::LOG_ERROR));
+    }
 }
 
 // Versions compare as texts: "1.10.0" comes before "1.3.0" and takes the
