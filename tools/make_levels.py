@@ -21,17 +21,56 @@ runs is one the level-script gate lets pass.
 
 The output is the same every run. Python 3 standard library only.
 
+The paper the levels are drawn on, data/gfx/paper.png (1024 x 768), and the
+game's full-screen background sprite that shows it, data/gfx/black_hole.xml
+(furthest back), come with them (next to the output folder, in ../gfx).
+
 Usage: make_levels.py [output folder]   (default: data/levels in the repository)
 """
 import math
 import os
+import struct
 import sys
+import zlib
 
 SCALE = 32.0
 ORIGIN = (512.0, 584.0)
 INK = (58, 58, 68, 255)
 WOOD = (150, 98, 52, 255)
 BRUSH = "data/gfx/quillo_brush.xml"
+PAPER = "data/gfx/paper.png"
+PAPER_SIZE = (1024, 768)
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + row for row in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def paper(path):
+    """Light drawing paper: warm white with a fine grain (a 64-pixel tile, so
+    the file stays small), a little darker towards the corners."""
+    w, h = PAPER_SIZE
+    state = 7
+    tile = []
+    for _ in range(64 * 64):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        tile.append(((state >> 10) % 7) - 3)
+    rows = []
+    for y in range(h):
+        dy = (y - h / 2) / (h / 2)
+        row = bytearray()
+        for x in range(w):
+            dx = (x - w / 2) / (w / 2)
+            shade = int(10 * (dx * dx + dy * dy) / 2) + tile[(y % 64) * 64 + (x % 64)]
+            row += bytes((max(0, 247 - shade), max(0, 243 - shade), max(0, 230 - shade)))
+        rows.append(bytes(row))
+    write_png(path, w, h, rows)
 
 
 def num(v):
@@ -289,6 +328,11 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "levels")
     os.makedirs(folder, exist_ok=True)
+    gfx = os.path.join(folder, "..", "gfx")
+    paper(os.path.join(gfx, "paper.png"))
+    with open(os.path.join(gfx, "black_hole.xml"), "w", newline="\n") as f:
+        f.write('<Sprite type="sprite_base">\n  <ImageFilename>%s</ImageFilename>\n'
+                '  <ImageRect x="0" y="0" w="%d" h="%d"/>\n  <Z>1000</Z>\n</Sprite>\n' % ((PAPER,) + PAPER_SIZE))
     for name, make in LEVELS:
         with open(os.path.join(folder, name), "w", newline="\n") as f:
             f.write(make().xml())

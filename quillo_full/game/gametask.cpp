@@ -1,5 +1,6 @@
 #include "quillo_full/game/gametask.h"
 
+#include "kest/gfx/sprites/spritefactory.h"
 #include "kest/platform/input/mouse.h"
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/filesystem/filesystem.h"
@@ -28,6 +29,7 @@ const unsigned FADE_IN_MS = 3000;
 // The level-end timer must read more than this before the next level.
 const unsigned LEVEL_END_MS = 1000;
 const unsigned DRAWING_ANIMATION_OFF_MS = 2000;
+const char* const BACKGROUND_SPRITE = "data/gfx/black_hole.xml";
 
 LevelPlayMaker& Maker()
 {
@@ -148,6 +150,16 @@ CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t)
         LoadLevel(t);
     else
         LevelDone();
+    LoadBackground();
+}
+
+void CQuilloTask::CQuilloTaskImpl::LoadBackground()
+{
+    if (myBlackHole.IsValid()) return;
+    myBlackHole = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(BACKGROUND_SPRITE);
+    if (myBlackHole.IsNull()) return;
+    myBlackHole->SetSize(1024, 768);
+    myBlackHole->SetUseCamera(false);
 }
 
 CQuilloTask::CQuilloTaskImpl::~CQuilloTaskImpl()
@@ -238,6 +250,7 @@ void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name)
 void CQuilloTask::CQuilloTaskImpl::ReloadLevel()
 {
     CGlobalOptions::GetSingletonPtr()->RestoreGameplayOptions();
+    LoadBackground();
     kest::CLog::GetSingletonPtr()->Debug() << "Loaded level: " << myLevelName << std::endl;
     if (myPlay)
     {

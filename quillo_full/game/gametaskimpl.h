@@ -4,6 +4,7 @@
 #ifndef QUILLO_GAME_GAMETASKIMPL_H
 #define QUILLO_GAME_GAMETASKIMPL_H
 
+#include "kest/gfx/sprites/sprite.h"
 #include "kest/platform/input/mouseable.h"
 #include "kest/utils/timer/timer.h"
 #include "quillo_full/game/gametask.h"
@@ -53,8 +54,11 @@ public:
 
 private:
     void CheckLevelEnd(bool finished);
+    void LoadBackground();
 
     std::unique_ptr<ILevelPlay> myPlay;
+    // The paper behind every level, in screen coordinates.
+    kest::CSpritePtr myBlackHole;
     bool myLevelFinished;
     unsigned myLevelEndTime;   // application time; 0: not set
     kest::CTimer myLevelEndTimer;
