@@ -213,7 +213,7 @@ class Level:
                 "            </Vertices>\n"
                 "          </Shape>\n"
                 "        </Shapes>\n"
-                "        <Gfx%s shape=\"0\" type=\"drawing\" >\n" % reset +
+                "        <Gfx%s shape=\"0\" type=\"drawing_collection\" >\n" % reset +
                 "          <GameSpecificData>%s</GameSpecificData>\n" % game_id +
                 "          <InitialRotation>0</InitialRotation>\n"
                 "          <CenterPoint x=\"%s\" y=\"%s\" />\n" % (num(fx), num(fy)) +
@@ -260,7 +260,7 @@ def frame(level):
     level.box(15.2, -12.0, 16.0, 4.5)
 
 
-def shelf_and_slope(level, gap=0.0):
+def shelf_and_slope(level, gap=0.0, ball_x=-8.4):
     """The ball's shelf at the top left, and below its right edge (or after
     a gap and a landing) the slope to the floor."""
     level.box(-14.0, -4.0, -8.0, -3.4)
@@ -270,7 +270,7 @@ def shelf_and_slope(level, gap=0.0):
         level.box(start, -4.0, start + 2.0, -3.4)
         start += 2.0
     level.polygon([(start, -2.6), (start + 12.0, 4.5), (start + 11.0, 4.5), (start, -2.0)])
-    level.ball(-8.4, -4.75)
+    level.ball(ball_x, -4.75)
 
 
 def first_roll():
@@ -294,7 +294,7 @@ def two_heights():
 def mind_the_gap():
     level = Level("Mind the Gap", "Lay a plank over the gap before the ball sets off.")
     frame(level)
-    shelf_and_slope(level, gap=2.5)
+    shelf_and_slope(level, gap=2.5, ball_x=-11.4)
     level.star(11.0, 3.5)
     return level
 
