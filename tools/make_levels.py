@@ -6,12 +6,11 @@
                     the foot of it: drop a box on the ball to set it rolling
   two_heights.xml   a star over the slope and one low at the end behind a
                     crate the ball has to push aside
-  mind_the_gap.xml  the shelf ends at a gap: lay a plank over it, then set
-                    the ball rolling
-  pin_and_rope.xml  a bridge on a pin over the gap, a weight on a rope
-                    holding it level
-  wake_up.xml       the ball is pinned to the wall until the player draws
-                    something: the level's event lets it go
+  mind_the_gap.xml  a pit in the floor before the star: lay a plank over
+                    it, then set the ball rolling
+  pin_and_rope.xml  a bridge over the pit that turns on the level's pin
+  wake_up.xml       whatever the player draws, the level's event gives the
+                    ball a push (a box on it still does too)
 
 Coordinates are world units (32 pixels a unit, y downwards, the origin at
 pixel 512, 584); the visible play field runs from x -16 to 16 and y -18 to
@@ -253,9 +252,15 @@ class Level:
         return "".join(out)
 
 
-def frame(level):
-    """The floor and the two side walls every level stands in."""
-    level.box(-16.0, 4.5, 16.0, 5.5)
+def frame(level, pit=None):
+    """The floor and the two side walls every level stands in; a pit (from,
+    to) splits the floor, with its own bottom below the screen's edge."""
+    if pit:
+        level.box(-16.0, 4.5, pit[0], 5.5)
+        level.box(pit[1], 4.5, 16.0, 5.5)
+        level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
+    else:
+        level.box(-16.0, 4.5, 16.0, 5.5)
     level.box(-16.0, -12.0, -15.2, 4.5)
     level.box(15.2, -12.0, 16.0, 4.5)
 
@@ -292,30 +297,29 @@ def two_heights():
 
 
 def mind_the_gap():
-    level = Level("Mind the Gap", "Lay a plank over the gap before the ball sets off.")
-    frame(level)
-    shelf_and_slope(level, gap=2.5, ball_x=-11.4)
-    level.star(11.0, 3.5)
+    level = Level("Mind the Gap", "Lay a plank over the pit, then set the ball rolling.")
+    frame(level, pit=(6.0, 8.5))
+    shelf_and_slope(level)
+    level.star(11.5, 3.5)
     return level
 
 
 def pin_and_rope():
-    level = Level("Pin and Rope", "The bridge turns on its pin: keep it level.")
-    frame(level)
-    shelf_and_slope(level, gap=3.0)
-    level.box(-8.3, -4.1, -4.7, -3.8, density=0.5, colour=WOOD)
-    level.wall_pin(-6.5, -3.95)
-    level.star(11.0, 3.5)
+    level = Level("Pin and Rope", "The bridge over the pit turns on its pin.")
+    frame(level, pit=(6.0, 9.0))
+    shelf_and_slope(level)
+    level.box(5.6, 4.5, 9.4, 4.8, density=0.3, colour=WOOD)
+    level.wall_pin(7.5, 4.65)
+    level.star(12.0, 3.5)
     return level
 
 
 def wake_up():
     level = Level("Wake Up", "The ball sleeps until you draw. Then it is in a hurry.")
     frame(level)
-    level.box(-14.0, -4.0, -8.0, -3.4)
-    level.polygon([(-8.0, -4.0), (4.0, 3.0), (3.0, 3.0), (-8.0, -3.4)])
-    level.ball(-9.0, -4.75)
-    level.star(10.0, 3.5)
+    shelf_and_slope(level)
+    level.star(2.0, 0.9)
+    level.star(11.0, 3.5)
     level.event("event_drawanobject", "Game::PhysicsAddConstantForce( \"da_ball\", 3, 0, 0, 0, 0, 0 )")
     return level
 

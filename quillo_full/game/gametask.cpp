@@ -193,7 +193,8 @@ void CQuilloTask::CQuilloTaskImpl::FinishLevel()
 {
     if (myLevelFinished) return;
     myLevelFinished = true;
-    kest::CLog::GetSingletonPtr()->Debug() << "Level end: " << myLevelName << std::endl;
+    kest::CLog::GetSingletonPtr()->Debug() << "Level end: " << (myPlayback ? "playback of " + myPlaybackFile : myLevelName)
+                                           << std::endl;
     myLevelEndTimer.Reset();
     myLevelEndTimer.Resume();
     if (myPlayback) myPlaybackEnded = true;
@@ -274,6 +275,7 @@ void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile,
     list->myLastPlayedLevel = levelName;
     myPlayback = true;
     myPlaybackEnded = false;
+    myPlaybackFile = solutionFile;
     if (myPlay) myPlay->StartPlayback(solutionFile);
     myPlaybackLevelName = levelName;
     myLevelFinished = false;

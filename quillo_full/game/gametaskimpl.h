@@ -66,6 +66,7 @@ private:
     bool myMouseButtonDown;
     bool myPlayback;
     std::string myPlaybackLevelName;
+    std::string myPlaybackFile;
     bool myPlaybackEnded;
 };
 

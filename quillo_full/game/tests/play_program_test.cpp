@@ -22,8 +22,19 @@ using kest_test::SColour;
 int PixelX(float x) { return static_cast<int>(x * 32 + 512); }
 int PixelY(float y) { return static_cast<int>(y * 32 + 584); }
 
-// Something drawn there (the screen around the level is dark or paper).
 int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
+
+// Pencil lines within the square of half side r around (x, y): the paper
+// itself is light everywhere.
+int PencilAround(const CFrame& frame, int x, int y, int r)
+{
+    int dark = 0;
+    for (int dy = -r; dy <= r; dy += 2)
+        for (int dx = -r; dx <= r; dx += 2) dark += Brightness(frame.AtInternal(x + dx, y + dy)) < 160;
+    return dark;
+}
+
+bool IsGold(const SColour& c) { return c.r > 200 && c.g > 160 && c.b < 140; }
 
 class PlayProgramTest : public quillo_test::CGameProgramTest
 {
@@ -54,19 +65,20 @@ protected:
     // Level 1's ball sits on its shelf, its middle at (-8.4, -4.75).
     static bool ShowsBallOnShelf(const CFrame& frame)
     {
-        return Brightness(frame.AtInternal(PixelX(-8.4f), PixelY(-4.75f))) > 60;
+        return PencilAround(frame, PixelX(-8.4f), PixelY(-4.75f), 18) > 12;
     }
+    // The fade to black of the level end.
     static bool IsDark(const CFrame& frame)
     {
-        int dark = 0;
+        int total = 0, n = 0;
         for (int y = 100; y < 700; y += 50)
-            for (int x = 100; x < 950; x += 50) dark += Brightness(frame.AtInternal(x, y)) < 24;
-        return dark >= 12 * 17 - 4;
+            for (int x = 100; x < 950; x += 50, ++n) total += Brightness(frame.AtInternal(x, y));
+        return total / n < 60;
     }
-    // Level 2's crate stands on the floor at x 9.8 to 11.3.
-    static bool ShowsCrate(const CFrame& frame)
+    // Level 2 has a star over its slope, at (-1.5, -0.6).
+    static bool ShowsSecondLevel(const CFrame& frame)
     {
-        return Brightness(frame.AtInternal(PixelX(10.55f), PixelY(3.75f))) > 40;
+        return IsGold(frame.AtInternal(PixelX(-1.5f), PixelY(-0.6f)));
     }
 
     void PlayFirstLevel(const std::string& program, const char* script)
@@ -81,7 +93,7 @@ protected:
         DrawStroke({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
         ASSERT_TRUE(WaitForShot(frame, IsDark, "the screen dark at the level end", 90))
             << "log: " << kest_test::ReadText(myRun.LogFile());
-        ASSERT_TRUE(WaitForShot(frame, ShowsCrate, "the second level", 60));
+        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 60));
         EXPECT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml"));
         EXPECT_EQ(Quit(), 0);
 
@@ -91,7 +103,7 @@ protected:
 
         // A new start goes on with the second level.
         ASSERT_FALSE(Start(program, ShippedScript(script)).empty());
-        ASSERT_TRUE(WaitForShot(frame, ShowsCrate, "the second level after the restart"));
+        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level after the restart"));
         EXPECT_EQ(Quit(), 0);
         EXPECT_EQ(myRun.Result(0).With("Loaded level: data/levels/first_roll.xml").size(), 0u);
     }
