@@ -6,9 +6,11 @@
 
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/background/levelbackground.h"
 #include "quillo_full/drawing/drawingxml.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/utils/colorxml.h"
+#include "quillo_full/world/forceobject.h"
 #include "quillo_full/world/physicsserializer.h"
 #include "quillo_full/world/xmltext.h"
 
@@ -79,6 +81,28 @@ struct CWallPinsElement
             std::unique_ptr<CWallPin> pin(new CWallPin);
             kest::XmlNodeToValue(child, *pin);
             pins.push_back(std::move(pin));
+        });
+    }
+};
+
+// "ForceObjects": every force object the level had goes; new ones are read.
+struct CForceObjectsElement
+{
+    Level* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        auto& forces = level->myForceObjects;
+        if (context.IsWriting()) {
+            for (const auto& force : forces)
+                if (const CForceObject* object = dynamic_cast<const CForceObject*>(force.get()))
+                    kest::XmlWriteChild(context, *object, "ForceObject");
+            return;
+        }
+        forces.clear();
+        ForEachChild(context, "ForceObject", [&forces](const kest::CXmlNode* child) {
+            std::unique_ptr<CForceObject> force(new CForceObject);
+            kest::XmlNodeToValue(child, *force);
+            forces.push_back(std::move(force));
         });
     }
 };
@@ -256,14 +280,17 @@ void CPhysicsTask::CPhysicsTaskImpl::Serialize(kest::CXmlSerializeContext& conte
     CCollectablesElement stars{this};
     CWallPinsElement wallPins{this};
     CUserPinsElement userPins{this};
+    CForceObjectsElement forces{this};
     CWorldElement world{this};
     CRopesElement ropes{this};
     if (context.IsWriting()) {
         context.AddAttribute("version", kest::CAnyContainer(std::string(LEVEL_VERSION)));
         kest::XmlWriteChild(context, myMetaData, "MetaData");
         kest::XmlWriteChild(context, events, "Events");
+        if (myBackground) kest::XmlWriteChild(context, *myBackground, "Background");
         kest::XmlWriteChild(context, stars, "Collectables");
         kest::XmlWriteChild(context, wallPins, "WallPins");
+        kest::XmlWriteChild(context, forces, "ForceObjects");
         kest::XmlWriteChild(context, userPins, "UserPins");
         kest::XmlWriteChild(context, world, "World");
         kest::XmlWriteChild(context, ropes, "Ropes");
@@ -280,8 +307,10 @@ void CPhysicsTask::CPhysicsTaskImpl::Serialize(kest::CXmlSerializeContext& conte
     }
     kest::XmlReadChild(context, myMetaData, "MetaData");
     kest::XmlReadChild(context, events, "Events");
+    if (myBackground) kest::XmlReadChild(context, *myBackground, "Background");
     kest::XmlReadChild(context, stars, "Collectables");
     kest::XmlReadChild(context, wallPins, "WallPins");
+    kest::XmlReadChild(context, forces, "ForceObjects");
     kest::XmlReadChild(context, userPins, "UserPins");
     kest::XmlReadChild(context, world, "World");
     kest::XmlReadChild(context, ropes, "Ropes");

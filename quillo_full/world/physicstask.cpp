@@ -1,6 +1,7 @@
 #include "quillo_full/world/physicstaskimpl.h"
 
 #include "kest/platform/triangulation/triangulation.h"
+#include "quillo_full/background/levelbackground.h"
 #include "quillo_full/camera/camera.h"
 
 #include <box2d/b2_distance.h>
@@ -100,6 +101,7 @@ void CPhysicsTask::SetLevelEnd(bool finished)
 }
 void CPhysicsTask::SetUseConstantForces(bool use) { myImpl->myUseConstantForces = use; }
 CScriptedEvents& CPhysicsTask::GetScriptedEvents() { return myImpl->myScriptedEvents; }
+CLevelBackground& CPhysicsTask::GetBackground() { return *myImpl->myBackground; }
 CLevelMetaData& CPhysicsTask::GetLevelMetaData() { return myImpl->myMetaData; }
 CVector2<float> CPhysicsTask::GetBallPosition() const { return myImpl->myBallPosition; }
 
@@ -211,6 +213,8 @@ void CPhysicsTask::CPhysicsTaskImpl::Clear()
     myLevelEndByScript = false;
     myUseConstantForces = true;
     myScriptedEvents.Reset();
+    if (!myBackground) myBackground.reset(new CLevelBackground);
+    myBackground->Clear();
     // This world's tables only: another level world keeps its pairs.
     myPairTable.Clear();
     myNoCollisionLinks.Clear();

@@ -31,6 +31,7 @@ class CXmlNode;
 
 namespace quillo {
 
+class CLevelBackground;
 struct CLevelMetaData;
 class CForceObject;
 class CQuilloDrawingData;
@@ -109,6 +110,7 @@ public:
     // Deletes a handle made for this world (null passes).
     void DeleteDraggable(IDraggableInterface* handle);
     CScriptedEvents& GetScriptedEvents();
+    CLevelBackground& GetBackground();
     CLevelMetaData& GetLevelMetaData();
     CVector2<float> GetBallPosition() const;
 

@@ -41,6 +41,8 @@ class CXmlSerializeContext;
 
 namespace quillo {
 
+class CLevelBackground;
+
 // The world's tunables, read from the options at each Clear and step.
 struct CWorldOptions
 {
@@ -317,6 +319,8 @@ public:
     std::vector<std::unique_ptr<IForceArrow> > myForceObjects;
     std::vector<std::unique_ptr<CWallPin> > myWallPins;
     std::unique_ptr<CUserPins> myUserPins;
+    // The level's background (cleared with the level).
+    std::unique_ptr<CLevelBackground> myBackground;
     std::vector<std::unique_ptr<IPhysicsConstantForce> > myConstantForces;
     bool myUseConstantForces = true;
     CBallTracker myBallTracker;

@@ -3,6 +3,7 @@
 #include "kest/testing/files.h"
 #include "kest/utils/string/string.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/world/forceobject.h"
 
 #include <filesystem>
 #include <set>
@@ -23,7 +24,15 @@ protected:
         WorldTest::SetUp();
         // The game's pictures under the working folder, as where the game
         // runs: sprite names read from a level are kept only for files there.
-        if (!std::filesystem::exists("data")) std::filesystem::create_directory_symlink(QUILLO_DATA_DIR, "data");
+        static const bool copied = [] {
+            std::filesystem::create_directories("data/gfx");
+            for (const auto& entry : std::filesystem::directory_iterator(std::string(QUILLO_DATA_DIR) + "/gfx"))
+                if (entry.is_regular_file())
+                    std::filesystem::copy_file(entry.path(), "data/gfx" / entry.path().filename(),
+                                               std::filesystem::copy_options::overwrite_existing);
+            return true;
+        }();
+        (void)copied;
     }
     std::string Text()
     {
@@ -108,6 +117,10 @@ TEST_F(LevelDocumentTest, AWholeLevelRoundTripsInTheDocumentsOrder)
     }
     impl->myUserPins->AddPin(CVector2<float>(1, 2), kest::CSpritePtr())->removeable = true;
     impl->myUserPins->AddPin(CVector2<float>(-1, -2), kest::CSpritePtr())->removeable = false;
+    quillo::CForceObject* force = new quillo::CForceObject;
+    force->SetPosition(CVector2<float>(-3, 3));
+    force->SetDirection(CVector2<float>(2, -1));
+    impl->myForceObjects.emplace_back(force);
     // Bodies between and after two ropes; a collision script on one.
     Box(CVector2<float>(0, 4), CVector2<float>(6, 0.5f), true, "floor");
     const kest::CColor<unsigned char> ink(200, 10, 20, 255);
@@ -122,9 +135,14 @@ TEST_F(LevelDocumentTest, AWholeLevelRoundTripsInTheDocumentsOrder)
     Load(Text());
 
     const std::string text = RoundTrip();
-    EXPECT_EQ((std::vector<std::string>{"MetaData", "Events", "Collectables", "WallPins", "UserPins", "World",
-                                        "Ropes"}),
+    EXPECT_EQ((std::vector<std::string>{"MetaData", "Events", "Background", "Collectables", "WallPins",
+                                        "ForceObjects", "UserPins", "World", "Ropes"}),
               ChildNames(text));
+    ASSERT_EQ(1u, impl->myForceObjects.size());
+    const auto* readForce = dynamic_cast<const quillo::CForceObject*>(impl->myForceObjects[0].get());
+    ASSERT_NE(nullptr, readForce);
+    EXPECT_EQ(CVector2<float>(-3, 3), readForce->GetPosition());
+    EXPECT_EQ(CVector2<float>(2, -1), readForce->GetDirection());
     ASSERT_EQ(3u, impl->myCollectables.size());
     for (int i = 0; i < 3; ++i) EXPECT_EQ(i, impl->myCollectables[i].id);
     EXPECT_EQ(CVector2<float>(-2, 1), impl->myCollectables[1].position);
