@@ -110,6 +110,7 @@ void CQuilloGameplay::PrepareLevelStart()
     // Each finished stroke picks its colour at random from then on.
     myMouseController.myColorSchemeLoaded = true;
     myLevelStartPending = true;
+    // The controller's own hover cursors, which a pushed cursor switched off.
     myMouseController.myCustomCursor = true;
 }
 

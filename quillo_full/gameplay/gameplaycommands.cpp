@@ -1,11 +1,11 @@
 #include "quillo_full/gameplay/gameplaycommands.h"
+#include "quillo_full/gameplay/gameplaycommandlist.h"
 
 #include "kest/application/application.h"
 #include "kest/application/basiccommands.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
-#include "quillo_full/cursor/mousecursor.h"
 #include "quillo_full/options/globaloptions.h"
 
 namespace quillo {
@@ -14,6 +14,9 @@ namespace quillo {
 
 CGameplayCommandSet::CGameplayCommandSet(IQuilloGameplayInterface* target) : myTarget(target)
 {
+    AddPresentationCommands(*this);
+    AddWorldCommands(*this);
+    AddParticleAndRecordingCommands(*this);
     AddCommand("Not", new kest::CConsoleCmdNot, PRIVATE_CONSOLE);
 }
 
@@ -57,15 +60,7 @@ kest::CConsoleCommand* CGameplayCommandSet::GetCommand(const std::string& name) 
     return nullptr;
 }
 
-void CGameplayCommandSet::NotePoppedCursor()
-{
-    if (myPushedCursors > 0) --myPushedCursors;
-}
-
-void CGameplayCommandSet::PopPushedCursors()
-{
-    for (; myPushedCursors > 0; --myPushedCursors) CMouseCursor::GetSingletonPtr()->PopCursor(CURSOR_ANYTHING);
-}
+void CGameplayCommandSet::PopPushedCursors() { quillo::PopPushedCursors(); }
 
 // --- private console ---------------------------------------------------------------
 

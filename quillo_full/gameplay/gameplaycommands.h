@@ -49,11 +49,8 @@ public:
     // still stand.
     void WithdrawCommands();
 
-    // Cursors that scripts pushed and did not pop; the cursor commands
-    // count them here, and a level start pops them.
-    void NotePushedCursor() { ++myPushedCursors; }
-    void NotePoppedCursor();
-    int GetPushedCursors() const { return myPushedCursors; }
+    // Cursors that scripts pushed and did not pop (counted for the whole
+    // program): a level start pops them.
     void PopPushedCursors();
 
     IQuilloGameplayInterface* GetTarget() const { return myTarget; }
@@ -70,7 +67,6 @@ private:
     IQuilloGameplayInterface* myTarget;
     std::vector<CEntry> myEntries;
     bool myRegistered = false;
-    int myPushedCursors = 0;
 };
 
 class CGameplayCommands

@@ -32,6 +32,9 @@ public:
                      const std::string& strokeFile, const kest::CColor<unsigned char>& color);
 
     const std::string& GetRecordingPath() const { return myRecordingPath; }
+
+    // The name a script gave the recording ("RecordingStart( name )").
+    std::string myRecordingName = "solution";
     // The file the last SaveSolution wrote, or empty.
     const std::string& GetLastSolutionFile() const { return myLastSolutionFile; }
 

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace kest {
 
 namespace {
@@ -53,6 +55,19 @@ int ShowChoiceBox(const CChoiceBox& box)
 
     const int choice = GetDialogHandler()->Choose(checked);
     return IsValidChoice(checked, choice) ? choice : checked.myNeutral;
+}
+
+std::string ShowOpenFileBox(const COpenFileBox& box)
+{
+    const std::string path = GetDialogHandler()->OpenFile(box);
+    if (path.empty()) return path;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        CLog::GetSingletonPtr()->Warning() << "ShowOpenFileBox() - not an existing file: " << path << std::endl;
+        return std::string();
+    }
+    return path;
 }
 
 void ShowMessageBox(const std::string& title, const std::string& message)
@@ -123,6 +138,40 @@ bool CSystemDialogHandler::ChooseWithZenity(const std::string& zenityPath, const
     CLog::GetSingletonPtr()->Warning() << "CSystemDialogHandler::Choose() - zenity failed with status "
                                        << status << std::endl;
     return false;
+}
+
+std::vector<std::string> CSystemDialogHandler::MakeZenityArguments(const std::string& zenityPath,
+                                                                   const COpenFileBox& box)
+{
+    std::vector<std::string> argv = {zenityPath, "--file-selection"};
+    if (!box.myTitle.empty()) argv.push_back("--title=" + box.myTitle);
+    // A trailing "/" opens the folder itself rather than picking it.
+    if (!box.myFolder.empty())
+        argv.push_back("--filename=" + box.myFolder + (box.myFolder.back() == '/' ? "" : "/"));
+    for (const COpenFileBox::CFilter& filter : box.myFilters)
+        argv.push_back("--file-filter=" + filter.myName + " | " + filter.myPattern);
+    return argv;
+}
+
+std::string CSystemDialogHandler::OpenFile(const COpenFileBox& box)
+{
+    const std::string zenity = mySystem.HasDisplay() ? mySystem.FindProgram("zenity") : std::string();
+    if (zenity.empty())
+    {
+        CLog::GetSingletonPtr()->Warning() << "CSystemDialogHandler::OpenFile() - no file dialog can be shown, "
+                                           << "cancelled: " << box.myTitle << std::endl;
+        return std::string();
+    }
+    std::string output;
+    int status = -1;
+    if (!mySystem.RunProgram(MakeZenityArguments(zenity, box), output, status) || status != 0)
+    {
+        CLog::GetSingletonPtr()->Warning() << "CSystemDialogHandler::OpenFile() - cancelled: " << box.myTitle
+                                           << std::endl;
+        return std::string();
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    return output;
 }
 
 int CSystemDialogHandler::ChooseOnTerminal(const CChoiceBox& box)

@@ -1,6 +1,6 @@
 // Modal dialogs of the platform: stands in for the operating system's message
-// box and choice dialog (a window with a text and a row of buttons). Open and
-// save file dialogs belong here too once something needs them.
+// box, choice dialog (a window with a text and a row of buttons) and open-file
+// dialog.
 //
 // Every request goes to the current IDialogHandler. The default one shows the
 // dialog with `zenity` when it is installed and a display is present, else
@@ -35,6 +35,23 @@ public:
     int myNeutral = 0;
 };
 
+// Picking one existing file to open.
+class COpenFileBox
+{
+public:
+    struct CFilter
+    {
+        std::string myName;     // "Debug open file (*.xml)"
+        std::string myPattern;  // "*.xml"
+    };
+
+    std::string myTitle;
+    // The folder the dialog starts in.
+    std::string myFolder;
+    // The first is selected.
+    std::vector<CFilter> myFilters;
+};
+
 class IDialogHandler
 {
 public:
@@ -42,6 +59,12 @@ public:
     // Index of the chosen button in box.myButtons. The box has at least one
     // button and a valid neutral index.
     virtual int Choose(const CChoiceBox& box) = 0;
+    // The chosen file's path, or the empty text when cancelled.
+    virtual std::string OpenFile(const COpenFileBox& box)
+    {
+        (void)box;
+        return std::string();
+    }
 };
 
 // Installs handler (not owned) and returns the previous one; null puts the
@@ -53,6 +76,10 @@ IDialogHandler* GetDialogHandler();
 // Asks the current handler. Returns the chosen index, the neutral index when
 // the handler answers something out of range, or -1 for a box without buttons.
 int ShowChoiceBox(const CChoiceBox& box);
+
+// Asks the current handler for a file; the path is given back only when it
+// names an existing regular file, else the empty text (cancelled).
+std::string ShowOpenFileBox(const COpenFileBox& box);
 
 // A message with a single "OK" button.
 void ShowMessageBox(const std::string& title, const std::string& message);

@@ -52,10 +52,15 @@ public:
     explicit CSystemDialogHandler(IDialogSystem& system);
 
     int Choose(const CChoiceBox& box) override;
+    // zenity's file selection; without zenity or a display, cancelled with a
+    // log line.
+    std::string OpenFile(const COpenFileBox& box) override;
 
     // The zenity command line for box; each text is one argument of its own.
     static std::vector<std::string> MakeZenityArguments(const std::string& zenityPath,
                                                         const CChoiceBox& box);
+    static std::vector<std::string> MakeZenityArguments(const std::string& zenityPath,
+                                                        const COpenFileBox& box);
 
     enum { TERMINAL_ATTEMPTS = 3 };
 

@@ -241,3 +241,44 @@ TEST(PosixDialogSystem, RunsWithoutShellAndReadsOutput)
 }
 
 } // namespace
+
+TEST(SystemDialogHandler, OpenFileThroughZenityOrCancelled)
+{
+    COpenFileBox box;
+    box.myTitle = "Open";
+    box.myFolder = "/data/recordings";
+    box.myFilters = {{"Debug open file (*.xml)", "*.xml"}, {"All Files (*.*)", "*"}};
+    struct Case
+    {
+        bool display, installed;
+        const char* output;
+        int status;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, true, "/data/recordings/a.xml\n", 0, "/data/recordings/a.xml"},
+        {true, true, "", 1, ""},          // cancelled
+        {true, false, "", 0, ""},         // no zenity
+        {false, true, "/x.xml\n", 0, ""}, // no display
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.output);
+        CFakeDialogSystem system;
+        system.display = c.display;
+        system.zenityInstalled = c.installed;
+        system.zenityOutput = c.output;
+        system.zenityStatus = c.status;
+        CLogCapture log;
+        EXPECT_EQ(CSystemDialogHandler(system).OpenFile(box), c.expected);
+        if (std::string(c.expected).empty()) {
+            EXPECT_TRUE(log.Has("OpenFile()"));
+        }
+    }
+    const std::vector<std::string> argv = CSystemDialogHandler::MakeZenityArguments("/usr/bin/zenity", box);
+    const std::vector<std::string> expected = {"/usr/bin/zenity", "--file-selection", "--title=Open",
+                                               "--filename=/data/recordings/",
+                                               "--file-filter=Debug open file (*.xml) | *.xml",
+                                               "--file-filter=All Files (*.*) | *"};
+    EXPECT_EQ(argv, expected);
+}
