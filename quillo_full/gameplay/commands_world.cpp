@@ -53,6 +53,12 @@ bool IsFiniteNumber(const kest::CConsoleArgs& args, int index)
     return IsNumber(args, index) && std::isfinite(args.GetNumber(index));
 }
 
+bool IsNonFinite(const kest::CConsoleArgs& args, int index)
+{
+    if (IsText(args, index)) return SpellsNonFinite(args.GetString(index));
+    return IsNumber(args, index) && !std::isfinite(args.GetNumber(index));
+}
+
 bool ReadFinite(const kest::CConsoleArgs& args, int index, double& number)
 {
     if (IsText(args, index) && SpellsNonFinite(args.GetString(index))) return false;
@@ -196,14 +202,9 @@ public:
         const std::string id = IsText(*args, 0) ? args->GetString(0) : std::string();
         const std::string property = IsText(*args, 1) ? args->GetString(1) : std::string();
         // A text value counts as 0, unless it spells a number that is not finite.
-        double value = 0;
-        if (IsNumber(*args, 2) || SpellsNonFiniteText(*args, 2)) {
-            if (!ReadFinite(*args, 2, value)) return myUsage;
-        }
-        double second = 0;
-        if (args->Size() > 3 && (IsNumber(*args, 3) || SpellsNonFiniteText(*args, 3))) {
-            if (!ReadFinite(*args, 3, second)) return myUsage;
-        }
+        if (IsNonFinite(*args, 2) || (args->Size() > 3 && IsNonFinite(*args, 3))) return myUsage;
+        const double value = IsNumber(*args, 2) ? args->GetNumber(2) : 0;
+        const double second = args->Size() > 3 && IsNumber(*args, 3) ? args->GetNumber(3) : 0;
         b2Body* body = FindBody(myTarget, id);
         if (!body) return "Error - Couldn't find body with id: " + id;
         const float v = static_cast<float>(value);
@@ -220,12 +221,6 @@ public:
         return std::string();
     }
 
-private:
-    static bool SpellsNonFiniteText(const kest::CConsoleArgs& args, int index)
-    {
-        double ignored = 0;
-        return IsText(args, index) && !ReadFinite(args, index, ignored);
-    }
 };
 
 class CPhysicsSetCollisionBetweenCommand : public CGameplayCommand
@@ -397,14 +392,13 @@ public:
         if (IsText(*args, 0)) id = args->GetString(0);
         double values[5] = {0, 0, 0, 0, 0};
         for (int i = 1; i <= 5 && i < n; ++i) {
-            if (!IsNumber(*args, i)) continue;
-            if (!IsFiniteNumber(*args, i)) return myUsage;
-            values[i - 1] = args->GetNumber(i);
+            if (IsNonFinite(*args, i)) return myUsage;
+            if (IsNumber(*args, i)) values[i - 1] = args->GetNumber(i);
         }
         bool relative = true;
         if (n >= 7) {
             if (!IsNumber(*args, 6)) return Usage("is_relative wasn't a boolean value");
-            if (!IsFiniteNumber(*args, 6)) return myUsage;
+            if (IsNonFinite(*args, 6)) return myUsage;
             relative = args->GetNumber(6) != 0;
         }
         b2Body* body = FindBody(myTarget, id);

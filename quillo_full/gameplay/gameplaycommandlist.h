@@ -55,6 +55,8 @@ bool IsNumber(const kest::CConsoleArgs& args, int index);
 // A number argument that is finite; a text spelling "nan" or "inf" (any
 // case, with a sign) is not finite either.
 bool IsFiniteNumber(const kest::CConsoleArgs& args, int index);
+// A number argument that is not finite, or a text that spells one.
+bool IsNonFinite(const kest::CConsoleArgs& args, int index);
 // The argument read as a number without a type check: false when it is not
 // finite (number is then left alone).
 bool ReadFinite(const kest::CConsoleArgs& args, int index, double& number);

@@ -152,26 +152,26 @@ TEST_F(GameplayTest, ApplicationConsoleEntriesGoWithTheirCommandSet)
     kest::CConsole& app = *kest::CApplicationFactory::GetSingletonPtr()->GetConsole();
     const auto addTimer = [](CQuilloGameplay& game, const char* answer) {
         CGameplayCommandSet& set = game.GetCommands().GetCommandSet();
-        set.AddCommand("SetTimeout", new CAnswer(answer), CGameplayCommandSet::APPLICATION_CONSOLE);
+        set.AddCommand("TimerProbe", new CAnswer(answer), CGameplayCommandSet::APPLICATION_CONSOLE);
         set.RegisterCommands(game.GetCommands().GetConsole());
     };
     {
         std::unique_ptr<CQuilloGameplay> first(new CQuilloGameplay);
         addTimer(*first, "first");
-        EXPECT_EQ("first", app.Execute("SetTimeout()"));
+        EXPECT_EQ("first", app.Execute("TimerProbe()"));
         {
             // A newer set takes the entry; the older one going leaves it.
             CQuilloGameplay second;
             addTimer(second, "second");
             first.reset();
-            EXPECT_EQ("second", app.Execute("SetTimeout()"));
+            EXPECT_EQ("second", app.Execute("TimerProbe()"));
             // Rebinding the commands builds a new set without it: the old
             // one is withdrawn.
             second.SetCommandTarget(&second);
-            EXPECT_EQ(nullptr, app.GetCommand("SetTimeout"));
+            EXPECT_EQ(nullptr, app.GetCommand("TimerProbe"));
             addTimer(second, "again");
         }
-        EXPECT_EQ(nullptr, app.GetCommand("SetTimeout"));
+        EXPECT_EQ(nullptr, app.GetCommand("TimerProbe"));
     }
 }
 
