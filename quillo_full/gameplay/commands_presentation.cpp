@@ -9,6 +9,7 @@
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/background/levelbackground.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/camera/cameraanimation.h"
 #include "quillo_full/controller/mousecontroller.h"
@@ -164,10 +165,17 @@ public:
         if (args->Size() < myArguments) return myUsage;
         for (int i = 0; i < myArguments; ++i)
             if (!IsText(*args, i)) return myUsage;
-        if (myArguments == 2 && CheckedFile(args->GetString(0), myName).empty()) return std::string();
-        LogMissing(myName, "the level background");
+        CLevelBackground* background = myTarget->GetBackground();
+        if (!background) {
+            LogMissing(myName, "a level background");
+            return std::string();
+        }
+        Apply(*background, *args);
         return std::string();
     }
+
+protected:
+    virtual void Apply(CLevelBackground& background, const kest::CConsoleArgs& args) = 0;
 
 private:
     std::string myName;
@@ -181,6 +189,13 @@ public:
         : CBackgroundElementCommand(target, "BackgroundAddElement", 2)
     {
     }
+
+private:
+    // The background applies the rule for file names itself.
+    void Apply(CLevelBackground& background, const kest::CConsoleArgs& args) override
+    {
+        background.AddElement(args.GetString(0), args.GetString(1));
+    }
 };
 
 class CBackgroundHideElementCommand : public CBackgroundElementCommand
@@ -190,6 +205,12 @@ public:
         : CBackgroundElementCommand(target, "BackgroundHideElement", 1)
     {
     }
+
+private:
+    void Apply(CLevelBackground& background, const kest::CConsoleArgs& args) override
+    {
+        background.HideElement(args.GetString(0));
+    }
 };
 
 class CBackgroundShowElementCommand : public CBackgroundElementCommand
@@ -198,6 +219,12 @@ public:
     explicit CBackgroundShowElementCommand(IQuilloGameplayInterface* target)
         : CBackgroundElementCommand(target, "BackgroundShowElement", 1)
     {
+    }
+
+private:
+    void Apply(CLevelBackground& background, const kest::CConsoleArgs& args) override
+    {
+        background.ShowElement(args.GetString(0));
     }
 };
 

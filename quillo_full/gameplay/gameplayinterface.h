@@ -12,6 +12,7 @@
 namespace quillo {
 
 class IPlayback;
+class CLevelBackground;
 class CMouseController;
 class CPhysicsTask;
 class CScriptedEvents;
@@ -24,6 +25,8 @@ public:
     virtual void FinishLevel() {}
     virtual void StartTutorial() {}
     virtual void StartTutorial(const std::string& tutorialFile) { (void)tutorialFile; }
+    // The level's background; null while the level world keeps none.
+    virtual CLevelBackground* GetBackground() { return nullptr; }
     virtual CPhysicsTask* GetPhysicsTask() = 0;
     virtual CScriptedEvents* GetTimedEvents() = 0;
     virtual CMouseController* GetMouseController() = 0;

@@ -8,6 +8,7 @@
 #include "kest/application/application.h"
 #include "kest/physics/additions.h"
 #include "kest/utils/console/console.h"
+#include "quillo_full/background/levelbackground.h"
 #include "quillo_full/camera/cameraanimation.h"
 #include "quillo_full/controller/mousecontroller.h"
 #include "quillo_full/playback/playbackplayer.h"
@@ -49,6 +50,7 @@ public:
 
     void StartTutorial() override { calls.push_back("StartTutorial()"); }
     void StartTutorial(const std::string& file) override { calls.push_back("StartTutorial(" + file + ")"); }
+    quillo::CLevelBackground* GetBackground() override { return background.get(); }
     quillo::CPhysicsTask* GetPhysicsTask() override { return myWorld; }
     quillo::CScriptedEvents* GetTimedEvents() override { return &myWorld->GetScriptedEvents(); }
     quillo::CMouseController* GetMouseController() override { return &myController; }
@@ -64,6 +66,7 @@ public:
     std::vector<std::string> calls;
     std::unique_ptr<quillo::IPlayback> held;
     quillo::CMouseController myController;
+    std::unique_ptr<quillo::CLevelBackground> background;
 
 private:
     quillo::CPhysicsTask* myWorld;
@@ -351,6 +354,20 @@ TEST_F(CommandsTest, PresentationCommandsReachTheTarget)
     EXPECT_EQ(250u, Events().GetEmitters()[0]->myInterval);
     EXPECT_EQ(box, Events().GetEmitters()[0]->myBody);
     EXPECT_EQ(CVector2<float>(1, -1), Events().GetEmitters()[0]->myOffset);
+
+    // Background elements by id; without a background only a log line.
+    EXPECT_EQ("", Game("BackgroundHideElement( cloud )"));
+    EXPECT_TRUE(myLog.Has("BackgroundHideElement - a level background is not in this build"));
+    myTarget->background.reset(new quillo::CLevelBackground);
+    EXPECT_EQ("", Game("BackgroundAddElement( /etc/cloud.xml, cloud )"));
+    EXPECT_TRUE(myLog.Has("refused file name: /etc/cloud.xml"));
+    auto* cloud = dynamic_cast<quillo::CBackgroundDrawingDataImage*>(
+        myTarget->background->GetHandler()->FindElement("cloud"));
+    ASSERT_NE(nullptr, cloud);
+    EXPECT_EQ("", Game("BackgroundShowElement( cloud )"));
+    EXPECT_FALSE(cloud->myHidden);
+    EXPECT_EQ("", Game("BackgroundHideElement( cloud )"));
+    EXPECT_TRUE(cloud->myHidden);
 
     // A camera animation file must pass the file-name rule; a number does nothing.
     EXPECT_EQ("", Game("CameraLoadAnimation( 5 )"));
