@@ -269,7 +269,12 @@ public:
     {
         double value = 0;
         if (args->Empty() || !ReadFinite(*args, 0, value)) return myUsage;
-        if (CPhysicsTask* world = myTarget->GetPhysicsTask()) world->SetLevelEnd(Truncate(value) != 0);
+        const bool finished = Truncate(value) != 0;
+        if (CPhysicsTask* world = myTarget->GetPhysicsTask()) world->SetLevelEnd(finished);
+        // Level makers see when their script decided.
+        CScriptedEvents* events = myTarget->GetTimedEvents();
+        kest::CLog::GetSingletonPtr()->Debug() << "GameSetLevelEnd( " << finished << " ) at level time "
+                                               << (events ? events->GetLevelTime() : 0) << " ms" << std::endl;
         return std::string();
     }
 };
@@ -428,6 +433,21 @@ public:
     }
 };
 
+// A stroke file under the data rule, or one of the automated test's strokes
+// ("temp/debug/mouse_path_" digits ".xml") in the per-user temporary folder.
+std::string ShapeFile(const std::string& name)
+{
+    const std::string prefix = "temp/debug/mouse_path_";
+    const std::string suffix = ".xml";
+    if (name.size() > prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string::npos)
+            return kest::GetUserTempPath(name.substr(std::string("temp/").size()));
+    }
+    return CheckedFile(name, "DebugLoadShape");
+}
+
 class CDebugLoadShapeCommand : public CGameplayCommand
 {
 public:
@@ -439,7 +459,7 @@ public:
     {
         if (args->Empty()) return myUsage;
         if (!DebugAllowed("DebugLoadShape")) return std::string();
-        const std::string file = CheckedFile(args->GetString(0), "DebugLoadShape");
+        const std::string file = ShapeFile(args->GetString(0));
         CMouseController* controller = myTarget->GetMouseController();
         if (file.empty() || !controller) return std::string();
         CMousePath path;

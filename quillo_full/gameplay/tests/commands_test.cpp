@@ -13,7 +13,9 @@
 #include "quillo_full/controller/mousecontroller.h"
 #include "quillo_full/playback/playbackplayer.h"
 #include "quillo_full/playback/playbackrecorder.h"
+#include "quillo_full/stroke/mousepath.h"
 #include "quillo_full/world/constantforce.h"
+#include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/world/scriptedevents.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
@@ -430,4 +432,19 @@ TEST_F(CommandsTest, RecordingsAndDebugCommands)
     quillo_test::Debug().runningDebug = true;
     EXPECT_EQ("", Game("DebugOpenRecording( data/recordings/run.tmp )"));
     EXPECT_EQ((std::vector<std::string>{"Playback(player)"}), myTarget->calls);
+
+    // A stroke file becomes a body as if the player had drawn it.
+    quillo::CMousePath square;
+    const int corners[][2] = {{300, 300}, {400, 300}, {400, 400}, {300, 400}, {300, 300}};
+    for (int c = 1; c < 5; ++c)
+        for (int step = 0; step < 20; ++step)
+            square.AddPoint(CVector2<float>(corners[c - 1][0] + (corners[c][0] - corners[c - 1][0]) * step / 20.0f,
+                                            corners[c - 1][1] + (corners[c][1] - corners[c - 1][1]) * step / 20.0f));
+    square.AddPoint(CVector2<float>(300, 300));
+    ASSERT_TRUE(kest::XmlValueToFile(square, "data/recordings/shape.xml", "MousePath"));
+    const int bodies = BodyCount();
+    EXPECT_EQ("", Game("DebugLoadShape( data/recordings/shape.xml )"));
+    EXPECT_EQ(bodies + 1, BodyCount());
+    EXPECT_EQ("", Game("DebugLoadShape( data/../../shape.xml )"));
+    EXPECT_EQ(bodies + 1, BodyCount());
 }
