@@ -26,14 +26,7 @@ protected:
 
     std::string Script(const std::string& plan, const std::string& after = std::string()) const
     {
-        return "taskload( opengl )\n"
-               "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"" +
-               myCaption +
-               "\", \"icon32.bmp\" )\n"
-               "starttask( event, Event, 5 )\n"
-               "starttask( gfx, Gfx, 20 )\n"
-               "starttask( commandstest, Game, 15, " +
-               plan + ", \"quit\" )\n" + after;
+        return CGameProgramTest::Script("commandstest", plan, "Game", after);
     }
 };
 

@@ -23,8 +23,10 @@ protected:
             ASSERT_TRUE(myRun.Copy(std::string(QUILLO_DATA_DIR) + "/" + file, "data/" + file)) << file;
     }
 
-    // plan: the quoted steps, comma separated.
-    std::string Script(const std::string& taskType, const std::string& plan) const
+    // plan: the quoted steps, comma separated; the task runs under name,
+    // and the lines after follow the starttask line.
+    std::string Script(const std::string& taskType, const std::string& plan, const std::string& name = "Tester",
+                       const std::string& after = std::string()) const
     {
         return "taskload( opengl )\n"
                "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"" +
@@ -33,7 +35,7 @@ protected:
                "starttask( event, Event, 5 )\n"
                "starttask( gfx, Gfx, 20 )\n"
                "starttask( " +
-               taskType + ", Tester, 15, " + plan + ", \"quit\" )\n";
+               taskType + ", " + name + ", 15, " + plan + ", \"quit\" )\n" + after;
     }
 };
 
