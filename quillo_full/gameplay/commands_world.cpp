@@ -270,7 +270,11 @@ public:
         const std::string id = args->GetString(0);
         b2Body* body = FindBody(myTarget, id);
         if (!body) return "Error - " + myName + "( object_id ) couldn't find object with id: " + id;
-        LogMissing(myName, myAll ? "removing every joint of a body" : "removing the pin joints of a body");
+        CPhysicsTask* world = myTarget->GetPhysicsTask();
+        if (myAll)
+            world->RemoveAllJoints(body);
+        else
+            world->RemoveAJoint(body);
         return std::string();
     }
 
@@ -372,7 +376,7 @@ public:
     }
     std::string ExecuteNoArgs() override
     {
-        LogMissing("PhysicsRemoveAllBodies", "removing the removeable bodies");
+        if (CPhysicsTask* world = myTarget->GetPhysicsTask()) world->RemoveAllBodies();
         return std::string();
     }
 };

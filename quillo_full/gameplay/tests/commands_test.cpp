@@ -2,6 +2,7 @@
 // error answers as the console parses the lines, and what each does to the
 // world, the level clock, the target and the recorder.
 #include "quillo_full/gameplay/gameplaycommandlist.h"
+#include "quillo_full/gameplay/gameplay.h"
 #include "quillo_full/gameplay/gameplaycommands.h"
 #include "quillo_full/gameplay/gameplayinterface.h"
 
@@ -11,6 +12,7 @@
 #include "quillo_full/background/levelbackground.h"
 #include "quillo_full/camera/cameraanimation.h"
 #include "quillo_full/controller/mousecontroller.h"
+#include "quillo_full/cursor/mousecursor.h"
 #include "quillo_full/playback/playbackplayer.h"
 #include "quillo_full/playback/playbackrecorder.h"
 #include "quillo_full/stroke/mousepath.h"
@@ -324,10 +326,21 @@ TEST_F(CommandsTest, PhysicsCommandsChangeTheWorld)
     Steps(1);
     EXPECT_LT(other->GetLinearVelocity().x, 0);
 
-    // Found bodies, removal not in this build: logged.
-    EXPECT_EQ("", Game("PhysicsRemoveAllJoints( box )"));
+    // Joints: a pin's joints only, or every joint of the body.
+    b2RevoluteJointDef hinge;
+    hinge.Initialize(box, other, b2Vec2(4, 2));
+    World().CreateJoint(&hinge);
     EXPECT_EQ("", Game("PhysicsRemoveAJoint( box )"));
-    EXPECT_EQ("", Game("PhysicsRemoveAllBodies()"));
+    EXPECT_NE(nullptr, box->GetJointList());
+    EXPECT_EQ("", Game("PhysicsRemoveAllJoints( box )"));
+    EXPECT_EQ(nullptr, box->GetJointList());
+
+    // Only bodies the player may remove go.
+    ASSERT_NE(nullptr, Box(CVector2<float>(10, 2), CVector2<float>(1, 1), false, "removeable"));
+    const int bodies = BodyCount();
+    EXPECT_EQ("", Game("PhysicsRemoveAllBodies( ignored )"));
+    EXPECT_EQ(bodies - 1, BodyCount());
+    EXPECT_EQ(box, myTask->FindBodyById("box"));
 }
 
 TEST_F(CommandsTest, PresentationCommandsReachTheTarget)
@@ -381,14 +394,20 @@ TEST_F(CommandsTest, PresentationCommandsReachTheTarget)
 TEST_F(CommandsTest, PushedCursorsAreCountedAcrossSetsAndPoppedAtALevelStart)
 {
     quillo::PopPushedCursors();
+    quillo::CMouseCursor& cursor = *quillo::CMouseCursor::GetSingletonPtr();
+    cursor.ClearCursorStack();
     EXPECT_EQ("", Game("MousePushCursor( cursor_draw_rope )"));
+    EXPECT_EQ(quillo::CURSOR_DRAW_ROPE, cursor.GetCursorType());
     EXPECT_FALSE(myTarget->myController.myCustomCursor);
     // Another set counts into the same count.
     quillo::CGameplayCommands second(myTarget.get());
     EXPECT_EQ("", second.GetConsole().Execute("MousePushCursor( no_such_cursor )"));
+    EXPECT_EQ(quillo::CURSOR_NORMAL_ARROW, cursor.GetCursorType());
     EXPECT_EQ(2, quillo::GetPushedCursorCount());
+    EXPECT_EQ(2u, cursor.GetCursorStack().size());
     second.GetCommandSet().PopPushedCursors();
     EXPECT_EQ(0, quillo::GetPushedCursorCount());
+    EXPECT_TRUE(cursor.GetCursorStack().empty());
 
     // A pop without a push goes below 0; a level start then pops nothing.
     EXPECT_EQ("", Game("MousePopCursor( ignored )"));
@@ -398,6 +417,20 @@ TEST_F(CommandsTest, PushedCursorsAreCountedAcrossSetsAndPoppedAtALevelStart)
     EXPECT_EQ(0, quillo::GetPushedCursorCount());
     quillo::PopPushedCursors();
     EXPECT_EQ(0, quillo::GetPushedCursorCount());
+    EXPECT_EQ(1u, cursor.GetCursorStack().size());
+    cursor.ClearCursorStack();
+
+    // A gameplay object's level start pops what its scripts pushed.
+    quillo::CQuilloGameplay game;
+    const size_t own = cursor.GetCursorStack().size();
+    game.ExecuteCommand("MousePushCursor( cursor_move_arrow )");
+    game.ExecuteCommand("MousePushCursor( cursor_draw_icon )");
+    EXPECT_FALSE(game.GetMouseController()->myCustomCursor);
+    EXPECT_EQ(own + 2, cursor.GetCursorStack().size());
+    game.LoadLevel("data/levels/none.xml");
+    EXPECT_EQ(0, quillo::GetPushedCursorCount());
+    EXPECT_EQ(own, cursor.GetCursorStack().size());
+    EXPECT_TRUE(game.GetMouseController()->myCustomCursor);
 }
 
 TEST_F(CommandsTest, RecordingsAndDebugCommands)
