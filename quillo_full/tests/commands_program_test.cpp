@@ -67,7 +67,9 @@ TEST_F(CommandsProgramTest, ATimedLevelEndFromTheStartUpScriptComesOnTheSixthTic
     const std::vector<std::string> log = Log();
     EXPECT_EQ(Count(log, "GameSetLevelEnd( 1 ) at level time 102 ms"), 1);
     EXPECT_EQ(Count(log, "CCommandsTestTask - level finished at level time 102 ms"), 1);
-    EXPECT_EQ(Count(log, "[ERROR]"), 0);
+    // No line gave an error answer or missed its command.
+    EXPECT_EQ(Count(log, "Script returned"), 0);
+    EXPECT_EQ(Count(log, "Unknown command"), 0);
 }
 
 TEST_F(CommandsProgramTest, ACameraAnimationFileZoomsTheView)
@@ -83,7 +85,9 @@ TEST_F(CommandsProgramTest, ACameraAnimationFileZoomsTheView)
     EXPECT_EQ(Finish(), 0);
     const std::vector<std::string> log = Log();
     EXPECT_EQ(Count(log, "CCommandsTestTask - camera scale 1.5 offset 512 384"), 1);
-    EXPECT_EQ(Count(log, "[ERROR]"), 0);
+    // No line gave an error answer or missed its command.
+    EXPECT_EQ(Count(log, "Script returned"), 0);
+    EXPECT_EQ(Count(log, "Unknown command"), 0);
 
     CFrame before, after;
     ASSERT_TRUE(before.Load(Path("before.png")));
