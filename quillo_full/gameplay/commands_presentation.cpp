@@ -17,6 +17,7 @@
 #include "quillo_full/gameplay/gameplaycommands.h"
 #include "quillo_full/gameplay/gameplayinterface.h"
 #include "quillo_full/options/globaloptions.h"
+#include "quillo_full/particles/particles.h"
 #include "quillo_full/playback/playbackplayer.h"
 #include "quillo_full/playback/playbackrecorder.h"
 #include "quillo_full/stroke/mousepath.h"
@@ -281,9 +282,8 @@ public:
 
 void StartEffect(IQuilloGameplayInterface* target, const CVector2<float>& point, const std::string& name)
 {
-    CScriptedEvents* events = target->GetTimedEvents();
-    ILevelParticles* particles = events ? events->GetParticles() : nullptr;
-    if (particles) particles->CreateEffect(point, name);
+    if (CScriptedEvents* events = target->GetTimedEvents())
+        CreateParticleEffect(events->GetParticleSystem(), point, name);
 }
 
 class CPlayParticleEffectCommand : public CGameplayCommand

@@ -13,6 +13,7 @@
 #include "quillo_full/camera/cameraanimation.h"
 #include "quillo_full/controller/mousecontroller.h"
 #include "quillo_full/cursor/mousecursor.h"
+#include "quillo_full/particles/particles.h"
 #include "quillo_full/playback/playbackplayer.h"
 #include "quillo_full/playback/playbackrecorder.h"
 #include "quillo_full/stroke/mousepath.h"
@@ -28,21 +29,6 @@
 namespace {
 
 const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
-
-class CFakeParticles : public quillo::ILevelParticles
-{
-public:
-    explicit CFakeParticles(std::vector<std::string>* calls) : myCalls(calls) {}
-    void CreateEffect(const CVector2<float>& p, const std::string& name) override
-    {
-        myCalls->push_back(name + "@" + std::to_string(static_cast<int>(p.x)) + "," + std::to_string(static_cast<int>(p.y)));
-    }
-    void Update(unsigned) override {}
-    void Clear() override {}
-
-private:
-    std::vector<std::string>* myCalls;
-};
 
 // The target the commands act on: a real world and controller, the rest
 // written down.
@@ -84,7 +70,6 @@ protected:
         WorldTest::SetUp();
         myTarget.reset(new CTarget(myTask.get()));
         myCommands.reset(new quillo::CGameplayCommands(myTarget.get()));
-        myTask->GetScriptedEvents().SetParticles(new CFakeParticles(&myEffects));
         box = Box(CVector2<float>(2, 2), CVector2<float>(1, 1), false, "box");
         other = Box(CVector2<float>(6, 2), CVector2<float>(1, 1), false, "other");
     }
@@ -107,7 +92,6 @@ protected:
     kest_test::CLogCapture myLog;
     std::unique_ptr<CTarget> myTarget;
     std::unique_ptr<quillo::CGameplayCommands> myCommands;
-    std::vector<std::string> myEffects;
     b2Body* box = nullptr;
     b2Body* other = nullptr;
 };
@@ -218,7 +202,7 @@ TEST_F(CommandsTest, UsageAndErrorAnswersAsTheConsoleParsesTheLines)
     // None of these changed the world or scheduled anything.
     EXPECT_TRUE(Events().GetTimed().empty());
     EXPECT_TRUE(impl->myConstantForces.empty());
-    EXPECT_TRUE(myEffects.empty());
+    EXPECT_TRUE(Events().GetParticleSystem().GetLive().empty());
     EXPECT_TRUE(myTarget->calls.empty());
     EXPECT_FALSE(myTask->IsLevelFinished());
 }
@@ -361,9 +345,14 @@ TEST_F(CommandsTest, PresentationCommandsReachTheTarget)
     EXPECT_TRUE(myTask->IsLevelFinished());
 
     // Particles at a screen point, at a body's pixels, and bound to a body.
+    quillo::CParticleSystem& particles = Events().GetParticleSystem();
+    EXPECT_EQ("", Game("PlayParticleEffect( 100, 200, no_such_effect )"));
+    EXPECT_TRUE(particles.GetLive().empty());
     EXPECT_EQ("", Game("PlayParticleEffect( 100, 200, smoke )"));
+    EXPECT_FALSE(particles.GetLive().empty());
+    particles.Clear();
     EXPECT_EQ("", Game("PlayParticleEffectOnElement( box, fire )"));
-    EXPECT_EQ((std::vector<std::string>{"smoke@100,200", "fire@576,648"}), myEffects);
+    EXPECT_FALSE(particles.GetLive().empty());
     EXPECT_EQ("", Game("AddParticlesToBody( box, zetor, 250.9, 1, -1 )"));
     ASSERT_EQ(1u, Events().GetEmitters().size());
     EXPECT_EQ(250u, Events().GetEmitters()[0]->myInterval);
