@@ -71,6 +71,7 @@ public:
     void MovieBarsClose() override { myOwner->MovieBarsClose(); }
     CPhysicsTask* GetPhysicsTask() override { return myGameplay.GetPhysicsTask(); }
     CScriptedEvents* GetTimedEvents() override { return myGameplay.GetTimedEvents(); }
+    CLevelBackground* GetBackground() override { return myGameplay.GetBackground(); }
     CMouseController* GetMouseController() override { return myGameplay.GetMouseController(); }
     void SetPlaybackRecorder(IPlayback* playback) override { myGameplay.SetPlaybackRecorder(playback); }
 

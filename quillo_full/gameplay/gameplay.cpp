@@ -69,6 +69,11 @@ void CQuilloGameplay::MouseMove(int x, int y)
     MouseMoveTo(CCamera::GetSingletonPtr()->ScreenToWorld(CVector2<int>(x, y)));
 }
 
+CLevelBackground* CQuilloGameplay::GetBackground()
+{
+    return myPhysicsTask ? &myPhysicsTask->GetBackground() : nullptr;
+}
+
 CScriptedEvents* CQuilloGameplay::GetTimedEvents()
 {
     return myPhysicsTask ? &myPhysicsTask->GetScriptedEvents() : nullptr;

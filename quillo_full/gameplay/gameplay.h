@@ -62,6 +62,7 @@ public:
 
     CPhysicsTask* GetPhysicsTask() override { return myPhysicsTask; }
     CScriptedEvents* GetTimedEvents() override;
+    CLevelBackground* GetBackground() override;
     CMouseController* GetMouseController() override { return &myMouseController; }
     void SetPlaybackRecorder(IPlayback* playback) override;
     IPlayback* GetPlaybackRecorder() const { return myPlaybackRecorder.get(); }
