@@ -1,8 +1,9 @@
 // A level played in the real test program's window: the test task
 // "worldtest" builds a slope with the ball at its top and a star further
-// down, and steps the level world once a pass until it is finished. The
-// ball rolls down into the star, the star's sprite goes from the screen and
-// the level reports itself finished in the log. Without DISPLAY the test is
+// down, and the gameplay loop plays it until it is finished. The ball's
+// sprite leaves the top, the ball rolls down into the star, the star's
+// sprite goes from the screen and the level reports itself finished in the
+// log. Without DISPLAY the test is
 // skipped.
 #include "quillo_full/tests/gameprogramtest.h"
 
@@ -15,6 +16,8 @@ using namespace kest_program_test;
 
 // Where the star is drawn: physics (2.5, 1.8) at 32 pixels a unit from (512, 584).
 const int STAR_X = 592, STAR_Y = 641;
+// And the ball at the start: (-7.5, -3).
+const int BALL_X = 272, BALL_Y = 488;
 
 class WorldProgramTest : public quillo_test::CGameProgramTest
 {
@@ -41,6 +44,18 @@ int GoldAround(const CFrame& frame)
     return gold;
 }
 
+// The ball's pencil outline: dark grey on the light paper.
+int DarkAround(const CFrame& frame, int x, int y)
+{
+    int dark = 0;
+    for (int dy = -26; dy <= 26; dy += 2)
+        for (int dx = -26; dx <= 26; dx += 2) {
+            const SColour c = frame.AtInternal(x + dx, y + dy);
+            if (c.r < 120 && c.g < 120 && c.b < 130) ++dark;
+        }
+    return dark;
+}
+
 } // namespace
 
 TEST_F(WorldProgramTest, TheBallRollsDownTheSlopeIntoTheStarAndTheLevelIsFinished)
@@ -62,4 +77,6 @@ TEST_F(WorldProgramTest, TheBallRollsDownTheSlopeIntoTheStarAndTheLevelIsFinishe
     ASSERT_TRUE(after.Load(Path("after.png")));
     EXPECT_GT(GoldAround(before), 20) << "the star is on screen at the start";
     EXPECT_EQ(GoldAround(after), 0) << "and gone once collected";
+    EXPECT_GT(DarkAround(before, BALL_X, BALL_Y), 20) << "the ball is drawn at its start";
+    EXPECT_EQ(DarkAround(after, BALL_X, BALL_Y), 0) << "and rolled away";
 }

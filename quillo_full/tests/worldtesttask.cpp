@@ -1,7 +1,8 @@
 // Test-only task type "worldtest", linked only into the test program
-// quillo_testtasks: a level world in the real program, drawn by a real
-// sprite scene, stepped once a pass of the main loop with the gameplay's
-// step of 0.016, so an outside test can watch a level play in the window.
+// quillo_testtasks: a level in the real program, played by the gameplay
+// object (its fixed-step loop: one world step per 17 ms of game time) and
+// drawn by a real sprite scene, so an outside test can watch it in the
+// window.
 //
 //   starttask( worldtest, Tester, 15, step, step, ... )
 //
@@ -10,14 +11,16 @@
 //   "slope"      the level: a static slope falling to the right, the ball at
 //                its top and one star on it further down, in front of the
 //                paper "data/gui/background.png" stretched over the screen
-//   "play N"     steps the world once a frame until the level is finished
-//                (logged as "CWorldTestTask - level finished after S steps")
-//                or N steps went by (an error line, the program quits)
+//   "play N"     runs the gameplay loop every pass until the level is
+//                finished (logged as "CWorldTestTask - level finished after
+//                S steps") or N steps went by (an error line, the program
+//                quits)
 // Every star collected is logged as "CWorldTestTask - star I collected".
 #include "quillo_full/tests/gamescenetask.h"
 
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/string/string.h"
+#include "quillo_full/gameplay/gameplay.h"
 #include "quillo_full/world/physicstaskimpl.h"
 
 #include <cstdlib>
@@ -44,7 +47,7 @@ protected:
     void ReleaseScene() override
     {
         quillo::SetCollectableListener(nullptr);
-        myLevel.reset();
+        myGame.reset();
     }
 
     bool RunOwnStep(const std::string& step, bool& done) override
@@ -67,28 +70,28 @@ private:
     void Slope()
     {
         Paper();
-        myLevel.reset(new quillo::CPhysicsTask);
-        quillo::CPhysicsTask::CPhysicsTaskImpl* impl = myLevel->GetImpl();
+        myGame.reset(new quillo::CQuilloGameplay);
+        quillo::CPhysicsTask* level = myGame->GetPhysicsTask();
+        quillo::CPhysicsTask::CPhysicsTaskImpl* impl = level->GetImpl();
         impl->CreateSimpleBody(CVector2<float>(-2, 1), 0.4f, CVector2<float>(14, 0.5f), 0, nullptr, true, false);
         impl->CreateSimpleBody(CVector2<float>(0, 7), 0, CVector2<float>(30, 0.5f), 0, nullptr, true, false);
-        myLevel->AddBall(CVector2<float>(-7.5f, -3));
-        myLevel->AddCollectable(CVector2<float>(2.5f, 1.8f));
-        myLevel->StoreResetPositions();
-        myLevel->RecheckBallPosition();
-        myLevel->Update(0);
+        level->AddBall(CVector2<float>(-7.5f, -3));
+        level->AddCollectable(CVector2<float>(2.5f, 1.8f));
+        level->StoreResetPositions();
+        level->RecheckBallPosition();
+        level->Update(0);
         mySteps = 0;
         Note("level with a slope, the ball and a star");
     }
 
     bool Play(int most)
     {
-        if (!myLevel) {
+        if (!myGame) {
             Fail("play without a level");
             return true;
         }
-        myLevel->Update(0.016f);
-        ++mySteps;
-        if (myLevel->IsLevelFinished()) {
+        mySteps += myGame->Update();
+        if (myGame->GetPhysicsTask()->IsLevelFinished()) {
             Note("level finished after " + std::to_string(mySteps) + " steps");
             return true;
         }
@@ -99,7 +102,7 @@ private:
         return false;
     }
 
-    std::unique_ptr<quillo::CPhysicsTask> myLevel;
+    std::unique_ptr<quillo::CQuilloGameplay> myGame;
     int mySteps = 0;
 };
 

@@ -49,7 +49,8 @@ void CPhysicsTask::CPhysicsTaskImpl::CreateBall(const CVector2<float>& point)
     circle.friction = myDefaultFriction;
     circle.restitution = 0;
     circle.density = 1.0f;
-    CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr);
+    const kest::CSpritePtr sprite(kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(BALL_SPRITE));
+    CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr, sprite);
     b2Body* body = CreateBody(point, 0, {circle}, bridge, false, 1);
     if (!body) {
         delete bridge;

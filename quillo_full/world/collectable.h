@@ -36,6 +36,7 @@ void SetCollectableListener(ICollectableListener* listener);
 ICollectableListener* GetCollectableListener();
 
 constexpr const char* STAR_SPRITE = "data/gfx/collectable.xml";
+constexpr const char* BALL_SPRITE = "data/gfx/the_ball.xml";
 
 struct CCollectable
 {

@@ -1,6 +1,9 @@
 #include "quillo_full/world/ropes.h"
 
+#include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/random/random.h"
+#include "quillo_full/camera/camera.h"
+#include "quillo_full/options/globaloptions.h"
 #include "quillo_full/world/physicstaskimpl.h"
 
 namespace quillo {
@@ -38,6 +41,7 @@ void CRopeBodies::FromBody(b2Body* body)
     if (!IsRopeId(bridge)) return;
     pieces = CollectRopePieces(FirstRopePiece(body));
     id = bridge->myName;
+    color = bridge->GetSpriteColor();
 }
 
 // --- the level world's ropes --------------------------------------------------------------
@@ -86,10 +90,25 @@ std::vector<b2Body*> CPhysicsTask::CPhysicsTaskImpl::CreateRope(const CVector2<f
 void CPhysicsTask::CPhysicsTaskImpl::SkinRope(const std::vector<b2Body*>& pieces,
                                               const kest::CColor<unsigned char>& color, const std::string& id)
 {
-    (void)color;
+    // The strip a piece shows: its length on screen and a little to overlap.
+    const int width = static_cast<int>(CCamera::GetSingletonPtr()->GetPixelsPerUnit().x *
+                                           CGlobalOptions::GetSingletonPtr()->myGameplay->ropeExtents.x +
+                                       0.5f) +
+                      8;
     b2Body* previous = nullptr;
     for (b2Body* piece : pieces) {
-        CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr);
+        // Which picture a piece shows changes nothing a replay depends on.
+        kest::CSpritePtr sprite(
+            kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(RopePictureFile(kest::Random(1, ROPE_PICTURES))));
+        if (sprite.Get()) {
+            const kest::CRect<int> rect = sprite->GetRect();
+            if (rect.w > width)
+                sprite->SetImageRect(kest::CRect<int>(kest::Random(0, rect.w - width), 0, width, rect.h));
+            else if (rect.w < width)
+                sprite->SetSize(width, rect.h);
+        }
+        CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr, sprite);
+        bridge->SetSpriteColor(color);
         delete GetBridge(piece);
         piece->GetUserData().pointer = 0;
         // Ropes are saved as ropes, not body by body.

@@ -38,6 +38,8 @@ TEST_F(WorldTest, AKickTakesOffWhatTheBallAlreadyHasAndHalvesForAnAwakeBall)
     };
     myTask->AddBall(CVector2<float>(0, 0));
     b2Body* ball = impl->FindBall();
+    ASSERT_TRUE(GetBridge(ball)->GetMainSprite().IsValid());
+    EXPECT_EQ("data/gfx/the_ball.xml", GetBridge(ball)->GetMainSprite()->GetName());
     const float mass = ball->GetMass();
     const float m = mass * 1.0f / impl->myTimeStep;
     for (const Case& c : {
