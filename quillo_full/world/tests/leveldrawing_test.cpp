@@ -74,8 +74,14 @@ TEST_F(LevelDrawingTest, StarsShownAreTheUncollectedOnesAndTheScreenIsSpanned)
     impl->CollectOrRemove(0, false);
     EXPECT_EQ(Count(), 2 + star.myDrawings.size());
 
-    // A ball whose sprite shows no image is left out.
+    // The ball's picture puts the ball's drawing in.
+    quillo::CQuilloDrawingDataCollection ball;
+    quillo::LoadDrawingCollection(ball, "data/gfx/drawing_theball.xml");
+    ASSERT_FALSE(ball.IsEmpty());
     myTask->AddBall(CVector2<float>(0, 0));
+    EXPECT_EQ(Count(), 2 + star.myDrawings.size() + ball.myDrawings.size());
+    // A ball whose sprite shows no image is left out.
+    quillo::GetBridge(impl->FindBall())->GetMainSprite()->SetImage(nullptr);
     EXPECT_EQ(Count(), 2 + star.myDrawings.size());
 }
 
