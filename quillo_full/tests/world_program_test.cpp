@@ -80,3 +80,28 @@ TEST_F(WorldProgramTest, TheBallRollsDownTheSlopeIntoTheStarAndTheLevelIsFinishe
     EXPECT_GT(DarkAround(before, BALL_X, BALL_Y), 20) << "the ball is drawn at its start";
     EXPECT_EQ(DarkAround(after, BALL_X, BALL_Y), 0) << "and rolled away";
 }
+
+// The same level written to a level file and played from it, read as the
+// game reads its levels.
+TEST_F(WorldProgramTest, TheSameLevelFromALevelFileIsFinishedToo)
+{
+    ASSERT_TRUE(myRun.Write("data/levels/readme.txt", "levels\n"));
+    ASSERT_FALSE(Start(Script("worldtest", "\"slope\", \"save data/levels/slope.xml\", "
+                                           "\"level data/levels/slope.xml\", \"frames 2\", \"shot before.png\", "
+                                           "\"play 900\", \"frames 2\", \"shot after.png\""))
+                     .empty());
+    ASSERT_TRUE(WaitFor(Path("after.png"), 60));
+    EXPECT_EQ(Finish(), 0);
+
+    const std::vector<std::string> log = Log();
+    EXPECT_EQ(Count(log, "CWorldTestTask - level data/levels/slope.xml loaded"), 1);
+    EXPECT_EQ(Count(log, "CWorldTestTask - star 0 collected"), 1);
+    EXPECT_EQ(Count(log, "CWorldTestTask - level finished after "), 1);
+
+    CFrame before, after;
+    ASSERT_TRUE(before.Load(Path("before.png")));
+    ASSERT_TRUE(after.Load(Path("after.png")));
+    EXPECT_GT(GoldAround(before), 20);
+    EXPECT_EQ(GoldAround(after), 0);
+    EXPECT_GT(DarkAround(before, BALL_X, BALL_Y), 20);
+}

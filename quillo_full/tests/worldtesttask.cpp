@@ -11,6 +11,8 @@
 //   "slope"      the level: a static slope falling to the right, the ball at
 //                its top and one star on it further down, in front of the
 //                paper "data/gui/background.png" stretched over the screen
+//   "save FILE"  the level as it is, to a level file
+//   "level FILE" the level file, read by the gameplay object as the game reads it
 //   "play N"     runs the gameplay loop every pass until the level is
 //                finished (logged as "CWorldTestTask - level finished after
 //                S steps") or N steps went by (an error line, the program
@@ -59,6 +61,20 @@ protected:
             done = true;
             return true;
         }
+        if (words[0] == "save" && words.size() == 2 && myGame) {
+            if (!myGame->GetPhysicsTask()->SaveLevel(words[1])) Fail("cannot write " + words[1]);
+            done = true;
+            return true;
+        }
+        if (words[0] == "level" && words.size() == 2) {
+            Paper();
+            myGame.reset(new quillo::CQuilloGameplay);
+            myGame->LoadLevel(words[1]);
+            mySteps = 0;
+            Note("level " + words[1] + " loaded");
+            done = true;
+            return true;
+        }
         if (words[0] == "play" && words.size() == 2) {
             done = Play(std::atoi(words[1].c_str()));
             return true;
@@ -73,8 +89,13 @@ private:
         myGame.reset(new quillo::CQuilloGameplay);
         quillo::CPhysicsTask* level = myGame->GetPhysicsTask();
         quillo::CPhysicsTask::CPhysicsTaskImpl* impl = level->GetImpl();
-        impl->CreateSimpleBody(CVector2<float>(-2, 1), 0.4f, CVector2<float>(14, 0.5f), 0, nullptr, true, false);
-        impl->CreateSimpleBody(CVector2<float>(0, 7), 0, CVector2<float>(30, 0.5f), 0, nullptr, true, false);
+        // Bodies with bridges, so a level file keeps them.
+        for (int floor = 0; floor < 2; ++floor) {
+            quillo::CQuilloGraphicsBridge* bridge = impl->myBridgeFactory.CreateBridge(nullptr);
+            if (!impl->CreateSimpleBody(floor ? CVector2<float>(0, 7) : CVector2<float>(-2, 1), floor ? 0 : 0.4f,
+                                        CVector2<float>(floor ? 30 : 14, 0.5f), 0, bridge, true, false))
+                delete bridge;
+        }
         level->AddBall(CVector2<float>(-7.5f, -3));
         level->AddCollectable(CVector2<float>(2.5f, 1.8f));
         level->StoreResetPositions();
