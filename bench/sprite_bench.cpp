@@ -132,7 +132,7 @@ void FrameArguments(benchmark::internal::Benchmark* b)
     b->Args({1000, 1, 0});
 }
 
-BENCHMARK(BM_Frame)->Apply(FrameArguments)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Frame)->Apply(FrameArguments)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

@@ -39,6 +39,7 @@ CMemoryPoolBlock::CMemoryPoolBlock(std::size_t slotSize, int slotCount)
       myStorageSize(0),
       mySlotCount(slotCount > 0 ? slotCount : 0),
       myFreeList(nullptr),
+      myFreshCount(0),
       myUsedCount(0)
 {
     myStride = kHeaderSize + mySlotSize;
@@ -48,15 +49,9 @@ CMemoryPoolBlock::CMemoryPoolBlock(std::size_t slotSize, int slotCount)
     // Without storage the block serves every request from the general heap.
     myStorage = static_cast<unsigned char*>(::operator new(myStorageSize, std::nothrow));
     if (!myStorage) return;
-
-    // Pushing 0, 1, 2, ... onto the front: the last slot is handed out first.
-    for (int i = 0; i < mySlotCount; ++i) {
-        SlotHeader* header = HeaderAt(i);
-        header->myPrev = nullptr;
-        header->myNext = nullptr;
-        PushFront(header);
-        KEST_POOL_POISON(reinterpret_cast<unsigned char*>(header) + kHeaderSize, mySlotSize);
-    }
+    // Slots go out from the last one backwards, then freed ones first.
+    myFreshCount = mySlotCount;
+    KEST_POOL_POISON(myStorage, myStorageSize);
 }
 
 CMemoryPoolBlock::~CMemoryPoolBlock()
@@ -91,9 +86,15 @@ bool CMemoryPoolBlock::Holds(const void* p) const
 void* CMemoryPoolBlock::Take()
 {
     SlotHeader* header = myFreeList;
-    if (!header) return nullptr;
-    myFreeList = header->myNext;
-    if (myFreeList) myFreeList->myPrev = nullptr;
+    if (header) {
+        myFreeList = header->myNext;
+        if (myFreeList) myFreeList->myPrev = nullptr;
+    } else if (myFreshCount > 0) {
+        header = HeaderAt(--myFreshCount);
+        KEST_POOL_UNPOISON(header, kHeaderSize);
+    } else {
+        return nullptr;
+    }
     // A slot in use links to itself, which no free-list entry ever does; this
     // lets GiveBack refuse a second free of the same slot.
     header->myPrev = header;
@@ -109,7 +110,9 @@ bool CMemoryPoolBlock::GiveBack(void* p)
     const std::uintptr_t offset =
         reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(myStorage);
     if (offset % myStride != kHeaderSize) return false;
-    SlotHeader* header = HeaderAt(static_cast<int>(offset / myStride));
+    const int index = static_cast<int>(offset / myStride);
+    if (index < myFreshCount) return false;
+    SlotHeader* header = HeaderAt(index);
     if (header->myPrev != header || header->myNext != header) return false;
     KEST_POOL_POISON(static_cast<unsigned char*>(p), mySlotSize);
     PushFront(header);
@@ -154,6 +157,17 @@ void CMemoryPool::ClearLocked()
 void* CMemoryPool::Allocate(std::size_t size)
 {
     std::lock_guard<std::mutex> lock(myMutex);
+    return AllocateLocked(size);
+}
+
+void CMemoryPool::AllocateMany(std::size_t size, void** out, std::size_t count)
+{
+    std::lock_guard<std::mutex> lock(myMutex);
+    for (std::size_t i = 0; i < count; ++i) out[i] = AllocateLocked(size);
+}
+
+void* CMemoryPool::AllocateLocked(std::size_t size)
+{
     if (!myCurrent || !myCurrent->HasFreeSlot()) {
         myCurrent = nullptr;
         for (CMemoryPoolBlock* block : myBlocks) {
@@ -194,10 +208,30 @@ void CMemoryPool::Rebalance(const void* freeing)
     }
 }
 
+void CMemoryPool::FreeMany(void* const* pointers, std::size_t count)
+{
+    std::size_t refused = 0;
+    {
+        std::lock_guard<std::mutex> lock(myMutex);
+        for (std::size_t i = 0; i < count; ++i)
+            if (pointers[i] && !FreeLocked(pointers[i])) ++refused;
+    }
+    // No log call under the pool's lock.
+    for (; refused > 0; --refused) {
+        CLog::GetSingletonPtr()->Error()
+            << "CMemoryPool::Free() - pointer is not a slot in use, ignored" << std::endl;
+    }
+}
+
 void CMemoryPool::Free(void* p)
 {
     if (!p) return;
-    if (!FreeLocked(p)) {
+    bool freed = false;
+    {
+        std::lock_guard<std::mutex> lock(myMutex);
+        freed = FreeLocked(p);
+    }
+    if (!freed) {
         CLog::GetSingletonPtr()->Error()
             << "CMemoryPool::Free() - pointer is not a slot in use, ignored" << std::endl;
     }
@@ -205,7 +239,6 @@ void CMemoryPool::Free(void* p)
 
 bool CMemoryPool::FreeLocked(void* p)
 {
-    std::lock_guard<std::mutex> lock(myMutex);
     if (++myFreeCounter > mySlotsPerBlock) {
         myFreeCounter = 0;
         Rebalance(p);

@@ -40,7 +40,7 @@ public:
     CMemoryPoolBlock& operator=(const CMemoryPoolBlock&) = delete;
 
     bool HasStorage() const { return myStorage != nullptr; }
-    bool HasFreeSlot() const { return myFreeList != nullptr; }
+    bool HasFreeSlot() const { return myFreeList != nullptr || myFreshCount > 0; }
     bool Holds(const void* p) const;
     int GetUsedCount() const { return myUsedCount; }
     int GetSlotCount() const { return mySlotCount; }
@@ -62,6 +62,9 @@ private:
     std::size_t myStorageSize;
     int mySlotCount;
     SlotHeader* myFreeList;
+    // Slots [0, myFreshCount) were never handed out; their headers are not
+    // set up until then, so a new block costs no pass over its storage.
+    int myFreshCount;
     int myUsedCount;
 };
 
@@ -80,6 +83,10 @@ public:
     void* Allocate(std::size_t size);
     // Accepts null and memory of the general heap handed out by Allocate.
     void Free(void* p);
+    // The same as count calls of Allocate or Free, under one lock: for
+    // callers that make or free many objects at once (a whole XML tree).
+    void AllocateMany(std::size_t size, void** out, std::size_t count);
+    void FreeMany(void* const* pointers, std::size_t count);
     // Releases every block; objects still in the pool must not be used after.
     void Clear();
     // Clear, but only when no slot is in use (checked under the same lock).
@@ -96,6 +103,7 @@ public:
 private:
     // The callers hold myMutex.
     void ClearLocked();
+    void* AllocateLocked(std::size_t size);
     // False for a pointer that is not a slot in use (a second free).
     bool FreeLocked(void* p);
     int UsedCountLocked() const;

@@ -336,6 +336,11 @@ void CXmlNode::AddAttribute(const std::string& name, const CAnyContainer& value)
 void CXmlNode::AddAttributeText(const std::string& name, const std::string& text)
 {
     if (HasAttribute(name)) return;
+    AppendAttributeText(name, text);
+}
+
+void CXmlNode::AppendAttributeText(const std::string& name, const std::string& text)
+{
     AppendAttribute(name);
     myAttributes.back().text = text;
     myAttributes.back().hasText = true;
@@ -343,23 +348,47 @@ void CXmlNode::AddAttributeText(const std::string& name, const std::string& text
 
 void CXmlNode::Clear()
 {
-    // Deep trees are freed without recursion: children are detached before
-    // their node is deleted, so every destructor only sees its own node.
-    std::vector<CXmlNode*> pending;
-    pending.swap(myChildren);
-    while (!pending.empty()) {
-        CXmlNode* node = pending.back();
-        pending.pop_back();
-        if (!node) continue;
-        pending.insert(pending.end(), node->myChildren.begin(), node->myChildren.end());
-        node->myChildren.clear();
-        delete node;
-    }
+    if (!myChildren.empty()) FreeChildren();
     myParent = nullptr;
     myName.clear();
     myContent.clear();
     myAttributes.clear();
     myAttributeIndex.reset();
+}
+
+void CXmlNode::FreeChildren()
+{
+    // Deep trees are freed without recursion: the subtree is listed in
+    // document order first, then freed from the end of the list. A tree
+    // that was read was made in document order, so its slots go back in
+    // the reverse order: the pool hands them out again in address order.
+    std::vector<CXmlNode*> order;
+    std::vector<CXmlNode*> pending(myChildren.rbegin(), myChildren.rend());
+    myChildren.clear();
+    while (!pending.empty()) {
+        CXmlNode* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        order.push_back(node);
+        pending.insert(pending.end(), node->myChildren.rbegin(), node->myChildren.rend());
+        // So that no destructor sees a child.
+        node->myChildren.clear();
+    }
+    // The memory goes back to the pool in batches, each under one lock.
+    const std::size_t BATCH = 256;
+    void* batch[BATCH];
+    std::size_t batched = 0;
+    for (std::size_t i = order.size(); i-- > 0;) {
+        CXmlNode* node = order[i];
+        // What delete does, with the memory kept for the batch.
+        node->~CXmlNode();
+        batch[batched++] = node;
+        if (batched == BATCH) {
+            GetPool()->FreeMany(batch, batched);
+            batched = 0;
+        }
+    }
+    GetPool()->FreeMany(batch, batched);
 }
 
 } // namespace kest

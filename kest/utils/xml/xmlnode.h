@@ -76,6 +76,8 @@ public:
     void Clear();
 
 private:
+    friend class CXmlHandler;
+
     CXmlNode(const CXmlNode&) = delete;
     CXmlNode& operator=(const CXmlNode&) = delete;
 
@@ -93,6 +95,10 @@ private:
     };
     int FindAttribute(const std::string& name) const;
     void AppendAttribute(const std::string& name);
+    // For the reader, whose names come without repeats.
+    void AppendAttributeText(const std::string& name, const std::string& text);
+    // Destroys the children and their subtrees.
+    void FreeChildren();
 
     CXmlNode* myParent;
     std::string myName;

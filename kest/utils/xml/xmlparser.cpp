@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <typeinfo>
+
+#include <sys/stat.h>
 
 namespace kest {
 
 namespace {
 
-// Longer lines of a file are cut after each ">".
-const std::string::size_type MAX_WHOLE_LINE = 256;
+// Longer lines of a file are read as a text is (see ScanChunk).
+const std::size_t MAX_WHOLE_LINE = 256;
 
 const char* const LINE_BLANKS = " \t\r\n";
 
@@ -31,8 +34,16 @@ void CXmlHandlerInterface::StartElementTexts(const std::string& name, const CXml
 }
 
 CXmlParser::CXmlParser(CXmlHandlerInterface* handler)
-    : myState(STATE_START), myHandler(handler), myPairCount(0)
+    : myState(STATE_START), myHandler(nullptr), myTree(nullptr), myPairCount(0)
 {
+    SetHandler(handler);
+}
+
+void CXmlParser::SetHandler(CXmlHandlerInterface* handler)
+{
+    myHandler = handler;
+    // A derived handler may watch any call: it gets them all.
+    myTree = handler && typeid(*handler) == typeid(CXmlHandler) ? static_cast<CXmlHandler*>(handler) : nullptr;
 }
 
 void CXmlParser::BeginDocument()
@@ -57,7 +68,7 @@ void CXmlParser::FinishDocument()
 
 void CXmlParser::ParseFile(const std::string& fileName, CXmlHandlerInterface* handler)
 {
-    myHandler = handler;
+    SetHandler(handler);
     ParseFile(fileName);
 }
 
@@ -72,20 +83,27 @@ void CXmlParser::ParseFile(const std::string& fileName)
         } else {
             // The whole file at once, then line by line as getline would
             // give them (a last line without a line end included).
-            myFileText.clear();
-            char block[65536];
+            struct stat info;
+            std::size_t room = 65536;
+            if (::fstat(::fileno(in), &info) == 0 && info.st_size > 0)
+                room = static_cast<std::size_t>(info.st_size) + 1;
+            myFileText.resize(room);
+            std::size_t used = 0;
             std::size_t got = 0;
-            while ((got = std::fread(block, 1, sizeof block, in)) > 0) myFileText.append(block, got);
+            while ((got = std::fread(&myFileText[used], 1, myFileText.size() - used, in)) > 0) {
+                used += got;
+                if (used == myFileText.size()) myFileText.resize(used * 2);
+            }
+            myFileText.resize(used);
             const bool failed = std::ferror(in) != 0;
             std::fclose(in);
-            const std::string_view all(myFileText);
+            const char* const all = myFileText.data();
             std::size_t start = 0;
-            while (start < all.size()) {
-                std::size_t end = all.find('\n', start);
-                if (end == std::string_view::npos) end = all.size();
-                const std::string_view line = all.substr(start, end - start);
-                if (line.size() <= MAX_WHOLE_LINE) ScanChunk(line);
-                else ParseCutAfterTags(line);
+            while (start < used) {
+                const void* found = std::memchr(all + start, '\n', used - start);
+                const std::size_t end =
+                    found ? static_cast<std::size_t>(static_cast<const char*>(found) - all) : used;
+                ScanChunk(std::string_view(all + start, end - start), end - start > MAX_WHOLE_LINE);
                 start = end + 1;
             }
             if (failed) {
@@ -102,7 +120,7 @@ void CXmlParser::ParseFile(const std::string& fileName)
 
 void CXmlParser::ParseStringData(const std::string& text, CXmlHandlerInterface* handler)
 {
-    myHandler = handler;
+    SetHandler(handler);
     ParseStringData(text);
 }
 
@@ -113,70 +131,108 @@ void CXmlParser::ParseStringData(CXmlHandlerInterface* handler, const std::strin
 
 void CXmlParser::ParseStringData(const std::string& text)
 {
+    // A text is one chunk: line breaks in it are kept (trimmed off texts
+    // only at their ends).
     BeginDocument();
-    ParseCutAfterTags(text);
+    ScanChunk(text, true);
     FinishDocument();
-}
-
-void CXmlParser::ParseCutAfterTags(std::string_view text)
-{
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('>', start);
-        end = (end == std::string_view::npos) ? text.size() : end + 1;
-        ScanChunk(text.substr(start, end - start));
-        start = end;
-    }
 }
 
 void CXmlParser::ParseChunk(const std::string& chunk)
 {
-    ScanChunk(chunk);
+    ScanChunk(chunk, false);
 }
 
-void CXmlParser::ScanChunk(std::string_view chunk)
+namespace {
+
+// Tags and texts are short: a plain loop beats a library call for the
+// first bytes.
+const char* Find(const char* from, const char* end, char c)
 {
-    // Each rest after a "<" or ">" is trimmed again; its end is the end of
-    // the trimmed chunk.
-    // Plain loops: the string searches call memchr once a character here.
-    std::size_t begin = 0;
-    while (begin < chunk.size() && (chunk[begin] == ' ' || chunk[begin] == '\t')) ++begin;
-    if (begin == chunk.size()) return;
-    std::size_t end = chunk.size();
-    while (end > begin && (chunk[end - 1] == ' ' || chunk[end - 1] == '\t' || chunk[end - 1] == '\r')) --end;
-    if (end == begin) return;
+    const char* stop = end - from > 32 ? from + 32 : end;
+    for (; from < stop; ++from)
+        if (*from == c) return from;
+    if (from == end) return nullptr;
+    return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+}
+
+} // namespace
+
+void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater)
+{
+    // The chunk is trimmed (blanks and tabs in front, also carriage returns
+    // behind), and so is each rest after a "<" or ">"; a rest's end is the
+    // end of the trimmed chunk. Texts and long lines are read as if cut
+    // after every ">": blanks after a ">" within a text are dropped too.
+    const char* begin = chunk.data();
+    const char* end = begin + chunk.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r')) --end;
 
     while (begin < end) {
         if (myState == STATE_START) {
-            const std::size_t open = chunk.find('<', begin);
-            if (open == std::string_view::npos || open >= end) {
-                myText.append(chunk.data() + begin, end - begin);
+            const char* open = Find(begin, end, '<');
+            if (afterEveryGreater) {
+                const char* textEnd = open ? open : end;
+                for (const char* greater = Find(begin, textEnd, '>'); greater;
+                     greater = Find(begin, textEnd, '>')) {
+                    myText.append(begin, static_cast<std::size_t>(greater + 1 - begin));
+                    begin = greater + 1;
+                    while (begin < textEnd && (*begin == ' ' || *begin == '\t')) ++begin;
+                }
+            }
+            if (!open) {
+                myText.append(begin, static_cast<std::size_t>(end - begin));
                 return;
             }
-            myText.append(chunk.data() + begin, open - begin);
             myState = STATE_IN_TAG;
-            FlushCharacters();
+            if (myText.empty()) {
+                EmitCharacters(std::string_view(begin, static_cast<std::size_t>(open - begin)));
+            } else {
+                myText.append(begin, static_cast<std::size_t>(open - begin));
+                FlushCharacters();
+            }
             begin = open + 1;
         } else {
-            const std::size_t close = chunk.find('>', begin);
-            if (close == std::string_view::npos || close >= end) {
-                myTag.append(chunk.data() + begin, end - begin);
+            const char* close = Find(begin, end, '>');
+            if (!close) {
+                myTag.append(begin, static_cast<std::size_t>(end - begin));
                 return;
             }
-            myTag.append(chunk.data() + begin, close - begin);
             myState = STATE_START;
-            ParseTag();
+            if (myTag.empty()) {
+                ReadTag(std::string_view(begin, static_cast<std::size_t>(close - begin)));
+            } else {
+                myTag.append(begin, static_cast<std::size_t>(close - begin));
+                ParseTag();
+            }
             begin = close + 1;
         }
-        while (begin < end && (chunk[begin] == ' ' || chunk[begin] == '\t')) ++begin;
+        while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
     }
+}
+
+void CXmlParser::EmitCharacters(std::string_view text)
+{
+    // Blank runs between tags (indentation, line breaks) are no text.
+    std::size_t first = 0;
+    while (first < text.size() && IsLineBlank(text[first])) ++first;
+    if (first == text.size()) return;
+    std::size_t end = text.size();
+    while (IsLineBlank(text[end - 1])) --end;
+    if (myTree) {
+        myTree->TextDirect(text.substr(first, end - first));
+        return;
+    }
+    myText.assign(text.data() + first, end - first);
+    if (myHandler) myHandler->Characters(myText);
+    myText.clear();
 }
 
 void CXmlParser::FlushCharacters()
 {
     if (myText.empty()) return;
-    // Trimmed in place; blank runs between tags (indentation, line breaks)
-    // are no text.
+    // Trimmed in place.
     std::size_t first = 0;
     while (first < myText.size() && IsLineBlank(myText[first])) ++first;
     if (first == myText.size()) {
@@ -187,64 +243,68 @@ void CXmlParser::FlushCharacters()
     while (IsLineBlank(myText[end - 1])) --end;
     myText.resize(end);
     if (first > 0) myText.erase(0, first);
-    if (myHandler) myHandler->Characters(myText);
+    if (myTree) myTree->TextDirect(myText);
+    else if (myHandler) myHandler->Characters(myText);
     myText.clear();
 }
 
 void CXmlParser::ParseTag()
 {
-    // The tag text is myTag[begin, end), trimmed.
+    ReadTag(myTag);
+    myTag.clear();
+}
+
+void CXmlParser::ReadTag(std::string_view tag)
+{
+    // The tag text is tag[begin, end), trimmed.
     std::size_t begin = 0;
-    while (begin < myTag.size() && IsLineBlank(myTag[begin])) ++begin;
-    if (begin == myTag.size()) {
-        myTag.clear();
-        return;
-    }
-    std::size_t end = myTag.size();
-    while (IsLineBlank(myTag[end - 1])) --end;
+    while (begin < tag.size() && IsLineBlank(tag[begin])) ++begin;
+    if (begin == tag.size()) return;
+    std::size_t end = tag.size();
+    while (IsLineBlank(tag[end - 1])) --end;
 
     // A name ends at the first character that cannot stand in one, so that
     // "<a//>", "<a<b>" or a name broken over lines give "a", as the writer
     // would write it.
-    if (myTag[begin] == '/') {
+    if (tag[begin] == '/') {
         std::size_t stop = begin + 1;
-        while (stop < end && IsXmlNameChar(myTag[stop])) ++stop;
-        myName.assign(myTag, begin + 1, stop - begin - 1);
-        myTag.clear();
+        while (stop < end && IsXmlNameChar(tag[stop])) ++stop;
+        if (myTree) {
+            myTree->CloseDirect();
+            return;
+        }
+        myName.assign(tag.data() + begin + 1, stop - begin - 1);
         if (myHandler) myHandler->EndElement(myName);
         return;
     }
     // Comments, DOCTYPE and processing instructions such as <?xml ...?>.
-    if (myTag[begin] == '!' || myTag[begin] == '?') {
-        myTag.clear();
-        return;
-    }
+    if (tag[begin] == '!' || tag[begin] == '?') return;
 
     // What is left once the attributes are read: the element name.
-    const std::string* rest = &myTag;
-    std::size_t restBegin = begin;
-    std::size_t restEnd = end;
+    std::string_view rest = tag.substr(begin, end - begin);
     myPairCount = 0;
-    if (myTag.find('=', begin) < end) {
-        if (!ReadAttributes(myTag, begin, end)) {
+    if (Find(rest.data(), rest.data() + rest.size(), '=')) {
+        if (!ReadAttributes(tag, begin, end)) {
             myPairCount = 0;
-            myTag.clear();
             return;
         }
-        rest = &myFront;
-        restBegin = 0;
-        restEnd = myFront.size();
+        rest = myFront;
     }
-    std::size_t stop = restBegin;
-    while (stop < restEnd && IsXmlNameChar((*rest)[stop])) ++stop;
-    if (stop == restBegin) {
+    std::size_t stop = 0;
+    while (stop < rest.size() && IsXmlNameChar(rest[stop])) ++stop;
+    if (stop == 0) {
         myPairCount = 0;
-        myTag.clear();
         return;
     }
-    myName.assign(*rest, restBegin, stop - restBegin);
-    const bool empty = (*rest)[restEnd - 1] == '/';
-    myTag.clear();
+    const bool empty = rest.back() == '/';
+    if (myTree) {
+        CXmlNode* node = myTree->OpenDirect(rest.substr(0, stop));
+        if (myPairCount > 0) myTree->AddAttributesDirect(node, OrderedAttributes());
+        if (empty) myTree->CloseDirect();
+        myPairCount = 0;
+        return;
+    }
+    myName.assign(rest.data(), stop);
     if (myHandler) {
         myHandler->StartElementTexts(myName, OrderedAttributes());
         if (empty) myHandler->EndElement(myName);
@@ -260,22 +320,24 @@ std::string CXmlParser::ParseAttributes(const std::string& text)
     return myFront;
 }
 
-bool CXmlParser::ReadAttributes(const std::string& text, std::size_t begin, std::size_t end)
+bool CXmlParser::ReadAttributes(std::string_view text, std::size_t begin, std::size_t end)
 {
     // The rest of the tag is kept as two parts: the part before the current
     // attribute (the element name, which never holds "="), and the position
     // in text where the unread tail starts. Nothing is copied again for each
     // attribute, so a tag with very many attributes still reads in one pass.
+    text = text.substr(0, end);
     myPairCount = 0;
     myFront.clear();
-    std::size_t equals = text.find('=', begin);
+    const char* first = Find(text.data() + begin, text.data() + end, '=');
+    std::size_t equals = first ? static_cast<std::size_t>(first - text.data()) : std::string_view::npos;
     std::size_t tail = begin;
-    while (equals != std::string::npos && equals < end) {
+    while (equals != std::string_view::npos) {
         // The name part: front and the tail up to the "=", trimmed.
         if (myFront.empty()) {
             while (tail < equals && IsLineBlank(text[tail])) ++tail;
         }
-        myFront.append(text, tail, equals - tail);
+        myFront.append(text.data() + tail, equals - tail);
         while (!myFront.empty() && IsLineBlank(myFront.back())) myFront.pop_back();
 
         std::size_t blank = myFront.size();
@@ -314,9 +376,10 @@ bool CXmlParser::ReadAttributes(const std::string& text, std::size_t begin, std:
         XmlDecodeEntitiesAppend(text.data() + from, to - from, pair.second);
 
         tail = stop;
-        equals = text.find('=', tail);
+        const char* next = Find(text.data() + tail, text.data() + end, '=');
+        equals = next ? static_cast<std::size_t>(next - text.data()) : std::string_view::npos;
     }
-    myFront.append(text, tail, end - tail);
+    myFront.append(text.data() + tail, end - tail);
     return true;
 }
 
@@ -346,24 +409,56 @@ const CXmlAttributeTexts& CXmlParser::OrderedAttributes()
     return myOrdered;
 }
 
-CXmlHandler::CXmlHandler() : myRoot(nullptr), myCurrent(nullptr) {}
+CXmlHandler::CXmlHandler() : myRoot(nullptr), myCurrent(nullptr), myNextTake(16) {}
+
+CXmlHandler::~CXmlHandler()
+{
+    AdoptGathered();
+    ReturnSpareSlots();
+}
+
+void CXmlHandler::ReturnSpareSlots()
+{
+    CXmlNode::GetPool()->FreeMany(mySpare.data(), mySpare.size());
+    mySpare.clear();
+    myNextTake = 16;
+}
 
 void CXmlHandler::StartDocument()
 {
+    // Elements an earlier document left open still get their children.
+    AdoptGathered();
     myRoot = nullptr;
     myCurrent = nullptr;
 }
 
-void CXmlHandler::EndDocument() {}
+void CXmlHandler::EndDocument()
+{
+    AdoptGathered();
+    ReturnSpareSlots();
+}
 
 void CXmlHandler::Characters(const std::string& text)
 {
     if (myCurrent) myCurrent->SetContent(text);
 }
 
+CXmlNode* CXmlHandler::NewNode()
+{
+    if (mySpare.empty()) {
+        // Small documents take few slots, big ones ever more at a time.
+        mySpare.resize(myNextTake);
+        CXmlNode::GetPool()->AllocateMany(sizeof(CXmlNode), mySpare.data(), mySpare.size());
+        if (myNextTake < 1024) myNextTake *= 2;
+    }
+    void* slot = mySpare.back();
+    mySpare.pop_back();
+    return slot ? new (slot) CXmlNode : CXmlNode::CreateNewNode();
+}
+
 CXmlNode* CXmlHandler::Open(const std::string& name)
 {
-    CXmlNode* node = CXmlNode::CreateNewNode();
+    CXmlNode* node = NewNode();
     node->SetName(name);
     node->SetParent(myCurrent);
     if (myCurrent) {
@@ -376,6 +471,67 @@ CXmlNode* CXmlHandler::Open(const std::string& name)
     }
     myCurrent = node;
     return node;
+}
+
+CXmlNode* CXmlHandler::OpenDirect(std::string_view name)
+{
+    CXmlNode* node = NewNode();
+    node->myName.assign(name.data(), name.size());
+    node->myParent = myCurrent;
+    if (!myCurrent) {
+        CXmlNode::FreeNode(myRoot);
+        myRoot = node;
+    } else if (!myLevels.empty() && myLevels.back().first == myCurrent) {
+        myGathered.push_back(node);
+    } else {
+        myCurrent->AddChild(node);
+    }
+    myLevels.emplace_back(node, myGathered.size());
+    myCurrent = node;
+    return node;
+}
+
+void CXmlHandler::AddAttributesDirect(CXmlNode* node, const CXmlAttributeTexts& attributes)
+{
+    node->ReserveAttributes(attributes.size());
+    // The reader gives each name once.
+    for (const auto& attribute : attributes) node->AppendAttributeText(*attribute.first, *attribute.second);
+}
+
+void CXmlHandler::TextDirect(std::string_view text)
+{
+    if (!myCurrent) return;
+    myCurrent->myContent.clear();
+    XmlDecodeEntitiesAppend(text.data(), text.size(), myCurrent->myContent);
+}
+
+void CXmlHandler::CloseDirect()
+{
+    if (!myCurrent) return;
+    if (!myLevels.empty() && myLevels.back().first == myCurrent) {
+        const std::size_t begin = myLevels.back().second;
+        if (begin < myGathered.size()) {
+            std::vector<CXmlNode*>& children = myCurrent->myChildren;
+            children.insert(children.end(), myGathered.begin() + static_cast<std::ptrdiff_t>(begin),
+                            myGathered.end());
+            myGathered.resize(begin);
+        }
+        myLevels.pop_back();
+    }
+    myCurrent = myCurrent->myParent;
+}
+
+void CXmlHandler::AdoptGathered()
+{
+    while (!myLevels.empty()) {
+        CXmlNode* node = myLevels.back().first;
+        const std::size_t begin = myLevels.back().second;
+        node->myChildren.insert(node->myChildren.end(),
+                                myGathered.begin() + static_cast<std::ptrdiff_t>(begin), myGathered.end());
+        myGathered.resize(begin);
+        myLevels.pop_back();
+    }
+    myGathered.clear();
 }
 
 void CXmlHandler::StartElement(const std::string& name, const CXmlAttributeMap& attributes)
@@ -394,7 +550,8 @@ void CXmlHandler::StartElementTexts(const std::string& name, const CXmlAttribute
     }
     CXmlNode* node = Open(name);
     node->ReserveAttributes(attributes.size());
-    for (const auto& attribute : attributes) node->AddAttributeText(*attribute.first, *attribute.second);
+    // The reader gives each name once.
+    for (const auto& attribute : attributes) node->AppendAttributeText(*attribute.first, *attribute.second);
 }
 
 void CXmlHandler::EndElement(const std::string& name)
@@ -405,6 +562,7 @@ void CXmlHandler::EndElement(const std::string& name)
 
 CXmlNode* CXmlHandler::GetRootNode()
 {
+    AdoptGathered();
     return myRoot;
 }
 

@@ -42,13 +42,15 @@ public:
     virtual void StartElementTexts(const std::string& name, const CXmlAttributeTexts& attributes);
 };
 
+class CXmlHandler;
+
 class CXmlParser
 {
 public:
     explicit CXmlParser(CXmlHandlerInterface* handler = nullptr);
 
     // Not owned; set before parsing.
-    void SetHandler(CXmlHandlerInterface* handler) { myHandler = handler; }
+    void SetHandler(CXmlHandlerInterface* handler);
     CXmlHandlerInterface* GetHandler() const { return myHandler; }
 
     // Both document callbacks are always sent. A file that cannot be opened
@@ -74,20 +76,27 @@ private:
 
     void BeginDocument();
     void FinishDocument();
-    // Feeds the text cut into parts that each end just after a ">".
-    void ParseCutAfterTags(std::string_view text);
-    void ScanChunk(std::string_view chunk);
+    void ScanChunk(std::string_view chunk, bool afterEveryGreater);
+    // The text between two tags, trimmed; nothing when only blanks.
+    void EmitCharacters(std::string_view text);
+    // One tag's text between "<" and ">".
+    void ReadTag(std::string_view tag);
     // The attributes of text[begin, end) into the pairs, in reading order;
     // what is left of the tag (the element name) goes to myFront. False
     // when the tag has no element name before an attribute.
-    bool ReadAttributes(const std::string& text, std::size_t begin, std::size_t end);
+    bool ReadAttributes(std::string_view text, std::size_t begin, std::size_t end);
     // The pairs by name, first of each name only, for the handler.
     const CXmlAttributeTexts& OrderedAttributes();
 
     EState myState;
     CXmlHandlerInterface* myHandler;
-    // Every buffer keeps its storage from tag to tag: reading allocates
-    // for what it keeps, not for each character or tag.
+    // The handler when it is the plain tree builder, which is then fed
+    // straight from the text: no call through the interface, no copy.
+    CXmlHandler* myTree;
+    // Text and tag parts carried over from an earlier line; a text or tag
+    // that lies within one line is read in place. Every buffer keeps its
+    // storage from tag to tag: reading allocates for what it keeps, not for
+    // each character or tag.
     std::string myText;
     std::string myTag;
     std::string myFront;
@@ -105,6 +114,9 @@ class CXmlHandler : public CXmlHandlerInterface
 {
 public:
     CXmlHandler();
+    ~CXmlHandler() override;
+    CXmlHandler(const CXmlHandler&) = delete;
+    CXmlHandler& operator=(const CXmlHandler&) = delete;
 
     void StartDocument() override;
     void EndDocument() override;
@@ -117,11 +129,32 @@ public:
     virtual CXmlNode* GetRootNode();
 
 private:
+    friend class CXmlParser;
+
     // A new node as the current node's last child (or the new root).
     CXmlNode* Open(const std::string& name);
+    CXmlNode* NewNode();
+    // Gives the pool back the slots taken ahead and not used.
+    void ReturnSpareSlots();
+
+    // What the parser calls for this class itself. Children are gathered
+    // while their parent is open and given to it in one piece when it
+    // closes (or when the document ends, for elements left open).
+    CXmlNode* OpenDirect(std::string_view name);
+    void AddAttributesDirect(CXmlNode* node, const CXmlAttributeTexts& attributes);
+    void TextDirect(std::string_view text);
+    void CloseDirect();
+    void AdoptGathered();
 
     CXmlNode* myRoot;
     CXmlNode* myCurrent;
+    // Node slots taken from the pool ahead, many under one lock.
+    std::vector<void*> mySpare;
+    std::size_t myNextTake;
+    // The gathered children of all open elements, and for each open
+    // element where its own begin.
+    std::vector<CXmlNode*> myGathered;
+    std::vector<std::pair<CXmlNode*, std::size_t> > myLevels;
 };
 
 // Reads a whole file or text into a tree; null when there is no element.
