@@ -1,0 +1,184 @@
+// The start-up benchmark's probe: quillo_opengl itself, linked with wrappers
+// (ld --wrap) around the calls that open the window, drive the GL driver and
+// sleep, and with a task type "startupprobe" that puts a first screen up (the
+// paper background and three buttons). When the first frame has been
+// swapped it writes its figures to the file descriptor in KEST_STARTUP_FD
+// and ends at once. startup_bench runs it and reports.
+#include "kest/gfx/sprites/sprite.h"
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/gfx/sprites/spritelayer.h"
+#include "kest/tasks/task.h"
+#include "kest/tasks/taskfactory.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+double Now()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct CFigures
+{
+    double constructed = 0;   // first static initialiser of the program
+    double mainEntered = 0;
+    double window = 0;        // time inside SDL's init, video mode and caption calls
+    double gl = 0;            // inside GL calls before the first swap
+    double sleep = 0;         // the main loop's idle sleeps
+    double swap = 0;          // the first swap itself
+    int glCalls = 0;
+};
+
+CFigures theFigures;
+bool theFirstSwapDone = false;
+
+__attribute__((constructor(101))) void MarkConstructed()
+{
+    theFigures.constructed = Now();
+}
+
+// Adds the time of one wrapped call to a figure.
+class CSpan
+{
+public:
+    explicit CSpan(double& into) : myInto(into), myStart(Now()) {}
+    ~CSpan() { myInto += Now() - myStart; }
+
+private:
+    double& myInto;
+    double myStart;
+};
+
+void Report(double swapped)
+{
+    const char* fd = std::getenv("KEST_STARTUP_FD");
+    if (!fd) return;
+    char line[512];
+    const int length = std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f %.3f %.3f %.3f %d\n",
+                                     theFigures.constructed, theFigures.mainEntered, swapped, theFigures.window,
+                                     theFigures.gl, theFigures.sleep, theFigures.swap, theFigures.glCalls);
+    if (length > 0 && ::write(std::atoi(fd), line, static_cast<std::size_t>(length)) < 0) std::perror("write");
+}
+
+// The first screen: what a menu shows, loaded through the sprite factory.
+class CStartupProbeTask : public kest::CTask
+{
+public:
+    bool Init() override
+    {
+        kest::LoadImageSprite("data/gui/background.png");
+        for (int i = 0; i < 3; ++i) {
+            kest::CSprite* button = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite("data/gui/button.xml");
+            if (!button) continue;
+            button->SetParent(kest::CScreenLayer::GetSingletonPtr());
+            button->MoveTo(452, 300 + i * 60);
+        }
+        return true;
+    }
+    void Update() override {}
+};
+
+const kest::CTaskRegistrar<CStartupProbeTask> theProbeRegistrar("startupprobe");
+
+} // namespace
+
+extern "C" {
+
+int __real_SDL_main(int argc, char* argv[]);
+int __wrap_SDL_main(int argc, char* argv[])
+{
+    theFigures.mainEntered = Now();
+    return __real_SDL_main(argc, argv);
+}
+
+int __real_SDL_Init(Uint32 flags);
+int __wrap_SDL_Init(Uint32 flags)
+{
+    CSpan span(theFigures.window);
+    return __real_SDL_Init(flags);
+}
+
+int __real_SDL_InitSubSystem(Uint32 flags);
+int __wrap_SDL_InitSubSystem(Uint32 flags)
+{
+    CSpan span(theFigures.window);
+    return __real_SDL_InitSubSystem(flags);
+}
+
+SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
+{
+    CSpan span(theFigures.window);
+    return __real_SDL_SetVideoMode(width, height, bpp, flags);
+}
+
+void __real_SDL_WM_SetCaption(const char* title, const char* icon);
+void __wrap_SDL_WM_SetCaption(const char* title, const char* icon)
+{
+    CSpan span(theFigures.window);
+    __real_SDL_WM_SetCaption(title, icon);
+}
+
+void __real_SDL_GL_SwapBuffers();
+void __wrap_SDL_GL_SwapBuffers()
+{
+    if (theFirstSwapDone) {
+        __real_SDL_GL_SwapBuffers();
+        return;
+    }
+    {
+        CSpan span(theFigures.swap);
+        __real_SDL_GL_SwapBuffers();
+        glFinish();
+    }
+    theFirstSwapDone = true;
+    Report(Now());
+    // Nothing after the first frame is measured.
+    ::_exit(0);
+}
+
+int __real_nanosleep(const timespec* request, timespec* remaining);
+int __wrap_nanosleep(const timespec* request, timespec* remaining)
+{
+    CSpan span(theFigures.sleep);
+    return __real_nanosleep(request, remaining);
+}
+
+// The GL calls that do work in the driver (state setters only record).
+#define KEST_PROBE_GL(ret, name, params, args)                                                                    \
+    ret __real_##name params;                                                                                     \
+    ret __wrap_##name params                                                                                      \
+    {                                                                                                             \
+        ++theFigures.glCalls;                                                                                     \
+        CSpan span(theFigures.gl);                                                                                \
+        return __real_##name args;                                                                                \
+    }
+
+KEST_PROBE_GL(void, glClear, (GLbitfield mask), (mask))
+KEST_PROBE_GL(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
+KEST_PROBE_GL(void, glTexImage2D,
+              (GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border, GLenum format,
+               GLenum type, const void* pixels),
+              (target, level, internal, w, h, border, format, type, pixels))
+KEST_PROBE_GL(void, glTexSubImage2D,
+              (GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,
+               const void* pixels),
+              (target, level, x, y, w, h, format, type, pixels))
+KEST_PROBE_GL(void, glGenTextures, (GLsizei n, GLuint* names), (n, names))
+KEST_PROBE_GL(void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
+KEST_PROBE_GL(void, glEnd, (), ())
+KEST_PROBE_GL(void, gluOrtho2D, (GLdouble left, GLdouble right, GLdouble bottom, GLdouble top),
+              (left, right, bottom, top))
+KEST_PROBE_GL(unsigned int, glewInit, (), ())
+
+} // extern "C"
