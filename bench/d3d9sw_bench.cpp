@@ -4,6 +4,7 @@
 // blending at half diffuse alpha. "frames_per_second" is the figure to keep
 // above 60 on one core. Variants: sprites turned (the general sampler), not
 // turned (one texel per pixel), and larger sprites.
+#include "bench/allocationcount.h"
 #include "kest/platform/d3d9sw/d3d9sw.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 namespace {
+
 
 using namespace kest::d3d9sw;
 
@@ -113,7 +115,11 @@ void Frames(benchmark::State& state, bool turned)
 {
     CScene scene(static_cast<unsigned>(state.range(0)));
     const int sprites = static_cast<int>(state.range(1));
+    scene.Frame(turned, sprites);
+    const long before = kest_bench::Allocations();
     for (auto _ : state) scene.Frame(turned, sprites);
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(kest_bench::Allocations() - before) / static_cast<double>(state.iterations());
     state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                              benchmark::Counter::kIsRate);
 }

@@ -4,6 +4,7 @@
 // drawn whole (animation, sprite scene, batch, swap). Sprites share one
 // texture or each has its own (as drawn strokes do). The still case draws a
 // frame in which nothing changed. Needs DISPLAY.
+#include "bench/allocationcount.h"
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/opengl/gfxfactoryopengl.h"
 #include "kest/gfx/opengl/opengltexture.h"
@@ -27,6 +28,7 @@
 using namespace kest;
 
 namespace {
+
 
 // A soft round blot: opaque in the middle, fading to nothing at the rim.
 std::string WriteBlot(const std::string& folder, int index)
@@ -82,8 +84,10 @@ std::vector<CSprite*> MakeSprites(int count, bool ownTextures)
 {
     CWindow& window = Window();
     std::vector<CSprite*> sprites;
+    // The shared texture's file is written once.
+    const std::string shared = ownTextures ? std::string() : WriteBlot(window.folder, 0);
     for (int i = 0; i < count; ++i) {
-        const std::string file = WriteBlot(window.folder, ownTextures ? i : 0);
+        const std::string file = ownTextures ? WriteBlot(window.folder, i) : shared;
         CSprite* sprite = new CSprite(Gfx::LoadImage(file, CColor<unsigned char>()));
         if (ownTextures) unlink(file.c_str());
         sprite->MoveTo((i * 97) % 960, (i * 61) % 704);
@@ -113,6 +117,7 @@ void BM_Frame(benchmark::State& state)
     std::vector<CSprite*> sprites = MakeSprites(count, state.range(1) != 0);
     DrawFrame();
     int frame = 0;
+    const long before = kest_bench::Allocations();
     for (auto _ : state) {
         ++frame;
         if (moving) {
@@ -120,6 +125,8 @@ void BM_Frame(benchmark::State& state)
         }
         DrawFrame();
     }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(kest_bench::Allocations() - before) / static_cast<double>(state.iterations());
     for (CSprite* sprite : sprites) delete sprite;
     state.counters["sprites"] = count;
 }

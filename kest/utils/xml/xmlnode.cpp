@@ -358,31 +358,33 @@ void CXmlNode::Clear()
 
 void CXmlNode::FreeChildren()
 {
-    // Deep trees are freed without recursion: the subtree is listed in
-    // document order first, then freed from the end of the list. A tree
-    // that was read was made in document order, so its slots go back in
-    // the reverse order: the pool hands them out again in address order.
-    std::vector<CXmlNode*> order;
+    // Deep trees are freed without recursion: each node is destroyed as the
+    // walk in document order reaches it, its children taken out first, so
+    // no destructor sees a child. A tree that was read was made in document
+    // order, so its slots go back to the pool in the reverse order: the pool
+    // hands them out again in address order.
+    std::vector<void*> slots;
     std::vector<CXmlNode*> pending(myChildren.rbegin(), myChildren.rend());
     myChildren.clear();
     while (!pending.empty()) {
         CXmlNode* node = pending.back();
         pending.pop_back();
         if (!node) continue;
-        order.push_back(node);
-        pending.insert(pending.end(), node->myChildren.rbegin(), node->myChildren.rend());
-        // So that no destructor sees a child.
+        for (auto child = node->myChildren.rbegin(); child != node->myChildren.rend(); ++child) {
+            __builtin_prefetch(*child);
+            pending.push_back(*child);
+        }
         node->myChildren.clear();
+        // What delete does, with the memory kept for the pool.
+        node->~CXmlNode();
+        slots.push_back(node);
     }
-    // The memory goes back to the pool in batches, each under one lock.
+    // Back to the pool in batches, each under one lock.
     const std::size_t BATCH = 256;
     void* batch[BATCH];
     std::size_t batched = 0;
-    for (std::size_t i = order.size(); i-- > 0;) {
-        CXmlNode* node = order[i];
-        // What delete does, with the memory kept for the batch.
-        node->~CXmlNode();
-        batch[batched++] = node;
+    for (std::size_t i = slots.size(); i-- > 0;) {
+        batch[batched++] = slots[i];
         if (batched == BATCH) {
             GetPool()->FreeMany(batch, batched);
             batched = 0;
