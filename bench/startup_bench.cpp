@@ -6,10 +6,11 @@
 // sleeps and our own start (everything else from the first static
 // initialiser to the swap, without and with those sleeps). Needs DISPLAY.
 //   startup_bench [RUNS]
+#include "bench/benchclock.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,12 +20,7 @@
 
 namespace {
 
-double Now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using kest_bench::MonotonicMs;
 
 struct CRun
 {
@@ -36,7 +32,7 @@ bool RunOnce(const std::string& script, const std::string& home, CRun& run)
 {
     int channel[2];
     if (pipe(channel) != 0) return false;
-    const double start = Now();
+    const double start = MonotonicMs();
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {

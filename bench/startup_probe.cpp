@@ -4,6 +4,7 @@
 // paper background and three buttons). When the first frame has been
 // swapped it writes its figures to the file descriptor in KEST_STARTUP_FD
 // and ends at once. startup_bench runs it and reports.
+#include "bench/benchclock.h"
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
@@ -15,18 +16,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-double Now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using kest_bench::MonotonicMs;
 
 struct CFigures
 {
@@ -44,15 +39,15 @@ bool theFirstSwapDone = false;
 
 __attribute__((constructor(101))) void MarkConstructed()
 {
-    theFigures.constructed = Now();
+    theFigures.constructed = MonotonicMs();
 }
 
 // Adds the time of one wrapped call to a figure.
 class CSpan
 {
 public:
-    explicit CSpan(double& into) : myInto(into), myStart(Now()) {}
-    ~CSpan() { myInto += Now() - myStart; }
+    explicit CSpan(double& into) : myInto(into), myStart(MonotonicMs()) {}
+    ~CSpan() { myInto += MonotonicMs() - myStart; }
 
 private:
     double& myInto;
@@ -97,7 +92,7 @@ extern "C" {
 int __real_SDL_main(int argc, char* argv[]);
 int __wrap_SDL_main(int argc, char* argv[])
 {
-    theFigures.mainEntered = Now();
+    theFigures.mainEntered = MonotonicMs();
     return __real_SDL_main(argc, argv);
 }
 
@@ -142,7 +137,7 @@ void __wrap_SDL_GL_SwapBuffers()
         glFinish();
     }
     theFirstSwapDone = true;
-    Report(Now());
+    Report(MonotonicMs());
     // Nothing after the first frame is measured.
     ::_exit(0);
 }

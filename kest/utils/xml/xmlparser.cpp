@@ -224,6 +224,7 @@ void CXmlParser::EmitCharacters(std::string_view text)
         myTree->TextDirect(text.substr(first, end - first));
         return;
     }
+    // text may lie in myText itself: assign copies overlapping text safely.
     myText.assign(text.data() + first, end - first);
     if (myHandler) myHandler->Characters(myText);
     myText.clear();
@@ -232,19 +233,8 @@ void CXmlParser::EmitCharacters(std::string_view text)
 void CXmlParser::FlushCharacters()
 {
     if (myText.empty()) return;
-    // Trimmed in place.
-    std::size_t first = 0;
-    while (first < myText.size() && IsLineBlank(myText[first])) ++first;
-    if (first == myText.size()) {
-        myText.clear();
-        return;
-    }
-    std::size_t end = myText.size();
-    while (IsLineBlank(myText[end - 1])) --end;
-    myText.resize(end);
-    if (first > 0) myText.erase(0, first);
-    if (myTree) myTree->TextDirect(myText);
-    else if (myHandler) myHandler->Characters(myText);
+    // EmitCharacters reads the view before it reuses myText.
+    EmitCharacters(myText);
     myText.clear();
 }
 
