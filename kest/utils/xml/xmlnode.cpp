@@ -360,12 +360,15 @@ void CXmlNode::FreeChildren()
 {
     // Deep trees are freed without recursion: each node is destroyed as the
     // walk in document order reaches it, its children taken out first, so
-    // no destructor sees a child. A tree that was read was made in document
-    // order, so its slots go back to the pool in the reverse order: the pool
-    // hands them out again in address order.
-    std::vector<void*> slots;
+    // no destructor sees a child. Its slot goes back to the pool soon after,
+    // while the slot is still in the cache, in batches under one lock each;
+    // a read tree lies in its slots in document order, so the pool hands
+    // them out again one after another in memory.
     std::vector<CXmlNode*> pending(myChildren.rbegin(), myChildren.rend());
     myChildren.clear();
+    const std::size_t BATCH = 256;
+    void* batch[BATCH];
+    std::size_t batched = 0;
     while (!pending.empty()) {
         CXmlNode* node = pending.back();
         pending.pop_back();
@@ -375,16 +378,9 @@ void CXmlNode::FreeChildren()
             pending.push_back(*child);
         }
         node->myChildren.clear();
-        // What delete does, with the memory kept for the pool.
+        // What delete does, with the memory kept for the batch.
         node->~CXmlNode();
-        slots.push_back(node);
-    }
-    // Back to the pool in batches, each under one lock.
-    const std::size_t BATCH = 256;
-    void* batch[BATCH];
-    std::size_t batched = 0;
-    for (std::size_t i = slots.size(); i-- > 0;) {
-        batch[batched++] = slots[i];
+        batch[batched++] = node;
         if (batched == BATCH) {
             GetPool()->FreeMany(batch, batched);
             batched = 0;

@@ -10,6 +10,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kest {
 
 namespace {
@@ -145,15 +149,22 @@ void CXmlParser::ParseChunk(const std::string& chunk)
 
 namespace {
 
-// Tags and texts are short: a plain loop beats a library call for the
-// first bytes.
+// The first c in [from, end), or null. Sixteen bytes a step: texts and
+// tags are too short for a library call to pay.
 const char* Find(const char* from, const char* end, char c)
 {
-    const char* stop = end - from > 32 ? from + 32 : end;
-    for (; from < stop; ++from)
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    while (end - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(block, needle));
+        if (hits) return from + __builtin_ctz(static_cast<unsigned>(hits));
+        from += 16;
+    }
+#endif
+    for (; from < end; ++from)
         if (*from == c) return from;
-    if (from == end) return nullptr;
-    return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
+    return nullptr;
 }
 
 } // namespace
@@ -257,12 +268,13 @@ void CXmlParser::ReadTag(std::string_view tag)
     // "<a//>", "<a<b>" or a name broken over lines give "a", as the writer
     // would write it.
     if (tag[begin] == '/') {
-        std::size_t stop = begin + 1;
-        while (stop < end && IsXmlNameChar(tag[stop])) ++stop;
+        // The tree builder closes the current element whatever the name.
         if (myTree) {
             myTree->CloseDirect();
             return;
         }
+        std::size_t stop = begin + 1;
+        while (stop < end && IsXmlNameChar(tag[stop])) ++stop;
         myName.assign(tag.data() + begin + 1, stop - begin - 1);
         if (myHandler) myHandler->EndElement(myName);
         return;
@@ -347,11 +359,19 @@ bool CXmlParser::ReadAttributes(std::string_view text, std::size_t begin, std::s
         std::size_t valueStart = equals + 1;
         while (valueStart < end && IsLineBlank(text[valueStart])) ++valueStart;
         std::size_t stop = valueStart;
-        bool quoted = false;
         for (; stop < end; ++stop) {
             const char c = text[stop];
-            if (c == '"') quoted = !quoted;
-            else if (!quoted && (IsLineBlank(c) || c == '/')) break;
+            if (c == '"') {
+                // Straight on to the closing quote.
+                const char* closing = Find(text.data() + stop + 1, text.data() + end, '"');
+                if (!closing) {
+                    stop = end;
+                    break;
+                }
+                stop = static_cast<std::size_t>(closing - text.data());
+            } else if (IsLineBlank(c) || c == '/') {
+                break;
+            }
         }
 
         // Trimmed (blanks and tabs in front, also carriage returns behind),
