@@ -392,6 +392,7 @@ bool CPhysicsTask::PlaceUserPin(const CVector2<float>& point, const kest::CColor
     const bool answer = myImpl->PlaceUserPin(point, PLAYER_PIN_SPRITE, tint);
     const bool placed = myImpl->myUserPins && myImpl->myUserPins->GetCount() > before;
     if (placed && !myImpl->myEditorMode) myImpl->myScriptedEvents.OnDrawPin();
+    if (placed && myImpl->myBackground) myImpl->myBackground->OnUserPinPlaced();
     UpdateUndoState();
     return answer;
 }

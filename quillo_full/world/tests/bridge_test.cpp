@@ -460,3 +460,29 @@ TEST_F(BridgeTest, SelectionHighlight)
 }
 
 } // namespace
+
+namespace {
+
+// The level's background is the world's: the player's first pin shows the
+// elements that wait for it, and clearing the level empties it.
+TEST_F(BridgeTest, ThePlayersFirstPinReachesTheBackground)
+{
+    b2Body* body = Box(CVector2<float>(0, 0), CVector2<float>(2, 2), true, "board");
+    ASSERT_TRUE(body);
+    quillo::CLevelBackground& background = myTask->GetBackground();
+    kest::CXmlNode* node = kest::XmlReadString(
+        "<Background><BackgroundHandler><BackgroundElement id=\"hint\" type=\"show_after_userpin\"/>"
+        "</BackgroundHandler></Background>");
+    ASSERT_TRUE(node);
+    kest::XmlNodeToValue(node, background);
+    kest::CXmlNode::FreeNode(node);
+    auto* hint = static_cast<quillo::CBackgroundDrawingDataImage*>(background.GetHandler()->FindElement("hint"));
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->myHidden);
+    ASSERT_TRUE(myTask->PlaceUserPin(CVector2<float>(0.2f, 0.2f), Color(10, 20, 30, 255)));
+    EXPECT_FALSE(hint->myHidden);
+    myTask->Clear();
+    EXPECT_TRUE(background.GetHandler()->myElements.empty());
+}
+
+} // namespace

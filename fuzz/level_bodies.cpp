@@ -1,0 +1,43 @@
+// The bodies of a level ("Bodies" inside "World", with their shapes and
+// their bridges' "Gfx"), without a window: read into a level world, stepped,
+// and written back. Box2D aborts on shapes it cannot build, so anything that
+// slips past the checks shows here.
+#include "fuzz/fuzzsupport.h"
+
+#include "kest/utils/xml/xmlnode.h"
+#include "kest/utils/xml/xmlparser.h"
+#include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/world/physicsserializer.h"
+#include "quillo_full/world/physicstaskimpl.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    kest_fuzz::SetUpQuietProcess();
+    static kest_fuzz::CFuzzFactory factory;
+    kest::Gfx::SetGfxFactory(&factory);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    kest::CXmlNode* root = kest::XmlReadString(std::string(reinterpret_cast<const char*>(data), size));
+    if (!root) return 0;
+    quillo::CPhysicsTask task;
+    quillo::CPhysicsTask::CPhysicsTaskImpl* impl = task.GetImpl();
+    {
+        kest::CXmlSerializeContext context(root, kest::CXmlSerializeContext::READ);
+        quillo::CPhysicsSerializer::CBodies bodies(impl->GetWorld(), &impl->myBridgeFactory);
+        bodies.Serialize(context);
+    }
+    kest::CXmlNode::FreeNode(root);
+    for (int i = 0; i < 5; ++i) task.Update(0.016f);
+    kest::CXmlNode* world = kest::CXmlNode::CreateNewNode();
+    world->SetName("World");
+    kest::CXmlSerializeContext context(world, kest::CXmlSerializeContext::WRITE);
+    quillo::CPhysicsSerializer::CBodies bodies(impl->GetWorld());
+    bodies.Serialize(context);
+    kest::CXmlNode::FreeNode(world);
+    return 0;
+}
