@@ -1,5 +1,7 @@
 #include "quillo_full/world/userpins.h"
 
+#include "quillo_full/background/levelbackground.h"
+
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/xml/xmlserialize.h"

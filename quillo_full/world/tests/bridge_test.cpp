@@ -12,6 +12,7 @@
 #include "kest/testing/bufferpixel.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/background/levelbackground.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/drawing/drawingdata.h"
 #include "quillo_full/drawing/drawingrenderer.h"
