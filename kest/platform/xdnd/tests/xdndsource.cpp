@@ -79,15 +79,24 @@ int main(int argc, char** argv)
     if (!display) return 3;
     const SAtoms atoms(display);
 
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const bool aware = XGetWindowProperty(display, target, atoms.aware, 0, 1, False, XA_ATOM, &type, &format,
-                                          &count, &remaining, &data) == Success &&
-                       data && count == 1;
-    long version = aware ? *reinterpret_cast<long*>(data) : 0;
-    if (data) XFree(data);
+    // The window may be mapped a moment before it says it takes drops: the
+    // property is waited for (a busy machine), not read once.
+    bool aware = false;
+    long version = 0;
+    const auto awareBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!aware && std::chrono::steady_clock::now() < awareBy)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        aware = XGetWindowProperty(display, target, atoms.aware, 0, 1, False, XA_ATOM, &type, &format, &count,
+                                   &remaining, &data) == Success &&
+                data && count == 1;
+        version = aware ? *reinterpret_cast<long*>(data) : 0;
+        if (data) XFree(data);
+        if (!aware) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (!aware || version < 5)
     {
         XCloseDisplay(display);
