@@ -6,7 +6,9 @@
 
 #include "kest/testing/files.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -25,8 +27,18 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
         const std::string solution = std::string(level) + ".xml";
         ASSERT_TRUE(myRun.Copy(std::string(QUILLO_SOLUTIONS) + "/" + solution, solution)) << solution;
         myRun.Write("script.txt", script);
-        ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt", "--open", myRun.Path(solution)})) << level;
-        EXPECT_TRUE(WaitForLog("Level end: playback of " + myRun.Path(solution), 1, 120)) << level;
+        const std::string end = "Level end: playback of " + myRun.Path(solution);
+        // A busy X server now and then refuses the window: started again.
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt", "--open", myRun.Path(solution)})) << level;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (myRun.Running() && myRun.LogCount(end) == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (myRun.Running() || myRun.LogCount("the video system did not start") == 0) break;
+            myRun.Finish(10);
+        }
+        EXPECT_EQ(myRun.LogCount(end), 1) << level;
         EXPECT_EQ(Quit(), 0) << level;
     }
 }

@@ -6,6 +6,7 @@
 // are skipped.
 #include "kest/platform/opengl/tests/programtest.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -103,6 +104,12 @@ TEST_F(D3DProgramTest, TheFullProgramOpensItsWindowThroughD3DAndResetsOnResize)
     const std::string::size_type caption = script.find("\"Quillotopia\"");
     ASSERT_NE(caption, std::string::npos);
     script.replace(caption, 13, "\"" + myCaption + "\"");
+
+    // The script starts the game, which plays from the game's data.
+    std::error_code copied;
+    std::filesystem::copy(std::string(KEST_SOURCE_DIR) + "/data", Path("data"), std::filesystem::copy_options::recursive,
+                          copied);
+    ASSERT_FALSE(copied) << copied.message();
 
     const std::string window = Start(script, QUILLO_FULL_PATH);
     ASSERT_FALSE(window.empty()) << "no window named " << myCaption;
