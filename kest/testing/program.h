@@ -219,6 +219,8 @@ public:
         {
             result = Run(program, args, seconds);
             if (!WindowRefused(result)) break;
+            // A server that refused a client is busy: give it a moment.
+            std::this_thread::sleep_for(std::chrono::milliseconds(500 * (attempt + 1)));
         }
         return result;
     }
@@ -246,6 +248,7 @@ public:
             const bool ended = !Running();
             const SProgramResult result = Result(Finish(ended ? 60 : 0));
             if (!ended || !WindowRefused(result)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500 * (attempt + 1)));
         }
         return std::string();
     }
