@@ -14,7 +14,7 @@ colour under them, transparent around them so they sit on the paper):
                                "normal" and "on_drag" (lighter, ringed)
   single_axis_pin_01.png / .xml  an axle ring: a body turning about a pin
   cross_pin_01.png / .xml      a small pencil cross
-  rope_piece_01 .. 05.png      64 x 12 strips of twisted rope, light grey so
+  rope_strip_01 .. 05.png      64 x 12 strips of twisted rope, light grey so
                                the rope's colour tints them; a rope piece shows
                                a window of one strip
   drawing_theball.xml,         the ball and the star as drawings (pencil
@@ -337,7 +337,7 @@ def main():
     save("cross_pin_01.xml", sprite_xml("cross_pin_01.png", 20, 20, 45))
 
     for i in range(1, 6):
-        save("rope_piece_%02d.png" % i, rope(300 + 17 * i).png())
+        save("rope_strip_%02d.png" % i, rope(300 + 17 * i).png())
 
     save("drawing_theball.xml", drawing_xml([circle_path(24, 24, 21, 48, 4)]))
     outline = star_points(28, 29, 25, 11)
