@@ -1,5 +1,8 @@
 #include "quillo_full/gameplay/gameplay.h"
 
+#include "quillo_full/sfx/gamesounds.h"
+#include "quillo_full/world/physicstaskimpl.h"
+
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "quillo_full/camera/camera.h"
@@ -25,6 +28,8 @@ CQuilloGameplay::CQuilloGameplay()
       myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr())
 {
     myMouseController.SetPhysicsTask(myPhysicsTask);
+    // The level in play sounds its hits; a world given by the editor keeps its own.
+    myPhysicsTask->GetImpl()->SetHitSounds(new CHitSounds);
     if (CGlobalOptions::GetSingletonPtr()->myDebug->automaticRecording) SetPlaybackRecorder(new CPlaybackRecorder);
 }
 

@@ -4,6 +4,7 @@
 #include "quillo_full/gameplay/gameplay.h"
 
 #include "kest/application/application.h"
+#include "kest/testing/linecatcher.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "quillo_full/world/scriptedevents.h"
@@ -220,4 +221,25 @@ TEST_F(GameplayTest, TheEditorsWorldIsNotOwned)
     Advance(18);
     EXPECT_EQ(1, game.Update());
     EXPECT_EQ(17u, editors->GetScriptedEvents().GetLevelTime());
+}
+
+TEST_F(GameplayTest, TheLevelInPlaySoundsItsHits)
+{
+    kest_test::CLineCatcher audio("Audio");
+    quillo::CQuilloGameplay gameplay;
+    quillo::CPhysicsTask::CPhysicsTaskImpl* impl = gameplay.GetPhysicsTask()->GetImpl();
+    const auto box = [impl](CVector2<float> at, bool isStatic) {
+        quillo::CQuilloGraphicsBridge* bridge = impl->myBridgeFactory.CreateBridge(nullptr);
+        return impl->CreateSimpleBody(at, 0, CVector2<float>(2, 2), 0, bridge, isStatic, false);
+    };
+    box(CVector2<float>(0, 4), true);
+    b2Body* falling = box(CVector2<float>(0, 0), false);
+    ASSERT_TRUE(falling);
+    falling->SetLinearVelocity(b2Vec2(0, 40));
+    for (int i = 0; i < 30 && audio.Lines().empty(); ++i) {
+        Advance(200);
+        gameplay.GetPhysicsTask()->Update(0.016f);
+    }
+    ASSERT_FALSE(audio.Lines().empty());
+    EXPECT_EQ(0u, audio.Lines()[0].find("PlayEffect( \"data/sfx/hit_0")) << audio.Lines()[0];
 }
