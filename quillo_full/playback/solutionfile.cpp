@@ -18,7 +18,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "kest/utils/xml/xmlwriter.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace quillo {
 
@@ -134,12 +134,15 @@ void CPlaybackPlayer::LoadSolution(const std::string& path)
 {
     myLevelText.clear();
     std::string xml;
-    std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
-    if (!file) {
+    // Solutions come from other players too: a file larger than any level
+    // picture is no solution of ours.
+    std::string bytes;
+    if (!kest::ReadFileLimited(path, bytes, LEVEL_PICTURE_MAX_BYTES)) {
         kest::CLog::GetSingletonPtr()->Error()
             << "CPlaybackPlayer::LoadSolution() - unable to read " << path << std::endl;
         return;
     }
+    std::istringstream file(bytes);
     // The level text is taken out by lines before the rest is parsed.
     int part = 0;  // 0 before the level text, 1 in it, 2 after it
     std::string line;

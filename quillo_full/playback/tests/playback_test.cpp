@@ -114,6 +114,14 @@ TEST_F(PlaybackTest, RecordingsReadBackSortedAndOnlyOurStrokeFiles)
     EXPECT_FALSE(IsRecordingStrokeFile(kest::GetUserDataPath("data/recordings/temp/") + "../mouse_path_1.xml"));
     EXPECT_FALSE(IsRecordingStrokeFile(kest::GetUserDataPath("data/recordings/temp/mouse_path_1x.xml")));
 
+    // What is no regular file of a sane size is not read.
+    const std::string folder = theHome->GetPath() + "/folder.xml";
+    std::filesystem::create_directories(folder);
+    CPlaybackPlayer none;
+    none.LoadFile(folder);
+    EXPECT_TRUE(none.GetActions().empty());
+    EXPECT_TRUE(myLog.Has("CPlaybackPlayer::LoadSolution() - unable to read " + folder));
+
     // Names not ending in "tmp" or "xml" exactly load nothing.
     CPlaybackPlayer other;
     other.LoadFile(path.substr(0, path.size() - 3) + "TMP");
