@@ -1,6 +1,9 @@
 #include "kest/utils/xml/xmlnode.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <utility>
 #include <typeinfo>
 
 namespace kest {
@@ -184,6 +187,32 @@ void XmlEscapeAttributeAppend(const std::string& text, std::string& out)
     }
 }
 
+CXmlListStore::~CXmlListStore()
+{
+    for (void* piece : myPieces) ::operator delete(piece);
+}
+
+void* CXmlListStore::TakeBytes(std::size_t bytes)
+{
+    // Every list holds pointers or attributes: pointer alignment is enough.
+    const std::size_t align = alignof(void*) > alignof(std::string) ? alignof(void*) : alignof(std::string);
+    bytes = (bytes + align - 1) / align * align;
+    if (bytes > myLeft) {
+        // Pieces grow with the document, so a big one needs few of them.
+        std::size_t size = myNextPiece;
+        if (size < bytes) size = bytes;
+        if (myNextPiece < (1u << 20)) myNextPiece *= 2;
+        myPieces.reserve(myPieces.size() + 1);
+        myFree = static_cast<unsigned char*>(::operator new(size));
+        myPieces.push_back(myFree);
+        myLeft = size;
+    }
+    void* taken = myFree;
+    myFree += bytes;
+    myLeft -= bytes;
+    return taken;
+}
+
 CXmlNode* CXmlNode::CreateNewNode()
 {
     return new CXmlNode;
@@ -194,11 +223,22 @@ void CXmlNode::FreeNode(CXmlNode* node)
     delete node;
 }
 
-CXmlNode::CXmlNode() : myParent(nullptr) {}
+CXmlNode::CXmlNode()
+    : myParent(nullptr),
+      myChildList(nullptr),
+      myChildCount(0),
+      myChildRoom(0),
+      myAttributeList(nullptr),
+      myAttributeCount(0),
+      myAttributeRoom(0),
+      myStore(nullptr)
+{
+}
 
 CXmlNode::~CXmlNode()
 {
-    Clear();
+    if (myChildCount > 0) FreeChildren();
+    ReleaseLists();
 }
 
 void CXmlNode::SetContent(const std::string& text)
@@ -209,8 +249,8 @@ void CXmlNode::SetContent(const std::string& text)
 
 CXmlNode* CXmlNode::GetChild(int index) const
 {
-    if (index < 0 || index >= GetChildCount()) return nullptr;
-    return myChildren[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= myChildCount) return nullptr;
+    return myChildList[index];
 }
 
 CXmlNode* XmlFindChild(const CXmlNode* node, const std::string& name)
@@ -227,14 +267,89 @@ void CXmlNode::AddChild(CXmlNode* child)
 {
     if (!child || child == this) return;
     child->myParent = this;
-    myChildren.push_back(child);
+    if (myChildCount >= myChildRoom) GrowChildren(myChildCount < 4 ? 4 : myChildCount * 2);
+    myChildList[myChildCount++] = child;
+}
+
+void CXmlNode::GrowChildren(int room)
+{
+    CXmlNode** list = static_cast<CXmlNode**>(::operator new(sizeof(CXmlNode*) * static_cast<std::size_t>(room)));
+    if (myChildCount > 0) std::memcpy(list, myChildList, sizeof(CXmlNode*) * static_cast<std::size_t>(myChildCount));
+    if (myChildRoom > 0) ::operator delete(myChildList);
+    myChildList = list;
+    myChildRoom = room;
+}
+
+void CXmlNode::GrowAttributes(int room)
+{
+    CAttribute* list = static_cast<CAttribute*>(::operator new(sizeof(CAttribute) * static_cast<std::size_t>(room)));
+    for (int i = 0; i < myAttributeCount; ++i) {
+        new (&list[i]) CAttribute(std::move(myAttributeList[i]));
+        myAttributeList[i].~CAttribute();
+    }
+    if (myAttributeRoom > 0) ::operator delete(myAttributeList);
+    myAttributeList = list;
+    myAttributeRoom = room;
+}
+
+void CXmlNode::ReserveAttributes(std::size_t count)
+{
+    if (count > static_cast<std::size_t>(myAttributeRoom) && count > static_cast<std::size_t>(myAttributeCount))
+        GrowAttributes(static_cast<int>(count));
+}
+
+void CXmlNode::ReleaseLists()
+{
+    for (int i = 0; i < myAttributeCount; ++i) myAttributeList[i].~CAttribute();
+    if (myAttributeRoom > 0) ::operator delete(myAttributeList);
+    if (myChildRoom > 0) ::operator delete(myChildList);
+    myAttributeList = nullptr;
+    myAttributeCount = 0;
+    myAttributeRoom = 0;
+    myChildList = nullptr;
+    myChildCount = 0;
+    myChildRoom = 0;
+    if (myStore) myStore->ReleaseUser();
+    myStore = nullptr;
+}
+
+void CXmlNode::UseStore(CXmlListStore* store)
+{
+    if (myStore == store) return;
+    if (myStore) myStore->ReleaseUser();
+    store->AddUser();
+    myStore = store;
+}
+
+CXmlNode::CAttribute* CXmlNode::StoreAttributes(CXmlListStore* store, int count)
+{
+    // Only for a fresh node: it has no attributes yet.
+    UseStore(store);
+    myAttributeList = store->Take<CAttribute>(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) new (&myAttributeList[i]) CAttribute();
+    myAttributeCount = count;
+    myAttributeRoom = 0;
+    return myAttributeList;
+}
+
+void CXmlNode::StoreChildren(CXmlListStore* store, CXmlNode* const* children, int count)
+{
+    const int total = myChildCount + count;
+    CXmlNode** list = store->Take<CXmlNode*>(static_cast<std::size_t>(total));
+    if (myChildCount > 0) std::memcpy(list, myChildList, sizeof(CXmlNode*) * static_cast<std::size_t>(myChildCount));
+    std::memcpy(list + myChildCount, children, sizeof(CXmlNode*) * static_cast<std::size_t>(count));
+    if (myChildRoom > 0) ::operator delete(myChildList);
+    UseStore(store);
+    myChildList = list;
+    myChildCount = total;
+    myChildRoom = 0;
 }
 
 const std::string& CXmlNode::GetAttributeName(int index) const
 {
     static const std::string none;
-    if (index < 0 || index >= GetAttributeCount()) return none;
-    return myAttributes[static_cast<std::size_t>(index)].name;
+    if (index < 0 || index >= myAttributeCount) return none;
+    return myAttributeList[index].name;
 }
 
 const CAnyContainer& CXmlNode::EmptyValue()
@@ -243,42 +358,40 @@ const CAnyContainer& CXmlNode::EmptyValue()
     return empty;
 }
 
-namespace {
-
-// Past this many attributes a node looks names up in an index.
-const std::size_t INDEXED_ATTRIBUTES = 16;
-
-} // namespace
-
 int CXmlNode::FindAttribute(const std::string& name) const
 {
     if (myAttributeIndex) {
         const auto found = myAttributeIndex->find(name);
         return found == myAttributeIndex->end() ? -1 : found->second;
     }
-    for (std::size_t i = 0; i < myAttributes.size(); ++i)
-        if (myAttributes[i].name == name) return static_cast<int>(i);
+    for (int i = 0; i < myAttributeCount; ++i)
+        if (myAttributeList[i].name == name) return i;
     return -1;
 }
 
-void CXmlNode::AppendAttribute(const std::string& name)
+CXmlNode::CAttribute& CXmlNode::AppendAttribute(const std::string& name)
 {
-    myAttributes.emplace_back();
-    myAttributes.back().name = name;
-    myAttributes.back().hasText = false;
-    if (myAttributeIndex) {
-        myAttributeIndex->emplace(name, static_cast<int>(myAttributes.size() - 1));
-    } else if (myAttributes.size() > INDEXED_ATTRIBUTES) {
-        myAttributeIndex.reset(new std::unordered_map<std::string, int>);
-        for (std::size_t i = 0; i < myAttributes.size(); ++i)
-            myAttributeIndex->emplace(myAttributes[i].name, static_cast<int>(i));
-    }
+    if (myAttributeCount >= myAttributeRoom)
+        GrowAttributes(myAttributeCount < 2 ? 2 : myAttributeCount * 2);
+    CAttribute& attribute = *new (&myAttributeList[myAttributeCount++]) CAttribute();
+    attribute.name = name;
+    attribute.hasText = false;
+    if (myAttributeIndex) myAttributeIndex->emplace(name, myAttributeCount - 1);
+    else IndexAttributes();
+    return attribute;
+}
+
+void CXmlNode::IndexAttributes()
+{
+    if (myAttributeIndex || myAttributeCount <= INDEXED_ATTRIBUTES) return;
+    myAttributeIndex.reset(new std::unordered_map<std::string, int>);
+    for (int i = 0; i < myAttributeCount; ++i) myAttributeIndex->emplace(myAttributeList[i].name, i);
 }
 
 const CAnyContainer& CXmlNode::GetAttributeRef(int index) const
 {
-    if (index < 0 || index >= GetAttributeCount()) return EmptyValue();
-    const CAttribute& attribute = myAttributes[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= myAttributeCount) return EmptyValue();
+    const CAttribute& attribute = myAttributeList[index];
     if (!attribute.value) attribute.value.reset(new CAnyContainer(attribute.text));
     return *attribute.value;
 }
@@ -291,8 +404,8 @@ const CAnyContainer& CXmlNode::GetAttributeRef(const std::string& name) const
 const std::string& CXmlNode::GetAttributeText(int index) const
 {
     static const std::string none;
-    if (index < 0 || index >= GetAttributeCount()) return none;
-    const CAttribute& attribute = myAttributes[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= myAttributeCount) return none;
+    const CAttribute& attribute = myAttributeList[index];
     if (!attribute.hasText) {
         // A typed value never changes once stored: its text is kept.
         attribute.text = attribute.value ? CAnyContainerCast<std::string>(*attribute.value) : std::string();
@@ -303,8 +416,8 @@ const std::string& CXmlNode::GetAttributeText(int index) const
 
 CAnyContainer CXmlNode::GetAttributeValue(int index) const
 {
-    if (index >= 0 && index < GetAttributeCount()) {
-        const CAttribute& attribute = myAttributes[static_cast<std::size_t>(index)];
+    if (index >= 0 && index < myAttributeCount) {
+        const CAttribute& attribute = myAttributeList[index];
         if (!attribute.value) return CAnyContainer(attribute.text);
     }
     return CloneValue(GetAttributeRef(index));
@@ -328,9 +441,8 @@ void CXmlNode::AddAttribute(const std::string& name, const CAnyContainer& value)
         AddAttributeText(name, *text);
         return;
     }
-    AppendAttribute(name);
     // A copy of its own: the caller's container keeps its value.
-    myAttributes.back().value.reset(new CAnyContainer(CloneValue(value)));
+    AppendAttribute(name).value.reset(new CAnyContainer(CloneValue(value)));
 }
 
 void CXmlNode::AddAttributeText(const std::string& name, const std::string& text)
@@ -341,18 +453,18 @@ void CXmlNode::AddAttributeText(const std::string& name, const std::string& text
 
 void CXmlNode::AppendAttributeText(const std::string& name, const std::string& text)
 {
-    AppendAttribute(name);
-    myAttributes.back().text = text;
-    myAttributes.back().hasText = true;
+    CAttribute& attribute = AppendAttribute(name);
+    attribute.text = text;
+    attribute.hasText = true;
 }
 
 void CXmlNode::Clear()
 {
-    if (!myChildren.empty()) FreeChildren();
+    if (myChildCount > 0) FreeChildren();
+    ReleaseLists();
     myParent = nullptr;
     myName.clear();
     myContent.clear();
-    myAttributes.clear();
     myAttributeIndex.reset();
 }
 
@@ -364,8 +476,9 @@ void CXmlNode::FreeChildren()
     // while the slot is still in the cache, in batches under one lock each;
     // a read tree lies in its slots in document order, so the pool hands
     // them out again one after another in memory.
-    std::vector<CXmlNode*> pending(myChildren.rbegin(), myChildren.rend());
-    myChildren.clear();
+    std::vector<CXmlNode*> pending(myChildList, myChildList + myChildCount);
+    std::reverse(pending.begin(), pending.end());
+    myChildCount = 0;
     const std::size_t BATCH = 256;
     void* batch[BATCH];
     std::size_t batched = 0;
@@ -373,11 +486,11 @@ void CXmlNode::FreeChildren()
         CXmlNode* node = pending.back();
         pending.pop_back();
         if (!node) continue;
-        for (auto child = node->myChildren.rbegin(); child != node->myChildren.rend(); ++child) {
-            __builtin_prefetch(*child);
-            pending.push_back(*child);
+        for (int i = node->myChildCount - 1; i >= 0; --i) {
+            __builtin_prefetch(node->myChildList[i]);
+            pending.push_back(node->myChildList[i]);
         }
-        node->myChildren.clear();
+        node->myChildCount = 0;
         // What delete does, with the memory kept for the batch.
         node->~CXmlNode();
         batch[batched++] = node;

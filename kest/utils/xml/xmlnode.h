@@ -14,6 +14,41 @@
 
 namespace kest {
 
+// Room for the child and attribute lists of one read document, handed out
+// from a few large pieces, so that reading a document makes no heap
+// allocation per list. It lives while a node still keeps a list in it. A
+// tree is used by one thread at a time, so the count of users is plain.
+class CXmlListStore
+{
+public:
+    static CXmlListStore* Create() { return new CXmlListStore; }
+    void AddUser() { ++myUsers; }
+    // Deletes the store with the last user.
+    void ReleaseUser()
+    {
+        if (--myUsers == 0) delete this;
+    }
+    // Room for count objects of T, suitably aligned; never freed alone.
+    template <typename T>
+    T* Take(std::size_t count)
+    {
+        return static_cast<T*>(TakeBytes(count * sizeof(T)));
+    }
+
+private:
+    CXmlListStore() : myUsers(1), myFree(nullptr), myLeft(0), myNextPiece(16384) {}
+    ~CXmlListStore();
+    CXmlListStore(const CXmlListStore&) = delete;
+    CXmlListStore& operator=(const CXmlListStore&) = delete;
+    void* TakeBytes(std::size_t bytes);
+
+    long myUsers;
+    std::vector<void*> myPieces;
+    unsigned char* myFree;
+    std::size_t myLeft;
+    std::size_t myNextPiece;
+};
+
 class CXmlNode : public CMemoryPoolObject<CXmlNode, 5000>
 {
 public:
@@ -40,14 +75,14 @@ public:
     CXmlNode* GetParent() const { return myParent; }
     void SetParent(CXmlNode* parent) { myParent = parent; }
 
-    int GetChildCount() const { return static_cast<int>(myChildren.size()); }
+    int GetChildCount() const { return myChildCount; }
     // Null for an index outside the list.
     CXmlNode* GetChild(int index) const;
     // Takes ownership and sets the child's parent. Null or this node itself
     // is ignored.
     void AddChild(CXmlNode* child);
 
-    int GetAttributeCount() const { return static_cast<int>(myAttributes.size()); }
+    int GetAttributeCount() const { return myAttributeCount; }
     // Empty when no attribute has the index.
     const std::string& GetAttributeName(int index) const;
     // A fresh container holding a copy of the value, so that keeping or
@@ -67,7 +102,7 @@ public:
     // made until one is asked for (GetAttributeRef).
     void AddAttributeText(const std::string& name, const std::string& text);
     // Room for that many attributes in all.
-    void ReserveAttributes(std::size_t count) { myAttributes.reserve(count); }
+    void ReserveAttributes(std::size_t count);
     // The value as text (what the writer writes); typed values are printed
     // once and kept. Empty for an index outside the list.
     const std::string& GetAttributeText(int index) const;
@@ -94,17 +129,40 @@ private:
         mutable bool hasText;
     };
     int FindAttribute(const std::string& name) const;
-    void AppendAttribute(const std::string& name);
+    // A new attribute at the end, with its name set; the index follows.
+    CAttribute& AppendAttribute(const std::string& name);
     // For the reader, whose names come without repeats.
     void AppendAttributeText(const std::string& name, const std::string& text);
     // Destroys the children and their subtrees.
     void FreeChildren();
+    // Moves a list to the heap with room for at least that many entries.
+    void GrowChildren(int room);
+    void GrowAttributes(int room);
+    // Destroys the attributes and gives back both lists' room.
+    void ReleaseLists();
+    // For the reader: lists of exactly the given length in the store,
+    // filled by the caller (attributes are constructed here, empty).
+    void UseStore(CXmlListStore* store);
+    CAttribute* StoreAttributes(CXmlListStore* store, int count);
+    void StoreChildren(CXmlListStore* store, CXmlNode* const* children, int count);
+    // Past this many attributes a node looks names up in an index.
+    static const int INDEXED_ATTRIBUTES = 16;
+    // Makes the index when the count asks for one.
+    void IndexAttributes();
 
     CXmlNode* myParent;
     std::string myName;
     std::string myContent;
-    std::vector<CXmlNode*> myChildren;
-    std::vector<CAttribute> myAttributes;
+    // Each list lies on the heap (room at least the count) or, for a read
+    // node, in the document's store (room 0, the length is the count).
+    CXmlNode** myChildList;
+    int myChildCount;
+    int myChildRoom;
+    CAttribute* myAttributeList;
+    int myAttributeCount;
+    int myAttributeRoom;
+    // The store a list lies in; this node is one of its users.
+    CXmlListStore* myStore;
     // Name to index, made only once a node has many attributes.
     std::unique_ptr<std::unordered_map<std::string, int> > myAttributeIndex;
 };

@@ -38,7 +38,7 @@ void CXmlHandlerInterface::StartElementTexts(const std::string& name, const CXml
 }
 
 CXmlParser::CXmlParser(CXmlHandlerInterface* handler)
-    : myState(STATE_START), myHandler(nullptr), myTree(nullptr), myPairCount(0)
+    : myState(STATE_START), myHandler(nullptr), myTree(nullptr), myPairCount(0), myViewCount(0)
 {
     SetHandler(handler);
 }
@@ -285,33 +285,103 @@ void CXmlParser::ReadTag(std::string_view tag)
     // What is left once the attributes are read: the element name.
     std::string_view rest = tag.substr(begin, end - begin);
     myPairCount = 0;
-    if (Find(rest.data(), rest.data() + rest.size(), '=')) {
+    myViewCount = 0;
+    std::size_t stop = 0;
+    while (stop < rest.size() && IsXmlNameChar(rest[stop])) ++stop;
+    if (stop < rest.size() && rest[stop] == ' ' && ReadPlainAttributes(rest, stop)) {
+        // stop is the end of the element name again.
+    } else if (Find(rest.data() + stop, rest.data() + rest.size(), '=')) {
         if (!ReadAttributes(tag, begin, end)) {
             myPairCount = 0;
             return;
         }
+        ViewPairs();
         rest = myFront;
+        stop = 0;
+        while (stop < rest.size() && IsXmlNameChar(rest[stop])) ++stop;
     }
-    std::size_t stop = 0;
-    while (stop < rest.size() && IsXmlNameChar(rest[stop])) ++stop;
     if (stop == 0) {
         myPairCount = 0;
+        myViewCount = 0;
         return;
     }
     const bool empty = rest.back() == '/';
+    const std::string_view name = rest.substr(0, stop);
     if (myTree) {
-        CXmlNode* node = myTree->OpenDirect(rest.substr(0, stop));
-        if (myPairCount > 0) myTree->AddAttributesDirect(node, OrderedAttributes());
+        CXmlNode* node = myTree->OpenDirect(name);
+        if (myViewCount > 0) {
+            OrderViews();
+            myTree->AddAttributesDirect(node, myViews.data(), myOrder.data(), myOrder.size());
+        }
         if (empty) myTree->CloseDirect();
         myPairCount = 0;
+        myViewCount = 0;
         return;
     }
-    myName.assign(rest.data(), stop);
+    const CXmlAttributeTexts& attributes = OrderedAttributes();
+    // After the views are read: myFront may hold the name.
+    myName.assign(name.data(), name.size());
     if (myHandler) {
-        myHandler->StartElementTexts(myName, OrderedAttributes());
+        myHandler->StartElementTexts(myName, attributes);
         if (empty) myHandler->EndElement(myName);
     }
     myPairCount = 0;
+    myViewCount = 0;
+}
+
+bool CXmlParser::ReadPlainAttributes(std::string_view text, std::size_t& stop)
+{
+    // text is trimmed and text[stop] the blank after the element name. Each
+    // attribute is one blank, a name, "=" and a double-quoted value; at the
+    // end may stand one blank and a "/". The general reading gives the same
+    // for this form.
+    const char* const all = text.data();
+    const char* const end = all + text.size();
+    const char* at = all + stop;
+    myViewCount = 0;
+    while (at < end && *at == ' ') {
+        const char* name = at + 1;
+        const char* nameEnd = name;
+        while (nameEnd < end && IsXmlNameChar(*nameEnd)) ++nameEnd;
+        if (nameEnd == name) {
+            if (nameEnd == end - 1 && *nameEnd == '/') break;
+            myViewCount = 0;
+            return false;
+        }
+        if (end - nameEnd < 3 || nameEnd[0] != '=' || nameEnd[1] != '"') {
+            myViewCount = 0;
+            return false;
+        }
+        const char* value = nameEnd + 2;
+        const char* closing = Find(value, end, '"');
+        if (!closing) {
+            myViewCount = 0;
+            return false;
+        }
+        if (myViewCount == myViews.size()) myViews.emplace_back();
+        CAttributeView& view = myViews[myViewCount++];
+        view.name = std::string_view(name, static_cast<std::size_t>(nameEnd - name));
+        view.value = std::string_view(value, static_cast<std::size_t>(closing - value));
+        view.decode = Find(value, closing, '&') != nullptr;
+        at = closing + 1;
+    }
+    // Only the end, or a "/" that ends the tag, may follow.
+    if (at != end && !(at == end - 1 && *at == '/') && !(at == end - 2 && at[0] == ' ' && at[1] == '/')) {
+        myViewCount = 0;
+        return false;
+    }
+    return myViewCount > 0;
+}
+
+void CXmlParser::ViewPairs()
+{
+    if (myViews.size() < myPairCount) myViews.resize(myPairCount);
+    for (std::size_t i = 0; i < myPairCount; ++i) {
+        myViews[i].name = myPairs[i].first;
+        myViews[i].value = myPairs[i].second;
+        myViews[i].decode = false;
+    }
+    myViewCount = myPairCount;
 }
 
 std::string CXmlParser::ParseAttributes(const std::string& text)
@@ -393,38 +463,74 @@ bool CXmlParser::ReadAttributes(std::string_view text, std::size_t begin, std::s
     return true;
 }
 
-const CXmlAttributeTexts& CXmlParser::OrderedAttributes()
+void CXmlParser::OrderViews()
 {
     // By name (byte order) and stable, so the first of a name comes first;
-    // later ones of the same name are dropped.
-    myOrder.resize(myPairCount);
-    for (std::size_t i = 0; i < myPairCount; ++i) myOrder[i] = i;
-    auto less = [this](std::size_t a, std::size_t b) { return myPairs[a].first < myPairs[b].first; };
-    if (myPairCount > 32) {
+    // later ones of the same name are dropped. The writer writes names in
+    // order, so the usual tag is sorted already.
+    myOrder.resize(myViewCount);
+    for (std::size_t i = 0; i < myViewCount; ++i) myOrder[i] = i;
+    auto less = [this](std::size_t a, std::size_t b) { return myViews[a].name < myViews[b].name; };
+    if (myViewCount > 32) {
         std::stable_sort(myOrder.begin(), myOrder.end(), less);
     } else {
-        for (std::size_t i = 1; i < myPairCount; ++i) {
+        for (std::size_t i = 1; i < myViewCount; ++i) {
             const std::size_t moving = myOrder[i];
             std::size_t j = i;
             for (; j > 0 && less(moving, myOrder[j - 1]); --j) myOrder[j] = myOrder[j - 1];
             myOrder[j] = moving;
         }
     }
-    myOrdered.clear();
-    for (std::size_t i = 0; i < myPairCount; ++i) {
-        const std::pair<std::string, std::string>& pair = myPairs[myOrder[i]];
-        if (!myOrdered.empty() && *myOrdered.back().first == pair.first) continue;
-        myOrdered.emplace_back(&pair.first, &pair.second);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < myViewCount; ++i) {
+        if (kept > 0 && myViews[myOrder[kept - 1]].name == myViews[myOrder[i]].name) continue;
+        myOrder[kept++] = myOrder[i];
     }
+    myOrder.resize(kept);
+}
+
+const CXmlAttributeTexts& CXmlParser::OrderedAttributes()
+{
+    myOrdered.clear();
+    if (myViewCount == 0) return myOrdered;
+    OrderViews();
+    // Views read in place become texts of their own first.
+    if (myPairCount == 0) {
+        if (myPairs.size() < myViewCount) myPairs.resize(myViewCount);
+        for (std::size_t i = 0; i < myViewCount; ++i) {
+            CAttributeView& view = myViews[i];
+            std::pair<std::string, std::string>& pair = myPairs[i];
+            pair.first.assign(view.name.data(), view.name.size());
+            pair.second.clear();
+            if (view.decode) XmlDecodeEntitiesAppend(view.value.data(), view.value.size(), pair.second);
+            else pair.second.assign(view.value.data(), view.value.size());
+        }
+        myPairCount = myViewCount;
+    }
+    for (std::size_t index : myOrder) myOrdered.emplace_back(&myPairs[index].first, &myPairs[index].second);
     return myOrdered;
 }
 
-CXmlHandler::CXmlHandler() : myRoot(nullptr), myCurrent(nullptr), myNextTake(16) {}
+CXmlHandler::CXmlHandler() : myRoot(nullptr), myCurrent(nullptr), myNextTake(16), myStore(nullptr) {}
 
 CXmlHandler::~CXmlHandler()
 {
     AdoptGathered();
     ReturnSpareSlots();
+    ReleaseStore();
+}
+
+CXmlListStore* CXmlHandler::Store()
+{
+    if (!myStore) myStore = CXmlListStore::Create();
+    return myStore;
+}
+
+void CXmlHandler::ReleaseStore()
+{
+    // The nodes that use the store keep it alive.
+    if (myStore) myStore->ReleaseUser();
+    myStore = nullptr;
 }
 
 void CXmlHandler::ReturnSpareSlots()
@@ -446,6 +552,7 @@ void CXmlHandler::EndDocument()
 {
     AdoptGathered();
     ReturnSpareSlots();
+    ReleaseStore();
 }
 
 void CXmlHandler::Characters(const std::string& text)
@@ -501,11 +608,21 @@ CXmlNode* CXmlHandler::OpenDirect(std::string_view name)
     return node;
 }
 
-void CXmlHandler::AddAttributesDirect(CXmlNode* node, const CXmlAttributeTexts& attributes)
+template <typename TView>
+void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const std::size_t* order,
+                                      std::size_t count)
 {
-    node->ReserveAttributes(attributes.size());
+    CXmlNode::CAttribute* attributes = node->StoreAttributes(Store(), static_cast<int>(count));
     // The reader gives each name once.
-    for (const auto& attribute : attributes) node->AppendAttributeText(*attribute.first, *attribute.second);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TView& view = views[order[i]];
+        CXmlNode::CAttribute& attribute = attributes[i];
+        attribute.name.assign(view.name.data(), view.name.size());
+        if (view.decode) XmlDecodeEntitiesAppend(view.value.data(), view.value.size(), attribute.text);
+        else attribute.text.assign(view.value.data(), view.value.size());
+        attribute.hasText = true;
+    }
+    node->IndexAttributes();
 }
 
 void CXmlHandler::TextDirect(std::string_view text)
@@ -521,9 +638,7 @@ void CXmlHandler::CloseDirect()
     if (!myLevels.empty() && myLevels.back().first == myCurrent) {
         const std::size_t begin = myLevels.back().second;
         if (begin < myGathered.size()) {
-            std::vector<CXmlNode*>& children = myCurrent->myChildren;
-            children.insert(children.end(), myGathered.begin() + static_cast<std::ptrdiff_t>(begin),
-                            myGathered.end());
+            myCurrent->StoreChildren(Store(), myGathered.data() + begin, static_cast<int>(myGathered.size() - begin));
             myGathered.resize(begin);
         }
         myLevels.pop_back();
@@ -536,8 +651,8 @@ void CXmlHandler::AdoptGathered()
     while (!myLevels.empty()) {
         CXmlNode* node = myLevels.back().first;
         const std::size_t begin = myLevels.back().second;
-        node->myChildren.insert(node->myChildren.end(),
-                                myGathered.begin() + static_cast<std::ptrdiff_t>(begin), myGathered.end());
+        if (begin < myGathered.size())
+            node->StoreChildren(Store(), myGathered.data() + begin, static_cast<int>(myGathered.size() - begin));
         myGathered.resize(begin);
         myLevels.pop_back();
     }

@@ -85,7 +85,15 @@ private:
     // what is left of the tag (the element name) goes to myFront. False
     // when the tag has no element name before an attribute.
     bool ReadAttributes(std::string_view text, std::size_t begin, std::size_t end);
-    // The pairs by name, first of each name only, for the handler.
+    // The attributes of the usual form, name="value" after single blanks,
+    // read in place into myViews; false (and nothing kept) for any other
+    // form, which ReadAttributes then reads.
+    bool ReadPlainAttributes(std::string_view text, std::size_t& stop);
+    // Views on the pairs ReadAttributes made.
+    void ViewPairs();
+    // myOrder: the views by name, first of each name only.
+    void OrderViews();
+    // The ordered views as texts, for a handler other than the tree builder.
     const CXmlAttributeTexts& OrderedAttributes();
 
     EState myState;
@@ -103,6 +111,16 @@ private:
     std::string myName;
     std::vector<std::pair<std::string, std::string> > myPairs;
     std::size_t myPairCount;
+    // One attribute as read: its value still holds entities when decode is
+    // set (an attribute read in place).
+    struct CAttributeView
+    {
+        std::string_view name;
+        std::string_view value;
+        bool decode;
+    };
+    std::vector<CAttributeView> myViews;
+    std::size_t myViewCount;
     std::vector<std::size_t> myOrder;
     CXmlAttributeTexts myOrdered;
     std::string myFileText;
@@ -141,10 +159,14 @@ private:
     // while their parent is open and given to it in one piece when it
     // closes (or when the document ends, for elements left open).
     CXmlNode* OpenDirect(std::string_view name);
-    void AddAttributesDirect(CXmlNode* node, const CXmlAttributeTexts& attributes);
+    // The attribute views in the given order, into a fresh node.
+    template <typename TView>
+    void AddAttributesDirect(CXmlNode* node, const TView* views, const std::size_t* order, std::size_t count);
     void TextDirect(std::string_view text);
     void CloseDirect();
     void AdoptGathered();
+    CXmlListStore* Store();
+    void ReleaseStore();
 
     CXmlNode* myRoot;
     CXmlNode* myCurrent;
@@ -155,6 +177,8 @@ private:
     // element where its own begin.
     std::vector<CXmlNode*> myGathered;
     std::vector<std::pair<CXmlNode*, std::size_t> > myLevels;
+    // Where the lists of this document's nodes go; made on first need.
+    CXmlListStore* myStore;
 };
 
 // Reads a whole file or text into a tree; null when there is no element.
