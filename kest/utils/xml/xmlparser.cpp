@@ -511,7 +511,7 @@ const CXmlAttributeTexts& CXmlParser::OrderedAttributes()
     return myOrdered;
 }
 
-CXmlHandler::CXmlHandler() : myRoot(nullptr), myCurrent(nullptr), myNextTake(16), myStore(nullptr) {}
+CXmlHandler::CXmlHandler() : myRoot(nullptr), myCurrent(nullptr), mySpareUsed(0), myNextTake(16), myStore(nullptr) {}
 
 CXmlHandler::~CXmlHandler()
 {
@@ -535,8 +535,9 @@ void CXmlHandler::ReleaseStore()
 
 void CXmlHandler::ReturnSpareSlots()
 {
-    CXmlNode::GetPool()->FreeMany(mySpare.data(), mySpare.size());
+    CXmlNode::GetPool()->FreeMany(mySpare.data() + mySpareUsed, mySpare.size() - mySpareUsed);
     mySpare.clear();
+    mySpareUsed = 0;
     myNextTake = 16;
 }
 
@@ -562,14 +563,17 @@ void CXmlHandler::Characters(const std::string& text)
 
 CXmlNode* CXmlHandler::NewNode()
 {
-    if (mySpare.empty()) {
+    if (mySpareUsed == mySpare.size()) {
+        mySpareUsed = 0;
         // Small documents take few slots, big ones ever more at a time.
         mySpare.resize(myNextTake);
         CXmlNode::GetPool()->AllocateMany(sizeof(CXmlNode), mySpare.data(), mySpare.size());
         if (myNextTake < 1024) myNextTake *= 2;
     }
-    void* slot = mySpare.back();
-    mySpare.pop_back();
+    // In the order the pool gave them: the tree then lies in the order of
+    // the pool's free list, which freeing it keeps in one direction through
+    // memory, so both ways run with the cache's prefetching.
+    void* slot = mySpare[mySpareUsed++];
     return slot ? new (slot) CXmlNode : CXmlNode::CreateNewNode();
 }
 

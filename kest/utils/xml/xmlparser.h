@@ -172,6 +172,7 @@ private:
     CXmlNode* myCurrent;
     // Node slots taken from the pool ahead, many under one lock.
     std::vector<void*> mySpare;
+    std::size_t mySpareUsed;
     std::size_t myNextTake;
     // The gathered children of all open elements, and for each open
     // element where its own begin.
