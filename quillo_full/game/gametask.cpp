@@ -174,7 +174,8 @@ void CQuilloTask::CQuilloTaskImpl::Update()
     if (myPauseCount != 0 || !myPlay) return;
     myPlay->Update();
     const bool finished = myPlay->IsLevelFinished();
-    if (finished || myPlaybackEnded) CheckLevelEnd(finished);
+    // A level skipped ("LoadNextLevel()") ends as a solved one, stars or not.
+    if (finished || myPlaybackEnded || myLevelFinished) CheckLevelEnd(finished);
 }
 
 void CQuilloTask::CQuilloTaskImpl::CheckLevelEnd(bool finished)

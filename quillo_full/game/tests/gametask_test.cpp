@@ -257,6 +257,23 @@ TEST_F(GameTaskTest, TheWaitAndPausesHoldTheLevelEnd)
     EXPECT_EQ(Take(), (Strings{"fade out 1000"}));
 }
 
+TEST_F(GameTaskTest, ASkippedLevelEndsAsASolvedOneWithoutItsStars)
+{
+    Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");
+    Frame(17);
+    Run("Game::LoadNextLevel()");
+    Frame(17);
+    Frame(1000);
+    EXPECT_EQ(Take(), (Strings{"load data/levels/a.xml", "step", "fade out 1000", "step", "step", "save solution",
+                               "clear", "load data/levels/b.xml", "fade in 3000"}));
+    EXPECT_TRUE(quillo::CQuilloLevelList::GetSingletonPtr()->IsLevelCompleted(1));
+    // The next level plays on, and is skipped the same way.
+    Frame(17);
+    Run("Game::LoadNextLevel()");
+    Frame(1001);
+    EXPECT_EQ(Take(), (Strings{"step", "fade out 1000", "step", "save solution", "fade in 3000", "Menu start"}));
+}
+
 TEST_F(GameTaskTest, ADroppedSolutionPlaysBackAndEndsWithTheMenu)
 {
     Run("Game::StartSubTask( Game, \"my run.xml\", playback )");
