@@ -107,9 +107,12 @@ void UnloadImage(const std::string& fileName)
 
 void FreeImage(IPixel* surface)
 {
-    CGfxFactory* factory =
-        FactoryOrWarn("Gfx::FreeImage() - no GFXFactory given, cannot free graphics surface.");
-    if (factory) factory->FreeImage(surface);
+    if (theFactory)
+        theFactory->FreeImage(surface);
+    else if (surface && !surface->IsNull())
+        // Given back after its graphics task stopped (a task that quits
+        // after the graphics task): dropping it would leak it.
+        delete surface;
 }
 
 void SetGfxFactory(CGfxFactory* factory)

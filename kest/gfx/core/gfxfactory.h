@@ -6,7 +6,11 @@
 // running without a renderer.
 //
 // Surfaces returned are owned by the caller and given back with
-// Gfx::FreeImage. The factory is owned by whoever installed it.
+// Gfx::FreeImage. The factory is owned by whoever installed it. A surface
+// may outlive the graphics task that made it (its renderer keeps the
+// texture records for the next one, see the graphics tasks' Stop): given
+// back while no factory is current, it is deleted all the same, and its
+// destructor lets go of a texture whose renderer object is already gone.
 // Main thread only.
 #ifndef KEST_GFX_CORE_GFXFACTORY_H
 #define KEST_GFX_CORE_GFXFACTORY_H

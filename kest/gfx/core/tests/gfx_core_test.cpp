@@ -62,11 +62,32 @@ TEST(GfxFrontTest, WithoutFactoryEveryCallWarnsAndGivesTheNullSurface)
     EXPECT_EQ(log.Count("Gfx::LoadImage() - no GFXFactory given, cannot create graphics surface."), 1);
     EXPECT_EQ(log.Count("Gfx::PreloadImage() - no GFXFactory given, cannot preload graphics surface."), 1);
     EXPECT_EQ(log.Count("Gfx::UnloadImage()"), 1);
-    EXPECT_EQ(log.Count("Gfx::FreeImage() - no GFXFactory given, cannot free graphics surface."), 1);
+    // Giving back the null surface asks nothing of anybody.
+    EXPECT_EQ(log.Count("Gfx::FreeImage()"), 0);
     for (const auto& line : log.lines) EXPECT_EQ(line.second, LOG_WARNING);
 
     log.Clear();
     EXPECT_TRUE(Gfx::NewBuffer(8, 8, CColor<unsigned char>(1, 2, 3, 4))->IsNull());
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// A surface that outlived its graphics task: given back without a factory,
+// it is deleted all the same (dropping it would leak it).
+TEST(GfxFrontTest, WithoutFactoryASurfaceGivenBackIsDeleted)
+{
+    struct CSurface : CPixelNull
+    {
+        explicit CSurface(int& deleted) : deleted(deleted) {}
+        ~CSurface() override { ++deleted; }
+        bool IsNull() const override { return false; }
+        int& deleted;
+    };
+    Gfx::SetGfxFactory(nullptr);
+    kest_test::CLogCapture log;
+    int deleted = 0;
+    Gfx::FreeImage(new CSurface(deleted));
+    Gfx::FreeImage(nullptr);
+    EXPECT_EQ(deleted, 1);
     EXPECT_TRUE(log.lines.empty());
 }
 

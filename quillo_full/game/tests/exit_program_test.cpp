@@ -1,0 +1,89 @@
+// The real programs quit while the game task plays a level, from a timed
+// line and on SIGTERM, with the graphics task stopped before the game and
+// after it (the kernel stops tasks by their priority numbers, so a script
+// decides which goes first). Every way ends with code 0, the graphics shut
+// down and, in the sanitizer build, no leak report: surfaces the game still
+// holds when the graphics task has gone are freed all the same.
+#include "quillo_full/flow/tests/gameprogram.h"
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+struct SExitCase
+{
+    const char* program;
+    bool direct3D;
+    int gfxPriority;  // 20: before the game's 30; 50: after it
+};
+
+class ExitProgramTest : public quillo_test::CGameProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        CGameProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(myRun.Write("data/levels/timed.xml", "<Level version=\"1.8.0\" >\n</Level>\n"));
+    }
+
+    // The level starts and ends by a timed line at 100 ms of level time;
+    // with timedQuit the program quits at 400 ms, during the fade.
+    std::string Script(const SExitCase& c, bool timedQuit) const
+    {
+        const std::string gfx = std::to_string(c.gfxPriority);
+        std::string script = c.direct3D ? "taskload( d3d )\n"
+                                          "starttask( window, Window, 1000, 1024, 768, 32, 0, 1, \"" +
+                                              myCaption + "\" )\nd3d_use_sprite_device = 0\n"
+                                        : "taskload( opengl )\n"
+                                          "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"" +
+                                              myCaption + "\" )\n";
+        script += "starttask( event, Event, 5 )\n"
+                  "starttask( gfx, Gfx, " + gfx + " )\n"
+                  "starttask( quillo, Game, 30 )\n"
+                  "Game::StartSubTask( Game, \"data/levels/timed.xml\" )\n"
+                  "Game::SetTimeout( \"Game::GameSetLevelEnd( 1 )\", 100 )\n";
+        if (timedQuit) script += "Game::SetTimeout( \"quit\", 400 )\n";
+        return script;
+    }
+
+    static std::string Name(const SExitCase& c)
+    {
+        return std::string(c.program) + " with the graphics task at " + std::to_string(c.gfxPriority);
+    }
+
+    static void ExpectCleanExit(const kest_test::SProgramResult& result, const std::string& name)
+    {
+        EXPECT_EQ(result.exitCode, 0) << name;
+        EXPECT_EQ(result.errors.find("LeakSanitizer"), std::string::npos) << name << ":\n" << result.errors;
+        EXPECT_EQ(result.errors.find("AddressSanitizer"), std::string::npos) << name << ":\n" << result.errors;
+        EXPECT_EQ(result.With("Level end: data/levels/timed.xml").size(), 1u) << name;
+        EXPECT_EQ(result.With("GfxShutDown complete").size(), 1u) << name;
+    }
+};
+
+const SExitCase theCases[] = {
+    {QUILLO_OPENGL_PATH, false, 20},
+    {QUILLO_OPENGL_PATH, false, 50},
+    {QUILLO_FULL_PATH, true, 20},
+    {QUILLO_FULL_PATH, true, 50},
+};
+
+TEST_F(ExitProgramTest, QuitFromATimedLineDuringTheLevelEndLeavesNothingBehind)
+{
+    for (const SExitCase& c : theCases)
+        ExpectCleanExit(myRun.RunScriptWithWindow(c.program, Script(c, true), 120), Name(c));
+}
+
+TEST_F(ExitProgramTest, SigtermDuringTheLevelEndLeavesNothingBehind)
+{
+    for (const SExitCase& c : theCases) {
+        ASSERT_FALSE(Start(c.program, Script(c, false)).empty()) << Name(c);
+        EXPECT_TRUE(WaitForLog("Level end: data/levels/timed.xml")) << Name(c);
+        myRun.Signal(SIGTERM);
+        ExpectCleanExit(Finish(), Name(c));
+    }
+}
+
+} // namespace
