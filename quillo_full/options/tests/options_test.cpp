@@ -141,6 +141,19 @@ TEST_F(OptionsTest, FirstStartWritesTheDefaultFilesWithTheBuiltInValues)
     CGlobalOptions::ShutDown();  // no store: nothing happens
 }
 
+TEST_F(OptionsTest, TheShippedDefaultFilesHoldTheBuiltInValues)
+{
+    // A shipped file that drifts from the built-in values changes every
+    // player's game (automatic updates once came on that way).
+    ASSERT_NE(CGlobalOptions::GetSingletonPtr(), nullptr);
+    for (const char* name : {"default_debugoptions.xml", "default_gameoptions.xml", "default_gameplayoptions.xml"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(kest_test::ReadText(std::string(KEST_DATA) + "/dev/" + name),
+                  kest_test::ReadText(std::string("data/dev/") + name));
+    }
+}
+
 TEST_F(OptionsTest, UserFileOverDefaultFileOverBuiltInValues)
 {
     kest_test::WriteText("data/dev/default_gameoptions.xml",
