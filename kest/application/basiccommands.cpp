@@ -44,6 +44,8 @@ const char* const USAGE_STOPTASK = "Error: StopTask( taskname ) requires atleast
 const char* const USAGE_NOT = "Error: Not( value ) requires at least one parameter.";
 const char* const USAGE_SETFOCUSLOSE =
     "Error: SetFocusLose( boolean ) requires atleast one parameter.";
+const char* const USAGE_SETFRAMETIME =
+    "Error: SetFrameTime( milliseconds ) requires atleast one parameter.";
 
 } // namespace
 
@@ -63,6 +65,7 @@ void RegisterBasicCommands()
     factory->AddCommand(BASIC_LIBRARY, "stoptask", new CConsoleCmdStopTask);
     factory->AddCommand(BASIC_LIBRARY, "not", new CConsoleCmdNot);
     factory->AddCommand(BASIC_LIBRARY, "setfocuslose", new CConsoleCmdSetFocusLose);
+    factory->AddCommand(BASIC_LIBRARY, "setframetime", new CConsoleCmdSetFrameTime);
 }
 
 //-----------------------------------------------------------------------------
@@ -213,5 +216,18 @@ std::string CConsoleCmdSetFocusLose::Execute(CConsoleArgs* args)
 }
 
 std::string CConsoleCmdSetFocusLose::ExecuteNoArgs() { return USAGE_SETFOCUSLOSE; }
+
+std::string CConsoleCmdSetFrameTime::Execute(CConsoleArgs* args)
+{
+    if (!args || args->Empty() || !args->IsType(0, CVariable::TYPE_NUMBER)) return USAGE_SETFRAMETIME;
+    const double ms = args->GetNumber(0);
+    if (!(ms >= 0 && ms <= MAX_MS) || ms != std::floor(ms))
+        return "Error: SetFrameTime() - the frame time must be a whole number of milliseconds from 0 to " +
+               std::to_string(MAX_MS);
+    CKernel::GetSingletonPtr()->SetFrameTime(static_cast<unsigned>(ms));
+    return std::string();
+}
+
+std::string CConsoleCmdSetFrameTime::ExecuteNoArgs() { return USAGE_SETFRAMETIME; }
 
 } // namespace kest

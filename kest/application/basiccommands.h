@@ -1,7 +1,7 @@
 // The "basic" command library: what the start-up script needs to load
 // backends, start, pause, resume and stop tasks, quit, load further scripts,
-// negate a value and set the focus behaviour. RegisterBasicCommands creates
-// the nine commands once per process and puts them into the command
+// negate a value, set the focus behaviour and the frame time.
+// RegisterBasicCommands creates the ten commands once per process and puts them into the command
 // factory's "basic" library; the application factory attaches it to the main
 // console. The commands are never deleted.
 //
@@ -97,6 +97,17 @@ public:
 class CConsoleCmdSetFocusLose : public CConsoleCommand
 {
 public:
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+};
+
+// setframetime( ms ): every main-loop pass moves the clock on by exactly ms
+// (0 to MAX_MS; 0: real time again), see CKernel::SetFrameTime.
+class CConsoleCmdSetFrameTime : public CConsoleCommand
+{
+public:
+    static constexpr unsigned MAX_MS = 1000;
+
     std::string Execute(CConsoleArgs* args) override;
     std::string ExecuteNoArgs() override;
 };

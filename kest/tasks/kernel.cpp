@@ -2,6 +2,7 @@
 
 #include "kest/tasks/fakethread.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/timer/timer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,31 @@ public:
 
 private:
     std::vector<const CTask*>& myMoving;
+};
+
+// The global time while a frame time is set: moved on by the kernel only.
+class CFrameClock : public IGlobalTimerImpl
+{
+public:
+    explicit CFrameClock(unsigned start) : myTime(start) {}
+    unsigned GetTime() override { return myTime; }
+    void Advance(unsigned ms) { myTime += ms; }
+
+private:
+    unsigned myTime;
+};
+
+// Real time after a frame time, going on from where the frame clock stood,
+// so no timer sees the time go back.
+class CRealTimeFrom : public IGlobalTimerImpl
+{
+public:
+    explicit CRealTimeFrom(unsigned start) : myOffset(start - myReal.GetTime()) {}
+    unsigned GetTime() override { return myReal.GetTime() + myOffset; }
+
+private:
+    CGlobalTimerImplTimeH myReal;
+    unsigned myOffset;
 };
 
 } // namespace
@@ -61,6 +87,7 @@ CKernel::CKernel()
       myExitCode(0),
       myPauseOnFocusLoss(true),
       myTearingDown(false),
+      myFrameTime(0),
       myIdleAsked(false),
       myIdleTime(0),
       myInPass(false),
@@ -168,6 +195,21 @@ void CKernel::EndOnError(int code)
 
 void CKernel::SetPauseOnFocusLoss(bool on) { myPauseOnFocusLoss = on; }
 
+void CKernel::SetFrameTime(unsigned ms)
+{
+    const bool wasSet = myFrameTime != 0;
+    myFrameTime = ms;
+    if (ms != 0)
+    {
+        // Whoever installed another source since (an input playback) keeps it.
+        if (!wasSet || !dynamic_cast<CFrameClock*>(GetGlobalTimerImpl()))
+            SetGlobalTimerImpl(new CFrameClock(GetGlobalTime()));
+    }
+    else if (wasSet && dynamic_cast<CFrameClock*>(GetGlobalTimerImpl()))
+        SetGlobalTimerImpl(new CRealTimeFrom(GetGlobalTime()));
+    if (CEventBridge* bridge = CEventBridge::GetSingletonPtr()) bridge->HoldFocus(ms != 0);
+}
+
 void CKernel::IdleFor(unsigned ms)
 {
     if (!myIdleAsked || ms < myIdleTime) myIdleTime = ms;
@@ -176,6 +218,8 @@ void CKernel::IdleFor(unsigned ms)
 
 void CKernel::SleepWhileIdle()
 {
+    // The clock stands still between passes: sleeping would only waste time.
+    if (myFrameTime != 0) return;
     if (!myIdleAsked || myRunning.empty() || myQuit) return;
     unsigned idle = myIdleTime;
     if (HasFocus())
@@ -261,6 +305,8 @@ void CKernel::RunPass()
     // A pass started from inside a pass would reuse the walk; refuse it.
     if (myInPass) return;
     if (myPurge) PurgeDeadTasks();
+    if (myFrameTime != 0)
+        if (CFrameClock* clock = dynamic_cast<CFrameClock*>(GetGlobalTimerImpl())) clock->Advance(myFrameTime);
 
     myIdleAsked = false;
     myInPass = true;

@@ -87,6 +87,14 @@ public:
     void SetPauseOnFocusLoss(bool on);
     bool GetPauseOnFocusLoss() const { return myPauseOnFocusLoss; }
 
+    // ms > 0: from now on the program's clock (the global time) moves on by
+    // exactly ms at the start of every pass, whatever the real time, Run()
+    // does not sleep, and the window counts as focused (the event bridge
+    // holds the focus): a run repeats frame for frame, for tests that compare
+    // frames. 0: real time again, counting on from the clock's reading.
+    void SetFrameTime(unsigned ms);
+    unsigned GetFrameTime() const { return myFrameTime; }
+
     // First running, else paused task with exactly this name; null if none.
     CTask* GetTask(const std::string& name) const;
 
@@ -136,6 +144,7 @@ private:
     int myExitCode;
     bool myPauseOnFocusLoss;
     bool myTearingDown;
+    unsigned myFrameTime;
     // The shortest idle time asked for in this pass, if any was.
     bool myIdleAsked;
     unsigned myIdleTime;

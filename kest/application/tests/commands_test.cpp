@@ -139,6 +139,15 @@ TEST_F(CommandsTest, LinesYieldTheirResultsAndUsageTexts)
         {"setfocuslose", "Error: SetFocusLose( boolean ) requires atleast one parameter."},
         {"setfocuslose()", "Error: SetFocusLose( boolean ) requires atleast one parameter."},
         {"setfocuslose( 0 )", ""},
+        {"setframetime", "Error: SetFrameTime( milliseconds ) requires atleast one parameter."},
+        {"setframetime( fast )", "Error: SetFrameTime( milliseconds ) requires atleast one parameter."},
+        {"setframetime( -1 )",
+         "Error: SetFrameTime() - the frame time must be a whole number of milliseconds from 0 to 1000"},
+        {"setframetime( 1001 )",
+         "Error: SetFrameTime() - the frame time must be a whole number of milliseconds from 0 to 1000"},
+        {"setframetime( 16.5 )",
+         "Error: SetFrameTime() - the frame time must be a whole number of milliseconds from 0 to 1000"},
+        {"setframetime( 0 )", ""},
         {"StartTask( probe )", "probe started"},
         {"starttask( Probe )", "failed to start Probe"},
         {"pausetask( probe )", ""},
@@ -300,9 +309,9 @@ TEST(ApplicationFactoryTest, MainConsoleHasTheBasicLibraryAndNewConsolesHaveNoth
     CConsole* main = CApplicationFactory::GetSingletonPtr()->GetConsole();
     EXPECT_EQ(main, CApplicationFactory::GetSingletonPtr()->GetConsole());
     EXPECT_NE(dynamic_cast<kest::CConsoleBridge*>(main), nullptr);
-    EXPECT_EQ(main->GetCommands().size(), 9u);
+    EXPECT_EQ(main->GetCommands().size(), 10u);
     for (const char* name : {"quit", "load", "taskload", "starttask", "pausetask", "resumetask",
-                             "stoptask", "not", "setfocuslose"})
+                             "stoptask", "not", "setfocuslose", "setframetime"})
         EXPECT_NE(main->GetCommand(name), nullptr) << name;
 
     std::unique_ptr<CConsole> made(CApplicationFactory::GetSingletonPtr()->CreateConsole());

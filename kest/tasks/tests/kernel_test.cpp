@@ -457,6 +457,43 @@ TEST_F(KernelTest, FocusLossPausesNothingWhenSwitchedOffOrQuitting)
     EXPECT_EQ(Running(), Strings{"sleepy"});
 }
 
+TEST_F(KernelTest, FrameTimeMovesTheClockExactlyOncePerPassAndHoldsTheFocus)
+{
+    CProbeTask sleepy(1, "sleepy");
+    sleepy.myPauseOnFocusLoss = true;
+    std::vector<unsigned> seen;
+    sleepy.onUpdate = [&seen] { seen.push_back(kest::GetGlobalTime()); };
+    kernel->AddTask(&sleepy);
+    kest::CEventBridge* bridge = kest::CEventBridge::GetSingletonPtr();
+    bridge->FocusChange(false);
+    ASSERT_EQ(Running(), Strings{});
+
+    // A loss reported before is taken back; the clock starts where it stood.
+    kernel->SetFrameTime(17);
+    EXPECT_TRUE(kernel->HasFocus());
+    EXPECT_EQ(Running(), Strings{"sleepy"});
+    EXPECT_EQ(kest::GetGlobalTime(), 1000u);
+    CFakeClock::Now() += 5000;  // real time no longer counts
+    kernel->Update();
+    bridge->FocusChange(false);  // kept back while held
+    kernel->Update();
+    kernel->Update();
+    EXPECT_EQ(seen, (std::vector<unsigned>{1017, 1034, 1051}));
+    EXPECT_TRUE(kernel->HasFocus());
+    EXPECT_EQ(Running(), Strings{"sleepy"});
+
+    // Back to real time from the clock's reading; the loss kept back arrives.
+    kernel->SetFrameTime(0);
+    const unsigned after = kest::GetGlobalTime();
+    EXPECT_GE(after, 1051u);
+    EXPECT_LT(after, 1051u + 10000u);
+    EXPECT_FALSE(kernel->HasFocus());
+    EXPECT_EQ(Running(), Strings{});
+    bridge->FocusChange(true);
+    EXPECT_EQ(Running(), Strings{"sleepy"});
+    CFakeClock::Install(1000);
+}
+
 TEST_F(KernelTest, FocusLostInsideAPassByTheEventTaskItself)
 {
     CProbeTask events(1, "events"), after(2, "after");

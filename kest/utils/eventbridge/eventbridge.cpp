@@ -182,8 +182,21 @@ void CEventBridge::MouseButtonUp(int button)
 
 void CEventBridge::FocusChange(bool gained)
 {
+    myWindowFocus = gained;
+    if (myFocusHeld) return;
+    myListenersFocus = gained;
     Dispatch(myWindowListeners,
              [gained](IWindowListener* listener, auto) { listener->OnFocusChange(gained); });
+}
+
+void CEventBridge::HoldFocus(bool hold)
+{
+    myFocusHeld = hold;
+    const bool focus = hold || myWindowFocus;
+    if (focus == myListenersFocus) return;
+    myListenersFocus = focus;
+    Dispatch(myWindowListeners,
+             [focus](IWindowListener* listener, auto) { listener->OnFocusChange(focus); });
 }
 
 void CEventBridge::DropFile(const std::string& path)

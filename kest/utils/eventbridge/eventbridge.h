@@ -142,6 +142,12 @@ public:
     void MouseButtonDown(int button);
     void MouseButtonUp(int button);
     void FocusChange(bool gained);
+    // While held, the window counts as focused whatever the window system
+    // says: a loss already passed on is taken back (listeners hear a gain)
+    // and later changes are kept back. Released, the window's last reported
+    // state is passed on when it differs.
+    void HoldFocus(bool hold);
+    bool IsFocusHeld() const { return myFocusHeld; }
     void DropFile(const std::string& path);
     void Resize(int width, int height);  // window pixels
 
@@ -185,6 +191,9 @@ private:
 
     std::uint64_t myNextSerial = 1;
     int myResizeDepth = 0;  // Resize() calls under way; records are then only marked
+    bool myFocusHeld = false;
+    bool myWindowFocus = true;     // as the window system last reported it
+    bool myListenersFocus = true;  // as the listeners last heard it
 };
 
 template <>
