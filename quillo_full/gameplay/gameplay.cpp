@@ -4,6 +4,7 @@
 #include "quillo_full/world/physicstaskimpl.h"
 
 #include "kest/utils/log/log.h"
+#include "kest/utils/random/random.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/options/globaloptions.h"
@@ -144,7 +145,12 @@ void CQuilloGameplay::SetPlaybackRecorder(IPlayback* playback)
     if (!playback) return;
     playback->SetMouseController(GetMouseController());
     playback->SetFileName(myLevelFileName);
-    if (!playback->IsRecorder()) LoadLevelFromNode(playback->Load());
+    if (playback->IsRecorder()) return;
+    // The grain of the strokes and every picture chosen at random come out
+    // the same in every replay (normal play keeps its seed from the time).
+    kest::SetRandomSeed(REPLAY_RANDOM_SEED);
+    kest::SetRuntimeRandomSeed(REPLAY_RANDOM_SEED);
+    LoadLevelFromNode(playback->Load());
 }
 
 void CQuilloGameplay::SaveSolution()

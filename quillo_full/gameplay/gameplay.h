@@ -31,6 +31,8 @@ public:
     static constexpr int MAX_STEPS = 4;
     static constexpr float STEP_SECONDS = 0.016f;
     static constexpr const char* COLOR_SCHEME_FILE = "data/gfx/game_colors.xml";
+    // Both random generators start from it when a replay is attached.
+    static constexpr unsigned REPLAY_RANDOM_SEED = 20090401;
 
     CQuilloGameplay();
     ~CQuilloGameplay() override;
@@ -64,6 +66,8 @@ public:
     CScriptedEvents* GetTimedEvents() override;
     CLevelBackground* GetBackground() override;
     CMouseController* GetMouseController() override { return &myMouseController; }
+    // A player (a replay) seeds the random generators with REPLAY_RANDOM_SEED
+    // and loads the level it carries.
     void SetPlaybackRecorder(IPlayback* playback) override;
     IPlayback* GetPlaybackRecorder() const { return myPlaybackRecorder.get(); }
 

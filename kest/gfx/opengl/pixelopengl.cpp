@@ -448,13 +448,21 @@ void CPixelScreenOpenGL::BeginFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void CPixelScreenOpenGL::Flip()
+void CPixelScreenOpenGL::FinishFrame()
 {
-    if (!*myFrameBegun) return;
-    *myFrameBegun = 0;
+    // 1: begun, 2: begun and finished.
+    if (*myFrameBegun != 1) return;
+    *myFrameBegun = 2;
     OpenGL_FlushSpriteBatch();
     CDebugLines* lines = impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines();
     if (!lines->IsEmpty()) lines->Draw();
+}
+
+void CPixelScreenOpenGL::Flip()
+{
+    if (!*myFrameBegun) return;
+    FinishFrame();
+    *myFrameBegun = 0;
     SDL_GL_SwapBuffers();
 }
 

@@ -140,6 +140,10 @@ public:
     std::string GetFileName() const override { return myName; }
     // Presents the frame when something was drawn since the last present.
     void Flip() override;
+    // Draws what the frame still holds back (batched sprites, debug lines)
+    // into the back buffer without presenting it, so the frame can be read
+    // back before Flip presents it; once a frame.
+    void FinishFrame();
     bool IsScreen() const override { return true; }
 
     // The first blit of a frame clears the back buffer.

@@ -2,6 +2,7 @@
 
 #include "kest/platform/opengl/taskgfxopengl.h"
 
+#include "kest/application/application.h"
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/opengl/gfxfactoryopengl.h"
 #include "kest/gfx/opengl/opengltexture.h"
@@ -9,11 +10,15 @@
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/platform/sdl/gfxscene.h"
 #include "kest/tasks/kernel.h"
+#include "kest/utils/console/console.h"
+#include "kest/utils/console/consoleargs.h"
 #include "kest/utils/log/log.h"
 
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace kest {
 
@@ -24,13 +29,16 @@ CTaskGfxOpenGL::CTaskGfxOpenGL()
       myFrameTimer(new CTimer(GetRootTimer())),
       myFrameInterval(FRAME_INTERVAL),
       myLastFrameTime(0),
-      myFrameCount(0)
+      myFrameCount(0),
+      myConsole(nullptr)
 {
     FollowWindowSize();
+    myCmdSaveScreenshot.myTask = this;
 }
 
 CTaskGfxOpenGL::~CTaskGfxOpenGL()
 {
+    delete myConsole;
     delete myFrameTimer;
     delete myDeviceCreated;
     CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
@@ -47,6 +55,11 @@ bool CTaskGfxOpenGL::Init()
     {
         myScreen = new CPixelScreenOpenGL;
         ScreenSurface = myScreen;
+    }
+    if (!myConsole)
+    {
+        myConsole = CApplicationFactory::GetSingletonPtr()->CreateConsole();
+        if (myConsole) myConsole->AddCommand("SaveScreenshot", &myCmdSaveScreenshot);
     }
     CEventBridge::GetSingletonPtr()->AddWindowListener(this);
     OnResize(0, 0);
@@ -124,10 +137,15 @@ void CTaskGfxOpenGL::Update()
         flushed = true;
     }
     // The scene draws only what changed; painted pixels and queued debug
-    // lines change the picture behind the sprites' backs.
+    // lines change the picture behind the sprites' backs. A frame to be
+    // saved is drawn whole.
+    const unsigned frame = myFrameCount + 1;
+    const bool shot = myScreen && myScreenshots.IsDue(frame);
     const CDebugLines* lines = impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines();
-    if (OpenGL_TakeTexturesChanged() || !lines->IsEmpty()) GetGfxScene()->RequestFullRedraw();
+    const bool texturesChanged = OpenGL_TakeTexturesChanged();
+    if (texturesChanged || !lines->IsEmpty() || shot) GetGfxScene()->RequestFullRedraw();
     CTaskGfx::Update();
+    if (shot) SaveScreenshots(frame);
     if (myScreen) myScreen->Flip();
     ++myFrameCount;
     if (!flushed)
@@ -137,6 +155,52 @@ void CTaskGfxOpenGL::Update()
         // Uploaded after presenting: shown by the next frame.
         if (OpenGL_TakeTexturesChanged()) GetGfxScene()->RequestFullRedraw();
     }
+}
+
+void CTaskGfxOpenGL::SaveScreenshots(unsigned frame)
+{
+    // An empty scene draws nothing: the frame is then the cleared screen.
+    myScreen->BeginFrame();
+    myScreen->FinishFrame();
+    const CScreenCoordinates* coordinates = impl::CGlobalOpenGL::GetSingletonPtr()->GetScreenCoordinates();
+    const int w = coordinates->externalWidth;
+    const int h = coordinates->externalHeight;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4);
+    if (!pixels.empty())
+    {
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
+    for (const std::string& name : myScreenshots.TakeDue(frame)) CScreenshots::Save(name, frame, pixels, w, h);
+}
+
+bool CTaskGfxOpenGL::ExecuteCommand(const std::string& line)
+{
+    if (myConsole) myConsole->Execute(line, false);
+    return true;
+}
+
+std::string CTaskGfxOpenGL::CCommandSaveScreenshot::Execute(CConsoleArgs* args)
+{
+    if (!args || args->Empty() || !args->IsType(0, CVariable::TYPE_STRING)) return ExecuteNoArgs();
+    unsigned frame = 0;
+    if (args->Size() > 1)
+    {
+        const double number = args->IsType(1, CVariable::TYPE_NUMBER) ? args->GetNumber(1) : -1;
+        if (!(number >= 1 && number <= 4294967295.0) || number != std::floor(number))
+        {
+            CLog::GetSingletonPtr()->Error() << "CTaskGfxOpenGL::SaveScreenshot() - not a frame number" << std::endl;
+            return "Error: SaveScreenshot() - the frame is a whole number from 1 on";
+        }
+        frame = static_cast<unsigned>(number);
+    }
+    return myTask->myScreenshots.Request(args->GetString(0), frame, myTask->myFrameCount + 1);
+}
+
+std::string CTaskGfxOpenGL::CCommandSaveScreenshot::ExecuteNoArgs()
+{
+    return "Error: SaveScreenshot( name [, frame] ) requires atleast one parameter.";
 }
 
 void CTaskGfxOpenGL::Stop()

@@ -13,15 +13,24 @@
 // held across a restart of the graphics task) stay registered, and the next
 // graphics task rebuilds their objects when it starts.
 //
+// Its console line "Gfx::SaveScreenshot( name [, frame] )" saves the drawn
+// frame of that number (counted from 1 at the task's start; without a
+// number the next one) as a PNG file under the per-user folder
+// "screenshots/" (screenshot.h): the frame is drawn in full and read back
+// before it is presented, so the file holds exactly what the window shows.
+//
 // Registered as "gfx" by TaskLoad("opengl"). Main thread only.
 #ifndef KEST_PLATFORM_OPENGL_TASKGFXOPENGL_H
 #define KEST_PLATFORM_OPENGL_TASKGFXOPENGL_H
 
+#include "kest/platform/screenshot/screenshot.h"
 #include "kest/platform/sdl/taskgfx.h"
+#include "kest/utils/console/consolecommand.h"
 #include "kest/utils/eventbridge/eventbridge.h"
 
 namespace kest {
 
+class CConsole;
 class CGfxFactoryOpenGL;
 class CPixelScreenOpenGL;
 
@@ -37,6 +46,7 @@ public:
     bool Init() override;
     void Update() override;
     void Stop() override;
+    bool ExecuteCommand(const std::string& line) override;
 
     // Sets up the OpenGL state the first time; later only logs.
     void OnResize(int width, int height) override;
@@ -49,10 +59,20 @@ public:
     unsigned GetFrameCount() const { return myFrameCount; }
 
 private:
+    class CCommandSaveScreenshot : public CConsoleCommand
+    {
+    public:
+        std::string Execute(CConsoleArgs* args) override;
+        std::string ExecuteNoArgs() override;
+        CTaskGfxOpenGL* myTask = nullptr;
+    };
+
     CTaskGfxOpenGL(const CTaskGfxOpenGL&) = delete;
     CTaskGfxOpenGL& operator=(const CTaskGfxOpenGL&) = delete;
 
     void CreateDevice();
+    // Reads the finished back buffer and saves it for every request due.
+    void SaveScreenshots(unsigned frame);
 
     bool* myDeviceCreated;
     CGfxFactoryOpenGL* myFactory;
@@ -61,6 +81,9 @@ private:
     int myFrameInterval;
     unsigned myLastFrameTime;
     unsigned myFrameCount;
+    CConsole* myConsole;
+    CCommandSaveScreenshot myCmdSaveScreenshot;
+    CScreenshots myScreenshots;
 };
 
 } // namespace kest

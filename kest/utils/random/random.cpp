@@ -97,6 +97,13 @@ int Random(int min, int max)
     return static_cast<int>(min + static_cast<std::int64_t>(std::rand()) % range);
 }
 
+void SetRuntimeRandomSeed(unsigned seed)
+{
+    std::lock_guard<std::mutex> lock(Runtime().mutex);
+    std::srand(seed);
+    Runtime().firstDrawSeeded = true;
+}
+
 void SetRandomSeed(double seed)
 {
     std::lock_guard<std::mutex> lock(Replayable().mutex);

@@ -22,6 +22,9 @@ int Random(int min, int max);
 
 // The replayable generator's state becomes the seed (its integer part).
 void SetRandomSeed(double seed);
+// Seeds the runtime library generator (the time no longer seeds it at the
+// first draw), for a run whose every random choice must repeat.
+void SetRuntimeRandomSeed(unsigned seed);
 // Advances the replayable generator: the new state / 2147483647, in (0, 1].
 double RandomUnit();
 // min + (max - min) * RandomUnit() in float, kept within [min, max].

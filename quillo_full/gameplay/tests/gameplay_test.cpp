@@ -6,6 +6,7 @@
 #include "kest/application/application.h"
 #include "kest/testing/linecatcher.h"
 #include "kest/utils/console/console.h"
+#include "kest/utils/random/random.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "quillo_full/world/scriptedevents.h"
 #include "quillo_full/world/tests/worldtesting.h"
@@ -203,6 +204,29 @@ TEST_F(GameplayTest, ARecorderKeepsTheLevelAndAPlayerLoadsItsOwn)
     EXPECT_TRUE(game.IsLevelStartPending());
     game.SetPlaybackRecorder(nullptr);
     EXPECT_EQ(nullptr, game.GetPlaybackRecorder());
+}
+
+TEST_F(GameplayTest, EveryReplayDrawsTheSameRandomNumbersAndARecorderLeavesThemAlone)
+{
+    std::vector<std::string> calls;
+    CQuilloGameplay game;
+    std::vector<double> draws[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        // Whatever the generators held before (normal play seeds them with the time).
+        kest::SetRandomSeed(1000 + run);
+        kest::SetRuntimeRandomSeed(2000 + run);
+        game.SetPlaybackRecorder(new CFakePlayback(false, &calls));
+        for (int i = 0; i < 20; ++i) draws[run].push_back(kest::Randomf(0, 1));
+        for (int i = 0; i < 20; ++i) draws[run].push_back(kest::Random(0, 1000000));
+    }
+    EXPECT_EQ(draws[0], draws[1]);
+
+    kest::SetRandomSeed(5);
+    const float expected = kest::Randomf(0, 1);
+    kest::SetRandomSeed(5);
+    game.SetPlaybackRecorder(new CFakePlayback(true, &calls));
+    EXPECT_EQ(kest::Randomf(0, 1), expected);
 }
 
 TEST_F(GameplayTest, TheEditorsWorldIsNotOwned)

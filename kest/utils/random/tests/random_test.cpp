@@ -36,6 +36,16 @@ TEST(ReplayableGenerator, ReseedingReplaysTheSequence)
     for (int i = 0; i < 50; ++i) EXPECT_EQ(Randomf(-3.0f, 7.0f), first[i]) << i;
 }
 
+TEST(RuntimeGenerator, SeedingRepeatsItsDrawsEvenAsTheFirstDraw)
+{
+    // Seeded before any draw: the first draw does not reseed it with the time.
+    SetRuntimeRandomSeed(77);
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i) first.push_back(Random(0, 1000000));
+    SetRuntimeRandomSeed(77);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random(0, 1000000), first[i]) << i;
+}
+
 TEST(ReplayableGenerator, SeedsOutsideIntAndFixedPoints)
 {
     for (double seed : {0.0, kM}) {  // fixed points: every draw gives 1

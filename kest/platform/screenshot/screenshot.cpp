@@ -1,0 +1,107 @@
+#include "kest/platform/screenshot/screenshot.h"
+
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/log/log.h"
+
+#include <lodepng.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kest {
+
+const char* const SCREENSHOT_FOLDER = "screenshots/";
+
+namespace {
+
+const std::size_t MAX_NAME = 64;
+
+bool IsNameCharacter(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+std::string Refused(const std::string& why)
+{
+    const std::string text = "CScreenshots::Request() - " + why;
+    CLog::GetSingletonPtr()->Error() << text << std::endl;
+    return "Error: " + text;
+}
+
+} // namespace
+
+bool IsScreenshotName(const std::string& name)
+{
+    const std::string ending = ".png";
+    if (name.size() <= ending.size() || name.size() > MAX_NAME || name[0] == '.') return false;
+    if (name.compare(name.size() - ending.size(), ending.size(), ending) != 0) return false;
+    return std::all_of(name.begin(), name.end(), IsNameCharacter);
+}
+
+std::string CScreenshots::Request(const std::string& name, unsigned frame, unsigned nextFrame)
+{
+    if (!IsScreenshotName(name)) return Refused("not a plain PNG file name: \"" + name + "\"");
+    if (frame != 0 && frame < nextFrame)
+        return Refused("frame " + std::to_string(frame) + " has been drawn already (next: " +
+                       std::to_string(nextFrame) + ")");
+    if (myRequests.size() >= MAX_PENDING)
+        return Refused("more than " + std::to_string(MAX_PENDING) + " screenshots waiting");
+    myRequests.emplace_back(frame == 0 ? nextFrame : frame, name);
+    return std::string();
+}
+
+bool CScreenshots::IsDue(unsigned frame) const
+{
+    return std::any_of(myRequests.begin(), myRequests.end(),
+                       [frame](const std::pair<unsigned, std::string>& r) { return r.first <= frame; });
+}
+
+std::vector<std::string> CScreenshots::TakeDue(unsigned frame)
+{
+    std::vector<std::string> due;
+    for (auto it = myRequests.begin(); it != myRequests.end();)
+    {
+        if (it->first <= frame)
+        {
+            due.push_back(it->second);
+            it = myRequests.erase(it);
+        }
+        else
+            ++it;
+    }
+    return due;
+}
+
+bool CScreenshots::Save(const std::string& name, unsigned frame, const std::vector<unsigned char>& bottomUp,
+                        int width, int height)
+{
+    CLog* log = CLog::GetSingletonPtr();
+    const std::size_t row = static_cast<std::size_t>(width > 0 ? width : 0) * 4;
+    if (!IsScreenshotName(name) || width <= 0 || height <= 0 || bottomUp.size() != row * height)
+    {
+        log->Error() << "CScreenshots::Save() - no picture to save as " << name << std::endl;
+        return false;
+    }
+    const std::string path = GetUserDataPath(SCREENSHOT_FOLDER + name);
+    if (path.empty()) return false;
+    std::vector<unsigned char> image(bottomUp.size());
+    for (int y = 0; y < height; ++y)
+        std::copy(bottomUp.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row),
+                  bottomUp.begin() + static_cast<std::ptrdiff_t>((height - y) * row),
+                  image.begin() + static_cast<std::ptrdiff_t>(y * row));
+    const std::string temporary = path + ".part";
+    const unsigned error =
+        lodepng::encode(temporary, image, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    if (error != 0 || std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        std::remove(temporary.c_str());
+        log->Error() << "CScreenshots::Save() - cannot write " << path
+                     << (error ? std::string(": ") + lodepng_error_text(error) : std::string()) << std::endl;
+        return false;
+    }
+    *log << "CScreenshots::Save() - frame " << frame << " saved to " << path << std::endl;
+    return true;
+}
+
+} // namespace kest
