@@ -8,17 +8,24 @@
                     crate the ball has to push aside
   mind_the_gap.xml  a pit in the floor before the star: lay a plank over
                     it, then set the ball rolling
-  pin_and_rope.xml  a bridge over the pit that turns on the level's pin
+  pin_and_rope.xml  a drawbridge stands on its pin at the edge of the pit,
+                    tied up by a rope to a pin on the wall: erase the rope
+                    (right button) to let the bridge down over the pit,
+                    then set the ball rolling
   wake_up.xml       whatever the player draws, the level's event gives the
                     ball a push (a box on it still does too)
 
 Coordinates are world units (32 pixels a unit, y downwards, the origin at
 pixel 512, 584); the visible play field runs from x -16 to 16 and y -18 to
 5.7. Level bodies are static (density 0) and drawn in the pencil look of our
-brush, the ball and the stars use their sprites. Every script line a level
-runs is one the level-script gate lets pass.
+brush, the ball and the stars use their sprites. A rope is stored by its
+points (the older "RopeBody" form): the game lays it out in pieces when
+the level loads, and the wall pins then tie its ends. Every script line a
+level runs is one the level-script gate lets pass.
 
-The output is the same every run. Python 3 standard library only.
+The output is the same every run. Python 3 standard library only. A level
+that changes needs its recorded solution made again (the tests replay it):
+see quillo_full/game/tests/solutions_program_test.cpp.
 
 The paper the levels are drawn on, data/gfx/paper.png (1024 x 768), and the
 game's full-screen background sprite that shows it, data/gfx/black_hole.xml
@@ -36,6 +43,7 @@ SCALE = 32.0
 ORIGIN = (512.0, 584.0)
 INK = (58, 58, 68, 255)
 WOOD = (150, 98, 52, 255)
+HEMP = (128, 92, 52, 255)
 BRUSH = "data/gfx/quillo_brush.xml"
 PAPER = "data/gfx/paper.png"
 PAPER_SIZE = (1024, 768)
@@ -144,6 +152,7 @@ class Level:
         self.bodies = []
         self.stars = []
         self.wall_pins = []
+        self.ropes = []
         self.events = []
         self.seed = 1
 
@@ -164,6 +173,13 @@ class Level:
 
     def wall_pin(self, x, y, radius=0.25):
         self.wall_pins.append((x, y, radius))
+
+    def rope(self, points, colour=HEMP, removeable=True):
+        """A rope along the points (world units), laid out in pieces of one
+        unit from the first point; what is left short of a piece at the end
+        is not made. A removeable rope the player may erase."""
+        number = len(self.ropes) + 1
+        self.ropes.append((("removeable_" if removeable else "") + "da_rope_%d" % number, points, colour))
 
     def event(self, name, script):
         self.events.append((name, script))
@@ -248,21 +264,29 @@ class Level:
         out.append("  <World>\n    <Bodies>\n")
         for body in self.bodies:
             out.append(self.body_xml(body))
-        out.append("    </Bodies>\n  </World>\n  <Ropes>\n  </Ropes>\n</Level>\n")
+        out.append("    </Bodies>\n  </World>\n  <Ropes>\n")
+        for rope_id, points, (r, g, b, a) in self.ropes:
+            out.append("    <RopeBody game_specific=\"%s\" >\n" % rope_id +
+                       "      <Color r=\"%d\" g=\"%d\" b=\"%d\" a=\"%d\"/>\n" % (r, g, b, a) +
+                       "      <RopeData><Vertices>%s</Vertices></RopeData>\n" %
+                       "".join("%s,%s;" % (num(x), num(y)) for x, y in points) +
+                       "    </RopeBody>\n")
+        out.append("  </Ropes>\n</Level>\n")
         return "".join(out)
 
 
-def frame(level, pit=None):
+def frame(level, pit=None, far_floor=4.5):
     """The floor and the two side walls every level stands in; a pit (from,
-    to) splits the floor, with its own bottom below the screen's edge."""
+    to) splits the floor, with its own bottom below the screen's edge. The
+    floor beyond the pit may lie lower (its top at far_floor)."""
     if pit:
         level.box(-16.0, 4.5, pit[0], 5.5)
-        level.box(pit[1], 4.5, 16.0, 5.5)
+        level.box(pit[1], far_floor, 16.0, 5.5)
         level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
     else:
         level.box(-16.0, 4.5, 16.0, 5.5)
     level.box(-16.0, -12.0, -15.2, 4.5)
-    level.box(15.2, -12.0, 16.0, 4.5)
+    level.box(15.2, -12.0, 16.0, far_floor)
 
 
 def shelf_and_slope(level, gap=0.0, ball_x=-8.4):
@@ -305,12 +329,36 @@ def mind_the_gap():
 
 
 def pin_and_rope():
-    level = Level("Pin and Rope", "The bridge over the pit turns on its pin.")
-    frame(level, pit=(6.0, 9.0))
+    """The drawbridge: a plank on a pin at the near edge of the pit, leaning
+    a little over it, held up by a rope to a pin on the wall behind. The pin
+    at its foot lies in the floor too, so the plank turns through it; the
+    pin at its top ties it to the rope's last piece. Erased, the rope lets
+    the plank fall over the pit onto the lower floor beyond."""
+    level = Level("Pin and Rope", "Erase the rope to let the drawbridge down, then set the ball rolling.")
+    pit = (6.0, 9.5)
+    frame(level, pit=pit, far_floor=4.85)
     shelf_and_slope(level)
-    level.box(5.6, 4.5, 9.4, 4.8, density=0.3, colour=WOOD)
-    level.wall_pin(7.5, 4.65)
-    level.star(12.0, 3.5)
+    lean = math.radians(20.0)
+    along = (math.sin(lean), -math.cos(lean))
+    across = (math.cos(lean), math.sin(lean))
+    foot = (5.8, 4.7)
+
+    def at(a, c):
+        return (foot[0] + along[0] * a + across[0] * c, foot[1] + along[1] * a + across[1] * c)
+    level.polygon([at(-0.2, -0.175), at(-0.2, 0.175), at(4.1, 0.175), at(4.1, -0.175)],
+                  density=2.0, colour=WOOD)
+    level.wall_pin(*foot)
+    # A short rope that climbs to its pin carries its own weight almost
+    # straight: it hardly sags, so the plank keeps leaning over the pit.
+    top = at(3.95, 0)
+    up = (-math.cos(math.radians(60.0)), -math.sin(math.radians(60.0)))
+    hook = (top[0] + 2.0 * up[0], top[1] + 2.0 * up[1])
+    level.wall_pin(*hook)
+    level.wall_pin(*top)
+    # Two pieces from the wall pin end at the plank's top; the tail of the
+    # points, short of a third piece, is not made.
+    level.rope([hook, (top[0] - 0.1 * up[0], top[1] - 0.1 * up[1])])
+    level.star(12.0, 3.6)
     return level
 
 

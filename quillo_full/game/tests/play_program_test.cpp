@@ -6,21 +6,19 @@
 // game goes on with the second. Only xdotool and screenshots drive and watch
 // the game; the log is read to say what went wrong when something does.
 #include "quillo_full/flow/tests/gameprogram.h"
+#include "quillo_full/game/tests/scriptedplayer.h"
 
 #include "kest/testing/files.h"
 #include "kest/testing/frame.h"
 
 #include <string>
-#include <vector>
 
 namespace {
 
 using kest_test::CFrame;
 using kest_test::SColour;
-
-// Screen pixels of world points: 32 a unit from (512, 584).
-int PixelX(float x) { return static_cast<int>(x * 32 + 512); }
-int PixelY(float y) { return static_cast<int>(y * 32 + 584); }
+using quillo_test::PixelX;
+using quillo_test::PixelY;
 
 int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
 
@@ -42,24 +40,6 @@ protected:
     std::string ShippedScript(const char* name) const
     {
         return kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + name);
-    }
-
-    // A closed stroke through the corners, in window pixels, with the
-    // pointer moving a few pixels at a time as a hand would.
-    void DrawStroke(const std::vector<std::pair<int, int> >& corners) const
-    {
-        std::string actions = "mousemove --sync --window " + myWindow + " " + std::to_string(corners[0].first) +
-                              " " + std::to_string(corners[0].second) + " mousedown 1";
-        for (size_t i = 0; i < corners.size(); ++i)
-        {
-            const auto a = corners[i];
-            const auto b = corners[(i + 1) % corners.size()];
-            for (int s = 1; s <= 6; ++s)
-                actions += " sleep 0.02 mousemove --window " + myWindow + " " +
-                           std::to_string(a.first + (b.first - a.first) * s / 6) + " " +
-                           std::to_string(a.second + (b.second - a.second) * s / 6);
-        }
-        Mouse(actions + " sleep 0.05 mouseup 1");
     }
 
     // Level 1's ball sits on its shelf, its middle at (-8.4, -4.75).
@@ -89,8 +69,7 @@ protected:
             << "log: " << kest_test::ReadText(myRun.LogFile());
         // A box over the ball's left shoulder: it falls and knocks the ball
         // off the shelf.
-        const int left = PixelX(-10.0f), right = PixelX(-8.45f), top = PixelY(-8.0f), bottom = PixelY(-6.5f);
-        DrawStroke({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+        Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
         ASSERT_TRUE(WaitForShot(frame, IsDark, "the screen dark at the level end", 90))
             << "log: " << kest_test::ReadText(myRun.LogFile());
         ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 60));

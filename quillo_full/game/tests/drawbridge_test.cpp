@@ -1,0 +1,64 @@
+// The drawbridge of our level "Pin and Rope" in the level world, as the
+// level file builds it: tied up by its rope it stands at the pit's near
+// edge; once the rope is erased, as the player does with the right button,
+// it falls over the pit onto the floor beyond, where the ball can cross.
+#include "quillo_full/world/tests/worldtesting.h"
+
+#include "quillo_full/world/graphicsbridge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
+
+class DrawbridgeTest : public quillo_test::WorldTest
+{
+protected:
+    void Steps(int count)
+    {
+        for (int i = 0; i < count; ++i) myTask->Update(0.016f);
+    }
+
+    // The one movable body that is neither the ball nor a rope piece.
+    b2Body* Plank()
+    {
+        b2Body* found = nullptr;
+        for (b2Body* body = World().GetBodyList(); body; body = body->GetNext()) {
+            const quillo::CQuilloGraphicsBridge* bridge = quillo::GetBridge(body);
+            if (body->GetType() != b2_dynamicBody || !bridge) continue;
+            if (bridge->myName == "da_ball" || bridge->myName.find("da_rope") != std::string::npos) continue;
+            EXPECT_EQ(found, nullptr) << "a second plank";
+            found = body;
+        }
+        return found;
+    }
+};
+
+TEST_F(DrawbridgeTest, StandsOnItsRopeAndLiesOverThePitOnceTheRopeIsErased)
+{
+    myTask->LoadLevel(std::string(KEST_DATA) + "/levels/pin_and_rope.xml");
+    b2Body* plank = Plank();
+    ASSERT_NE(plank, nullptr);
+    ASSERT_NE(myTask->FindBodyById("removeable_da_rope_1"), nullptr);
+
+    // Four seconds on its rope: it still stands at the pit's edge (x 6) and
+    // leans over the pit.
+    Steps(250);
+    EXPECT_GT(plank->GetWorldCenter().x, 6.1f);
+    EXPECT_LT(plank->GetWorldCenter().x, 7.0f);
+    EXPECT_LT(plank->GetWorldCenter().y, 3.5f);
+
+    const b2Vec2 rope = myTask->FindBodyById("removeable_da_rope_1")->GetPosition();
+    myTask->EraseAt(CVector2<float>(rope.x, rope.y));
+    EXPECT_EQ(myTask->FindBodyById("removeable_da_rope_1"), nullptr);
+    Steps(250);
+    // Over the pit (x 6 to 9.5), level with the floors.
+    EXPECT_GT(plank->GetWorldCenter().x, 7.0f);
+    EXPECT_LT(plank->GetWorldCenter().x, 8.5f);
+    EXPECT_NEAR(plank->GetWorldCenter().y, 4.7f, 0.2f);
+}
+
+} // namespace
