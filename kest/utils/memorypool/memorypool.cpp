@@ -109,10 +109,21 @@ bool CMemoryPoolBlock::GiveBack(void* p)
 {
     const std::uintptr_t offset =
         reinterpret_cast<std::uintptr_t>(p) - reinterpret_cast<std::uintptr_t>(myStorage);
-    if (offset % myStride != kHeaderSize) return false;
-    const int index = static_cast<int>(offset / myStride);
-    if (index < myFreshCount) return false;
-    SlotHeader* header = HeaderAt(index);
+    std::size_t index = 0;
+    std::size_t inSlot = 0;
+    if (myStorageSize <= 0xffffffffu) {
+        // A narrow division costs a fraction of a wide one.
+        const std::uint32_t narrow = static_cast<std::uint32_t>(offset);
+        const std::uint32_t stride = static_cast<std::uint32_t>(myStride);
+        index = narrow / stride;
+        inSlot = narrow - static_cast<std::uint32_t>(index) * stride;
+    } else {
+        index = offset / myStride;
+        inSlot = offset % myStride;
+    }
+    if (inSlot != kHeaderSize) return false;
+    if (static_cast<int>(index) < myFreshCount) return false;
+    SlotHeader* header = HeaderAt(static_cast<int>(index));
     if (header->myPrev != header || header->myNext != header) return false;
     KEST_POOL_POISON(static_cast<unsigned char*>(p), mySlotSize);
     PushFront(header);
@@ -213,8 +224,21 @@ void CMemoryPool::FreeMany(void* const* pointers, std::size_t count)
     std::size_t refused = 0;
     {
         std::lock_guard<std::mutex> lock(myMutex);
-        for (std::size_t i = 0; i < count; ++i)
-            if (pointers[i] && !FreeLocked(pointers[i])) ++refused;
+        // The objects freed together (a whole tree) lie in few blocks: the
+        // block of the last one is tried before any search.
+        CMemoryPoolBlock* last = nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            void* p = pointers[i];
+            if (!p) continue;
+            if (CountFree(p)) last = nullptr;
+            CMemoryPoolBlock* holder = nullptr;
+            if (myCurrent && myCurrent->Holds(p)) holder = myCurrent;
+            else if (last && last->Holds(p)) holder = last;
+            else holder = FindHolder(p);
+            last = holder;
+            if (!holder) ::operator delete(p);
+            else if (!holder->GiveBack(p)) ++refused;
+        }
     }
     // No log call under the pool's lock.
     for (; refused > 0; --refused) {
@@ -237,31 +261,33 @@ void CMemoryPool::Free(void* p)
     }
 }
 
+bool CMemoryPool::CountFree(const void* p)
+{
+    if (++myFreeCounter <= mySlotsPerBlock) return false;
+    myFreeCounter = 0;
+    Rebalance(p);
+    return true;
+}
+
+CMemoryPoolBlock* CMemoryPool::FindHolder(const void* p)
+{
+    if (myCurrent && myCurrent->Holds(p)) return myCurrent;
+    for (std::size_t i = 0; i < myBlocks.size();) {
+        CMemoryPoolBlock* block = myBlocks[i];
+        if (block->Holds(p)) return block;
+        if (block != myCurrent && block->GetUsedCount() == 0) {
+            ReleaseBlockAt(i);
+            continue;
+        }
+        ++i;
+    }
+    return nullptr;
+}
+
 bool CMemoryPool::FreeLocked(void* p)
 {
-    if (++myFreeCounter > mySlotsPerBlock) {
-        myFreeCounter = 0;
-        Rebalance(p);
-    }
-
-    CMemoryPoolBlock* holder = nullptr;
-    if (myCurrent && myCurrent->Holds(p)) {
-        holder = myCurrent;
-    } else {
-        for (std::size_t i = 0; i < myBlocks.size();) {
-            CMemoryPoolBlock* block = myBlocks[i];
-            if (block->Holds(p)) {
-                holder = block;
-                break;
-            }
-            if (block != myCurrent && block->GetUsedCount() == 0) {
-                ReleaseBlockAt(i);
-                continue;
-            }
-            ++i;
-        }
-    }
-
+    CountFree(p);
+    CMemoryPoolBlock* holder = FindHolder(p);
     if (!holder) {
         ::operator delete(p);
         return true;

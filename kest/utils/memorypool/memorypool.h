@@ -106,6 +106,11 @@ private:
     void* AllocateLocked(std::size_t size);
     // False for a pointer that is not a slot in use (a second free).
     bool FreeLocked(void* p);
+    // Counts a free and rebalances when it is due; true when it did.
+    bool CountFree(const void* p);
+    // The block holding p (current first), releasing empty blocks passed on
+    // the way; null for memory of the general heap.
+    CMemoryPoolBlock* FindHolder(const void* p);
     int UsedCountLocked() const;
     void ReleaseBlockAt(std::size_t index);
     void Rebalance(const void* freeing);

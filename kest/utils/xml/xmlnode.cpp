@@ -223,6 +223,19 @@ void CXmlNode::FreeNode(CXmlNode* node)
     delete node;
 }
 
+CXmlNode::CXmlNode(CXmlNode* parent, std::string_view name)
+    : myParent(parent),
+      myName(name.data(), name.size()),
+      myChildList(nullptr),
+      myChildCount(0),
+      myChildRoom(0),
+      myAttributeList(nullptr),
+      myAttributeCount(0),
+      myAttributeRoom(0),
+      myStore(nullptr)
+{
+}
+
 CXmlNode::CXmlNode()
     : myParent(nullptr),
       myChildList(nullptr),
@@ -326,8 +339,7 @@ CXmlNode::CAttribute* CXmlNode::StoreAttributes(CXmlListStore* store, int count)
     // Only for a fresh node: it has no attributes yet.
     UseStore(store);
     myAttributeList = store->Take<CAttribute>(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) new (&myAttributeList[i]) CAttribute();
-    myAttributeCount = count;
+    myAttributeCount = 0;
     myAttributeRoom = 0;
     return myAttributeList;
 }

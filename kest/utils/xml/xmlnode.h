@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -143,7 +144,11 @@ private:
     // For the reader: lists of exactly the given length in the store,
     // filled by the caller (attributes are constructed here, empty).
     void UseStore(CXmlListStore* store);
+    // Room for count attributes, which the caller constructs one by one,
+    // counting each in myAttributeCount.
     CAttribute* StoreAttributes(CXmlListStore* store, int count);
+    // A read node: parent pointer and name only.
+    CXmlNode(CXmlNode* parent, std::string_view name);
     void StoreChildren(CXmlListStore* store, CXmlNode* const* children, int count);
     // Past this many attributes a node looks names up in an index.
     static const int INDEXED_ATTRIBUTES = 16;

@@ -561,7 +561,7 @@ void CXmlHandler::Characters(const std::string& text)
     if (myCurrent) myCurrent->SetContent(text);
 }
 
-CXmlNode* CXmlHandler::NewNode()
+CXmlNode* CXmlHandler::NewNode(std::string_view name)
 {
     if (mySpareUsed == mySpare.size()) {
         mySpareUsed = 0;
@@ -574,14 +574,12 @@ CXmlNode* CXmlHandler::NewNode()
     // the pool's free list, which freeing it keeps in one direction through
     // memory, so both ways run with the cache's prefetching.
     void* slot = mySpare[mySpareUsed++];
-    return slot ? new (slot) CXmlNode : CXmlNode::CreateNewNode();
+    return slot ? new (slot) CXmlNode(myCurrent, name) : new CXmlNode(myCurrent, name);
 }
 
 CXmlNode* CXmlHandler::Open(const std::string& name)
 {
-    CXmlNode* node = NewNode();
-    node->SetName(name);
-    node->SetParent(myCurrent);
+    CXmlNode* node = NewNode(name);
     if (myCurrent) {
         myCurrent->AddChild(node);
     } else {
@@ -596,9 +594,7 @@ CXmlNode* CXmlHandler::Open(const std::string& name)
 
 CXmlNode* CXmlHandler::OpenDirect(std::string_view name)
 {
-    CXmlNode* node = NewNode();
-    node->myName.assign(name.data(), name.size());
-    node->myParent = myCurrent;
+    CXmlNode* node = NewNode(name);
     if (!myCurrent) {
         CXmlNode::FreeNode(myRoot);
         myRoot = node;
@@ -620,11 +616,16 @@ void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const 
     // The reader gives each name once.
     for (std::size_t i = 0; i < count; ++i) {
         const TView& view = views[order[i]];
-        CXmlNode::CAttribute& attribute = attributes[i];
-        attribute.name.assign(view.name.data(), view.name.size());
-        if (view.decode) XmlDecodeEntitiesAppend(view.value.data(), view.value.size(), attribute.text);
-        else attribute.text.assign(view.value.data(), view.value.size());
-        attribute.hasText = true;
+        if (view.decode) {
+            CXmlNode::CAttribute* attribute = new (&attributes[i])
+                CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()), std::string(), nullptr, true};
+            XmlDecodeEntitiesAppend(view.value.data(), view.value.size(), attribute->text);
+        } else {
+            new (&attributes[i]) CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()),
+                                                      std::string(view.value.data(), view.value.size()),
+                                                      nullptr, true};
+        }
+        ++node->myAttributeCount;
     }
     node->IndexAttributes();
 }

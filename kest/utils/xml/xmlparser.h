@@ -151,7 +151,8 @@ private:
 
     // A new node as the current node's last child (or the new root).
     CXmlNode* Open(const std::string& name);
-    CXmlNode* NewNode();
+    // Parent: the current node.
+    CXmlNode* NewNode(std::string_view name);
     // Gives the pool back the slots taken ahead and not used.
     void ReturnSpareSlots();
 
