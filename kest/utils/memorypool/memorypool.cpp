@@ -105,6 +105,35 @@ void* CMemoryPoolBlock::Take()
     return object;
 }
 
+std::size_t CMemoryPoolBlock::TakeMany(void** out, std::size_t count)
+{
+    // Take() in a loop, with the list head and the count kept in registers.
+    SlotHeader* list = myFreeList;
+    int fresh = myFreshCount;
+    std::size_t taken = 0;
+    for (; taken < count; ++taken) {
+        SlotHeader* header = list;
+        if (header) {
+            list = header->myNext;
+            if (list) list->myPrev = nullptr;
+        } else if (fresh > 0) {
+            header = HeaderAt(--fresh);
+            KEST_POOL_UNPOISON(header, kHeaderSize);
+        } else {
+            break;
+        }
+        header->myPrev = header;
+        header->myNext = header;
+        unsigned char* object = reinterpret_cast<unsigned char*>(header) + kHeaderSize;
+        KEST_POOL_UNPOISON(object, mySlotSize);
+        out[taken] = object;
+    }
+    myFreeList = list;
+    myFreshCount = fresh;
+    myUsedCount += static_cast<int>(taken);
+    return taken;
+}
+
 bool CMemoryPoolBlock::GiveBack(void* p)
 {
     const std::uintptr_t offset =
@@ -174,7 +203,13 @@ void* CMemoryPool::Allocate(std::size_t size)
 void CMemoryPool::AllocateMany(std::size_t size, void** out, std::size_t count)
 {
     std::lock_guard<std::mutex> lock(myMutex);
-    for (std::size_t i = 0; i < count; ++i) out[i] = AllocateLocked(size);
+    std::size_t done = 0;
+    while (done < count) {
+        // AllocateLocked picks the block (or the heap) as for one object;
+        // the rest comes from that block in one run.
+        out[done++] = AllocateLocked(size);
+        if (size <= mySlotSize && myCurrent) done += myCurrent->TakeMany(out + done, count - done);
+    }
 }
 
 void* CMemoryPool::AllocateLocked(std::size_t size)

@@ -47,6 +47,9 @@ public:
 
     // Takes the first free slot; null when the list is empty.
     void* Take();
+    // Up to count slots as count calls of Take would give them; the number
+    // taken (fewer when the block fills up).
+    std::size_t TakeMany(void** out, std::size_t count);
     // Puts the slot of p back at the front of the free list. p must be held.
     // Returns false (and changes nothing) for a pointer that is not a slot
     // handed out by this block, such as a second free of the same slot.

@@ -1,5 +1,7 @@
 #include "kest/utils/xml/xmlnode.h"
 
+#include "kest/utils/xml/xmlscan.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -93,7 +95,7 @@ std::string XmlDecodeEntities(const std::string& text)
 void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& out)
 {
     const char* end = text + size;
-    const char* amp = static_cast<const char*>(std::memchr(text, '&', size));
+    const char* amp = xmlscan::Find(text, end, '&');
     if (!amp) {
         out.append(text, size);
         return;
@@ -127,7 +129,7 @@ void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& ou
             if (decoded) done = semicolon + 1;
         }
         if (!decoded) out += '&';
-        amp = static_cast<const char*>(std::memchr(done, '&', static_cast<std::size_t>(end - done)));
+        amp = xmlscan::Find(done, end, '&');
     }
     out.append(done, static_cast<std::size_t>(end - done));
 }

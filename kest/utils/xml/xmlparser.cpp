@@ -1,5 +1,7 @@
 #include "kest/utils/xml/xmlparser.h"
 
+#include "kest/utils/xml/xmlscan.h"
+
 #include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
 
@@ -8,18 +10,20 @@
 #include <cstring>
 #include <typeinfo>
 
-#include <sys/stat.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kest {
+
+using xmlscan::Find;
+using xmlscan::FindEither;
+using xmlscan::FindEitherWithin;
+using xmlscan::FindWithin;
+using xmlscan::SkipBlanksWithin;
 
 namespace {
 
 // Longer lines of a file are read as a text is (see ScanChunk).
 const std::size_t MAX_WHOLE_LINE = 256;
+// A file is read in pieces of this size.
+const std::size_t FILE_PIECE = 65536;
 
 const char* const LINE_BLANKS = " \t\r\n";
 
@@ -85,38 +89,47 @@ void CXmlParser::ParseFile(const std::string& fileName)
             CLog::GetSingletonPtr()->Error() << "Unable to open xml-file: " << fileName
                                              << std::endl;
         } else {
-            // The whole file at once, then line by line as getline would
-            // give them (a last line without a line end included).
-            struct stat info;
-            std::size_t room = 65536;
-            if (::fstat(::fileno(in), &info) == 0 && info.st_size > 0)
-                room = static_cast<std::size_t>(info.st_size) + 1;
-            myFileText.resize(room);
+            // Line by line as getline would give them (a last line without a
+            // line end included), read in pieces small enough to stay in the
+            // cache; a line longer than a piece makes the piece grow.
+            if (myFileText.size() < FILE_PIECE) myFileText.resize(FILE_PIECE);
             std::size_t used = 0;
-            std::size_t got = 0;
-            while ((got = std::fread(&myFileText[used], 1, myFileText.size() - used, in)) > 0) {
+            bool atEnd = false;
+            while (!atEnd) {
+                const std::size_t got = std::fread(&myFileText[used], 1, myFileText.size() - used, in);
+                atEnd = got == 0;
                 used += got;
-                if (used == myFileText.size()) myFileText.resize(used * 2);
+                const char* const all = myFileText.data();
+                const char* const limit = all + myFileText.size();
+                std::size_t start = 0;
+                for (const char* found = FindWithin(all, all + used, limit, '\n'); found;
+                     found = FindWithin(all + start, all + used, limit, '\n')) {
+                    const std::size_t end = static_cast<std::size_t>(found - all);
+                    ScanChunk(std::string_view(all + start, end - start), end - start > MAX_WHOLE_LINE,
+                              limit);
+                    start = end + 1;
+                }
+                if (atEnd) {
+                    if (start < used)
+                        ScanChunk(std::string_view(all + start, used - start), used - start > MAX_WHOLE_LINE,
+                                  limit);
+                    break;
+                }
+                // The unfinished line goes to the front; the piece grows when
+                // the line fills it.
+                used -= start;
+                if (start > 0 && used > 0) std::memmove(&myFileText[0], all + start, used);
+                if (used == myFileText.size()) myFileText.resize(myFileText.size() * 2);
             }
-            myFileText.resize(used);
             const bool failed = std::ferror(in) != 0;
             std::fclose(in);
-            const char* const all = myFileText.data();
-            std::size_t start = 0;
-            while (start < used) {
-                const void* found = std::memchr(all + start, '\n', used - start);
-                const std::size_t end =
-                    found ? static_cast<std::size_t>(static_cast<const char*>(found) - all) : used;
-                ScanChunk(std::string_view(all + start, end - start), end - start > MAX_WHOLE_LINE);
-                start = end + 1;
-            }
             if (failed) {
                 CLog::GetSingletonPtr()->Error()
                     << "CXmlParser::ParseFile() - read error in xml-file: " << fileName
                     << std::endl;
             }
-            // A big file's buffer is not kept for the parser's life.
-            if (myFileText.capacity() > (1u << 20)) std::string().swap(myFileText);
+            // A long line's buffer is not kept for the parser's life.
+            if (myFileText.size() > FILE_PIECE) std::string().swap(myFileText);
         }
     }
     FinishDocument();
@@ -138,38 +151,16 @@ void CXmlParser::ParseStringData(const std::string& text)
     // A text is one chunk: line breaks in it are kept (trimmed off texts
     // only at their ends).
     BeginDocument();
-    ScanChunk(text, true);
+    ScanChunk(text, true, text.data() + text.size());
     FinishDocument();
 }
 
 void CXmlParser::ParseChunk(const std::string& chunk)
 {
-    ScanChunk(chunk, false);
+    ScanChunk(chunk, false, chunk.data() + chunk.size());
 }
 
-namespace {
-
-// The first c in [from, end), or null. Sixteen bytes a step: texts and
-// tags are too short for a library call to pay.
-const char* Find(const char* from, const char* end, char c)
-{
-#if defined(__SSE2__)
-    const __m128i needle = _mm_set1_epi8(c);
-    while (end - from >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(block, needle));
-        if (hits) return from + __builtin_ctz(static_cast<unsigned>(hits));
-        from += 16;
-    }
-#endif
-    for (; from < end; ++from)
-        if (*from == c) return from;
-    return nullptr;
-}
-
-} // namespace
-
-void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater)
+void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const char* limit)
 {
     // The chunk is trimmed (blanks and tabs in front, also carriage returns
     // behind), and so is each rest after a "<" or ">"; a rest's end is the
@@ -177,20 +168,22 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater)
     // after every ">": blanks after a ">" within a text are dropped too.
     const char* begin = chunk.data();
     const char* end = begin + chunk.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+    begin = SkipBlanksWithin(begin, end, limit);
     while (end > begin && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r')) --end;
 
     while (begin < end) {
         if (myState == STATE_START) {
-            const char* open = Find(begin, end, '<');
+            const char* open = nullptr;
             if (afterEveryGreater) {
-                const char* textEnd = open ? open : end;
-                for (const char* greater = Find(begin, textEnd, '>'); greater;
-                     greater = Find(begin, textEnd, '>')) {
-                    myText.append(begin, static_cast<std::size_t>(greater + 1 - begin));
-                    begin = greater + 1;
-                    while (begin < textEnd && (*begin == ' ' || *begin == '\t')) ++begin;
+                // One pass over the text for its end and every ">" in it.
+                for (open = FindEitherWithin(begin, end, limit, '<', '>'); open && *open == '>';
+                     open = FindEitherWithin(begin, end, limit, '<', '>')) {
+                    myText.append(begin, static_cast<std::size_t>(open + 1 - begin));
+                    begin = open + 1;
+                    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
                 }
+            } else {
+                open = FindWithin(begin, end, limit, '<');
             }
             if (!open) {
                 myText.append(begin, static_cast<std::size_t>(end - begin));
@@ -205,14 +198,14 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater)
             }
             begin = open + 1;
         } else {
-            const char* close = Find(begin, end, '>');
+            const char* close = FindWithin(begin, end, limit, '>');
             if (!close) {
                 myTag.append(begin, static_cast<std::size_t>(end - begin));
                 return;
             }
             myState = STATE_START;
             if (myTag.empty()) {
-                ReadTag(std::string_view(begin, static_cast<std::size_t>(close - begin)));
+                ReadTag(std::string_view(begin, static_cast<std::size_t>(close - begin)), limit);
             } else {
                 myTag.append(begin, static_cast<std::size_t>(close - begin));
                 ParseTag();
@@ -251,11 +244,11 @@ void CXmlParser::FlushCharacters()
 
 void CXmlParser::ParseTag()
 {
-    ReadTag(myTag);
+    ReadTag(myTag, myTag.data() + myTag.size());
     myTag.clear();
 }
 
-void CXmlParser::ReadTag(std::string_view tag)
+void CXmlParser::ReadTag(std::string_view tag, const char* limit)
 {
     // The tag text is tag[begin, end), trimmed.
     std::size_t begin = 0;
@@ -288,7 +281,7 @@ void CXmlParser::ReadTag(std::string_view tag)
     myViewCount = 0;
     std::size_t stop = 0;
     while (stop < rest.size() && IsXmlNameChar(rest[stop])) ++stop;
-    if (stop < rest.size() && rest[stop] == ' ' && ReadPlainAttributes(rest, stop)) {
+    if (stop < rest.size() && rest[stop] == ' ' && ReadPlainAttributes(rest, stop, limit)) {
         // stop is the end of the element name again.
     } else if (Find(rest.data() + stop, rest.data() + rest.size(), '=')) {
         if (!ReadAttributes(tag, begin, end)) {
@@ -329,7 +322,7 @@ void CXmlParser::ReadTag(std::string_view tag)
     myViewCount = 0;
 }
 
-bool CXmlParser::ReadPlainAttributes(std::string_view text, std::size_t& stop)
+bool CXmlParser::ReadPlainAttributes(std::string_view text, std::size_t& stop, const char* limit)
 {
     // text is trimmed and text[stop] the blank after the element name. Each
     // attribute is one blank, a name, "=" and a double-quoted value; at the
@@ -353,7 +346,10 @@ bool CXmlParser::ReadPlainAttributes(std::string_view text, std::size_t& stop)
             return false;
         }
         const char* value = nameEnd + 2;
-        const char* closing = Find(value, end, '"');
+        // One pass for the closing quote and any "&".
+        const char* closing = FindEitherWithin(value, end, limit, '"', '&');
+        const bool decode = closing && *closing == '&';
+        if (decode) closing = FindWithin(closing, end, limit, '"');
         if (!closing) {
             myViewCount = 0;
             return false;
@@ -362,7 +358,7 @@ bool CXmlParser::ReadPlainAttributes(std::string_view text, std::size_t& stop)
         CAttributeView& view = myViews[myViewCount++];
         view.name = std::string_view(name, static_cast<std::size_t>(nameEnd - name));
         view.value = std::string_view(value, static_cast<std::size_t>(closing - value));
-        view.decode = Find(value, closing, '&') != nullptr;
+        view.decode = decode;
         at = closing + 1;
     }
     // Only the end, or a "/" that ends the tag, may follow.

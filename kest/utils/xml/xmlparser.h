@@ -76,11 +76,13 @@ private:
 
     void BeginDocument();
     void FinishDocument();
-    void ScanChunk(std::string_view chunk, bool afterEveryGreater);
+    // limit: the end of the buffer the chunk lies in, up to which the
+    // searches may read ahead.
+    void ScanChunk(std::string_view chunk, bool afterEveryGreater, const char* limit);
     // The text between two tags, trimmed; nothing when only blanks.
     void EmitCharacters(std::string_view text);
     // One tag's text between "<" and ">".
-    void ReadTag(std::string_view tag);
+    void ReadTag(std::string_view tag, const char* limit);
     // The attributes of text[begin, end) into the pairs, in reading order;
     // what is left of the tag (the element name) goes to myFront. False
     // when the tag has no element name before an attribute.
@@ -88,7 +90,7 @@ private:
     // The attributes of the usual form, name="value" after single blanks,
     // read in place into myViews; false (and nothing kept) for any other
     // form, which ReadAttributes then reads.
-    bool ReadPlainAttributes(std::string_view text, std::size_t& stop);
+    bool ReadPlainAttributes(std::string_view text, std::size_t& stop, const char* limit);
     // Views on the pairs ReadAttributes made.
     void ViewPairs();
     // myOrder: the views by name, first of each name only.

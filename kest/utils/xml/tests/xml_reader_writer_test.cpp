@@ -386,6 +386,23 @@ TEST(XmlReader, FileLinesAreJoinedAndLongLinesCut)
     EXPECT_NE(expected.find("[i] {n=29} 'v29'"), std::string::npos);
 }
 
+TEST(XmlReader, FilesLargerThanOneReadingPieceReadWhole)
+{
+    // The reader takes a file in pieces: lines fall across their borders,
+    // one line is longer than a piece and the last has no line end.
+    std::string text = "<list>\n";
+    for (int i = 0; i < 6000; ++i)
+        text += "  <i n=\"" + std::to_string(i) + "\">v" + std::to_string(i) + "</i>\n";
+    text += "  <long>";
+    for (int i = 0; i < 8000; ++i) text += "<j>" + std::to_string(i) + "</j>";
+    text += "</long>\n</list>";
+    ASSERT_GT(text.size(), 3u * 65536u);
+    const std::string expected = Describe(ReadString(text).get());
+    EXPECT_EQ(Describe(ReadViaFile(text, "big.xml").get()), expected);
+    EXPECT_NE(expected.find("[i] {n=5999} 'v5999'"), std::string::npos);
+    EXPECT_NE(expected.find("[j] '7999'"), std::string::npos);
+}
+
 TEST(XmlReader, MalformedInputNeverCrashesOrLoops)
 {
     const char* inputs[] = {

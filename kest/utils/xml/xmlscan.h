@@ -1,0 +1,117 @@
+// Byte searches of the XML reader: sixteen bytes a step, inline, since the
+// texts and tags they run over are too short for a library call to pay.
+#ifndef KEST_UTILS_XML_XMLSCAN_H
+#define KEST_UTILS_XML_XMLSCAN_H
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kest {
+namespace xmlscan {
+
+// The first c in [from, end), or null.
+inline const char* Find(const char* from, const char* end, char c)
+{
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    while (end - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(block, needle));
+        if (hits) return from + __builtin_ctz(static_cast<unsigned>(hits));
+        from += 16;
+    }
+#endif
+    for (; from < end; ++from)
+        if (*from == c) return from;
+    return nullptr;
+}
+
+// The first of a or b in [from, end), or null.
+inline const char* FindEither(const char* from, const char* end, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(a);
+    const __m128i second = _mm_set1_epi8(b);
+    while (end - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second)));
+        if (hits) return from + __builtin_ctz(static_cast<unsigned>(hits));
+        from += 16;
+    }
+#endif
+    for (; from < end; ++from)
+        if (*from == a || *from == b) return from;
+    return nullptr;
+}
+
+// The same searches where the bytes up to limit (at or past end, in the same
+// buffer) may be read: a last stretch shorter than sixteen bytes is one more
+// step, its hits past end dropped, in place of a byte loop.
+inline const char* FindWithin(const char* from, const char* end, const char* limit, char c)
+{
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(c);
+    while (from < end && limit - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, needle)));
+        if (end - from < 16) hits &= (1u << (end - from)) - 1;
+        if (hits) return from + __builtin_ctz(hits);
+        from += 16;
+    }
+#else
+    (void)limit;
+#endif
+    return Find(from, end, c);
+}
+
+inline const char* FindEitherWithin(const char* from, const char* end, const char* limit, char a, char b)
+{
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(a);
+    const __m128i second = _mm_set1_epi8(b);
+    while (from < end && limit - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        unsigned hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second))));
+        if (end - from < 16) hits &= (1u << (end - from)) - 1;
+        if (hits) return from + __builtin_ctz(hits);
+        from += 16;
+    }
+#else
+    (void)limit;
+#endif
+    return FindEither(from, end, a, b);
+}
+
+// The first byte in [from, end) that is neither a blank nor a tab; end when
+// there is none.
+inline const char* SkipBlanksWithin(const char* from, const char* end, const char* limit)
+{
+    // Most runs are empty: no step is taken for them.
+    if (from >= end || (*from != ' ' && *from != '\t')) return from;
+#if defined(__SSE2__)
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i tab = _mm_set1_epi8('\t');
+    while (from < end && limit - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(
+                              _mm_or_si128(_mm_cmpeq_epi8(block, blank), _mm_cmpeq_epi8(block, tab)))) &
+                          0xffffu;
+        if (end - from < 16) others &= (1u << (end - from)) - 1;
+        if (others) return from + __builtin_ctz(others);
+        if (end - from <= 16) return end;
+        from += 16;
+    }
+#else
+    (void)limit;
+#endif
+    while (from < end && (*from == ' ' || *from == '\t')) ++from;
+    return from;
+}
+
+} // namespace xmlscan
+} // namespace kest
+
+#endif
