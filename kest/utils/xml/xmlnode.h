@@ -50,7 +50,8 @@ private:
     std::size_t myNextPiece;
 };
 
-class CXmlNode : public CMemoryPoolObject<CXmlNode, 5000>
+// Final: the nodes of a tree are destroyed without a call through the table.
+class CXmlNode final : public CMemoryPoolObject<CXmlNode, 5000>
 {
 public:
     // A new empty node from the pool; the caller owns it (FreeNode).

@@ -27,6 +27,22 @@ const std::size_t FILE_PIECE = 65536;
 
 const char* const LINE_BLANKS = " \t\r\n";
 
+// IsXmlNameChar as a table, for the loops over names.
+struct CNameChars
+{
+    CNameChars()
+    {
+        for (int c = 0; c < 256; ++c) is[c] = IsXmlNameChar(static_cast<char>(c));
+    }
+    bool is[256];
+};
+const CNameChars NAME_CHARS;
+
+inline bool IsNameChar(char c)
+{
+    return NAME_CHARS.is[static_cast<unsigned char>(c)];
+}
+
 bool IsLineBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -193,7 +209,7 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const
             if (myText.empty()) {
                 EmitCharacters(std::string_view(begin, static_cast<std::size_t>(open - begin)));
             } else {
-                myText.append(begin, static_cast<std::size_t>(open - begin));
+                if (open > begin) myText.append(begin, static_cast<std::size_t>(open - begin));
                 FlushCharacters();
             }
             begin = open + 1;
@@ -267,7 +283,7 @@ void CXmlParser::ReadTag(std::string_view tag, const char* limit)
             return;
         }
         std::size_t stop = begin + 1;
-        while (stop < end && IsXmlNameChar(tag[stop])) ++stop;
+        while (stop < end && IsNameChar(tag[stop])) ++stop;
         myName.assign(tag.data() + begin + 1, stop - begin - 1);
         if (myHandler) myHandler->EndElement(myName);
         return;
@@ -280,7 +296,7 @@ void CXmlParser::ReadTag(std::string_view tag, const char* limit)
     myPairCount = 0;
     myViewCount = 0;
     std::size_t stop = 0;
-    while (stop < rest.size() && IsXmlNameChar(rest[stop])) ++stop;
+    while (stop < rest.size() && IsNameChar(rest[stop])) ++stop;
     if (stop < rest.size() && rest[stop] == ' ' && ReadPlainAttributes(rest, stop, limit)) {
         // stop is the end of the element name again.
     } else if (Find(rest.data() + stop, rest.data() + rest.size(), '=')) {
@@ -291,7 +307,7 @@ void CXmlParser::ReadTag(std::string_view tag, const char* limit)
         ViewPairs();
         rest = myFront;
         stop = 0;
-        while (stop < rest.size() && IsXmlNameChar(rest[stop])) ++stop;
+        while (stop < rest.size() && IsNameChar(rest[stop])) ++stop;
     }
     if (stop == 0) {
         myPairCount = 0;
@@ -335,7 +351,7 @@ bool CXmlParser::ReadPlainAttributes(std::string_view text, std::size_t& stop, c
     while (at < end && *at == ' ') {
         const char* name = at + 1;
         const char* nameEnd = name;
-        while (nameEnd < end && IsXmlNameChar(*nameEnd)) ++nameEnd;
+        while (nameEnd < end && IsNameChar(*nameEnd)) ++nameEnd;
         if (nameEnd == name) {
             if (nameEnd == end - 1 && *nameEnd == '/') break;
             myViewCount = 0;
@@ -463,9 +479,13 @@ void CXmlParser::OrderViews()
 {
     // By name (byte order) and stable, so the first of a name comes first;
     // later ones of the same name are dropped. The writer writes names in
-    // order, so the usual tag is sorted already.
+    // order, so the usual tag is sorted already: one look settles it.
     myOrder.resize(myViewCount);
     for (std::size_t i = 0; i < myViewCount; ++i) myOrder[i] = i;
+    bool ascending = true;
+    for (std::size_t i = 1; i < myViewCount && ascending; ++i)
+        ascending = myViews[i - 1].name < myViews[i].name;
+    if (ascending) return;
     auto less = [this](std::size_t a, std::size_t b) { return myViews[a].name < myViews[b].name; };
     if (myViewCount > 32) {
         std::stable_sort(myOrder.begin(), myOrder.end(), less);
@@ -629,8 +649,13 @@ void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const 
 void CXmlHandler::TextDirect(std::string_view text)
 {
     if (!myCurrent) return;
-    myCurrent->myContent.clear();
-    XmlDecodeEntitiesAppend(text.data(), text.size(), myCurrent->myContent);
+    std::string& content = myCurrent->myContent;
+    if (!Find(text.data(), text.data() + text.size(), '&')) {
+        content.assign(text.data(), text.size());
+        return;
+    }
+    content.clear();
+    XmlDecodeEntitiesAppend(text.data(), text.size(), content);
 }
 
 void CXmlHandler::CloseDirect()
