@@ -39,23 +39,27 @@ int HexDigit(char c)
     return -1;
 }
 
-// The character reference "#..." between "&" and ";"; false when it is not
-// one (then the text is kept as it stands).
-bool DecodeNumeric(const char* body, std::size_t length, std::string& out)
+// The character reference "#..." between "&" and ";" as UTF-8 into code
+// (at most four bytes); false when it is not one (then the text is kept as
+// it stands).
+bool DecodeNumeric(const char* body, std::size_t length, char* code, std::size_t& codeLength)
 {
     if (length < 2 || body[0] != '#') return false;
     const bool hex = body[1] == 'x' || body[1] == 'X';
     std::size_t i = hex ? 2 : 1;
     if (i >= length) return false;
-    unsigned long code = 0;
+    unsigned long value = 0;
     for (; i < length; ++i) {
         const int digit = hex ? HexDigit(body[i]) : (body[i] >= '0' && body[i] <= '9' ? body[i] - '0' : -1);
         if (digit < 0) return false;
-        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
-        if (code > 0x10ffff) return false;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        if (value > 0x10ffff) return false;
     }
-    if (code == 0 || (code >= 0xd800 && code <= 0xdfff)) return false;
-    AppendUtf8(out, code);
+    if (value == 0 || (value >= 0xd800 && value <= 0xdfff)) return false;
+    std::string utf8;
+    AppendUtf8(utf8, value);
+    codeLength = utf8.size();
+    std::memcpy(code, utf8.data(), codeLength);
     return true;
 }
 
@@ -100,38 +104,70 @@ void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& ou
         out.append(text, size);
         return;
     }
+    // No reference is shorter than what it stands for: the text's length is
+    // room enough, written in place and cut to length at the end.
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    char* const first = &out[start];
+    char* to = first;
     // The longest reference we read is "&#x10ffff;".
     const std::size_t maxBody = 8;
-    out.reserve(out.size() + size);
     const char* done = text;
     while (amp) {
-        out.append(done, static_cast<std::size_t>(amp - done));
+        std::memcpy(to, done, static_cast<std::size_t>(amp - done));
+        to += amp - done;
         done = amp + 1;
-        // Only a short window is searched, so a text full of "&" stays linear.
-        const char* semicolon = nullptr;
-        for (const char* i = amp + 1; i < end && i <= amp + 1 + maxBody; ++i) {
-            if (*i == ';') {
-                semicolon = i;
-                break;
+        // The body ends at the first ";" of a short window, so a text full of
+        // "&" stays linear.
+        const char* body = amp + 1;
+        const std::size_t left = static_cast<std::size_t>(end - body);
+        char named = 0;
+        std::size_t length = 0;
+        if (left >= 3 && body[2] == ';' && body[1] == 't' && (body[0] == 'l' || body[0] == 'g')) {
+            named = body[0] == 'l' ? '<' : '>';
+            length = 2;
+        } else if (left >= 4 && body[3] == ';' && body[0] == 'a' && body[1] == 'm' && body[2] == 'p') {
+            named = '&';
+            length = 3;
+        } else if (left >= 5 && body[4] == ';' && body[0] == 'a' && body[1] == 'p' && body[2] == 'o' &&
+                   body[3] == 's') {
+            named = '\'';
+            length = 4;
+        } else if (left >= 5 && body[4] == ';' && body[0] == 'q' && body[1] == 'u' && body[2] == 'o' &&
+                   body[3] == 't') {
+            named = '"';
+            length = 4;
+        }
+        bool decoded = false;
+        if (named) {
+            *to++ = named;
+            done = body + length + 1;
+            decoded = true;
+        } else if (left >= 2 && body[0] == '#') {
+            const char* semicolon = nullptr;
+            for (const char* i = body; i < end && i <= body + maxBody; ++i) {
+                if (*i == ';') {
+                    semicolon = i;
+                    break;
+                }
+            }
+            if (semicolon) {
+                char code[4];
+                std::size_t codeLength = 0;
+                if (DecodeNumeric(body, static_cast<std::size_t>(semicolon - body), code, codeLength)) {
+                    std::memcpy(to, code, codeLength);
+                    to += codeLength;
+                    done = semicolon + 1;
+                    decoded = true;
+                }
             }
         }
-        const std::size_t length = semicolon ? static_cast<std::size_t>(semicolon - amp - 1) : 0;
-        bool decoded = false;
-        if (semicolon && length >= 2) {
-            const char* body = amp + 1;
-            decoded = true;
-            if (length == 2 && std::memcmp(body, "lt", 2) == 0) out += '<';
-            else if (length == 2 && std::memcmp(body, "gt", 2) == 0) out += '>';
-            else if (length == 3 && std::memcmp(body, "amp", 3) == 0) out += '&';
-            else if (length == 4 && std::memcmp(body, "apos", 4) == 0) out += '\'';
-            else if (length == 4 && std::memcmp(body, "quot", 4) == 0) out += '"';
-            else decoded = DecodeNumeric(body, length, out);
-            if (decoded) done = semicolon + 1;
-        }
-        if (!decoded) out += '&';
+        if (!decoded) *to++ = '&';
         amp = xmlscan::Find(done, end, '&');
     }
-    out.append(done, static_cast<std::size_t>(end - done));
+    std::memcpy(to, done, static_cast<std::size_t>(end - done));
+    to += end - done;
+    out.resize(start + static_cast<std::size_t>(to - first));
 }
 
 std::string XmlEscapeText(const std::string& text)
