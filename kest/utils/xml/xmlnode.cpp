@@ -261,19 +261,6 @@ void CXmlNode::FreeNode(CXmlNode* node)
     delete node;
 }
 
-CXmlNode::CXmlNode(CXmlNode* parent, std::string_view name)
-    : myParent(parent),
-      myName(name.data(), name.size()),
-      myChildList(nullptr),
-      myChildCount(0),
-      myChildRoom(0),
-      myAttributeList(nullptr),
-      myAttributeCount(0),
-      myAttributeRoom(0),
-      myStore(nullptr)
-{
-}
-
 CXmlNode::CXmlNode()
     : myParent(nullptr),
       myChildList(nullptr),

@@ -149,7 +149,18 @@ private:
     // counting each in myAttributeCount.
     CAttribute* StoreAttributes(CXmlListStore* store, int count);
     // A read node: parent pointer and name only.
-    CXmlNode(CXmlNode* parent, std::string_view name);
+    CXmlNode(CXmlNode* parent, std::string_view name)
+        : myParent(parent),
+          myName(name.data(), name.size()),
+          myChildList(nullptr),
+          myChildCount(0),
+          myChildRoom(0),
+          myAttributeList(nullptr),
+          myAttributeCount(0),
+          myAttributeRoom(0),
+          myStore(nullptr)
+    {
+    }
     void StoreChildren(CXmlListStore* store, CXmlNode* const* children, int count);
     // Past this many attributes a node looks names up in an index.
     static const int INDEXED_ATTRIBUTES = 16;

@@ -17,6 +17,7 @@ using xmlscan::FindEither;
 using xmlscan::FindEitherWithin;
 using xmlscan::FindWithin;
 using xmlscan::SkipBlanksWithin;
+using xmlscan::SkipNameWithin;
 
 namespace {
 
@@ -207,7 +208,7 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const
             }
             myState = STATE_IN_TAG;
             if (myText.empty()) {
-                EmitCharacters(std::string_view(begin, static_cast<std::size_t>(open - begin)));
+                if (open > begin) EmitCharacters(std::string_view(begin, static_cast<std::size_t>(open - begin)));
             } else {
                 if (open > begin) myText.append(begin, static_cast<std::size_t>(open - begin));
                 FlushCharacters();
@@ -295,8 +296,8 @@ void CXmlParser::ReadTag(std::string_view tag, const char* limit)
     std::string_view rest = tag.substr(begin, end - begin);
     myPairCount = 0;
     myViewCount = 0;
-    std::size_t stop = 0;
-    while (stop < rest.size() && IsNameChar(rest[stop])) ++stop;
+    std::size_t stop =
+        static_cast<std::size_t>(SkipNameWithin(rest.data(), rest.data() + rest.size(), limit) - rest.data());
     if (stop < rest.size() && rest[stop] == ' ' && ReadPlainAttributes(rest, stop, limit)) {
         // stop is the end of the element name again.
     } else if (Find(rest.data() + stop, rest.data() + rest.size(), '=')) {
@@ -351,7 +352,7 @@ bool CXmlParser::ReadPlainAttributes(std::string_view text, std::size_t& stop, c
     while (at < end && *at == ' ') {
         const char* name = at + 1;
         const char* nameEnd = name;
-        while (nameEnd < end && IsNameChar(*nameEnd)) ++nameEnd;
+        nameEnd = SkipNameWithin(nameEnd, end, limit);
         if (nameEnd == name) {
             if (nameEnd == end - 1 && *nameEnd == '/') break;
             myViewCount = 0;

@@ -3,6 +3,8 @@
 #ifndef KEST_UTILS_XML_XMLSCAN_H
 #define KEST_UTILS_XML_XMLSCAN_H
 
+#include "kest/utils/xml/xmlnode.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -108,6 +110,44 @@ inline const char* SkipBlanksWithin(const char* from, const char* end, const cha
     (void)limit;
 #endif
     while (from < end && (*from == ' ' || *from == '\t')) ++from;
+    return from;
+}
+
+// The first byte in [from, end) that cannot stand in a name (IsXmlNameChar);
+// end when there is none.
+inline const char* SkipNameWithin(const char* from, const char* end, const char* limit)
+{
+#if defined(__SSE2__)
+    const __m128i belowA = _mm_set1_epi8('a' - 1);
+    const __m128i aboveZ = _mm_set1_epi8('z' + 1);
+    const __m128i below0 = _mm_set1_epi8('0' - 1);
+    const __m128i above9 = _mm_set1_epi8('9' + 1);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i underscore = _mm_set1_epi8('_');
+    const __m128i dash = _mm_set1_epi8('-');
+    const __m128i dot = _mm_set1_epi8('.');
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i zero = _mm_setzero_si128();
+    while (from < end && limit - from >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        // Letters of either case fold onto a..z; bytes from 0x80 on (the
+        // bytes of multi-byte characters) compare below zero.
+        const __m128i folded = _mm_or_si128(block, caseBit);
+        __m128i name = _mm_and_si128(_mm_cmpgt_epi8(folded, belowA), _mm_cmplt_epi8(folded, aboveZ));
+        name = _mm_or_si128(name, _mm_and_si128(_mm_cmpgt_epi8(block, below0), _mm_cmplt_epi8(block, above9)));
+        name = _mm_or_si128(name, _mm_or_si128(_mm_cmpeq_epi8(block, underscore), _mm_cmpeq_epi8(block, dash)));
+        name = _mm_or_si128(name, _mm_or_si128(_mm_cmpeq_epi8(block, dot), _mm_cmpeq_epi8(block, colon)));
+        name = _mm_or_si128(name, _mm_cmplt_epi8(block, zero));
+        unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xffffu;
+        if (end - from < 16) others &= (1u << (end - from)) - 1;
+        if (others) return from + __builtin_ctz(others);
+        if (end - from <= 16) return end;
+        from += 16;
+    }
+#else
+    (void)limit;
+#endif
+    while (from < end && IsXmlNameChar(*from)) ++from;
     return from;
 }
 
