@@ -127,7 +127,7 @@ void OpenFileAtStart(const std::string& path)
 }
 
 CQuilloManagerTask::CQuilloManagerTask()
-    : myHardPopUp(true), myPausedSubTask(0), mySubTaskSerial(0)
+    : myHardPopUp(true), myPausedSubTask(0), mySubTaskSerial(0), myKernelPaused(false), myKernelPausedSubTask(0)
 {
     // The camera exists before any sub-task.
     CCamera::GetSingletonPtr();
@@ -199,12 +199,20 @@ void CQuilloManagerTask::Stop()
 
 void CQuilloManagerTask::Pause()
 {
-    if (mySubTask) mySubTask->Pause();
+    myKernelPaused = true;
+    if (!mySubTask) return;
+    mySubTask->Pause();
+    myKernelPausedSubTask = mySubTaskSerial;
 }
 
 void CQuilloManagerTask::Resume()
 {
-    if (mySubTask) mySubTask->Resume();
+    myKernelPaused = false;
+    // Only a sub-task that was told: a file dropped on the window without
+    // the focus starts a new one, which must not count a resume too many.
+    const bool paused = mySubTask && myKernelPausedSubTask == mySubTaskSerial;
+    myKernelPausedSubTask = 0;
+    if (paused) mySubTask->Resume();
 }
 
 bool CQuilloManagerTask::ExecuteCommand(const std::string& line)
@@ -242,6 +250,11 @@ void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArg
     // A sub-task that starts under a hard pop-up waits for it like the one
     // it replaced (unless its start has switched again).
     if (serial == mySubTaskSerial && myPopUpHandler && myHardPopUp) PauseSubTask();
+    if (serial == mySubTaskSerial && myKernelPaused)
+    {
+        mySubTask->Pause();
+        myKernelPausedSubTask = serial;
+    }
 }
 
 void CQuilloManagerTask::PauseSubTask()

@@ -118,6 +118,10 @@ private:
     // (an address can come back for a new sub-task); 0 when none.
     unsigned myPausedSubTask;
     unsigned mySubTaskSerial;
+    // Paused by the kernel (the window lost the focus), and the sub-task
+    // told so, by its serial number; one started meanwhile waits too.
+    bool myKernelPaused;
+    unsigned myKernelPausedSubTask;
 };
 
 } // namespace quillo

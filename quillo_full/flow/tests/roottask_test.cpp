@@ -1,7 +1,8 @@
 // The root task "quillo" started as "Game", with recording stand-ins for its
 // sub-tasks and its pop-up handler: sub-task switching by console lines,
-// pop-ups that pause and resume only what they paused, Esc and Enter
-// routing, its console's variables and commands, and where dropped files go.
+// pop-ups and the kernel that pause and resume only what they paused, Esc
+// and Enter routing, its console's variables and commands, and where
+// dropped files go.
 #include "quillo_full/flow/quillomanagertask.h"
 
 #include "kest/application/application.h"
@@ -215,6 +216,19 @@ TEST_F(RootTaskTest, HardPopUpsPauseOnceAndResumeOnlyWhatTheyPaused)
     root->Update();
     root->Update();
     EXPECT_EQ(Take(), (Strings{"Game2 resume", "Game2 update", "Game2 update"}));
+}
+
+TEST_F(RootTaskTest, TheKernelsPauseResumesOnlyWhatItPaused)
+{
+    Take();
+    root->Pause();
+    // A solution dropped on the window while it has no focus: the new
+    // sub-task waits too, and is resumed once with the root task.
+    Run("Game::StartSubTask( Game, \"run.xml\", playback )");
+    root->Resume();
+    root->Update();
+    EXPECT_EQ(Take(), (Strings{"Menu1 pause", "Menu1 stop", "Menu1 deleted", "Game2 start [run.xml] [playback]",
+                               "Game2 pause", "Game2 resume", "Game2 update"}));
 }
 
 TEST_F(RootTaskTest, ConsoleVariablesAndCommands)
