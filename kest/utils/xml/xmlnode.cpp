@@ -105,10 +105,15 @@ void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& ou
         return;
     }
     // No reference is shorter than what it stands for: the text's length is
-    // room enough, written in place and cut to length at the end.
-    const std::size_t start = out.size();
-    out.resize(start + size);
-    char* const first = &out[start];
+    // room enough. A short text is decoded on the stack and appended in one
+    // piece, so the result is allocated once, at its size.
+    char local[256];
+    std::string large;
+    char* first = local;
+    if (size > sizeof(local)) {
+        large.resize(size);
+        first = &large[0];
+    }
     char* to = first;
     // The longest reference we read is "&#x10ffff;".
     const std::size_t maxBody = 8;
@@ -167,7 +172,7 @@ void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& ou
     }
     std::memcpy(to, done, static_cast<std::size_t>(end - done));
     to += end - done;
-    out.resize(start + static_cast<std::size_t>(to - first));
+    out.append(first, static_cast<std::size_t>(to - first));
 }
 
 std::string XmlEscapeText(const std::string& text)
