@@ -59,8 +59,9 @@ std::string CQuilloLevelList::GetLevelName(const std::string& file) const
 
 void CQuilloLevelList::SetCurrentLevel(const std::string& file)
 {
-    const int i = FindLevel(file);
-    if (i >= 0) myCurrentLevel = i;
+    // A level from outside the list (a dropped file, a solution) leaves
+    // none current: its end must not complete the level played before.
+    myCurrentLevel = file.empty() ? -1 : FindLevel(file);
 }
 
 void CQuilloLevelList::SetLevelCompleted(const std::string& file, bool completed)

@@ -320,6 +320,19 @@ TEST_F(GameTaskTest, TextCommandsAndTheRest)
     EXPECT_EQ(Take(), (Strings{"step", "Editor start [data/levels/a.xml] [1]"}));
 }
 
+TEST_F(GameTaskTest, ALevelFromOutsideTheListCompletesNoListedLevel)
+{
+    Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");
+    Run("Game::StartSubTask( Game, \"/tmp/no such dir/friend.xml\" )");
+    Run("Game::LoadNextLevel()");
+    Frame(1001);
+    EXPECT_EQ(Take(), (Strings{"load data/levels/a.xml", "load /tmp/no such dir/friend.xml", "fade out 1000", "step",
+                               "save solution", "fade in 3000", "Menu start"}));
+    quillo::CQuilloLevelList* list = quillo::CQuilloLevelList::GetSingletonPtr();
+    EXPECT_FALSE(list->IsLevelCompleted(1));
+    EXPECT_EQ(PlayerList().find("completed=\"1\""), std::string::npos) << PlayerList();
+}
+
 TEST_F(GameTaskTest, AnEmptyStartCompletesTheCurrentLevel)
 {
     quillo::CQuilloLevelList::GetSingletonPtr()->SetCurrentLevel(LEVEL_A);
