@@ -34,11 +34,13 @@ public:
     {
         if (IPlayback* playback = myGameplay.GetPlaybackRecorder()) playback->OnLevelReset();
     }
-    void StartPlayback(const std::string& solutionFile) override
+    bool StartPlayback(const std::string& solutionFile) override
     {
         CPlaybackPlayer* player = new CPlaybackPlayer;
         player->LoadFile(solutionFile);
+        const bool level = !player->GetLevelText().empty();
         myGameplay.SetPlaybackRecorder(player);
+        return level;
     }
     void StartRecorder() override { myGameplay.SetPlaybackRecorder(new CPlaybackRecorder); }
     void ExecuteCommand(const std::string& line) override { myGameplay.ExecuteCommand(line); }

@@ -277,7 +277,13 @@ void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile,
     myPlayback = true;
     myPlaybackEnded = false;
     myPlaybackFile = solutionFile;
-    if (myPlay) myPlay->StartPlayback(solutionFile);
+    // Without a level the playback would show an empty world that never ends.
+    if (myPlay && !myPlay->StartPlayback(solutionFile))
+    {
+        kest::CLog::GetSingletonPtr()->Error() << "CQuilloTask - no level in the solution: " << solutionFile
+                                               << std::endl;
+        myReturnToMenu = true;
+    }
     myPlaybackLevelName = levelName;
     myLevelFinished = false;
     myLevelEndTime = 0;

@@ -42,8 +42,9 @@ public:
     virtual void SaveSolution() = 0;
     // The attached recorder or player hears that the level starts again.
     virtual void OnLevelReset() = 0;
-    // A player for the solution file takes over and loads its level.
-    virtual void StartPlayback(const std::string& solutionFile) = 0;
+    // A player for the solution file takes over and loads its level; false
+    // when the file holds no level (unreadable, or no solution of ours).
+    virtual bool StartPlayback(const std::string& solutionFile) = 0;
     // A recorder for the levels played from now on.
     virtual void StartRecorder() = 0;
     // A line of the gameplay console (the level scripts' "Game::" commands).

@@ -56,6 +56,8 @@ TEST_F(DropProgramTest, AFileNamedAtStartTakesTheSameRoad)
     const kest_test::SProgramResult run = myRun.RunWithWindow(QUILLO_OPENGL_PATH, {"script.txt", "--open", solution});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.With("Drag-n-dropped: " + solution + ", 2").size(), 1u);
+    // It holds no level: an error line, not an empty playback.
+    EXPECT_EQ(run.With("CQuilloTask - no level in the solution: " + solution).size(), 1u);
 }
 
 } // namespace

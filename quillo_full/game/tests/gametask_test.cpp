@@ -60,7 +60,11 @@ public:
     void ClearLevel() override { Events().push_back("clear"); }
     void SaveSolution() override { Events().push_back("save solution"); }
     void OnLevelReset() override {}
-    void StartPlayback(const std::string& file) override { Events().push_back("playback " + file); }
+    bool StartPlayback(const std::string& file) override
+    {
+        Events().push_back("playback " + file);
+        return file != "no level.xml";
+    }
     void StartRecorder() override { Events().push_back("recorder"); }
     void ExecuteCommand(const std::string& line) override { Events().push_back("script " + line); }
     void MouseButtonDown(int button) override { Events().push_back("down " + std::to_string(button)); }
@@ -289,6 +293,14 @@ TEST_F(GameTaskTest, ADroppedSolutionPlaysBackAndEndsWithTheMenu)
     Frame(1001);
     EXPECT_EQ(Take(), (Strings{"step", "fade out 1000", "step", "fade in 3000", "Menu start"}));
     EXPECT_FALSE(quillo::CQuilloLevelList::GetSingletonPtr()->IsLevelCompleted(1));
+}
+
+TEST_F(GameTaskTest, ASolutionWithoutALevelGoesBackToTheMenu)
+{
+    Run("Game::StartSubTask( Game, \"no level.xml\", playback )");
+    Frame(17);
+    EXPECT_EQ(Take(), (Strings{"playback no level.xml", "step", "Menu start"}));
+    EXPECT_EQ(log.Count("CQuilloTask - no level in the solution: no level.xml\n", kest::LOG_ERROR), 1);
 }
 
 TEST_F(GameTaskTest, TextCommandsAndTheRest)
