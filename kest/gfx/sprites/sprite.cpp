@@ -22,6 +22,16 @@ const int kSpriteTypeCount = static_cast<int>(sizeof(kSpriteTypeNames) / sizeof(
 
 const float kDegreesPerRadian = 57.29578f;
 
+// A pixel position from a float: a far-off one (wild drawing data in a
+// level) is held where an int, and the difference of two, still holds it;
+// one that is not a number is 0.
+int ToPixel(float value)
+{
+    const float limit = 1e9f;
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::max(-limit, std::min(limit, value)));
+}
+
 SpriteDestroyedHook gDestroyedHook = nullptr;
 // Head of the list of live sprites; a plain pointer, so sprites freed by
 // static destructors still find it.
@@ -547,7 +557,7 @@ void CSprite::SetAngle(float radians)
 
     myCenter->anchorX = rx - halfW;
     myCenter->anchorY = ry - halfH;
-    MoveTo(static_cast<int>(myCenter->anchorX + 0.5f), static_cast<int>(myCenter->anchorY + 0.5f));
+    MoveTo(ToPixel(myCenter->anchorX + 0.5f), ToPixel(myCenter->anchorY + 0.5f));
     myCenter->centerX = cx - static_cast<float>(myRect.x);
     myCenter->centerY = cy - static_cast<float>(myRect.y);
 }
@@ -592,12 +602,11 @@ void CSprite::MoveTo(int x, int y)
 void CSprite::SetCenterPosition(const CVector2<float>& point)
 {
     if (!myCenter) {
-        MoveTo(static_cast<int>(point.x - (myRect.w * 0.5f + 0.5f)),
-               static_cast<int>(point.y - (myRect.h * 0.5f + 0.5f)));
+        MoveTo(ToPixel(point.x - (myRect.w * 0.5f + 0.5f)), ToPixel(point.y - (myRect.h * 0.5f + 0.5f)));
         return;
     }
-    const int nx = static_cast<int>(point.x - myCenter->centerX + 0.5f);
-    const int ny = static_cast<int>(point.y - myCenter->centerY + 0.5f);
+    const int nx = ToPixel(point.x - myCenter->centerX + 0.5f);
+    const int ny = ToPixel(point.y - myCenter->centerY + 0.5f);
     myCenter->anchorX += static_cast<float>(nx - myRect.x);
     myCenter->anchorY += static_cast<float>(ny - myRect.y);
     MoveTo(nx, ny);

@@ -183,6 +183,21 @@ TEST_F(SpriteTest, CentrePositionAndAngleTurnInPlace)
     delete s;
 }
 
+TEST_F(SpriteTest, FarOffPositionsAreHeldToWhatAnIntKeeps)
+{
+    // As a body of a level with wild drawing data places its picture.
+    CSprite* s = Make("s", 10, 10);
+    s->SetCenterPosition(CVector2<float>(3e9f, -3e9f));
+    EXPECT_EQ(s->GetX(), 1000000000);
+    EXPECT_EQ(s->GetY(), -1000000000);
+    s->SetAngle(1.0f);
+    s->SetCenterPosition(CVector2<float>(-3e9f, std::nanf("")));
+    EXPECT_EQ(s->GetX(), -1000000000);
+    EXPECT_EQ(s->GetY(), 0);
+    s->SetAngle(2.0f);
+    delete s;
+}
+
 TEST_F(SpriteTest, SurfacesAreFreedOnceAndTheScreenNever)
 {
     const std::size_t before = CFakeWorld::Get().live.size();
