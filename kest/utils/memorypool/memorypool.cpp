@@ -32,47 +32,67 @@ constexpr std::size_t kHeaderSize =
 
 // ---------------------------------------------------------------------------
 
-CMemoryPoolBlock::CMemoryPoolBlock(std::size_t slotSize, int slotCount)
+std::size_t CMemoryPoolBlock::StorageBytes(std::size_t slotSize, int slotCount)
+{
+    if (slotCount <= 0) return 0;
+    const std::size_t count = static_cast<std::size_t>(slotCount);
+    return (kHeaderSize + RoundUp(slotSize ? slotSize : 1)) * count + (sizeof(int) + 1) * count;
+}
+
+void CMemoryPoolBlock::FreeStorage(void* storage, std::size_t bytes)
+{
+    if (!storage) return;
+    KEST_POOL_UNPOISON(storage, bytes);
+    (void)bytes;
+    ::operator delete(storage);
+}
+
+CMemoryPoolBlock::CMemoryPoolBlock(std::size_t slotSize, int slotCount, void* storage)
     : myStorage(nullptr),
       mySlotSize(RoundUp(slotSize ? slotSize : 1)),
       myStride(0),
       myStorageSize(0),
       mySlotCount(slotCount > 0 ? slotCount : 0),
-      myFreeList(nullptr),
+      myFreeSlots(nullptr),
+      myInUse(nullptr),
+      myFreeCount(0),
       myFreshCount(0),
       myUsedCount(0)
 {
     myStride = kHeaderSize + mySlotSize;
     myStorageSize = myStride * static_cast<std::size_t>(mySlotCount);
-    if (myStorageSize == 0) return;
+    if (myStorageSize == 0) {
+        FreeStorage(storage, 0);
+        return;
+    }
 
     // Without storage the block serves every request from the general heap.
-    myStorage = static_cast<unsigned char*>(::operator new(myStorageSize, std::nothrow));
+    // The stack of free indices follows the slots in the same allocation.
+    if (!storage) storage = ::operator new(StorageBytes(slotSize, slotCount), std::nothrow);
+    myStorage = static_cast<unsigned char*>(storage);
     if (!myStorage) return;
+    myFreeSlots = reinterpret_cast<int*>(myStorage + myStorageSize);
+    myInUse = reinterpret_cast<unsigned char*>(myFreeSlots + mySlotCount);
     // Slots go out from the last one backwards, then freed ones first.
     myFreshCount = mySlotCount;
+    KEST_POOL_UNPOISON(myFreeSlots, (sizeof(int) + 1) * static_cast<std::size_t>(mySlotCount));
     KEST_POOL_POISON(myStorage, myStorageSize);
 }
 
 CMemoryPoolBlock::~CMemoryPoolBlock()
 {
-    if (myStorage) {
-        KEST_POOL_UNPOISON(myStorage, myStorageSize);
-        ::operator delete(myStorage);
-    }
+    FreeStorage(myStorage, myStorageSize);
 }
 
-CMemoryPoolBlock::SlotHeader* CMemoryPoolBlock::HeaderAt(int index) const
+void* CMemoryPoolBlock::ReleaseStorage()
 {
-    return reinterpret_cast<SlotHeader*>(myStorage + myStride * static_cast<std::size_t>(index));
-}
-
-void CMemoryPoolBlock::PushFront(SlotHeader* header)
-{
-    header->myPrev = nullptr;
-    header->myNext = myFreeList;
-    if (myFreeList) myFreeList->myPrev = header;
-    myFreeList = header;
+    void* storage = myStorage;
+    myStorage = nullptr;
+    myFreeSlots = nullptr;
+    myInUse = nullptr;
+    myFreeCount = 0;
+    myFreshCount = 0;
+    return storage;
 }
 
 bool CMemoryPoolBlock::Holds(const void* p) const
@@ -85,50 +105,30 @@ bool CMemoryPoolBlock::Holds(const void* p) const
 
 void* CMemoryPoolBlock::Take()
 {
-    SlotHeader* header = myFreeList;
-    if (header) {
-        myFreeList = header->myNext;
-        if (myFreeList) myFreeList->myPrev = nullptr;
-    } else if (myFreshCount > 0) {
-        header = HeaderAt(--myFreshCount);
-        KEST_POOL_UNPOISON(header, kHeaderSize);
-    } else {
-        return nullptr;
-    }
-    // A slot in use links to itself, which no free-list entry ever does; this
-    // lets GiveBack refuse a second free of the same slot.
-    header->myPrev = header;
-    header->myNext = header;
-    ++myUsedCount;
-    unsigned char* object = reinterpret_cast<unsigned char*>(header) + kHeaderSize;
-    KEST_POOL_UNPOISON(object, mySlotSize);
-    return object;
+    void* slot = nullptr;
+    return TakeMany(&slot, 1) ? slot : nullptr;
 }
 
 std::size_t CMemoryPoolBlock::TakeMany(void** out, std::size_t count)
 {
-    // Take() in a loop, with the list head and the count kept in registers.
-    SlotHeader* list = myFreeList;
+    if (!myStorage) return 0;
+    // Freed slots first, the last freed first; then fresh ones backwards.
+    // No slot memory is touched here: the object's constructor is the first
+    // to write it, so slots taken ahead cost nothing until they are used.
+    int free = myFreeCount;
     int fresh = myFreshCount;
     std::size_t taken = 0;
     for (; taken < count; ++taken) {
-        SlotHeader* header = list;
-        if (header) {
-            list = header->myNext;
-            if (list) list->myPrev = nullptr;
-        } else if (fresh > 0) {
-            header = HeaderAt(--fresh);
-            KEST_POOL_UNPOISON(header, kHeaderSize);
-        } else {
-            break;
-        }
-        header->myPrev = header;
-        header->myNext = header;
-        unsigned char* object = reinterpret_cast<unsigned char*>(header) + kHeaderSize;
+        std::size_t index = 0;
+        if (free > 0) index = static_cast<std::size_t>(myFreeSlots[--free]);
+        else if (fresh > 0) index = static_cast<std::size_t>(--fresh);
+        else break;
+        myInUse[index] = 1;
+        unsigned char* object = myStorage + myStride * index + kHeaderSize;
         KEST_POOL_UNPOISON(object, mySlotSize);
         out[taken] = object;
     }
-    myFreeList = list;
+    myFreeCount = free;
     myFreshCount = fresh;
     myUsedCount += static_cast<int>(taken);
     return taken;
@@ -152,10 +152,11 @@ bool CMemoryPoolBlock::GiveBack(void* p)
     }
     if (inSlot != kHeaderSize) return false;
     if (static_cast<int>(index) < myFreshCount) return false;
-    SlotHeader* header = HeaderAt(static_cast<int>(index));
-    if (header->myPrev != header || header->myNext != header) return false;
+    // A second free of the same slot finds it marked free.
+    if (!myInUse[index]) return false;
+    myInUse[index] = 0;
     KEST_POOL_POISON(static_cast<unsigned char*>(p), mySlotSize);
-    PushFront(header);
+    myFreeSlots[myFreeCount++] = static_cast<int>(index);
     if (myUsedCount > 0) --myUsedCount;
     return true;
 }
@@ -163,7 +164,11 @@ bool CMemoryPoolBlock::GiveBack(void* p)
 // ---------------------------------------------------------------------------
 
 CMemoryPool::CMemoryPool(std::size_t slotSize, int slotsPerBlock)
-    : myCurrent(nullptr), myFreeCounter(0), mySlotSize(slotSize), mySlotsPerBlock(slotsPerBlock)
+    : myCurrent(nullptr),
+      myFreeCounter(0),
+      mySlotSize(slotSize),
+      mySlotsPerBlock(slotsPerBlock),
+      mySpareStorage(nullptr)
 {
     myCurrent = new CMemoryPoolBlock(mySlotSize, mySlotsPerBlock);
     myBlocks.push_back(myCurrent);
@@ -192,6 +197,22 @@ void CMemoryPool::ClearLocked()
     std::vector<CMemoryPoolBlock*>().swap(myBlocks);
     myCurrent = nullptr;
     myFreeCounter = 0;
+    FreeSpare();
+}
+
+void CMemoryPool::FreeSpare()
+{
+    CMemoryPoolBlock::FreeStorage(mySpareStorage, CMemoryPoolBlock::StorageBytes(mySlotSize, mySlotsPerBlock));
+    mySpareStorage = nullptr;
+}
+
+CMemoryPoolBlock* CMemoryPool::NewBlock()
+{
+    void* storage = mySpareStorage;
+    mySpareStorage = nullptr;
+    CMemoryPoolBlock* block = new (std::nothrow) CMemoryPoolBlock(mySlotSize, mySlotsPerBlock, storage);
+    if (!block) CMemoryPoolBlock::FreeStorage(storage, CMemoryPoolBlock::StorageBytes(mySlotSize, mySlotsPerBlock));
+    return block;
 }
 
 void* CMemoryPool::Allocate(std::size_t size)
@@ -220,7 +241,7 @@ void* CMemoryPool::AllocateLocked(std::size_t size)
             if (block->GetUsedCount() < mySlotsPerBlock) myCurrent = block;
         }
         if (!myCurrent) {
-            myCurrent = new (std::nothrow) CMemoryPoolBlock(mySlotSize, mySlotsPerBlock);
+            myCurrent = NewBlock();
             if (myCurrent) myBlocks.push_back(myCurrent);
         }
     }
@@ -231,7 +252,9 @@ void* CMemoryPool::AllocateLocked(std::size_t size)
 
 void CMemoryPool::ReleaseBlockAt(std::size_t index)
 {
-    delete myBlocks[index];
+    CMemoryPoolBlock* block = myBlocks[index];
+    if (!mySpareStorage) mySpareStorage = block->ReleaseStorage();
+    delete block;
     myBlocks.erase(myBlocks.begin() + static_cast<std::ptrdiff_t>(index));
 }
 

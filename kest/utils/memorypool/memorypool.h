@@ -4,7 +4,8 @@
 // slots; a derived object larger than a slot comes from the general heap.
 //
 // Ownership: each pool owns its blocks and each block its storage. Blocks left
-// empty are given back during frees (see CMemoryPool::Free). A pool lives from
+// empty are given back during frees (see CMemoryPool::Free); the pool keeps
+// the storage of one of them for its next block until Clear. A pool lives from
 // first use to process exit; at exit its storage is released unless objects
 // still live in it (those may be freed by later static destructors).
 //
@@ -22,8 +23,9 @@
 
 namespace kest {
 
-// One block of N slots. Each slot is a header of two free-list links followed
-// by room for one object.
+// One block of N slots. Each slot is a header followed by room for one
+// object. The free slots are kept as a stack of indices and each slot's use
+// as a mark, both beside the slots, so taking a slot touches no slot memory.
 class CMemoryPoolBlock
 {
 public:
@@ -33,38 +35,47 @@ public:
         SlotHeader* myNext;
     };
 
-    CMemoryPoolBlock(std::size_t slotSize, int slotCount);
+    // storage: null, or the room of a block of the same pool given back by
+    // ReleaseStorage, which the block then owns.
+    CMemoryPoolBlock(std::size_t slotSize, int slotCount, void* storage = nullptr);
     ~CMemoryPoolBlock();
 
     CMemoryPoolBlock(const CMemoryPoolBlock&) = delete;
     CMemoryPoolBlock& operator=(const CMemoryPoolBlock&) = delete;
 
     bool HasStorage() const { return myStorage != nullptr; }
-    bool HasFreeSlot() const { return myFreeList != nullptr || myFreshCount > 0; }
+    bool HasFreeSlot() const { return myFreeCount > 0 || myFreshCount > 0; }
     bool Holds(const void* p) const;
     int GetUsedCount() const { return myUsedCount; }
     int GetSlotCount() const { return mySlotCount; }
 
-    // Takes the first free slot; null when the list is empty.
+    // Takes the first free slot; null when there is none.
     void* Take();
     // Up to count slots as count calls of Take would give them; the number
     // taken (fewer when the block fills up).
     std::size_t TakeMany(void** out, std::size_t count);
-    // Puts the slot of p back at the front of the free list. p must be held.
-    // Returns false (and changes nothing) for a pointer that is not a slot
-    // handed out by this block, such as a second free of the same slot.
+    // Makes the slot of p the first free one. p must be held. Returns false
+    // (and changes nothing) for a pointer that is not a slot handed out by
+    // this block, such as a second free of the same slot.
     bool GiveBack(void* p);
+    // Hands the room (slots and stack) to the caller; the block is left
+    // without storage. Null when it had none.
+    void* ReleaseStorage();
+    // Room for one block of that many slots of that size.
+    static std::size_t StorageBytes(std::size_t slotSize, int slotCount);
+    static void FreeStorage(void* storage, std::size_t bytes);
 
 private:
-    SlotHeader* HeaderAt(int index) const;
-    void PushFront(SlotHeader* header);
-
     unsigned char* myStorage;
     std::size_t mySlotSize;    // object room, rounded up for alignment
     std::size_t myStride;      // header plus object room
-    std::size_t myStorageSize;
+    std::size_t myStorageSize; // the slots only
     int mySlotCount;
-    SlotHeader* myFreeList;
+    // The indices of the free slots, the first free one last.
+    int* myFreeSlots;
+    // One byte a slot: 1 while it is handed out.
+    unsigned char* myInUse;
+    int myFreeCount;
     // Slots [0, myFreshCount) were never handed out; their headers are not
     // set up until then, so a new block costs no pass over its storage.
     int myFreshCount;
@@ -117,6 +128,8 @@ private:
     int UsedCountLocked() const;
     void ReleaseBlockAt(std::size_t index);
     void Rebalance(const void* freeing);
+    CMemoryPoolBlock* NewBlock();
+    void FreeSpare();
 
     mutable std::mutex myMutex;
     std::vector<CMemoryPoolBlock*> myBlocks;
@@ -124,6 +137,10 @@ private:
     int myFreeCounter;
     std::size_t mySlotSize;
     int mySlotsPerBlock;
+    // The room of the last released block, kept for the next new one, so a
+    // tree freed and read again gives no large block back to the heap in
+    // between (which would make the heap reorganise its small free pieces).
+    void* mySpareStorage;
 };
 
 // Releases a pool's storage at process exit when nothing lives in it any more.
