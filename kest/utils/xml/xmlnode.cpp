@@ -96,24 +96,14 @@ std::string XmlDecodeEntities(const std::string& text)
     return out;
 }
 
-void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& out)
+namespace {
+
+// Decodes text[0, size), whose first "&" is amp, into first, which has room
+// for size bytes (no reference is shorter than what it stands for); the
+// decoded length.
+std::size_t DecodeEntitiesInto(const char* text, std::size_t size, const char* amp, char* first)
 {
     const char* end = text + size;
-    const char* amp = xmlscan::Find(text, end, '&');
-    if (!amp) {
-        out.append(text, size);
-        return;
-    }
-    // No reference is shorter than what it stands for: the text's length is
-    // room enough. A short text is decoded on the stack and appended in one
-    // piece, so the result is allocated once, at its size.
-    char local[256];
-    std::string large;
-    char* first = local;
-    if (size > sizeof(local)) {
-        large.resize(size);
-        first = &large[0];
-    }
     char* to = first;
     // The longest reference we read is "&#x10ffff;".
     const std::size_t maxBody = 8;
@@ -172,7 +162,43 @@ void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& ou
     }
     std::memcpy(to, done, static_cast<std::size_t>(end - done));
     to += end - done;
-    out.append(first, static_cast<std::size_t>(to - first));
+    return static_cast<std::size_t>(to - first);
+}
+
+// A short text is decoded on the stack, so the result is allocated once, at
+// its size.
+const std::size_t LOCAL_DECODE = 256;
+
+} // namespace
+
+void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& out)
+{
+    const char* amp = xmlscan::Find(text, text + size, '&');
+    if (!amp) {
+        out.append(text, size);
+        return;
+    }
+    char local[LOCAL_DECODE];
+    std::string large;
+    char* first = local;
+    if (size > sizeof(local)) {
+        large.resize(size);
+        first = &large[0];
+    }
+    out.append(first, DecodeEntitiesInto(text, size, amp, first));
+}
+
+std::string XmlDecodeEntitiesOf(const char* text, std::size_t size)
+{
+    const char* amp = xmlscan::Find(text, text + size, '&');
+    if (!amp) return std::string(text, size);
+    if (size <= LOCAL_DECODE) {
+        char local[LOCAL_DECODE];
+        return std::string(local, DecodeEntitiesInto(text, size, amp, local));
+    }
+    std::string out(size, '\0');
+    out.resize(DecodeEntitiesInto(text, size, amp, &out[0]));
+    return out;
 }
 
 std::string XmlEscapeText(const std::string& text)

@@ -634,9 +634,9 @@ void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const 
     for (std::size_t i = 0; i < count; ++i) {
         const TView& view = views[order[i]];
         if (view.decode) {
-            CXmlNode::CAttribute* attribute = new (&attributes[i])
-                CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()), std::string(), nullptr, true};
-            XmlDecodeEntitiesAppend(view.value.data(), view.value.size(), attribute->text);
+            new (&attributes[i]) CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()),
+                                                      XmlDecodeEntitiesOf(view.value.data(), view.value.size()),
+                                                      nullptr, true};
         } else {
             new (&attributes[i]) CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()),
                                                       std::string(view.value.data(), view.value.size()),
@@ -650,13 +650,8 @@ void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const 
 void CXmlHandler::TextDirect(std::string_view text)
 {
     if (!myCurrent) return;
-    std::string& content = myCurrent->myContent;
-    if (!Find(text.data(), text.data() + text.size(), '&')) {
-        content.assign(text.data(), text.size());
-        return;
-    }
-    content.clear();
-    XmlDecodeEntitiesAppend(text.data(), text.size(), content);
+    // Made at its size and moved in: cheaper than assigning to the string.
+    myCurrent->myContent = XmlDecodeEntitiesOf(text.data(), text.size());
 }
 
 void CXmlHandler::CloseDirect()
