@@ -101,7 +101,8 @@ namespace {
 // Decodes text[0, size), whose first "&" is amp, into first, which has room
 // for size bytes (no reference is shorter than what it stands for); the
 // decoded length.
-std::size_t DecodeEntitiesInto(const char* text, std::size_t size, const char* amp, char* first)
+std::size_t DecodeEntitiesInto(const char* text, std::size_t size, const char* amp, char* first,
+                               const char* limit)
 {
     const char* end = text + size;
     char* to = first;
@@ -158,7 +159,7 @@ std::size_t DecodeEntitiesInto(const char* text, std::size_t size, const char* a
             }
         }
         if (!decoded) *to++ = '&';
-        amp = xmlscan::Find(done, end, '&');
+        amp = xmlscan::FindWithin(done, end, limit, '&');
     }
     std::memcpy(to, done, static_cast<std::size_t>(end - done));
     to += end - done;
@@ -185,19 +186,20 @@ void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& ou
         large.resize(size);
         first = &large[0];
     }
-    out.append(first, DecodeEntitiesInto(text, size, amp, first));
+    out.append(first, DecodeEntitiesInto(text, size, amp, first, text + size));
 }
 
-std::string XmlDecodeEntitiesOf(const char* text, std::size_t size)
+std::string XmlDecodeEntitiesOf(const char* text, std::size_t size, const char* limit)
 {
-    const char* amp = xmlscan::Find(text, text + size, '&');
+    if (!limit) limit = text + size;
+    const char* amp = xmlscan::FindWithin(text, text + size, limit, '&');
     if (!amp) return std::string(text, size);
     if (size <= LOCAL_DECODE) {
         char local[LOCAL_DECODE];
-        return std::string(local, DecodeEntitiesInto(text, size, amp, local));
+        return std::string(local, DecodeEntitiesInto(text, size, amp, local, limit));
     }
     std::string out(size, '\0');
-    out.resize(DecodeEntitiesInto(text, size, amp, &out[0]));
+    out.resize(DecodeEntitiesInto(text, size, amp, &out[0], limit));
     return out;
 }
 

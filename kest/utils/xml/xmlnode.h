@@ -204,8 +204,10 @@ std::string XmlDecodeEntities(const std::string& text);
 // The same, appended to out.
 void XmlDecodeEntitiesAppend(const char* text, std::size_t length, std::string& out);
 // The same as a new string, allocated once at its size (the reader's way:
-// cheaper than appending to an empty string).
-std::string XmlDecodeEntitiesOf(const char* text, std::size_t length);
+// cheaper than appending to an empty string). limit, when given, is the end
+// of the buffer the text lies in (at or past its end): the search for "&"
+// may read up to there.
+std::string XmlDecodeEntitiesOf(const char* text, std::size_t length, const char* limit = nullptr);
 // Escapes for element text: & < > as entities; line breaks, tabs and blanks
 // at either end as numeric references, so the reader gives the text back.
 std::string XmlEscapeText(const std::string& text);

@@ -191,7 +191,10 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const
     while (begin < end) {
         if (myState == STATE_START) {
             const char* open = nullptr;
-            if (afterEveryGreater) {
+            if (*begin == '<') {
+                // The usual case, a tag right after a tag: no search.
+                open = begin;
+            } else if (afterEveryGreater) {
                 // One pass over the text for its end and every ">" in it.
                 for (open = FindEitherWithin(begin, end, limit, '<', '>'); open && *open == '>';
                      open = FindEitherWithin(begin, end, limit, '<', '>')) {
@@ -208,7 +211,8 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const
             }
             myState = STATE_IN_TAG;
             if (myText.empty()) {
-                if (open > begin) EmitCharacters(std::string_view(begin, static_cast<std::size_t>(open - begin)));
+                if (open > begin)
+                    EmitCharacters(std::string_view(begin, static_cast<std::size_t>(open - begin)), limit);
             } else {
                 if (open > begin) myText.append(begin, static_cast<std::size_t>(open - begin));
                 FlushCharacters();
@@ -233,7 +237,7 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const
     }
 }
 
-void CXmlParser::EmitCharacters(std::string_view text)
+void CXmlParser::EmitCharacters(std::string_view text, const char* limit)
 {
     // Blank runs between tags (indentation, line breaks) are no text.
     std::size_t first = 0;
@@ -242,7 +246,7 @@ void CXmlParser::EmitCharacters(std::string_view text)
     std::size_t end = text.size();
     while (IsLineBlank(text[end - 1])) --end;
     if (myTree) {
-        myTree->TextDirect(text.substr(first, end - first));
+        myTree->TextDirect(text.substr(first, end - first), limit);
         return;
     }
     // text may lie in myText itself: assign copies overlapping text safely.
@@ -255,7 +259,7 @@ void CXmlParser::FlushCharacters()
 {
     if (myText.empty()) return;
     // EmitCharacters reads the view before it reuses myText.
-    EmitCharacters(myText);
+    EmitCharacters(myText, myText.data() + myText.size());
     myText.clear();
 }
 
@@ -320,8 +324,12 @@ void CXmlParser::ReadTag(std::string_view tag, const char* limit)
     if (myTree) {
         CXmlNode* node = myTree->OpenDirect(name);
         if (myViewCount > 0) {
-            OrderViews();
-            myTree->AddAttributesDirect(node, myViews.data(), myOrder.data(), myOrder.size());
+            if (ViewsAscending()) {
+                myTree->AddAttributesDirect(node, myViews.data(), nullptr, myViewCount, limit);
+            } else {
+                OrderViews();
+                myTree->AddAttributesDirect(node, myViews.data(), myOrder.data(), myOrder.size(), limit);
+            }
         }
         if (empty) myTree->CloseDirect();
         myPairCount = 0;
@@ -476,6 +484,13 @@ bool CXmlParser::ReadAttributes(std::string_view text, std::size_t begin, std::s
     return true;
 }
 
+bool CXmlParser::ViewsAscending() const
+{
+    for (std::size_t i = 1; i < myViewCount; ++i)
+        if (!(myViews[i - 1].name < myViews[i].name)) return false;
+    return true;
+}
+
 void CXmlParser::OrderViews()
 {
     // By name (byte order) and stable, so the first of a name comes first;
@@ -483,10 +498,7 @@ void CXmlParser::OrderViews()
     // order, so the usual tag is sorted already: one look settles it.
     myOrder.resize(myViewCount);
     for (std::size_t i = 0; i < myViewCount; ++i) myOrder[i] = i;
-    bool ascending = true;
-    for (std::size_t i = 1; i < myViewCount && ascending; ++i)
-        ascending = myViews[i - 1].name < myViews[i].name;
-    if (ascending) return;
+    if (ViewsAscending()) return;
     auto less = [this](std::size_t a, std::size_t b) { return myViews[a].name < myViews[b].name; };
     if (myViewCount > 32) {
         std::stable_sort(myOrder.begin(), myOrder.end(), less);
@@ -627,15 +639,15 @@ CXmlNode* CXmlHandler::OpenDirect(std::string_view name)
 
 template <typename TView>
 void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const std::size_t* order,
-                                      std::size_t count)
+                                      std::size_t count, const char* limit)
 {
     CXmlNode::CAttribute* attributes = node->StoreAttributes(Store(), static_cast<int>(count));
     // The reader gives each name once.
     for (std::size_t i = 0; i < count; ++i) {
-        const TView& view = views[order[i]];
+        const TView& view = views[order ? order[i] : i];
         if (view.decode) {
             new (&attributes[i]) CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()),
-                                                      XmlDecodeEntitiesOf(view.value.data(), view.value.size()),
+                                                      XmlDecodeEntitiesOf(view.value.data(), view.value.size(), limit),
                                                       nullptr, true};
         } else {
             new (&attributes[i]) CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()),
@@ -647,11 +659,11 @@ void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const 
     node->IndexAttributes();
 }
 
-void CXmlHandler::TextDirect(std::string_view text)
+void CXmlHandler::TextDirect(std::string_view text, const char* limit)
 {
     if (!myCurrent) return;
     // Made at its size and moved in: cheaper than assigning to the string.
-    myCurrent->myContent = XmlDecodeEntitiesOf(text.data(), text.size());
+    myCurrent->myContent = XmlDecodeEntitiesOf(text.data(), text.size(), limit);
 }
 
 void CXmlHandler::CloseDirect()

@@ -80,7 +80,8 @@ private:
     // searches may read ahead.
     void ScanChunk(std::string_view chunk, bool afterEveryGreater, const char* limit);
     // The text between two tags, trimmed; nothing when only blanks.
-    void EmitCharacters(std::string_view text);
+    // limit: as for ScanChunk.
+    void EmitCharacters(std::string_view text, const char* limit);
     // One tag's text between "<" and ">".
     void ReadTag(std::string_view tag, const char* limit);
     // The attributes of text[begin, end) into the pairs, in reading order;
@@ -95,6 +96,9 @@ private:
     void ViewPairs();
     // myOrder: the views by name, first of each name only.
     void OrderViews();
+    // Whether the views are in that order already, each name once (as the
+    // writer writes them): then no order needs to be made.
+    bool ViewsAscending() const;
     // The ordered views as texts, for a handler other than the tree builder.
     const CXmlAttributeTexts& OrderedAttributes();
 
@@ -162,10 +166,13 @@ private:
     // while their parent is open and given to it in one piece when it
     // closes (or when the document ends, for elements left open).
     CXmlNode* OpenDirect(std::string_view name);
-    // The attribute views in the given order, into a fresh node.
+    // The attribute views in the given order (null: as they stand), into a
+    // fresh node.
     template <typename TView>
-    void AddAttributesDirect(CXmlNode* node, const TView* views, const std::size_t* order, std::size_t count);
-    void TextDirect(std::string_view text);
+    // limit: the end of the buffer the texts read in place lie in.
+    void AddAttributesDirect(CXmlNode* node, const TView* views, const std::size_t* order, std::size_t count,
+                             const char* limit);
+    void TextDirect(std::string_view text, const char* limit);
     void CloseDirect();
     void AdoptGathered();
     CXmlListStore* Store();
