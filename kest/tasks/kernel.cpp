@@ -321,7 +321,13 @@ void CKernel::RunPass()
     myInPass = false;
     myWalkErased = false;
 
-    if (myQuit) RemoveAllTasks();
+    if (myQuit)
+    {
+        // A window closed while it had no focus: the tasks the focus loss
+        // paused still have their shut-down to run (the game saves its files).
+        ResumeFocusTasks();
+        RemoveAllTasks();
+    }
     if (!myRunning.empty() && HasFocus()) RunFakeThreads(0);
 }
 

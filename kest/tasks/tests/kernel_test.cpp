@@ -457,6 +457,23 @@ TEST_F(KernelTest, FocusLossPausesNothingWhenSwitchedOffOrQuitting)
     EXPECT_EQ(Running(), Strings{"sleepy"});
 }
 
+TEST_F(KernelTest, QuitWithoutTheFocusStopsTheTasksTheFocusLossPaused)
+{
+    CProbeTask keep(1, "keep"), sleepy(2, "sleepy"), held(3, "held");
+    sleepy.myPauseOnFocusLoss = true;
+    for (CTask* t : std::initializer_list<CTask*>{&keep, &sleepy, &held}) kernel->AddTask(t);
+    kernel->PauseTask(&held);
+    kest::CEventBridge::GetSingletonPtr()->FocusChange(false);
+
+    gEvents.clear();
+    kernel->Quit();
+    kernel->Update();
+    EXPECT_EQ(gEvents, (Strings{"keep:Update", "sleepy:Resume", "keep:Stop", "sleepy:Stop"}));
+    EXPECT_TRUE(kernel->GetRunningTasks().empty());
+    EXPECT_TRUE(kernel->GetFocusPausedTasks().empty());
+    EXPECT_TRUE(Holds(kernel->GetPausedTasks(), &held));  // paused by its owner: left alone
+}
+
 TEST_F(KernelTest, FrameTimeMovesTheClockExactlyOncePerPassAndHoldsTheFocus)
 {
     CProbeTask sleepy(1, "sleepy");
