@@ -225,7 +225,11 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const
                 return;
             }
             myState = STATE_START;
-            if (myTag.empty()) {
+            if (myTree && myTag.empty() && *begin == '/') {
+                // An end tag: the tree builder closes the current element
+                // whatever the name (as ReadTag would).
+                myTree->CloseDirect();
+            } else if (myTag.empty()) {
                 ReadTag(std::string_view(begin, static_cast<std::size_t>(close - begin)), limit);
             } else {
                 myTag.append(begin, static_cast<std::size_t>(close - begin));
@@ -486,8 +490,18 @@ bool CXmlParser::ReadAttributes(std::string_view text, std::size_t begin, std::s
 
 bool CXmlParser::ViewsAscending() const
 {
-    for (std::size_t i = 1; i < myViewCount; ++i)
-        if (!(myViews[i - 1].name < myViews[i].name)) return false;
+    for (std::size_t i = 1; i < myViewCount; ++i) {
+        const std::string_view before = myViews[i - 1].name;
+        const std::string_view after = myViews[i].name;
+        // Names mostly differ in their first byte: no call for those.
+        const unsigned char a = before.empty() ? 0 : static_cast<unsigned char>(before[0]);
+        const unsigned char b = after.empty() ? 0 : static_cast<unsigned char>(after[0]);
+        if (a != b && a && b) {
+            if (a > b) return false;
+            continue;
+        }
+        if (!(before < after)) return false;
+    }
     return true;
 }
 
