@@ -59,7 +59,15 @@ void CXmlHandlerInterface::StartElementTexts(const std::string& name, const CXml
 }
 
 CXmlParser::CXmlParser(CXmlHandlerInterface* handler)
-    : myState(STATE_START), myHandler(nullptr), myTree(nullptr), myPairCount(0), myViewCount(0)
+    : myState(STATE_START),
+      myHandler(nullptr),
+      myTree(nullptr),
+      myTextMayStay(false),
+      myPendingText(nullptr),
+      myPendingSize(0),
+      myPendingLimit(nullptr),
+      myPairCount(0),
+      myViewCount(0)
 {
     SetHandler(handler);
 }
@@ -77,6 +85,7 @@ void CXmlParser::BeginDocument()
     // unfinished one carries over.
     myState = STATE_START;
     myText.clear();
+    myPendingText = nullptr;
     myTag.clear();
     myPairCount = 0;
     if (myHandler) myHandler->StartDocument();
@@ -87,6 +96,7 @@ void CXmlParser::FinishDocument()
     if (myHandler) myHandler->EndDocument();
     myState = STATE_START;
     myText.clear();
+    myPendingText = nullptr;
     myTag.clear();
     myPairCount = 0;
 }
@@ -110,6 +120,7 @@ void CXmlParser::ParseFile(const std::string& fileName)
             // line end included), read in pieces small enough to stay in the
             // cache; a line longer than a piece makes the piece grow.
             if (myFileText.size() < FILE_PIECE) myFileText.resize(FILE_PIECE);
+            myTextMayStay = true;
             std::size_t used = 0;
             bool atEnd = false;
             while (!atEnd) {
@@ -133,7 +144,8 @@ void CXmlParser::ParseFile(const std::string& fileName)
                     break;
                 }
                 // The unfinished line goes to the front; the piece grows when
-                // the line fills it.
+                // the line fills it. A text kept in place is copied first.
+                KeepPendingText();
                 used -= start;
                 if (start > 0 && used > 0) std::memmove(&myFileText[0], all + start, used);
                 if (used == myFileText.size()) myFileText.resize(myFileText.size() * 2);
@@ -145,6 +157,8 @@ void CXmlParser::ParseFile(const std::string& fileName)
                     << "CXmlParser::ParseFile() - read error in xml-file: " << fileName
                     << std::endl;
             }
+            KeepPendingText();
+            myTextMayStay = false;
             // A long line's buffer is not kept for the parser's life.
             if (myFileText.size() > FILE_PIECE) std::string().swap(myFileText);
         }
@@ -194,23 +208,39 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const
             if (*begin == '<') {
                 // The usual case, a tag right after a tag: no search.
                 open = begin;
-            } else if (afterEveryGreater) {
-                // One pass over the text for its end and every ">" in it.
-                for (open = FindEitherWithin(begin, end, limit, '<', '>'); open && *open == '>';
-                     open = FindEitherWithin(begin, end, limit, '<', '>')) {
-                    myText.append(begin, static_cast<std::size_t>(open + 1 - begin));
-                    begin = open + 1;
-                    while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
-                }
             } else {
-                open = FindWithin(begin, end, limit, '<');
+                // More text: a text kept in place joins it in myText.
+                KeepPendingText();
+                if (afterEveryGreater) {
+                    // One pass over the text for its end and every ">" in it.
+                    for (open = FindEitherWithin(begin, end, limit, '<', '>'); open && *open == '>';
+                         open = FindEitherWithin(begin, end, limit, '<', '>')) {
+                        myText.append(begin, static_cast<std::size_t>(open + 1 - begin));
+                        begin = open + 1;
+                        while (begin < end && (*begin == ' ' || *begin == '\t')) ++begin;
+                    }
+                } else {
+                    open = FindWithin(begin, end, limit, '<');
+                }
             }
             if (!open) {
-                myText.append(begin, static_cast<std::size_t>(end - begin));
+                if (myTextMayStay && myText.empty()) {
+                    // A text line of a file: read in place at the next tag.
+                    myPendingText = begin;
+                    myPendingSize = static_cast<std::size_t>(end - begin);
+                    myPendingLimit = limit;
+                } else {
+                    myText.append(begin, static_cast<std::size_t>(end - begin));
+                }
                 return;
             }
             myState = STATE_IN_TAG;
-            if (myText.empty()) {
+            if (myPendingText) {
+                // open == begin here: the text kept in place is all there is.
+                const std::string_view pending(myPendingText, myPendingSize);
+                myPendingText = nullptr;
+                EmitCharacters(pending, myPendingLimit);
+            } else if (myText.empty()) {
                 if (open > begin)
                     EmitCharacters(std::string_view(begin, static_cast<std::size_t>(open - begin)), limit);
             } else {
@@ -259,8 +289,16 @@ void CXmlParser::EmitCharacters(std::string_view text, const char* limit)
     myText.clear();
 }
 
+void CXmlParser::KeepPendingText()
+{
+    if (!myPendingText) return;
+    myText.append(myPendingText, myPendingSize);
+    myPendingText = nullptr;
+}
+
 void CXmlParser::FlushCharacters()
 {
+    KeepPendingText();
     if (myText.empty()) return;
     // EmitCharacters reads the view before it reuses myText.
     EmitCharacters(myText, myText.data() + myText.size());

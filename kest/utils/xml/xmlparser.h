@@ -82,6 +82,8 @@ private:
     // The text between two tags, trimmed; nothing when only blanks.
     // limit: as for ScanChunk.
     void EmitCharacters(std::string_view text, const char* limit);
+    // Moves a text kept in place into myText.
+    void KeepPendingText();
     // One tag's text between "<" and ">".
     void ReadTag(std::string_view tag, const char* limit);
     // The attributes of text[begin, end) into the pairs, in reading order;
@@ -112,6 +114,13 @@ private:
     // storage from tag to tag: reading allocates for what it keeps, not for
     // each character or tag.
     std::string myText;
+    // In a file, a text line is read in place at the next tag when nothing
+    // else joins it (myTextMayStay); it is copied to myText before the
+    // buffer it lies in changes.
+    bool myTextMayStay;
+    const char* myPendingText;
+    std::size_t myPendingSize;
+    const char* myPendingLimit;
     std::string myTag;
     std::string myFront;
     std::string myName;
