@@ -13,6 +13,7 @@
 namespace kest {
 
 using xmlscan::Find;
+using xmlscan::FindAnyOfThreeWithin;
 using xmlscan::FindEither;
 using xmlscan::FindEitherWithin;
 using xmlscan::FindWithin;
@@ -249,6 +250,13 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const
             }
             begin = open + 1;
         } else {
+            if (myTree && myTag.empty() && IsNameChar(*begin)) {
+                if (const char* after = ReadStartTagDirect(begin, end, limit)) {
+                    myState = STATE_START;
+                    begin = SkipBlanksWithin(after, end, limit);
+                    continue;
+                }
+            }
             const char* close = FindWithin(begin, end, limit, '>');
             if (!close) {
                 myTag.append(begin, static_cast<std::size_t>(end - begin));
@@ -364,18 +372,7 @@ void CXmlParser::ReadTag(std::string_view tag, const char* limit)
     const bool empty = rest.back() == '/';
     const std::string_view name = rest.substr(0, stop);
     if (myTree) {
-        CXmlNode* node = myTree->OpenDirect(name);
-        if (myViewCount > 0) {
-            if (ViewsAscending()) {
-                myTree->AddAttributesDirect(node, myViews.data(), nullptr, myViewCount, limit);
-            } else {
-                OrderViews();
-                myTree->AddAttributesDirect(node, myViews.data(), myOrder.data(), myOrder.size(), limit);
-            }
-        }
-        if (empty) myTree->CloseDirect();
-        myPairCount = 0;
-        myViewCount = 0;
+        OpenWithViews(name, empty, limit);
         return;
     }
     const CXmlAttributeTexts& attributes = OrderedAttributes();
@@ -387,6 +384,64 @@ void CXmlParser::ReadTag(std::string_view tag, const char* limit)
     }
     myPairCount = 0;
     myViewCount = 0;
+}
+
+void CXmlParser::OpenWithViews(std::string_view name, bool empty, const char* limit)
+{
+    CXmlNode* node = myTree->OpenDirect(name);
+    if (myViewCount > 0) {
+        if (ViewsAscending()) {
+            myTree->AddAttributesDirect(node, myViews.data(), nullptr, myViewCount, limit);
+        } else {
+            OrderViews();
+            myTree->AddAttributesDirect(node, myViews.data(), myOrder.data(), myOrder.size(), limit);
+        }
+    }
+    if (empty) myTree->CloseDirect();
+    myPairCount = 0;
+    myViewCount = 0;
+}
+
+const char* CXmlParser::ReadStartTagDirect(const char* at, const char* end, const char* limit)
+{
+    // The first ">" ends a tag, also within quotes: a value holding one is
+    // left to the general reading. Nothing is sent before the ">" is seen.
+    const char* const nameEnd = SkipNameWithin(at, end, limit);
+    if (nameEnd == end) return nullptr;
+    const std::string_view name(at, static_cast<std::size_t>(nameEnd - at));
+    const char* p = nameEnd;
+    myPairCount = 0;
+    myViewCount = 0;
+    while (*p == ' ') {
+        const char* const attribute = p + 1;
+        const char* const attributeEnd = SkipNameWithin(attribute, end, limit);
+        if (attributeEnd == attribute || end - attributeEnd < 3 || attributeEnd[0] != '=' || attributeEnd[1] != '"')
+            break;
+        const char* const value = attributeEnd + 2;
+        const char* closing = FindAnyOfThreeWithin(value, end, limit, '"', '&', '>');
+        const bool decode = closing && *closing == '&';
+        if (decode) closing = FindEitherWithin(closing, end, limit, '"', '>');
+        if (!closing || *closing == '>' || closing + 1 == end) {
+            myViewCount = 0;
+            return nullptr;
+        }
+        if (myViewCount == myViews.size()) myViews.emplace_back();
+        CAttributeView& view = myViews[myViewCount++];
+        view.name = std::string_view(attribute, static_cast<std::size_t>(attributeEnd - attribute));
+        view.value = std::string_view(value, static_cast<std::size_t>(closing - value));
+        view.decode = decode;
+        p = closing + 1;
+    }
+    // The end: ">", "/>", " >" or " />".
+    if (*p == ' ') ++p;
+    const bool empty = p < end && *p == '/';
+    if (empty) ++p;
+    if (p >= end || *p != '>') {
+        myViewCount = 0;
+        return nullptr;
+    }
+    OpenWithViews(name, empty, limit);
+    return p + 1;
 }
 
 bool CXmlParser::ReadPlainAttributes(std::string_view text, std::size_t& stop, const char* limit)

@@ -86,6 +86,14 @@ private:
     void KeepPendingText();
     // One tag's text between "<" and ">".
     void ReadTag(std::string_view tag, const char* limit);
+    // For the tree builder: the start tag at at (just after its "<", at a
+    // name character) read straight from the text up to its ">", when it has
+    // the form the writer writes (name, then blank, name, "=" and a
+    // double-quoted value for each attribute, "/" or a blank before the ">"
+    // allowed). Past the ">", or null, having read nothing, for any other form.
+    const char* ReadStartTagDirect(const char* at, const char* end, const char* limit);
+    // Opens the element for the tree builder with the attribute views read.
+    void OpenWithViews(std::string_view name, bool empty, const char* limit);
     // The attributes of text[begin, end) into the pairs, in reading order;
     // what is left of the tag (the element name) goes to myFront. False
     // when the tag has no element name before an attribute.
