@@ -45,6 +45,14 @@ inline bool IsNameChar(char c)
     return NAME_CHARS.is[static_cast<unsigned char>(c)];
 }
 
+// Names in tags are short: a byte loop over the table beats the sixteen-byte
+// steps for them.
+inline const char* SkipShortName(const char* from, const char* end)
+{
+    while (from < end && IsNameChar(*from)) ++from;
+    return from;
+}
+
 bool IsLineBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -406,7 +414,7 @@ const char* CXmlParser::ReadStartTagDirect(const char* at, const char* end, cons
 {
     // The first ">" ends a tag, also within quotes: a value holding one is
     // left to the general reading. Nothing is sent before the ">" is seen.
-    const char* const nameEnd = SkipNameWithin(at, end, limit);
+    const char* const nameEnd = SkipShortName(at, end);
     if (nameEnd == end) return nullptr;
     const std::string_view name(at, static_cast<std::size_t>(nameEnd - at));
     const char* p = nameEnd;
@@ -414,7 +422,7 @@ const char* CXmlParser::ReadStartTagDirect(const char* at, const char* end, cons
     myViewCount = 0;
     while (*p == ' ') {
         const char* const attribute = p + 1;
-        const char* const attributeEnd = SkipNameWithin(attribute, end, limit);
+        const char* const attributeEnd = SkipShortName(attribute, end);
         if (attributeEnd == attribute || end - attributeEnd < 3 || attributeEnd[0] != '=' || attributeEnd[1] != '"')
             break;
         const char* const value = attributeEnd + 2;
