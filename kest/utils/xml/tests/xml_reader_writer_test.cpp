@@ -331,6 +331,8 @@ TEST(XmlReader, FollowsTheFormatRules)
          "[a] {x=1 y=2} ''\n"},
         {"quotes inside an unquoted value", "<a x=p\"q r\"s y=1/>",
          "[a] {x=p\"q r\"s} {y=1} ''\n"},
+        {"> inside a double-quoted value ends the tag", "<a x=\"p>q\"/><b/>",
+         "[a] {x=p} 'q\"/>'\n  [b] ''\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -468,6 +470,12 @@ TEST(XmlReader, TreeBuilderAndOtherHandlersSeeTheSameAttributes)
         "<a x = \"&lt;&amp;&quot;\" y=&#65;z/>",
         "<a q=\"\" r=' s=\"/\"/>",
         "<a\tx=1\n y=2></a>",
+        "<a x=\"1\" />",
+        "<a x=\"1\" ></a>",
+        "<a />",
+        "<a y=\"&lt;&amp;\" x=\"2\"/>",
+        "<a x=\"1\"y=\"2\"/>",
+        "<a x=\"1\"  />",
         many,
     };
     for (const std::string& tag : tags) {
