@@ -394,6 +394,15 @@ void CXmlParser::ReadTag(std::string_view tag, const char* limit)
     myViewCount = 0;
 }
 
+void CXmlParser::AddView(const char* name, const char* nameEnd, const char* value, const char* valueEnd, bool decode)
+{
+    if (myViewCount == myViews.size()) myViews.emplace_back();
+    CAttributeView& view = myViews[myViewCount++];
+    view.name = std::string_view(name, static_cast<std::size_t>(nameEnd - name));
+    view.value = std::string_view(value, static_cast<std::size_t>(valueEnd - value));
+    view.decode = decode;
+}
+
 void CXmlParser::OpenWithViews(std::string_view name, bool empty, const char* limit)
 {
     CXmlNode* node = myTree->OpenDirect(name);
@@ -433,11 +442,7 @@ const char* CXmlParser::ReadStartTagDirect(const char* at, const char* end, cons
             myViewCount = 0;
             return nullptr;
         }
-        if (myViewCount == myViews.size()) myViews.emplace_back();
-        CAttributeView& view = myViews[myViewCount++];
-        view.name = std::string_view(attribute, static_cast<std::size_t>(attributeEnd - attribute));
-        view.value = std::string_view(value, static_cast<std::size_t>(closing - value));
-        view.decode = decode;
+        AddView(attribute, attributeEnd, value, closing, decode);
         p = closing + 1;
     }
     // The end: ">", "/>", " >" or " />".
@@ -484,11 +489,7 @@ bool CXmlParser::ReadPlainAttributes(std::string_view text, std::size_t& stop, c
             myViewCount = 0;
             return false;
         }
-        if (myViewCount == myViews.size()) myViews.emplace_back();
-        CAttributeView& view = myViews[myViewCount++];
-        view.name = std::string_view(name, static_cast<std::size_t>(nameEnd - name));
-        view.value = std::string_view(value, static_cast<std::size_t>(closing - value));
-        view.decode = decode;
+        AddView(name, nameEnd, value, closing, decode);
         at = closing + 1;
     }
     // Only the end, or a "/" that ends the tag, may follow.

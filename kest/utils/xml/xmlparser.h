@@ -92,6 +92,8 @@ private:
     // double-quoted value for each attribute, "/" or a blank before the ">"
     // allowed). Past the ">", or null, having read nothing, for any other form.
     const char* ReadStartTagDirect(const char* at, const char* end, const char* limit);
+    // One more attribute view on the text.
+    void AddView(const char* name, const char* nameEnd, const char* value, const char* valueEnd, bool decode);
     // Opens the element for the tree builder with the attribute views read.
     void OpenWithViews(std::string_view name, bool empty, const char* limit);
     // The attributes of text[begin, end) into the pairs, in reading order;

@@ -68,25 +68,6 @@ inline const char* FindWithin(const char* from, const char* end, const char* lim
     return Find(from, end, c);
 }
 
-inline const char* FindEitherWithin(const char* from, const char* end, const char* limit, char a, char b)
-{
-#if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(a);
-    const __m128i second = _mm_set1_epi8(b);
-    while (from < end && limit - from >= 16) {
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        unsigned hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second))));
-        if (end - from < 16) hits &= (1u << (end - from)) - 1;
-        if (hits) return from + __builtin_ctz(hits);
-        from += 16;
-    }
-#else
-    (void)limit;
-#endif
-    return FindEither(from, end, a, b);
-}
-
 // The first of a, b or c in [from, end), reading up to limit as above.
 inline const char* FindAnyOfThreeWithin(const char* from, const char* end, const char* limit, char a, char b,
                                         char c)
@@ -109,6 +90,12 @@ inline const char* FindAnyOfThreeWithin(const char* from, const char* end, const
     for (; from < end; ++from)
         if (*from == a || *from == b || *from == c) return from;
     return nullptr;
+}
+
+inline const char* FindEitherWithin(const char* from, const char* end, const char* limit, char a, char b)
+{
+    // The repeated needle costs nothing once inlined.
+    return FindAnyOfThreeWithin(from, end, limit, a, b, b);
 }
 
 // The first byte in [from, end) that is neither a blank nor a tab; end when
