@@ -12,9 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    kest_fuzz::SetUpQuietProcess();
-    static kest_fuzz::CFuzzFactory factory;
-    kest::Gfx::SetGfxFactory(&factory);
+    kest_fuzz::SetUpQuietProcessWithSurfaces();
     return 0;
 }
 

@@ -44,6 +44,13 @@ void SetUpQuietProcess()
     });
 }
 
+void SetUpQuietProcessWithSurfaces()
+{
+    SetUpQuietProcess();
+    static CFuzzFactory factory;
+    kest::Gfx::SetGfxFactory(&factory);
+}
+
 std::string WriteScratchFile(const std::string& data, const std::string& suffix)
 {
     const std::string name = ScratchFolder() + "/scratch" + suffix;

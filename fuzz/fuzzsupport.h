@@ -19,6 +19,9 @@ namespace kest_fuzz {
 // that writes no file, so that runs stay fast and leave nothing behind.
 void SetUpQuietProcess();
 
+// SetUpQuietProcess, and surfaces from a CFuzzFactory for the process's life.
+void SetUpQuietProcessWithSurfaces();
+
 // Writes data to this process's scratch file and returns its name.
 std::string WriteScratchFile(const std::string& data, const std::string& suffix);
 

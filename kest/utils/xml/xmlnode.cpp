@@ -294,17 +294,7 @@ void CXmlNode::FreeNode(CXmlNode* node)
     delete node;
 }
 
-CXmlNode::CXmlNode()
-    : myParent(nullptr),
-      myChildList(nullptr),
-      myChildCount(0),
-      myChildRoom(0),
-      myAttributeList(nullptr),
-      myAttributeCount(0),
-      myAttributeRoom(0),
-      myStore(nullptr)
-{
-}
+CXmlNode::CXmlNode() = default;
 
 CXmlNode::~CXmlNode()
 {

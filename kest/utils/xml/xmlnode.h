@@ -150,15 +150,7 @@ private:
     CAttribute* StoreAttributes(CXmlListStore* store, int count);
     // A read node: parent pointer and name only.
     CXmlNode(CXmlNode* parent, std::string_view name)
-        : myParent(parent),
-          myName(name.data(), name.size()),
-          myChildList(nullptr),
-          myChildCount(0),
-          myChildRoom(0),
-          myAttributeList(nullptr),
-          myAttributeCount(0),
-          myAttributeRoom(0),
-          myStore(nullptr)
+        : myParent(parent), myName(name.data(), name.size())
     {
     }
     void StoreChildren(CXmlListStore* store, CXmlNode* const* children, int count);
@@ -167,19 +159,19 @@ private:
     // Makes the index when the count asks for one.
     void IndexAttributes();
 
-    CXmlNode* myParent;
+    CXmlNode* myParent = nullptr;
     std::string myName;
     std::string myContent;
     // Each list lies on the heap (room at least the count) or, for a read
     // node, in the document's store (room 0, the length is the count).
-    CXmlNode** myChildList;
-    int myChildCount;
-    int myChildRoom;
-    CAttribute* myAttributeList;
-    int myAttributeCount;
-    int myAttributeRoom;
+    CXmlNode** myChildList = nullptr;
+    int myChildCount = 0;
+    int myChildRoom = 0;
+    CAttribute* myAttributeList = nullptr;
+    int myAttributeCount = 0;
+    int myAttributeRoom = 0;
     // The store a list lies in; this node is one of its users.
-    CXmlListStore* myStore;
+    CXmlListStore* myStore = nullptr;
     // Name to index, made only once a node has many attributes.
     std::unique_ptr<std::unordered_map<std::string, int> > myAttributeIndex;
 };
