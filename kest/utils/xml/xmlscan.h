@@ -48,6 +48,16 @@ inline const char* FindEither(const char* from, const char* end, char a, char b)
     return nullptr;
 }
 
+#if defined(__SSE2__)
+// The first marked byte of a step at from, marks at or past end dropped; null
+// when there is none.
+inline const char* FirstMarkBefore(unsigned marks, const char* from, const char* end)
+{
+    if (end - from < 16) marks &= (1u << (end - from)) - 1;
+    return marks ? from + __builtin_ctz(marks) : nullptr;
+}
+#endif
+
 // The same searches where the bytes up to limit (at or past end, in the same
 // buffer) may be read: a last stretch shorter than sixteen bytes is one more
 // step, its hits past end dropped, in place of a byte loop.
@@ -58,8 +68,7 @@ inline const char* FindWithin(const char* from, const char* end, const char* lim
     while (from < end && limit - from >= 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, needle)));
-        if (end - from < 16) hits &= (1u << (end - from)) - 1;
-        if (hits) return from + __builtin_ctz(hits);
+        if (const char* hit = FirstMarkBefore(hits, from, end)) return hit;
         from += 16;
     }
 #else
@@ -80,8 +89,7 @@ inline const char* FindAnyOfThreeWithin(const char* from, const char* end, const
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
         unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
             _mm_or_si128(_mm_cmpeq_epi8(block, first), _mm_cmpeq_epi8(block, second)), _mm_cmpeq_epi8(block, third))));
-        if (end - from < 16) hits &= (1u << (end - from)) - 1;
-        if (hits) return from + __builtin_ctz(hits);
+        if (const char* hit = FirstMarkBefore(hits, from, end)) return hit;
         from += 16;
     }
 #else
@@ -112,8 +120,7 @@ inline const char* SkipBlanksWithin(const char* from, const char* end, const cha
         unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(
                               _mm_or_si128(_mm_cmpeq_epi8(block, blank), _mm_cmpeq_epi8(block, tab)))) &
                           0xffffu;
-        if (end - from < 16) others &= (1u << (end - from)) - 1;
-        if (others) return from + __builtin_ctz(others);
+        if (const char* hit = FirstMarkBefore(others, from, end)) return hit;
         if (end - from <= 16) return end;
         from += 16;
     }
@@ -150,8 +157,7 @@ inline const char* SkipNameWithin(const char* from, const char* end, const char*
         name = _mm_or_si128(name, _mm_or_si128(_mm_cmpeq_epi8(block, dot), _mm_cmpeq_epi8(block, colon)));
         name = _mm_or_si128(name, _mm_cmplt_epi8(block, zero));
         unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xffffu;
-        if (end - from < 16) others &= (1u << (end - from)) - 1;
-        if (others) return from + __builtin_ctz(others);
+        if (const char* hit = FirstMarkBefore(others, from, end)) return hit;
         if (end - from <= 16) return end;
         from += 16;
     }
