@@ -30,6 +30,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -247,7 +248,13 @@ public:
             if (!window.empty()) return window;
             const bool ended = !Running();
             const SProgramResult result = Result(Finish(ended ? 60 : 0));
-            if (!ended || !WindowRefused(result)) break;
+            if (!ended || !WindowRefused(result))
+            {
+                // Why it never showed its window, for the failing test's output.
+                std::fprintf(stderr, "%s ended without its window (exit %d): %s\n", program.c_str(),
+                             result.exitCode, result.errors.c_str());
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(500 * (attempt + 1)));
         }
         return std::string();
@@ -292,10 +299,14 @@ public:
 private:
     static const int START_ATTEMPTS = 5;
 
-    // The window task's start-up error when the X server refused the program.
+    // The X server refused the program or broke off its connection while it
+    // set up its window.
     static bool WindowRefused(const SProgramResult& result)
     {
-        return result.errors.find("the video system did not start") != std::string::npos;
+        for (const char* refusal : {"the video system did not start", "Couldn't open X11 display",
+                                    "X Error of failed request"})
+            if (result.errors.find(refusal) != std::string::npos) return true;
+        return false;
     }
 
     // Polls for the window while the program runs.
