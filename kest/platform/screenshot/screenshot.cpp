@@ -6,7 +6,6 @@
 #include <lodepng.h>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace kest {
 
@@ -90,14 +89,13 @@ bool CScreenshots::Save(const std::string& name, unsigned frame, const std::vect
         std::copy(bottomUp.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row),
                   bottomUp.begin() + static_cast<std::ptrdiff_t>((height - y) * row),
                   image.begin() + static_cast<std::ptrdiff_t>(y * row));
-    const std::string temporary = path + ".part";
-    const unsigned error =
-        lodepng::encode(temporary, image, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    if (error != 0 || std::rename(temporary.c_str(), path.c_str()) != 0)
+    std::vector<unsigned char> png;
+    const unsigned error = lodepng::encode(png, image, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    std::string reason;
+    if (error != 0 || !WriteFileAtomically(path, std::string(png.begin(), png.end()), &reason))
     {
-        std::remove(temporary.c_str());
-        log->Error() << "CScreenshots::Save() - cannot write " << path
-                     << (error ? std::string(": ") + lodepng_error_text(error) : std::string()) << std::endl;
+        log->Error() << "CScreenshots::Save() - cannot write " << path << ": "
+                     << (error ? std::string(lodepng_error_text(error)) : reason) << std::endl;
         return false;
     }
     *log << "CScreenshots::Save() - frame " << frame << " saved to " << path << std::endl;
