@@ -284,6 +284,24 @@ void* CXmlListStore::TakeBytes(std::size_t bytes)
     return taken;
 }
 
+const CXmlStoredText* CXmlListStore::KeepText(const char* text, std::size_t size, bool decode,
+                                              const char* limit)
+{
+    if (!limit) limit = text + size;
+    // No reference is shorter than what it stands for: room for size bytes
+    // is enough.
+    CXmlStoredText* kept = static_cast<CXmlStoredText*>(TakeBytes(sizeof(CXmlStoredText) + size));
+    char* bytes = reinterpret_cast<char*>(kept + 1);
+    const char* amp = decode ? xmlscan::FindWithin(text, text + size, limit, '&') : nullptr;
+    if (amp) {
+        kept->size = DecodeEntitiesInto(text, size, amp, bytes, limit);
+    } else {
+        std::memcpy(bytes, text, size);
+        kept->size = size;
+    }
+    return kept;
+}
+
 CXmlNode* CXmlNode::CreateNewNode()
 {
     return new CXmlNode;
@@ -304,6 +322,7 @@ CXmlNode::~CXmlNode()
 
 void CXmlNode::SetContent(const std::string& text)
 {
+    myStoredContent = nullptr;
     myContent.clear();
     XmlDecodeEntitiesAppend(text.data(), text.size(), myContent);
 }
@@ -370,6 +389,7 @@ void CXmlNode::ReleaseLists()
     myChildList = nullptr;
     myChildCount = 0;
     myChildRoom = 0;
+    myStoredContent = nullptr;
     if (myStore) myStore->ReleaseUser();
     myStore = nullptr;
 }
@@ -377,9 +397,46 @@ void CXmlNode::ReleaseLists()
 void CXmlNode::UseStore(CXmlListStore* store)
 {
     if (myStore == store) return;
+    // What lies in the old store must not outlive it.
+    TakeStoredTexts();
     if (myStore) myStore->ReleaseUser();
     store->AddUser();
     myStore = store;
+}
+
+void CXmlNode::TakeStoredContent() const
+{
+    myContent.assign(myStoredContent->Bytes(), myStoredContent->size);
+    myStoredContent = nullptr;
+}
+
+void CXmlNode::TakeStoredTexts() const
+{
+    if (myStoredContent) TakeStoredContent();
+    for (int i = 0; i < myAttributeCount; ++i) myAttributeList[i].Text();
+}
+
+void CXmlNode::ReadContent(CXmlListStore* store, const char* text, std::size_t size, const char* limit)
+{
+    // Up to this length a string holds the text in its own room: made at
+    // once, nothing allocated.
+    const std::size_t SHORT_TEXT = 15;
+    if (size <= SHORT_TEXT) {
+        myStoredContent = nullptr;
+        // Straight into the string: moving a short string copies it again.
+        if (!limit) limit = text + size;
+        const char* amp = xmlscan::FindWithin(text, text + size, limit, '&');
+        if (!amp) {
+            myContent.assign(text, size);
+        } else {
+            char local[SHORT_TEXT];
+            myContent.assign(local, DecodeEntitiesInto(text, size, amp, local, limit));
+        }
+        return;
+    }
+    UseStore(store);
+    myContent.clear();
+    myStoredContent = store->KeepText(text, size, true, limit);
 }
 
 CXmlNode::CAttribute* CXmlNode::StoreAttributes(CXmlListStore* store, int count)
@@ -452,7 +509,7 @@ const CAnyContainer& CXmlNode::GetAttributeRef(int index) const
 {
     if (index < 0 || index >= myAttributeCount) return EmptyValue();
     const CAttribute& attribute = myAttributeList[index];
-    if (!attribute.value) attribute.value.reset(new CAnyContainer(attribute.text));
+    if (!attribute.value) attribute.value.reset(new CAnyContainer(attribute.Text()));
     return *attribute.value;
 }
 
@@ -471,14 +528,14 @@ const std::string& CXmlNode::GetAttributeText(int index) const
         attribute.text = attribute.value ? CAnyContainerCast<std::string>(*attribute.value) : std::string();
         attribute.hasText = true;
     }
-    return attribute.text;
+    return attribute.Text();
 }
 
 CAnyContainer CXmlNode::GetAttributeValue(int index) const
 {
     if (index >= 0 && index < myAttributeCount) {
         const CAttribute& attribute = myAttributeList[index];
-        if (!attribute.value) return CAnyContainer(attribute.text);
+        if (!attribute.value) return CAnyContainer(attribute.Text());
     }
     return CloneValue(GetAttributeRef(index));
 }
@@ -524,6 +581,7 @@ void CXmlNode::Clear()
     ReleaseLists();
     myParent = nullptr;
     myName.clear();
+    myStoredContent = nullptr;
     myContent.clear();
     myAttributeIndex.reset();
 }

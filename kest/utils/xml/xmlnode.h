@@ -15,6 +15,13 @@
 
 namespace kest {
 
+// A text kept in a document's store: its length, then its characters.
+struct CXmlStoredText
+{
+    std::size_t size;
+    const char* Bytes() const { return reinterpret_cast<const char*>(this + 1); }
+};
+
 // Room for the child and attribute lists of one read document, handed out
 // from a few large pieces, so that reading a document makes no heap
 // allocation per list. It lives while a node still keeps a list in it. A
@@ -35,6 +42,9 @@ public:
     {
         return static_cast<T*>(TakeBytes(count * sizeof(T)));
     }
+    // The text kept here, its entities decoded when decode is set (as
+    // XmlDecodeEntitiesOf does; limit as there).
+    const CXmlStoredText* KeepText(const char* text, std::size_t size, bool decode, const char* limit);
 
 private:
     CXmlListStore() : myUsers(1), myFree(nullptr), myLeft(0), myNextPiece(16384) {}
@@ -65,13 +75,21 @@ public:
     const std::string& GetName() const { return myName; }
     void SetName(const std::string& name) { myName = name; }
 
-    const std::string& GetContent() const { return myContent; }
+    const std::string& GetContent() const
+    {
+        if (myStoredContent) TakeStoredContent();
+        return myContent;
+    }
     // Stores the text with the entities &lt; &gt; &amp; &apos; &quot; and
     // numeric references (&#10; &#x41;) turned into their characters, in one
     // pass, so an escaped text comes back exactly.
     void SetContent(const std::string& text);
     // Stores the text exactly as given.
-    void SetRawContent(const std::string& text) { myContent = text; }
+    void SetRawContent(const std::string& text)
+    {
+        myStoredContent = nullptr;
+        myContent = text;
+    }
 
     // The pointer only; the parent's child list is not touched.
     CXmlNode* GetParent() const { return myParent; }
@@ -123,12 +141,22 @@ private:
     // One attribute: its text, or a typed value, or both once one was made
     // from the other. Containers are costly (two heap objects and the
     // released-list entry each), so a read tree holds texts only.
+    // A long text read from a document stays in its store until asked for.
     struct CAttribute
     {
         std::string name;
         mutable std::string text;
         mutable std::unique_ptr<CAnyContainer> value;
+        mutable const CXmlStoredText* stored;
         mutable bool hasText;
+        const std::string& Text() const
+        {
+            if (stored) {
+                text.assign(stored->Bytes(), stored->size);
+                stored = nullptr;
+            }
+            return text;
+        }
     };
     int FindAttribute(const std::string& name) const;
     // A new attribute at the end, with its name set; the index follows.
@@ -145,6 +173,12 @@ private:
     // For the reader: lists of exactly the given length in the store,
     // filled by the caller (attributes are constructed here, empty).
     void UseStore(CXmlListStore* store);
+    // Moves the texts kept in the store into the node's own strings.
+    void TakeStoredTexts() const;
+    void TakeStoredContent() const;
+    // For the reader: the text as content, decoded; a long one stays in the
+    // store until it is asked for, so reading allocates nothing for it.
+    void ReadContent(CXmlListStore* store, const char* text, std::size_t size, const char* limit);
     // Room for count attributes, which the caller constructs one by one,
     // counting each in myAttributeCount.
     CAttribute* StoreAttributes(CXmlListStore* store, int count);
@@ -161,7 +195,9 @@ private:
 
     CXmlNode* myParent = nullptr;
     std::string myName;
-    std::string myContent;
+    mutable std::string myContent;
+    // The content while it is still in the store; myContent is empty then.
+    mutable const CXmlStoredText* myStoredContent = nullptr;
     // Each list lies on the heap (room at least the count) or, for a read
     // node, in the document's store (room 0, the length is the count).
     CXmlNode** myChildList = nullptr;

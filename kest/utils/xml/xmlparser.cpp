@@ -757,18 +757,26 @@ template <typename TView>
 void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const std::size_t* order,
                                       std::size_t count, const char* limit)
 {
-    CXmlNode::CAttribute* attributes = node->StoreAttributes(Store(), static_cast<int>(count));
+    CXmlListStore* store = Store();
+    CXmlNode::CAttribute* attributes = node->StoreAttributes(store, static_cast<int>(count));
+    // Up to this length a string holds the text in its own room; a longer
+    // value stays in the store until it is asked for.
+    const std::size_t SHORT_TEXT = 15;
     // The reader gives each name once.
     for (std::size_t i = 0; i < count; ++i) {
         const TView& view = views[order ? order[i] : i];
-        if (view.decode) {
-            new (&attributes[i]) CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()),
-                                                      XmlDecodeEntitiesOf(view.value.data(), view.value.size(), limit),
-                                                      nullptr, true};
+        const std::size_t size = view.value.size();
+        if (size > SHORT_TEXT) {
+            new (&attributes[i])
+                CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()), std::string(), nullptr,
+                                     store->KeepText(view.value.data(), size, view.decode, limit), true};
         } else {
-            new (&attributes[i]) CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()),
-                                                      std::string(view.value.data(), view.value.size()),
-                                                      nullptr, true};
+            // Made in place: moving a short string copies it again.
+            new (&attributes[i]) CXmlNode::CAttribute{
+                std::string(view.name.data(), view.name.size()),
+                view.decode ? XmlDecodeEntitiesOf(view.value.data(), size, limit)
+                            : std::string(view.value.data(), size),
+                nullptr, nullptr, true};
         }
         ++node->myAttributeCount;
     }
@@ -777,9 +785,7 @@ void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const 
 
 void CXmlHandler::TextDirect(std::string_view text, const char* limit)
 {
-    if (!myCurrent) return;
-    // Made at its size and moved in: cheaper than assigning to the string.
-    myCurrent->myContent = XmlDecodeEntitiesOf(text.data(), text.size(), limit);
+    if (myCurrent) myCurrent->ReadContent(Store(), text.data(), text.size(), limit);
 }
 
 void CXmlHandler::CloseDirect()

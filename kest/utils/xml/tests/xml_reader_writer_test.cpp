@@ -250,6 +250,37 @@ TEST(XmlReader, DecodesEntitiesOnceInTextAndAttributes)
     CXmlNode::FreeNode(node);
 }
 
+// Texts too long for a string's own room wait in the document's store until
+// asked for: every way of asking, or of changing the node, must see them.
+TEST(XmlReader, LongTextsReadLikeShortOnesThroughEveryAccess)
+{
+    const std::string longText = "a long text & more than sixteen <characters>";
+    const std::string written = "<a v=\"" + kest::XmlEscapeAttribute(longText) +
+                                "\" w=unquoted&amp;amp;and_long_enough><b>" + kest::XmlEscapeText(longText) +
+                                "</b><c>" + kest::XmlEscapeText(longText) + "</c><d>" +
+                                kest::XmlEscapeText(longText) + "</d></a>";
+    for (bool viaFile : {false, true}) {
+        SCOPED_TRACE(viaFile);
+        CTree read(viaFile ? ReadViaFile(written) : ReadString(written));
+        ASSERT_NE(read.get(), nullptr);
+        ASSERT_EQ(read->GetChildCount(), 3);
+        // Read straight, as a container, as a copy; once decoded only.
+        EXPECT_EQ(read->GetAttributeText(0), longText);
+        EXPECT_EQ(kest::CAnyContainerCast<std::string>(read->GetAttributeRef("w")), "unquoted&amp;and_long_enough");
+        EXPECT_EQ(read->GetAttributeValue("v").ToString(), longText);
+        EXPECT_EQ(read->GetChild(0)->GetContent(), longText);
+        // Replaced before it was ever asked for, and cleared.
+        read->GetChild(1)->SetRawContent("short");
+        EXPECT_EQ(read->GetChild(1)->GetContent(), "short");
+        read->GetChild(2)->Clear();
+        EXPECT_EQ(read->GetChild(2)->GetContent(), "");
+        // More attributes move the list out of the store; the values go along.
+        read->AddAttribute("x", CAnyContainer(1));
+        EXPECT_EQ(read->GetAttributeValue("w").ToString(), "unquoted&amp;and_long_enough");
+        EXPECT_EQ(kest::XmlNodeToString(read->GetChild(0), true), "<b>" + kest::XmlEscapeText(longText) + "</b>");
+    }
+}
+
 TEST(XmlReader, SkipsDeclarationsCommentsAndDoctype)
 {
     const std::string text =
