@@ -166,6 +166,15 @@ std::size_t DecodeEntitiesInto(const char* text, std::size_t size, const char* a
     return static_cast<std::size_t>(to - first);
 }
 
+// Makes s anew from a text that fits its own room (nothing is allocated, so
+// nothing can fail half way). Assigning would call into the library, and
+// moving a fresh string in would wait for that string's own stores.
+void RemakeShortString(std::string& s, const char* text, std::size_t size)
+{
+    s.~basic_string();
+    new (&s) std::string(text, size);
+}
+
 // A short text is decoded on the stack, so the result is allocated once, at
 // its size.
 const std::size_t LOCAL_DECODE = 256;
@@ -189,18 +198,13 @@ void XmlDecodeEntitiesAppend(const char* text, std::size_t size, std::string& ou
     out.append(first, DecodeEntitiesInto(text, size, amp, first, text + size));
 }
 
-std::string XmlDecodeEntitiesOf(const char* text, std::size_t size, const char* limit)
+std::size_t XmlDecodeEntitiesInto(const char* text, std::size_t size, char* out, const char* limit)
 {
     if (!limit) limit = text + size;
     const char* amp = xmlscan::FindWithin(text, text + size, limit, '&');
-    if (!amp) return std::string(text, size);
-    if (size <= LOCAL_DECODE) {
-        char local[LOCAL_DECODE];
-        return std::string(local, DecodeEntitiesInto(text, size, amp, local, limit));
-    }
-    std::string out(size, '\0');
-    out.resize(DecodeEntitiesInto(text, size, amp, &out[0], limit));
-    return out;
+    if (amp) return DecodeEntitiesInto(text, size, amp, out, limit);
+    std::memcpy(out, text, size);
+    return size;
 }
 
 std::string XmlEscapeText(const std::string& text)
@@ -287,14 +291,12 @@ void* CXmlListStore::TakeBytes(std::size_t bytes)
 const CXmlStoredText* CXmlListStore::KeepText(const char* text, std::size_t size, bool decode,
                                               const char* limit)
 {
-    if (!limit) limit = text + size;
     // No reference is shorter than what it stands for: room for size bytes
     // is enough.
     CXmlStoredText* kept = static_cast<CXmlStoredText*>(TakeBytes(sizeof(CXmlStoredText) + size));
     char* bytes = reinterpret_cast<char*>(kept + 1);
-    const char* amp = decode ? xmlscan::FindWithin(text, text + size, limit, '&') : nullptr;
-    if (amp) {
-        kept->size = DecodeEntitiesInto(text, size, amp, bytes, limit);
+    if (decode) {
+        kept->size = XmlDecodeEntitiesInto(text, size, bytes, limit);
     } else {
         std::memcpy(bytes, text, size);
         kept->size = size;
@@ -423,14 +425,13 @@ void CXmlNode::ReadContent(CXmlListStore* store, const char* text, std::size_t s
     const std::size_t SHORT_TEXT = 15;
     if (size <= SHORT_TEXT) {
         myStoredContent = nullptr;
-        // Straight into the string: moving a short string copies it again.
         if (!limit) limit = text + size;
         const char* amp = xmlscan::FindWithin(text, text + size, limit, '&');
         if (!amp) {
-            myContent.assign(text, size);
+            RemakeShortString(myContent, text, size);
         } else {
-            char local[SHORT_TEXT];
-            myContent.assign(local, DecodeEntitiesInto(text, size, amp, local, limit));
+            char decoded[SHORT_TEXT];
+            RemakeShortString(myContent, decoded, DecodeEntitiesInto(text, size, amp, decoded, limit));
         }
         return;
     }

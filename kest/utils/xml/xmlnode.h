@@ -43,7 +43,7 @@ public:
         return static_cast<T*>(TakeBytes(count * sizeof(T)));
     }
     // The text kept here, its entities decoded when decode is set (as
-    // XmlDecodeEntitiesOf does; limit as there).
+    // XmlDecodeEntitiesInto does; limit as there).
     const CXmlStoredText* KeepText(const char* text, std::size_t size, bool decode, const char* limit);
 
 private:
@@ -149,6 +149,14 @@ private:
         mutable std::unique_ptr<CAnyContainer> value;
         mutable const CXmlStoredText* stored;
         mutable bool hasText;
+        CAttribute() : stored(nullptr), hasText(false) {}
+        // A read attribute: its text, or the text kept in the store. Each
+        // member is made once, nothing cleared first.
+        CAttribute(std::string_view readName, std::string_view readText, const CXmlStoredText* readStored)
+            : name(readName.data(), readName.size()), text(readText.data(), readText.size()), stored(readStored),
+              hasText(true)
+        {
+        }
         const std::string& Text() const
         {
             if (stored) {
@@ -231,11 +239,11 @@ bool IsXmlName(const std::string& name);
 std::string XmlDecodeEntities(const std::string& text);
 // The same, appended to out.
 void XmlDecodeEntitiesAppend(const char* text, std::size_t length, std::string& out);
-// The same as a new string, allocated once at its size (the reader's way:
-// cheaper than appending to an empty string). limit, when given, is the end
-// of the buffer the text lies in (at or past its end): the search for "&"
+// The same into out, which has room for length bytes (no reference is
+// shorter than its character); the decoded length. limit, when given, is the
+// end of the buffer the text lies in (at or past its end): the search for "&"
 // may read up to there.
-std::string XmlDecodeEntitiesOf(const char* text, std::size_t length, const char* limit = nullptr);
+std::size_t XmlDecodeEntitiesInto(const char* text, std::size_t length, char* out, const char* limit = nullptr);
 // Escapes for element text: & < > as entities; line breaks, tabs and blanks
 // at either end as numeric references, so the reader gives the text back.
 std::string XmlEscapeText(const std::string& text);

@@ -767,16 +767,15 @@ void CXmlHandler::AddAttributesDirect(CXmlNode* node, const TView* views, const 
         const TView& view = views[order ? order[i] : i];
         const std::size_t size = view.value.size();
         if (size > SHORT_TEXT) {
-            new (&attributes[i])
-                CXmlNode::CAttribute{std::string(view.name.data(), view.name.size()), std::string(), nullptr,
-                                     store->KeepText(view.value.data(), size, view.decode, limit), true};
+            new (&attributes[i]) CXmlNode::CAttribute(view.name, std::string_view(),
+                                                      store->KeepText(view.value.data(), size, view.decode, limit));
+        } else if (!view.decode) {
+            new (&attributes[i]) CXmlNode::CAttribute(view.name, view.value, nullptr);
         } else {
-            // Made in place: moving a short string copies it again.
-            new (&attributes[i]) CXmlNode::CAttribute{
-                std::string(view.name.data(), view.name.size()),
-                view.decode ? XmlDecodeEntitiesOf(view.value.data(), size, limit)
-                            : std::string(view.value.data(), size),
-                nullptr, nullptr, true};
+            char decoded[SHORT_TEXT];
+            new (&attributes[i]) CXmlNode::CAttribute(
+                view.name, std::string_view(decoded, XmlDecodeEntitiesInto(view.value.data(), size, decoded, limit)),
+                nullptr);
         }
         ++node->myAttributeCount;
     }
