@@ -82,10 +82,8 @@ CAnyContainer CloneValue(const CAnyContainer& value)
 
 bool IsXmlName(const std::string& name)
 {
-    if (name.empty()) return false;
-    for (char c : name)
-        if (!IsXmlNameChar(c)) return false;
-    return true;
+    const char* end = name.data() + name.size();
+    return !name.empty() && xmlscan::SkipWhile(name.data(), end, xmlscan::NAME_CHAR) == end;
 }
 
 std::string XmlDecodeEntities(const std::string& text)
@@ -214,28 +212,55 @@ std::string XmlEscapeText(const std::string& text)
     return out;
 }
 
+namespace {
+
+// The reference the writer puts for a byte it escapes.
+std::string_view ReferenceOf(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    case '\t': return "&#9;";
+    default: return "&#32;";
+    }
+}
+
+// text[from, to) with the bytes of class what as references; the runs
+// between them in one piece each.
+void AppendEscaped(const char* text, std::size_t from, std::size_t to, unsigned char what, std::string& out)
+{
+    while (from < to) {
+        std::size_t run = from;
+        while (run < to && !xmlscan::Is(text[run], what)) ++run;
+        out.append(text + from, run - from);
+        if (run == to) return;
+        out += ReferenceOf(text[run]);
+        from = run + 1;
+    }
+}
+
+void AppendBlankReferences(std::size_t count, std::string& out)
+{
+    for (; count > 0; --count) out += ReferenceOf(' ');
+}
+
+} // namespace
+
 void XmlEscapeTextAppend(const std::string& text, std::string& out)
 {
-    const std::string::size_type first = text.find_first_not_of(' ');
-    const std::string::size_type last = text.find_last_not_of(' ');
-    out.reserve(out.size() + text.size() + 8);
-    for (std::string::size_type i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += "&#9;"; break;
-        case ' ':
-            // The reader trims blanks at both ends of a text.
-            if (first == std::string::npos || i < first || i > last) out += "&#32;";
-            else out += ' ';
-            break;
-        default: out += c;
-        }
-    }
+    // The reader trims blanks at both ends of a text: those are references.
+    const std::size_t size = text.size();
+    std::size_t first = 0;
+    while (first < size && text[first] == ' ') ++first;
+    std::size_t last = size;
+    while (last > first && text[last - 1] == ' ') --last;
+    AppendBlankReferences(first, out);
+    AppendEscaped(text.data(), first, last, xmlscan::TEXT_ESCAPE, out);
+    AppendBlankReferences(size - last, out);
 }
 
 std::string XmlEscapeAttribute(const std::string& text)
@@ -247,19 +272,7 @@ std::string XmlEscapeAttribute(const std::string& text)
 
 void XmlEscapeAttributeAppend(const std::string& text, std::string& out)
 {
-    out.reserve(out.size() + text.size() + 8);
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += "&#9;"; break;
-        default: out += c;
-        }
-    }
+    AppendEscaped(text.data(), 0, text.size(), xmlscan::ATTRIBUTE_ESCAPE, out);
 }
 
 CXmlListStore::~CXmlListStore()

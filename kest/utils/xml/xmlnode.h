@@ -225,7 +225,7 @@ CXmlNode* XmlFindChild(const CXmlNode* node, const std::string& name);
 
 // Whether c may stand in an element name: letters, digits, "_", "-", ".",
 // ":" and every byte of a multi-byte UTF-8 character.
-inline bool IsXmlNameChar(char c)
+constexpr bool IsXmlNameChar(char c)
 {
     const unsigned char u = static_cast<unsigned char>(c);
     return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||

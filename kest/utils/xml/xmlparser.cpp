@@ -29,28 +29,16 @@ const std::size_t FILE_PIECE = 65536;
 
 const char* const LINE_BLANKS = " \t\r\n";
 
-// IsXmlNameChar as a table, for the loops over names.
-struct CNameChars
-{
-    CNameChars()
-    {
-        for (int c = 0; c < 256; ++c) is[c] = IsXmlNameChar(static_cast<char>(c));
-    }
-    bool is[256];
-};
-const CNameChars NAME_CHARS;
-
 inline bool IsNameChar(char c)
 {
-    return NAME_CHARS.is[static_cast<unsigned char>(c)];
+    return xmlscan::Is(c, xmlscan::NAME_CHAR);
 }
 
 // Names in tags are short: a byte loop over the table beats the sixteen-byte
 // steps for them.
 inline const char* SkipShortName(const char* from, const char* end)
 {
-    while (from < end && IsNameChar(*from)) ++from;
-    return from;
+    return xmlscan::SkipWhile(from, end, xmlscan::NAME_CHAR);
 }
 
 bool IsLineBlank(char c)

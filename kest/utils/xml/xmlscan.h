@@ -12,6 +12,51 @@
 namespace kest {
 namespace xmlscan {
 
+// What a byte is to the reader and the writer, as bits of one table.
+enum : unsigned char
+{
+    NAME_CHAR = 1,        // IsXmlNameChar
+    TEXT_ESCAPE = 2,      // written as a reference in element text
+    ATTRIBUTE_ESCAPE = 4, // written as a reference in an attribute value
+    NAME_STOP = 8         // ends an attribute name early when read
+};
+
+struct CCharClasses
+{
+    unsigned char of[256];
+};
+
+constexpr CCharClasses MakeCharClasses()
+{
+    CCharClasses classes{};
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        unsigned char bits = IsXmlNameChar(ch) ? NAME_CHAR : 0;
+        if (ch == '&' || ch == '<' || ch == '>' || ch == '\n' || ch == '\r' || ch == '\t') {
+            bits |= TEXT_ESCAPE | ATTRIBUTE_ESCAPE;
+        }
+        if (ch == '"') bits |= ATTRIBUTE_ESCAPE;
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '=' || ch == '>') bits |= NAME_STOP;
+        classes.of[c] = bits;
+    }
+    return classes;
+}
+
+inline constexpr CCharClasses CHAR_CLASSES = MakeCharClasses();
+
+inline bool Is(char c, unsigned char what)
+{
+    return (CHAR_CLASSES.of[static_cast<unsigned char>(c)] & what) != 0;
+}
+
+// The first byte in [from, end) of none of the classes in what; end when
+// there is none. For short runs, where sixteen-byte steps do not pay.
+inline const char* SkipWhile(const char* from, const char* end, unsigned char what)
+{
+    while (from < end && Is(*from, what)) ++from;
+    return from;
+}
+
 // The first c in [from, end), or null.
 inline const char* Find(const char* from, const char* end, char c)
 {
@@ -164,8 +209,7 @@ inline const char* SkipNameWithin(const char* from, const char* end, const char*
 #else
     (void)limit;
 #endif
-    while (from < end && IsXmlNameChar(*from)) ++from;
-    return from;
+    return SkipWhile(from, end, NAME_CHAR);
 }
 
 } // namespace xmlscan

@@ -2,6 +2,7 @@
 
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/xml/xmlscan.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,7 +32,9 @@ namespace {
 // break, "=" or ">", which would end it or the tag early.
 bool IsReadableAttributeName(const std::string& name)
 {
-    return !name.empty() && name.find_first_of(" \t\r\n=>") == std::string::npos;
+    for (char c : name)
+        if (xmlscan::Is(c, xmlscan::NAME_STOP)) return false;
+    return !name.empty();
 }
 
 void LogLeftOutAttribute(const std::string& name)

@@ -199,6 +199,8 @@ TEST(XmlRoundTrip, HostileTextsSurviveAsContentAndAsAttributeValues)
         "&amp; &lt; &gt; &quot; &apos; &#10; &#x41; &",
         "&amp;amp;",
         "  blanks at both ends  ",
+        "   ",
+        " \t x\t ",
         "line one\nline two\r\n\tindented",
         "a/b/c = d",
         "'",
