@@ -75,6 +75,8 @@ public:
     const std::string& GetName() const { return myName; }
     void SetName(const std::string& name) { myName = name; }
 
+    // A long text of a read tree becomes a string the first time it is asked
+    // for (so do attribute texts and values): one thread at a time per tree.
     const std::string& GetContent() const
     {
         if (myStoredContent) TakeStoredContent();
