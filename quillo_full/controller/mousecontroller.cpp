@@ -147,9 +147,15 @@ void CMouseController::OnMouseButtonUp(int button)
             RandomDrawingColor();
     } else {
         // Nothing is made: the dot under the pen goes too.
-        myCanvas->FinishStroke();
-        myMousePath.Clear();
+        DropStroke();
     }
+}
+
+void CMouseController::DropStroke()
+{
+    myStrokeInProgress = false;
+    myCanvas->FinishStroke();
+    myMousePath.Clear();
 }
 
 void CMouseController::SetBrushFile(const std::string& fileName) { myCanvas->SetBrushFile(fileName); }

@@ -96,6 +96,9 @@ public:
     // A pin at a point in world units; false when none was placed.
     virtual bool PlaceAt(const CVector2<float>& point, const kest::CSpritePtr& sprite);
 
+    // The stroke being drawn goes, preview and all, and nothing is made of
+    // it: a level that starts again or another one must not receive it.
+    void DropStroke();
     void SetPhysicsTask(CPhysicsTask* task) { myPhysicsTask = task; }
     CPhysicsTask* GetPhysicsTask() const { return myPhysicsTask; }
     // OnMouseMove with the position clamped.

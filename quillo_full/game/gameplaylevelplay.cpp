@@ -61,6 +61,7 @@ public:
     }
     void LoadLevelFile(const std::string& path) override
     {
+        myGameplay.GetMouseController()->DropStroke();
         if (World()) World()->LoadLevel(path);
     }
 

@@ -117,6 +117,8 @@ void CQuilloGameplay::ReloadLevel()
 void CQuilloGameplay::PrepareLevelStart()
 {
     myCommands->GetCommandSet().PopPushedCursors();
+    // A stroke held over from the old level would become a body in this one.
+    myMouseController.DropStroke();
     if (myMouseController.LoadColorScheme(COLOR_SCHEME_FILE)) myMouseController.RandomDrawingColor();
     // Each finished stroke picks its colour at random from then on.
     myMouseController.myColorSchemeLoaded = true;

@@ -4,14 +4,18 @@
 #include "quillo_full/gameplay/gameplay.h"
 
 #include "kest/application/application.h"
+#include "kest/testing/bufferpixel.h"
 #include "kest/testing/linecatcher.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/random/random.h"
 #include "kest/utils/xml/xmlnode.h"
+#include "quillo_full/drawing/strokecanvas.h"
 #include "quillo_full/world/scriptedevents.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using quillo::CGameplayCommandSet;
 using quillo::CQuilloGameplay;
@@ -266,4 +270,48 @@ TEST_F(GameplayTest, TheLevelInPlaySoundsItsHits)
     }
     ASSERT_FALSE(audio.Lines().empty());
     EXPECT_EQ(0u, audio.Lines()[0].find("PlayEffect( \"data/sfx/hit_0")) << audio.Lines()[0];
+}
+
+TEST_F(GameplayTest, AStrokeBeingDrawnWhenTheLevelStartsAgainOrChangesIsDropped)
+{
+    // Surfaces the stroke canvas paints into.
+    kest_test::CBufferFactory factory;
+    kest_test::CFactoryScope scope(&factory);
+    std::vector<std::string> calls;
+    const auto bodies = [](CQuilloGameplay& game) { return game.GetPhysicsTask()->GetImpl()->GetWorld()->GetBodyCount(); };
+    // Presses and draws a line with the button still held.
+    const auto press = [](CQuilloGameplay& game) {
+        game.MouseMoveTo(CVector2<float>(400, 300));
+        game.MouseButtonDown(quillo::CMouseController::LEFT);
+        for (int i = 1; i <= 20; ++i) game.MouseMoveTo(CVector2<float>(400.0f + 10 * i, 300.0f + (i % 2)));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(CQuilloGameplay&)> change;
+    };
+    const Case cases[] = {
+        {"reset", [](CQuilloGameplay& game) { game.LoadLevel("data/levels/one.xml"); }},
+        {"another level", [](CQuilloGameplay& game) { game.LoadLevel("data/levels/two.xml"); }},
+        {"a replay's level", [&calls](CQuilloGameplay& game) { game.SetPlaybackRecorder(new CFakePlayback(false, &calls)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQuilloGameplay game;
+        game.LoadLevel("data/levels/one.xml");
+        press(game);
+        ASSERT_TRUE(game.GetMouseController()->GetCanvas().IsStrokeInProgress());
+        c.change(game);
+        // The preview goes with the old level, and the release makes nothing.
+        EXPECT_FALSE(game.GetMouseController()->IsBusy());
+        EXPECT_FALSE(game.GetMouseController()->GetCanvas().IsStrokeInProgress());
+        const int loaded = bodies(game);
+        game.MouseButtonUp(quillo::CMouseController::LEFT);
+        EXPECT_EQ(loaded, bodies(game));
+        // The next press draws afresh.
+        Advance(1000);
+        press(game);
+        game.MouseButtonUp(quillo::CMouseController::LEFT);
+        EXPECT_EQ(loaded + 1, bodies(game));
+    }
 }
