@@ -40,6 +40,9 @@ LevelPlayMaker& Maker()
 GameplayOptions& Gameplay() { return *CGlobalOptions::GetSingletonPtr()->myGameplay; }
 DebugOptions& Debug() { return *CGlobalOptions::GetSingletonPtr()->myDebug; }
 
+// Mouse buttons come as bits (1 left, 4 right, 8 and 16 the wheel).
+unsigned ButtonBit(int button) { return button > 0 && button < (1 << 16) ? static_cast<unsigned>(button) : 0u; }
+
 unsigned AppTime() { return kest::CGlobalAppTimer::GetSingletonPtr()->GetTime(); }
 
 void DrawingAnimationAsOptions()
@@ -113,12 +116,12 @@ void CQuilloTask::Stop() { myImpl.reset(); }
 
 void CQuilloTask::Pause()
 {
-    if (myImpl) ++myImpl->myPauseCount;
+    if (myImpl) myImpl->Pause();
 }
 
 void CQuilloTask::Resume()
 {
-    if (myImpl) --myImpl->myPauseCount;
+    if (myImpl) myImpl->Resume();
 }
 
 bool CQuilloTask::ExecuteCommand(const std::string& line)
@@ -133,8 +136,8 @@ bool CQuilloTask::ExecuteCommand(const std::string& line)
 
 CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t)
     : myPauseCount(0), myReturnToMenu(false), myOpenInEditor(false), myLevelFinished(false),
-      myLevelEndTime(0), myLevelEndTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myMouseButtonDown(false),
-      myPlayback(false), myPlaybackEnded(false)
+      myLevelEndTime(0), myLevelEndTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myHeldButtons(0),
+      myReleasedByPause(0), myPlayback(false), myPlaybackEnded(false)
 {
     myPlay.reset(MakeLevelPlay(this));
     kest::SetRandomSeed(static_cast<double>(std::time(nullptr)));
@@ -380,14 +383,34 @@ void CQuilloTask::CQuilloTaskImpl::OnMouseButtonDown(int button)
 {
     if (myPauseCount != 0 || myPlayback) return;
     if (myPlay) myPlay->MouseButtonDown(button);
-    myMouseButtonDown = true;
+    myHeldButtons |= ButtonBit(button);
+    myReleasedByPause &= ~ButtonBit(button);
 }
 
 void CQuilloTask::CQuilloTaskImpl::OnMouseButtonUp(int button)
 {
+    const unsigned bit = ButtonBit(button);
+    const bool releasedByPause = (myReleasedByPause & bit) != 0;
+    myReleasedByPause &= ~bit;
     if (myPauseCount != 0 || myPlayback) return;
-    myMouseButtonDown = false;
-    if (myPlay) myPlay->MouseButtonUp(button);
+    myHeldButtons &= ~bit;
+    if (!releasedByPause && myPlay) myPlay->MouseButtonUp(button);
 }
+
+void CQuilloTask::CQuilloTaskImpl::Pause()
+{
+    if (myPauseCount++ != 0) return;
+    // A release while paused never reaches the level, and one that comes
+    // after the pause may never come at all (the window lost the focus): a
+    // stroke being drawn would go on after the pause with no button held.
+    // What is held ends here, as if let go.
+    const unsigned held = myHeldButtons;
+    myHeldButtons = 0;
+    myReleasedByPause |= held;
+    for (unsigned bit = 1; bit != 0 && held >= bit; bit <<= 1)
+        if ((held & bit) && myPlay) myPlay->MouseButtonUp(static_cast<int>(bit));
+}
+
+void CQuilloTask::CQuilloTaskImpl::Resume() { --myPauseCount; }
 
 } // namespace quillo

@@ -24,6 +24,9 @@ public:
     ~CQuilloTaskImpl() override;
 
     void Update();
+    // The kernel (focus loss) or a hard pop-up pauses the game.
+    void Pause();
+    void Resume();
     void LoadLevel(const std::string& name);
     void ReloadLevel();
     void LoadPlayback(const std::string& solutionFile, const std::string& levelName);
@@ -63,7 +66,11 @@ private:
     unsigned myLevelEndTime;   // application time; 0: not set
     kest::CTimer myLevelEndTimer;
     std::string myLevelName;
-    bool myMouseButtonDown;
+    // Buttons whose press reached the level and whose release has not yet.
+    unsigned myHeldButtons;
+    // Released for the level when the game paused: their own release is not
+    // passed on a second time.
+    unsigned myReleasedByPause;
     bool myPlayback;
     std::string myPlaybackLevelName;
     std::string myPlaybackFile;

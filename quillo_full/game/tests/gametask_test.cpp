@@ -261,6 +261,35 @@ TEST_F(GameTaskTest, TheWaitAndPausesHoldTheLevelEnd)
     EXPECT_EQ(Take(), (Strings{"fade out 1000"}));
 }
 
+TEST_F(GameTaskTest, APauseLetsGoOfWhatTheMouseHolds)
+{
+    Run(std::string("Game::StartSubTask( Game, ") + LEVEL_A + " )");
+    Take();
+    // The window loses the focus in the middle of a stroke and the button
+    // is let go elsewhere: the stroke ends with the pause, and nothing of
+    // it goes on once the focus is back.
+    Game()->OnMouseButtonDown(1);
+    Game()->OnMouseMove(10, 20);
+    root->Pause();
+    EXPECT_EQ(Take(), (Strings{"down 1", "move 10,20", "up 1"}));
+    Game()->OnMouseButtonUp(1);
+    Game()->OnMouseMove(30, 40);
+    root->Resume();
+    Game()->OnMouseMove(50, 60);
+    Game()->OnMouseButtonUp(1);
+    EXPECT_EQ(Take(), (Strings{"move 50,60", "up 1"}));
+
+    // Held through the pause: its own release is not passed on again, and
+    // a pause with nothing held lets go of nothing.
+    Game()->OnMouseButtonDown(4);
+    root->Pause();
+    root->Resume();
+    Game()->OnMouseButtonUp(4);
+    root->Pause();
+    root->Resume();
+    EXPECT_EQ(Take(), (Strings{"down 4", "up 4"}));
+}
+
 TEST_F(GameTaskTest, ASkippedLevelEndsAsASolvedOneWithoutItsStars)
 {
     Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");
