@@ -181,17 +181,15 @@ void CQuilloManagerTask::Update()
 
 void CQuilloManagerTask::Stop()
 {
-    CSolutionManager::GetSingletonPtr()->SaveToFile(kest::GetUserDataPath(SOLUTION_INDEX), SOLUTION_ROOT);
     kest::CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
     // What this task preloaded goes before the graphics shut down, or they
     // would report it as unreleased.
     kest::CLog::GetSingletonPtr()->Debug() << "Unloading fade images" << std::endl;
     CallFlowService(GetFlowServices().unloadFadeImages);
-    if (mySubTask)
-    {
-        mySubTask->Stop();
-        return;
-    }
+    // The sub-task first: a level ending as it stops adds its solution.
+    if (mySubTask) mySubTask->Stop();
+    CSolutionManager::GetSingletonPtr()->SaveToFile(kest::GetUserDataPath(SOLUTION_INDEX), SOLUTION_ROOT);
+    if (mySubTask) return;
     myConsole.reset();
     kest::CLocalization::Delete();
     CallFlowService(GetFlowServices().deleteCursor);

@@ -112,7 +112,11 @@ void CQuilloTask::Update()
     }
 }
 
-void CQuilloTask::Stop() { myImpl.reset(); }
+void CQuilloTask::Stop()
+{
+    if (myImpl) myImpl->CompleteEndingLevel();
+    myImpl.reset();
+}
 
 void CQuilloTask::Pause()
 {
@@ -237,6 +241,15 @@ void CQuilloTask::CQuilloTaskImpl::LevelDone()
         myPlay->ClearLevel();
     SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
     if (map) OpenMap(old, 1);
+}
+
+void CQuilloTask::CQuilloTaskImpl::CompleteEndingLevel()
+{
+    // The game stops (the window closed) during the fade of a level end:
+    // the level was solved all the same, and counts.
+    if (!myLevelFinished || myPlayback || myReturnToMenu || myOpenInEditor) return;
+    if (myPlay) myPlay->SaveSolution();
+    CQuilloLevelList::GetSingletonPtr()->AdvanceToNextLevel();
 }
 
 void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name)

@@ -32,6 +32,9 @@ public:
     void LoadPlayback(const std::string& solutionFile, const std::string& levelName);
     void OpenMap(const std::string& name, int flag);
     void LevelDone();
+    // What LevelDone keeps of a level whose end is under way, when the game
+    // stops before it comes.
+    void CompleteEndingLevel();
     // The text commands ("Reset()", "LoadNextLevel()", ...); true: consumed.
     bool ExecuteTextCommand(const std::string& line);
     void ExecuteCommand(const std::string& line);

@@ -230,6 +230,27 @@ TEST_F(GameTaskTest, ASolvedLevelEndsAndTheNextLoads)
     EXPECT_TRUE(list->IsLevelCompleted(2));
 }
 
+TEST_F(GameTaskTest, ALevelSolvedAsTheGameStopsIsCompletedAllTheSame)
+{
+    Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");
+    Frame(17);
+    // Not yet ended: stopping completes nothing.
+    root->Stop();
+    EXPECT_EQ(PlayerList().find("completed=\"1\""), std::string::npos);
+    EXPECT_EQ(Take(), (Strings{"load data/levels/a.xml", "step"}));
+
+    // The window closes during the fade to black of a solved level.
+    Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");
+    CFakeLevelPlay::Finished() = true;
+    Frame(17);
+    Frame(500);
+    root->Stop();
+    EXPECT_EQ(Take(), (Strings{"load data/levels/a.xml", "step", "fade out 1000", "step", "save solution"}));
+    const std::string saved = PlayerList();
+    EXPECT_NE(saved.find("completed=\"1\" filename=\"data/levels/a.xml\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("completed=\"0\" filename=\"data/levels/b.xml\""), std::string::npos) << saved;
+}
+
 TEST_F(GameTaskTest, TheWaitAndPausesHoldTheLevelEnd)
 {
     Run(std::string("Game::StartSubTask( Game, ") + LEVEL_A + " )");
