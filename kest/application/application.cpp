@@ -43,7 +43,12 @@ CLog* CApplicationFactory::GetLog() { return CLog::GetSingletonPtr(); }
 CApplication::CApplication(const std::vector<std::string>& args, const std::string& defaultScript)
     : myKernel(CKernel::GetSingletonPtr()), myScriptName(args.empty() ? defaultScript : args[0])
 {
-    CApplicationFactory::GetSingletonPtr()->GetConsole()->ExecuteFile(myScriptName);
+    CConsole* console = CApplicationFactory::GetSingletonPtr()->GetConsole();
+    // The program then starts no task and ends at once: the log says why.
+    if (!CanReadScript(myScriptName))
+        CLog::GetSingletonPtr()->Error() << "CApplication::CApplication() - could not open the start-up script \""
+                                         << myScriptName << "\"" << std::endl;
+    console->ExecuteFile(myScriptName);
 }
 
 CApplication::~CApplication()

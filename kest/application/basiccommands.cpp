@@ -11,6 +11,8 @@
 
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace kest {
 
@@ -48,6 +50,14 @@ const char* const USAGE_SETFRAMETIME =
     "Error: SetFrameTime( milliseconds ) requires atleast one parameter.";
 
 } // namespace
+
+bool CanReadScript(const std::string& fileName)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(fileName, error)) return false;
+    std::ifstream in(fileName.c_str());
+    return in.is_open();
+}
 
 void RegisterBasicCommands()
 {
@@ -116,6 +126,12 @@ std::string CConsoleCmdLoad::Execute(CConsoleArgs* args)
                 << "\": one line loads at most " << MAX_LOADS_PER_LINE << " scripts" << std::endl;
         myCountLogged = true;
         return "Error: Load() one line loads too many scripts to load " + fileName + ".";
+    }
+    if (!CanReadScript(fileName))
+    {
+        CLog::GetSingletonPtr()->Error() << "CConsoleCmdLoad::Execute() - could not open the script \""
+                                         << fileName << "\"" << std::endl;
+        return std::string();
     }
     ++myLoads;
     ++myDepth;

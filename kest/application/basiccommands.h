@@ -20,6 +20,10 @@ extern const char* const BASIC_LIBRARY;  // "basic"
 // Later calls return at once.
 void RegisterBasicCommands();
 
+// A regular file that opens for reading: a script that is not runs no line,
+// and its caller says so in the log.
+bool CanReadScript(const std::string& fileName);
+
 class CConsoleCmdQuit : public CConsoleCommand
 {
 public:

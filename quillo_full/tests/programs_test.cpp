@@ -113,13 +113,15 @@ TEST_F(ProgramsTest, EachProgramRunsItsDefaultScriptOrTheFirstArgument)
 
         // The type registrations come first, in order, among the engine
         // tests' registrations, then the options are loaded (the runs before
-        // saved them), and nothing else is logged.
+        // saved them), and then the script that could not be opened.
         run = Run(program, {"missing.txt"});
         EXPECT_EQ(run.exitCode, 0);
         Strings expectedLog;
         for (const std::string& type : SplitList(program.taskTypes))
             expectedLog.push_back("(d) Registered task: " + type);
         expectedLog.insert(expectedLog.end(), OPTION_LINES.begin(), OPTION_LINES.end());
+        expectedLog.push_back(
+            "<!> CApplication::CApplication() - could not open the start-up script \"missing.txt\"");
         Strings withoutTests;
         int testLines = 0;
         for (const std::string& line : run.log)
@@ -206,7 +208,8 @@ TEST_F(ProgramsTest, LoadRunsCrlfScriptsAndRefusesEscapesAndEndlessNesting)
     EXPECT_EQ(run.Count(Error("Trying to start a task self that doesn't exist.")), 16);
     EXPECT_EQ(started.back(), Error("Trying to start a task after_loads that doesn't exist."));
     EXPECT_EQ(run.With("CConsoleCmdLoad"),
-              (Strings{"<!> CConsoleCmdLoad::Execute() - refused the script \"../outside.txt\": "
+              (Strings{"<!> CConsoleCmdLoad::Execute() - could not open the script \"missing.txt\"",
+                       "<!> CConsoleCmdLoad::Execute() - refused the script \"../outside.txt\": "
                        "it must be a relative path without \"..\"",
                        "<!> CConsoleCmdLoad::Execute() - refused the script \"" + absolute +
                            "\": it must be a relative path without \"..\"",

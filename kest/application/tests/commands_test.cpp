@@ -8,6 +8,7 @@
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/console/console.h"
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,8 @@ TEST_F(CommandsTest, LinesYieldTheirResultsAndUsageTexts)
     EXPECT_FALSE(CKernel::GetSingletonPtr()->GetPauseOnFocusLoss());
     EXPECT_TRUE(CTaskFactory::GetSingletonPtr()->FindTask("probe")->IsDead());
     EXPECT_EQ(Lines(),
-              (Strings{NORMAL + "[ERROR] Trying to start a task Probe that doesn't exist.\n",
+              (Strings{ERROR + "CConsoleCmdLoad::Execute() - could not open the script \"missing.txt\"\n",
+                       NORMAL + "[ERROR] Trying to start a task Probe that doesn't exist.\n",
                        NORMAL + "CTaskFactory::StopTask() called\n"}));
 
     kest::CConsoleArgs none;
@@ -247,6 +249,22 @@ TEST_F(CommandsTest, LoadRunsRelativeScriptsOnTheMainConsoleOnly)
                                    "\"thrice.txt\": one line loads at most 1000 scripts\n"}));
     }
     console->RemoveCommand("count");
+}
+
+TEST_F(CommandsTest, LoadSaysWhenItCannotOpenTheScript)
+{
+    ASSERT_EQ(mkdir("scripts", 0700), 0);
+    for (const std::string& name : {std::string("missing.txt"), std::string("scripts"), std::string("scripts/"),
+                                    std::string("scripts/none.txt"), std::string("a name with blanks.txt")})
+    {
+        EXPECT_EQ(console->Execute("load( \"" + name + "\" )"), "") << name;
+        EXPECT_EQ(Lines(), Strings{ERROR + "CConsoleCmdLoad::Execute() - could not open the script \"" + name +
+                                   "\"\n"});
+    }
+    // A script that is there still runs, blanks in its name or not.
+    kest_test::WriteText("a name with blanks.txt", "");
+    EXPECT_EQ(console->Execute("load( \"a name with blanks.txt\" )"), "");
+    EXPECT_TRUE(Lines().empty());
 }
 
 TEST_F(CommandsTest, BridgeEchoesOnRequestAndForwardsNamespacesExactly)
@@ -343,6 +361,19 @@ TEST(ApplicationTest, RunsTheChosenScriptAndTearsDownKernelFactoryAndLog)
         CApplicationFactory::GetSingletonPtr()->GetConsole()->Execute("stoptask( FromGiven )");
         EXPECT_FALSE(application.Update());
     }
+    CTaskFactory::Delete();
+}
+
+TEST(ApplicationTest, AStartUpScriptThatCannotBeOpenedIsNamedInTheLog)
+{
+    {
+        kest::CApplication application({"no_such_script.txt"}, "default.txt");
+        EXPECT_EQ(application.Run(), 0);
+    }
+    const std::string log = kest_test::ReadText(kest::GetUserDataPath("log.txt"));
+    EXPECT_NE(log.find("CApplication::CApplication() - could not open the start-up script \"no_such_script.txt\""),
+              std::string::npos)
+        << log;
     CTaskFactory::Delete();
 }
 
