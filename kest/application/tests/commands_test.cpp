@@ -231,8 +231,11 @@ TEST_F(CommandsTest, LoadRunsRelativeScriptsOnTheMainConsoleOnly)
     {
         EXPECT_EQ(console->Execute("load( self.txt )"), "");
         EXPECT_EQ(count.myCount, 2 + round * kest::CConsoleCmdLoad::MAX_DEPTH);
-        EXPECT_EQ(Lines(), Strings{ERROR + "CConsoleCmdLoad::Execute() - refused the script "
-                                           "\"self.txt\": scripts nest deeper than 16 levels\n"});
+        // The script's own line reports the refusal once, however often it came.
+        EXPECT_EQ(Lines(), (Strings{ERROR + "CConsoleCmdLoad::Execute() - refused the script "
+                                            "\"self.txt\": scripts nest deeper than 16 levels\n",
+                                    ERROR + "CConsole::ExecuteFile() - self.txt: \"load( self.txt )\" answered: "
+                                            "Error: Load() scripts nest too deep to load self.txt.\n"}));
     }
 
     // A 39-byte script that loads itself three times would make 3^16 loads:
@@ -245,8 +248,12 @@ TEST_F(CommandsTest, LoadRunsRelativeScriptsOnTheMainConsoleOnly)
         EXPECT_EQ(Lines(),
                   (Strings{ERROR + "CConsoleCmdLoad::Execute() - refused the script "
                                    "\"thrice.txt\": scripts nest deeper than 16 levels\n",
+                           ERROR + "CConsole::ExecuteFile() - thrice.txt: \"load(thrice.txt)\" answered: "
+                                   "Error: Load() scripts nest too deep to load thrice.txt.\n",
                            ERROR + "CConsoleCmdLoad::Execute() - refused the script "
-                                   "\"thrice.txt\": one line loads at most 1000 scripts\n"}));
+                                   "\"thrice.txt\": one line loads at most 1000 scripts\n",
+                           ERROR + "CConsole::ExecuteFile() - thrice.txt: \"load(thrice.txt)\" answered: "
+                                   "Error: Load() one line loads too many scripts to load thrice.txt.\n"}));
     }
     console->RemoveCommand("count");
 }

@@ -195,7 +195,7 @@ void CTaskDebug::Stop()
 
 bool CTaskDebug::ExecuteCommand(const std::string& line)
 {
-    if (myConsole) myConsole->Execute(line, false);
+    if (myConsole) ExecuteReportingErrors(*myConsole, line, "CTaskDebug::ExecuteCommand()");
     return true;
 }
 

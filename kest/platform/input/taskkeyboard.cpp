@@ -179,7 +179,7 @@ void CTaskKeyboard::Stop() {}
 
 bool CTaskKeyboard::ExecuteCommand(const std::string& line)
 {
-    if (myConsole) myConsole->Execute(line, false);
+    if (myConsole) ExecuteReportingErrors(*myConsole, line, "CTaskKeyboard::ExecuteCommand()");
     return true;
 }
 

@@ -142,7 +142,7 @@ void CTaskMouse::Stop()
 
 bool CTaskMouse::ExecuteCommand(const std::string& line)
 {
-    if (myConsole) myConsole->Execute(line, false);
+    if (myConsole) ExecuteReportingErrors(*myConsole, line, "CTaskMouse::ExecuteCommand()");
     return true;
 }
 

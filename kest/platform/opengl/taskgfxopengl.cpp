@@ -177,7 +177,7 @@ void CTaskGfxOpenGL::SaveScreenshots(unsigned frame)
 
 bool CTaskGfxOpenGL::ExecuteCommand(const std::string& line)
 {
-    if (myConsole) myConsole->Execute(line, false);
+    if (myConsole) ExecuteReportingErrors(*myConsole, line, "CTaskGfxOpenGL::ExecuteCommand()");
     return true;
 }
 

@@ -336,7 +336,7 @@ void CTaskWindowSDL::Stop()
 
 bool CTaskWindowSDL::ExecuteCommand(const std::string& line)
 {
-    if (myConsole) myConsole->Execute(line, false);
+    if (myConsole) ExecuteReportingErrors(*myConsole, line, "CTaskWindowSDL::ExecuteCommand()");
     return true;
 }
 

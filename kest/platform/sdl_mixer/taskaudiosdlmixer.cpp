@@ -188,7 +188,7 @@ CConsole* CTaskAudioSDLMixer::GetConsole() const
 
 bool CTaskAudioSDLMixer::ExecuteCommand(const std::string& line)
 {
-    if (myConsole) myConsole->GetConsole().Execute(line, false);
+    if (myConsole) ExecuteReportingErrors(myConsole->GetConsole(), line, "CTaskAudioSDLMixer::ExecuteCommand()");
     return true;
 }
 

@@ -144,7 +144,7 @@ bool CUiTask::ExecuteCommand(const std::string& line)
     if (!myConsole) return false;
     const std::string name = myConsole->ParseCommandName(line);
     if (name.empty() || !myConsole->GetCommand(name)) return false;
-    myConsole->Execute(line, false);
+    ExecuteReportingErrors(*myConsole, line, "CUiTask::ExecuteCommand()");
     return true;
 }
 

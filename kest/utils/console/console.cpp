@@ -3,7 +3,9 @@
 #include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 namespace kest {
 
@@ -148,13 +150,58 @@ std::string CConsole::ExecuteFile(const std::string& fileName)
 {
     std::ifstream in(fileName.c_str());
     if (!in.is_open()) return std::string();
+    const std::string who = "CConsole::ExecuteFile() - " + fileName;
     std::string line;
     while (in.good()) {
         std::getline(in, line);
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        Execute(line, false);
+        ExecuteReportingErrors(*this, line, who);
     }
     return std::string();
+}
+
+namespace {
+
+// Error lines already logged during the top-level line now running: a
+// runaway script (one that loads itself) repeats the same answer many times.
+thread_local unsigned long tReportedLine = 0;
+thread_local std::set<std::string> tReported;
+const std::size_t MAX_REPORTED_PER_LINE = 100;
+
+void ReportOnce(const std::string& text)
+{
+    const unsigned long top = CConsole::CurrentTopLevelLine();
+    if (top != 0) {
+        if (top != tReportedLine) {
+            tReportedLine = top;
+            tReported.clear();
+        }
+        if (tReported.size() >= MAX_REPORTED_PER_LINE || !tReported.insert(text).second) return;
+    }
+    CLog::GetSingletonPtr()->Error() << text << std::endl;
+}
+
+} // namespace
+
+std::string ExecuteReportingErrors(CConsole& console, const std::string& line, const std::string& who)
+{
+    const std::string reply = console.Execute(line, false);
+    if (reply.empty()) return reply;
+    const std::string shown = line.size() > LOGGED_LINE ? line.substr(0, LOGGED_LINE) + "..." : line;
+    if (reply.compare(0, 5, "Error") == 0 || reply.compare(0, 7, "[ERROR]") == 0) {
+        // Usage texts may end in a line feed; the log line ends once.
+        const std::string text = reply.substr(0, std::min(reply.find_last_not_of(" \t\r\n") + 1, LOGGED_LINE * 4));
+        ReportOnce(who + ": \"" + shown + "\" answered: " + text);
+        return reply;
+    }
+    // An unknown call yields itself: a plain "name( ... )" line whose name
+    // is no command.
+    const std::string trimmed = Trim(line);
+    const std::string name = TrimBlanks(console.ParseCommandName(trimmed));
+    if (reply == trimmed && !trimmed.empty() && trimmed.back() == ')' && trimmed.find('(') != npos &&
+        FindOutsideQuotes("=", name) == npos && !console.GetCommand(name))
+        ReportOnce(who + ": no command named \"" + name.substr(0, LOGGED_LINE) + "\" in \"" + shown + "\"");
+    return reply;
 }
 
 std::string CConsole::ExecuteAssignment(const std::string& line, const std::string& /*commandName*/)

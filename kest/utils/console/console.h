@@ -108,6 +108,13 @@ private:
     int myNesting;
 };
 
+// Runs a line whose reply nobody reads (a line of a script, a line handed
+// to a task's own console) and logs at error level what the user must see:
+// a reply that reports an error (it begins with "Error" or "[ERROR]", as the
+// commands' usage texts do) and a call of a command the console does not
+// have. who names the caller, e.g. "CTaskKeyboard::ExecuteCommand()".
+std::string ExecuteReportingErrors(CConsole& console, const std::string& line, const std::string& who);
+
 } // namespace kest
 
 #endif

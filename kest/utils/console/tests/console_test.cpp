@@ -383,3 +383,42 @@ TEST_F(ConsoleTest, ScriptFileWithCrLfLines)
     EXPECT_EQ(console.ExecuteFile(myHome.Path("missing.txt")), "");
     EXPECT_EQ(quit.myRuns, 2);
 }
+
+// Nobody reads the replies of script lines: the ones a user must see reach
+// the log, other replies do not.
+TEST_F(ConsoleTest, ScriptLinesLogErrorRepliesAndCallsOfUnknownCommands)
+{
+    CFixed usage{"Error: F() needs a name."};
+    CFixed bracketed{"[ERROR] G( name )\n"};
+    console.AddCommand("usage", &usage);
+    console.AddCommand("bracketed", &bracketed);
+    const std::string path = myHome.Path("errors.txt");
+    kest_test::WriteText(path,
+                         "usage\n"
+                         "bracketed( )\n"
+                         "nosuch( 1, \"two\" )\n"
+                         "f( 1 )\n"
+                         "value\n"
+                         "plain_word\n"
+                         "x = nosuch( 3 )\n"
+                         "// nosuch( 4 )\n"
+                         "\n");
+    const std::string who = "CConsole::ExecuteFile() - " + path;
+    kest_test::CLogCapture log;
+    EXPECT_EQ(console.ExecuteFile(path), "");
+    EXPECT_EQ(log.TakeTagged(),
+              (std::vector<std::string>{
+                  std::to_string(LOG_ERROR) + ":" + who + ": \"usage\" answered: Error: F() needs a name.\n",
+                  std::to_string(LOG_ERROR) + ":" + who + ": \"bracketed( )\" answered: [ERROR] G( name )\n",
+                  std::to_string(LOG_ERROR) + ":" + who + ": no command named \"nosuch\" in \"nosuch( 1, \"two\" )\"\n"}));
+    EXPECT_EQ(console.GetVariableValue("x"), "nosuch( 3 )");
+
+    // A line handed to a task's console: the same lines, the reply as it was.
+    EXPECT_EQ(ExecuteReportingErrors(console, "usage()", "CTaskProbe::ExecuteCommand()"), "Error: F() needs a name.");
+    EXPECT_EQ(ExecuteReportingErrors(console, "f( 2 )", "CTaskProbe::ExecuteCommand()"), "f(#2)");
+    EXPECT_EQ(log.TakeTagged(), (std::vector<std::string>{std::to_string(LOG_ERROR) +
+                                                           ":CTaskProbe::ExecuteCommand(): \"usage()\" answered: "
+                                                           "Error: F() needs a name.\n"}));
+    console.RemoveCommand("usage");
+    console.RemoveCommand("bracketed");
+}
