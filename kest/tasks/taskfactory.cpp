@@ -44,7 +44,14 @@ bool CTaskFactory::StartTask(const std::string& typeName, const std::string& nam
     task->SetPriority(priority);
     task->SetName(name);
     // A taken name keeps its first task; this one still runs, unreachable by name.
-    if (!myInstances.emplace(name, task).second) myShadowed.push_back(task);
+    if (!myInstances.emplace(name, task).second)
+    {
+        myShadowed.push_back(task);
+        CLog::GetSingletonPtr()->Warning() << "CTaskFactory::StartTask() - the name " << name
+                                           << " is taken: this " << typeName
+                                           << " task runs, but lines for " << name << " reach the first one"
+                                           << std::endl;
+    }
     CKernel::GetSingletonPtr()->AddTask(task, args);
     return true;
 }

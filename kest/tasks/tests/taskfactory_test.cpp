@@ -169,9 +169,16 @@ TEST_F(TaskFactoryTest, TakenNameKeepsItsTaskAndPurgeFreesDeadNames)
 {
     ASSERT_TRUE(factory->StartTask("probe", "P", 1));
     CTask* first = factory->FindTask("P");
+    // Ends the text an earlier StopTask left without a line end.
+    *kest::CLog::GetSingletonPtr() << std::endl;
+    Lines();
     ASSERT_TRUE(factory->StartTask("probe", "P", 2));
     EXPECT_EQ(factory->FindTask("P"), first);
     EXPECT_EQ(CKernel::GetSingletonPtr()->GetRunningTasks().size(), 2u);
+    // A second "starttask" of a name in use says so.
+    EXPECT_EQ(Lines(), Strings{std::to_string(kest::LOG_WARNING) + ":CTaskFactory::StartTask() - the name P is "
+                                                                  "taken: this probe task runs, but lines for P "
+                                                                  "reach the first one\n"});
 
     factory->StopTask("P");
     factory->PurgeDeadTasks();
@@ -197,6 +204,7 @@ TEST_F(TaskFactoryTest, TaskUnderATakenNameCanBeHandedOverToo)
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, factory->FindTask("P"));
 
+    Lines();  // the start's warning about the taken name
     factory->RemoveTaskInstance(second);
     EXPECT_TRUE(Lines().empty());
     delete second;  // the caller's now: the factory must not delete it again
