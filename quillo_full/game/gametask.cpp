@@ -141,7 +141,7 @@ bool CQuilloTask::ExecuteCommand(const std::string& line)
 CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t)
     : myPauseCount(0), myReturnToMenu(false), myOpenInEditor(false), myLevelFinished(false),
       myLevelEndTime(0), myLevelEndTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myHeldButtons(0),
-      myReleasedByPause(0), myPlayback(false), myPlaybackEnded(false)
+      myReleasedByPause(0), myMovedWhilePaused(false), myPausedMouse(0, 0), myPlayback(false), myPlaybackEnded(false)
 {
     myPlay.reset(MakeLevelPlay(this));
     kest::SetRandomSeed(static_cast<double>(std::time(nullptr)));
@@ -388,7 +388,12 @@ void CQuilloTask::CQuilloTaskImpl::MovieBarsClose() {}
 
 void CQuilloTask::CQuilloTaskImpl::OnMouseMove(int x, int y)
 {
-    if (myPauseCount != 0) return;
+    if (myPauseCount != 0)
+    {
+        myMovedWhilePaused = true;
+        myPausedMouse = CVector2<int>(x, y);
+        return;
+    }
     if (!myPlayback && myPlay) myPlay->MouseMove(x, y);
 }
 
@@ -424,6 +429,14 @@ void CQuilloTask::CQuilloTaskImpl::Pause()
         if ((held & bit) && myPlay) myPlay->MouseButtonUp(static_cast<int>(bit));
 }
 
-void CQuilloTask::CQuilloTaskImpl::Resume() { --myPauseCount; }
+void CQuilloTask::CQuilloTaskImpl::Resume()
+{
+    if (--myPauseCount != 0 || !myMovedWhilePaused) return;
+    // The pen went on moving while paused (the window had no focus): the
+    // level learns where it is now, or the next press (the click that
+    // brings the focus back) would start a stroke where the pen was before.
+    myMovedWhilePaused = false;
+    OnMouseMove(myPausedMouse.x, myPausedMouse.y);
+}
 
 } // namespace quillo

@@ -6,6 +6,7 @@
 
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/platform/input/mouseable.h"
+#include "kest/utils/math/vector2.h"
 #include "kest/utils/timer/timer.h"
 #include "quillo_full/game/gametask.h"
 #include "quillo_full/game/levelplay.h"
@@ -74,6 +75,9 @@ private:
     // Released for the level when the game paused: their own release is not
     // passed on a second time.
     unsigned myReleasedByPause;
+    // The last position the mouse moved to while paused.
+    bool myMovedWhilePaused;
+    CVector2<int> myPausedMouse;
     bool myPlayback;
     std::string myPlaybackLevelName;
     std::string myPlaybackFile;

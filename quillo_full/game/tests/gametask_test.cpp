@@ -295,10 +295,14 @@ TEST_F(GameTaskTest, APauseLetsGoOfWhatTheMouseHolds)
     EXPECT_EQ(Take(), (Strings{"down 1", "move 10,20", "up 1"}));
     Game()->OnMouseButtonUp(1);
     Game()->OnMouseMove(30, 40);
+    Game()->OnMouseMove(35, 45);
+    EXPECT_TRUE(Take().empty());
+    // The focus comes back with a click elsewhere: the level learns where
+    // the pen went before the press, so no stroke starts where it was.
     root->Resume();
-    Game()->OnMouseMove(50, 60);
+    Game()->OnMouseButtonDown(1);
     Game()->OnMouseButtonUp(1);
-    EXPECT_EQ(Take(), (Strings{"move 50,60", "up 1"}));
+    EXPECT_EQ(Take(), (Strings{"move 35,45", "down 1", "up 1"}));
 
     // Held through the pause: its own release is not passed on again, and
     // a pause with nothing held lets go of nothing.
