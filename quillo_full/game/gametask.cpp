@@ -223,10 +223,9 @@ void CQuilloTask::CQuilloTaskImpl::LevelDone()
         OpenMap(myPlaybackLevelName, 1);
         return;
     }
-    if (myPlay) myPlay->SaveSolution();
     DrawingAnimationAsOptions();
     const std::string old = myLevelName;
-    myLevelName = CQuilloLevelList::GetSingletonPtr()->AdvanceToNextLevel();
+    myLevelName = KeepSolvedLevel();
     if (myLevelName.empty())
     {
         // After the last level; without a map the main menu comes next.
@@ -248,8 +247,13 @@ void CQuilloTask::CQuilloTaskImpl::CompleteEndingLevel()
     // The game stops (the window closed) during the fade of a level end:
     // the level was solved all the same, and counts.
     if (!myLevelFinished || myPlayback || myReturnToMenu || myOpenInEditor) return;
+    KeepSolvedLevel();
+}
+
+std::string CQuilloTask::CQuilloTaskImpl::KeepSolvedLevel()
+{
     if (myPlay) myPlay->SaveSolution();
-    CQuilloLevelList::GetSingletonPtr()->AdvanceToNextLevel();
+    return CQuilloLevelList::GetSingletonPtr()->AdvanceToNextLevel();
 }
 
 void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name)

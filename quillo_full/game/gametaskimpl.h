@@ -36,6 +36,9 @@ public:
     // What LevelDone keeps of a level whose end is under way, when the game
     // stops before it comes.
     void CompleteEndingLevel();
+    // The solved level's solution saved and the level completed; the next
+    // level of the list (empty after the last).
+    std::string KeepSolvedLevel();
     // The text commands ("Reset()", "LoadNextLevel()", ...); true: consumed.
     bool ExecuteTextCommand(const std::string& line);
     void ExecuteCommand(const std::string& line);

@@ -214,7 +214,8 @@ std::string XmlEscapeText(const std::string& text)
 
 namespace {
 
-// The reference the writer puts for a byte it escapes.
+// The reference the writer puts for a byte it escapes; empty for a byte it
+// has none for, which is then written as it stands.
 std::string_view ReferenceOf(char c)
 {
     switch (c) {
@@ -225,7 +226,8 @@ std::string_view ReferenceOf(char c)
     case '\n': return "&#10;";
     case '\r': return "&#13;";
     case '\t': return "&#9;";
-    default: return "&#32;";
+    case ' ': return "&#32;";
+    default: return std::string_view();
     }
 }
 
@@ -238,7 +240,9 @@ void AppendEscaped(const char* text, std::size_t from, std::size_t to, unsigned 
         while (run < to && !xmlscan::Is(text[run], what)) ++run;
         out.append(text + from, run - from);
         if (run == to) return;
-        out += ReferenceOf(text[run]);
+        const std::string_view reference = ReferenceOf(text[run]);
+        if (reference.empty()) out += text[run];
+        else out += reference;
         from = run + 1;
     }
 }
