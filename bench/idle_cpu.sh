@@ -24,7 +24,7 @@ starttask( gfx, Gfx, 50 )
 SCRIPT
 HOME="$home" XDG_DATA_HOME="$home" "$program" "$home/idle.txt" </dev/null >/dev/null 2>&1 &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; stop_xvfb; rm -rf "$home"' EXIT
 timeout 30 xdotool search --sync --onlyvisible --name '^Quillotopia idle$' >/dev/null
 sleep 1
 

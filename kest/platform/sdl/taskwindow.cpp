@@ -10,8 +10,11 @@
 #include "kest/utils/eventbridge/eventbridge.h"
 #include "kest/utils/log/log.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 namespace kest {
 
@@ -21,6 +24,8 @@ const int DEFAULT_WIDTH = 640;
 const int DEFAULT_HEIGHT = 480;
 const char* const DEFAULT_CAPTION = "SDL Window";
 const int MAX_ICON_SIZE = 32;
+const int DISPLAY_RETRIES = 8;
+const int DISPLAY_RETRY_MS = 250;
 
 std::string VersionText(const SDL_version& v)
 {
@@ -208,7 +213,18 @@ bool CTaskWindowSDL::InitVideo()
 {
     CLog* log = CLog::GetSingletonPtr();
     log->Write("Initializing video ");
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) == -1)
+    // SDL's X11 driver opens the display once to see that it is there and
+    // again to use it; a busy X server now and then refuses the second one
+    // for a moment, so that case alone is tried again.
+    int result = SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    for (int retry = 0; result == -1 && retry < DISPLAY_RETRIES &&
+                        std::strcmp(SDL_GetError(), "Couldn't open X11 display") == 0;
+         ++retry)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(DISPLAY_RETRY_MS));
+        result = SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    }
+    if (result == -1)
     {
         log->Write("\n");
         log->Indent();
