@@ -23,10 +23,14 @@ void SwitchTo(const std::string& name, const std::string& level)
 
 std::string NextLevelToPlay()
 {
+    // A level that cannot be read would only lead back here.
     CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
     for (int i = 1; i < list->GetLevelCount(); ++i)
-        if (!list->IsLevelCompleted(i) && !list->GetLevelFilename(i).empty()) return list->GetLevelFilename(i);
-    return list->GetLevelFilename(1);
+        if (!list->IsLevelCompleted(i) && LevelFileReadable(list->GetLevelFilename(i)))
+            return list->GetLevelFilename(i);
+    for (int i = 1; i < list->GetLevelCount(); ++i)
+        if (LevelFileReadable(list->GetLevelFilename(i))) return list->GetLevelFilename(i);
+    return std::string();
 }
 
 namespace {
@@ -47,7 +51,11 @@ public:
         if (level.empty())
         {
             if (!myReported)
-                kest::CLog::GetSingletonPtr()->Error() << "CQuilloMainMenuTask - no levels listed" << std::endl;
+                kest::CLog::GetSingletonPtr()->Error()
+                    << (CQuilloLevelList::GetSingletonPtr()->GetLevelCount() > 1
+                            ? "CQuilloMainMenuTask - none of the listed level files can be read"
+                            : "CQuilloMainMenuTask - no levels listed")
+                    << std::endl;
             myReported = true;
             return;
         }
@@ -73,7 +81,7 @@ public:
     bool Init() override { return InitWithParameters(nullptr); }
     void Update() override
     {
-        if (myLevel.empty())
+        if (myLevel.empty() || !LevelFileReadable(myLevel, "CLevelEditorTask"))
             SwitchTo(SUBTASK_MENU, std::string());
         else
             SwitchTo(SUBTASK_GAME, myLevel);

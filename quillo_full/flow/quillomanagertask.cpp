@@ -18,6 +18,7 @@
 #include "quillo_full/locale/locale.h"
 #include "quillo_full/progress/solutionmanager.h"
 
+#include <fstream>
 #include <map>
 
 namespace quillo {
@@ -224,8 +225,40 @@ void CQuilloManagerTask::OnResize(int, int) {}
 
 void CQuilloManagerTask::OnFocusChange(bool) {}
 
+bool LevelFileReadable(const std::string& file, const char* who)
+{
+    std::ifstream in(file.c_str(), std::ios::binary);
+    // A folder opens too, but gives nothing to read.
+    if (!file.empty() && in.is_open() && in.peek() != std::ifstream::traits_type::eof()) return true;
+    if (who) kest::CLog::GetSingletonPtr()->Error() << who << " - cannot read the level file: " << file << std::endl;
+    return false;
+}
+
+namespace {
+
+// The level file of a "Game" start that plays a level (not a playback).
+std::string LevelToPlay(const std::string& name, kest::CConsoleArgs* args)
+{
+    const auto text = [args](int i) {
+        return args && args->Size() > i && args->IsType(i, kest::CVariable::TYPE_STRING) ? args->GetString(i)
+                                                                                        : std::string();
+    };
+    return name == SUBTASK_GAME && text(1) != "playback" ? text(0) : std::string();
+}
+
+} // namespace
+
 void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArgs* args)
 {
+    // A level that cannot be read is not played as an empty one: what runs
+    // stays, and with nothing running the main menu comes.
+    const std::string level = LevelToPlay(name, args);
+    if (!level.empty() && !LevelFileReadable(level, "CQuilloManagerTask::StartSubTask()"))
+    {
+        if (mySubTask) return;
+        StartSubTask(SUBTASK_MENU, nullptr);
+        return;
+    }
     if (mySubTask) mySubTask->Stop();
     CCameraAnimator::GetSingletonPtr()->Reset();
     CallFlowService(GetFlowServices().clearCursorStack);

@@ -60,9 +60,14 @@ void DownloadAndPlayLevel(const std::string& webId);
 void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args);
 
 // The level to continue with when no menu or map chooses one: the first
-// listed level not completed yet, else the first level; empty when none
-// is listed.
+// listed level not completed yet, else the first level, passing over the
+// levels whose files cannot be read; empty when there is none.
 std::string NextLevelToPlay();
+
+// Whether a level file can be opened and holds something to read. When it
+// cannot and who is given, an error line "<who> - cannot read the level
+// file: <file>".
+bool LevelFileReadable(const std::string& file, const char* who = nullptr);
 
 // The dropped-file road for a file named at start (TakeFileToOpen), on the
 // root task "Game" that the start-up script started; an error line when

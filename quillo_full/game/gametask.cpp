@@ -235,7 +235,10 @@ void CQuilloTask::CQuilloTaskImpl::LevelDone()
     }
     const bool map = Gameplay().showMapAfterLevelFinish;
     if (!map)
-        ReloadLevel();
+    {
+        // The level just solved must not play on as the next one.
+        if (!ReloadLevel()) myReturnToMenu = true;
+    }
     else if (myPlay)
         myPlay->ClearLevel();
     SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
@@ -258,6 +261,13 @@ std::string CQuilloTask::CQuilloTaskImpl::KeepSolvedLevel()
 
 void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name)
 {
+    // Nothing of an unreadable level is kept, the level list included; with
+    // no level to play the main menu chooses one.
+    if (!LevelFileReadable(name, "CQuilloTask::LoadLevel()"))
+    {
+        myReturnToMenu = true;
+        return;
+    }
     myLevelName = name;
     CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
     list->SetCurrentLevel(name);
@@ -269,8 +279,10 @@ void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name)
     SetSlowDrawingAllowed(true);
 }
 
-void CQuilloTask::CQuilloTaskImpl::ReloadLevel()
+bool CQuilloTask::CQuilloTaskImpl::ReloadLevel()
 {
+    // The level in play, if any, stays as it is.
+    if (!LevelFileReadable(myLevelName, "CQuilloTask::ReloadLevel()")) return false;
     CGlobalOptions::GetSingletonPtr()->RestoreGameplayOptions();
     LoadBackground();
     kest::CLog::GetSingletonPtr()->Debug() << "Loaded level: " << myLevelName << std::endl;
@@ -286,6 +298,7 @@ void CQuilloTask::CQuilloTaskImpl::ReloadLevel()
     myPlayback = false;
     myPlaybackEnded = false;
     CCameraAnimator::GetSingletonPtr()->Reset();
+    return true;
 }
 
 void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile, const std::string& levelName)
@@ -365,7 +378,9 @@ bool CQuilloTask::CQuilloTaskImpl::ExecuteTextCommand(const std::string& line)
     }
     else if (line == "SwapToBetweenEditorAndGame()")
         myOpenInEditor = true;
-    else if (line != "DebugExplosion()" && line != "ClearUserDrawnMaps()")
+    // Return is bound for the pop-ups, which take it before the game does;
+    // in play it means nothing.
+    else if (line != "DebugExplosion()" && line != "ClearUserDrawnMaps()" && line != "EnterPressed()")
         return false;
     return true;
 }

@@ -28,8 +28,11 @@ public:
     // The kernel (focus loss) or a hard pop-up pauses the game.
     void Pause();
     void Resume();
+    // A level file that cannot be read is not loaded (an error line): the
+    // level list stays as it was; LoadLevel then returns to the main menu,
+    // ReloadLevel answers false and leaves the level in play as it is.
     void LoadLevel(const std::string& name);
-    void ReloadLevel();
+    bool ReloadLevel();
     void LoadPlayback(const std::string& solutionFile, const std::string& levelName);
     void OpenMap(const std::string& name, int flag);
     void LevelDone();

@@ -76,7 +76,8 @@ std::string CTaskWindowSDL::CCommandResize::ExecuteNoArgs()
 
 std::string CTaskWindowSDL::CCommandSetIcon::Execute(CConsoleArgs* args)
 {
-    if (args->Empty()) return ExecuteNoArgs();
+    // An empty name names no file.
+    if (args->Empty() || args->GetString(0).empty()) return ExecuteNoArgs();
     myTask->WindowSetIcon(args->GetString(0));
     return std::string();
 }
@@ -103,6 +104,10 @@ std::string CTaskWindowSDL::CCommandSetFullscreen::Execute(CConsoleArgs* args)
         // Anything but 0, 1 and 2 is refused by SwitchFullscreen.
         mode = (number >= 0 && number < 3) ? static_cast<int>(number) : -1;
     }
+    // A text ("off", "0" in quotes) is no mode: refused, not taken for the
+    // default, which would switch to full screen.
+    else if (!args->Empty())
+        mode = -1;
     if (mode == myTask->GetFullscreenMode()) return std::string();
     if (mode < 0 || mode > 2)
     {

@@ -341,6 +341,9 @@ std::unique_ptr<CConsoleArgs> CConsole::ParseArguments(const std::string& line)
 
     std::unique_ptr<CConsoleArgs> args(new CConsoleArgs());
     const std::string inside = line.substr(open + 1, close - open - 1);
+    // "f( )" is "f()": blanks alone are no argument (a blank one between
+    // commas still reads as the number 0).
+    if (Trim(inside).empty()) return args;
     for (const std::string& piece : SplitOutsideQuotes(inside, ",")) {
         // A quoted text is data: running it would run any call written
         // between its own parentheses.

@@ -7,6 +7,7 @@
 
 #include "kest/application/application.h"
 #include "kest/tasks/taskfactory.h"
+#include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/console/console.h"
@@ -19,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +99,12 @@ class RootTaskTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The levels asked for exist: one that cannot be read is not started.
+        ASSERT_TRUE(myWork.Make());
+        std::filesystem::create_directories(myWork.Path("data/levels"));
+        for (const char* level : {"data/levels/first_roll.xml", "data/levels/a.xml", "level.xml"})
+            ASSERT_TRUE(kest_test::WriteText(myWork.Path(level), "<Level version=\"1.8.0\" />\n"));
+        myCwd.reset(new kest_test::CWorkingFolder(myWork.GetPath()));
         Events().clear();
         CRecordingSubTask::Made() = 0;
         CRecordingPopUps::Finished() = false;
@@ -120,6 +129,7 @@ protected:
         for (const char* name : {"Menu", "Game", "Editor"}) quillo::SetSubTaskMaker(name, nullptr);
         quillo::SetPopUpHandlerMaker(nullptr);
         quillo::GetFlowServices() = quillo::SFlowServices();
+        myCwd.reset();
     }
 
     // A line as a widget or a level would run it.
@@ -135,6 +145,8 @@ protected:
         return taken;
     }
 
+    kest_test::CTempFolder myWork;
+    std::unique_ptr<kest_test::CWorkingFolder> myCwd;
     kest_test::CLogCapture log;
     CQuilloManagerTask* root = nullptr;
 };

@@ -118,13 +118,15 @@ protected:
     {
         ASSERT_TRUE(myHome.Make());
         ASSERT_TRUE(myWork.Make());
-        std::filesystem::create_directories(myWork.Path("data"));
+        std::filesystem::create_directories(myWork.Path("data/levels"));
         ASSERT_TRUE(kest_test::WriteText(
             myWork.Path("data/level_list.xml"),
             "<LevelList version=\"2\">\n"
             "<Level position=\"1\" filename=\"data/levels/a.xml\" level_name=\"A\" completed=\"0\" />\n"
             "<Level position=\"2\" filename=\"data/levels/b.xml\" level_name=\"B\" completed=\"0\" />\n"
             "</LevelList>\n"));
+        for (const char* level : {"data/levels/a.xml", "data/levels/b.xml"})
+            ASSERT_TRUE(kest_test::WriteText(myWork.Path(level), "<Level version=\"1.8.0\" />\n"));
         myCwd.reset(new kest_test::CWorkingFolder(myWork.GetPath()));
         quillo::CQuilloLevelList::Delete();
         CFakeClock::Install(5000);
@@ -367,6 +369,7 @@ TEST_F(GameTaskTest, TextCommandsAndTheRest)
     Run("Game::AddAGamePin()");
     Run("Game::SetTimeout( \"Game::Reset()\", 100 )");
     Run("Game::DebugExplosion()");
+    Run("Game::EnterPressed()");  // Return in play: no pop-up takes it, nothing happens
     EXPECT_EQ(Take(), (Strings{"load data/levels/a.xml", "down 1", "move 3,4", "up 1", "load data/levels/a.xml",
                                "pin", "script SetTimeout( \"Game::Reset()\", 100 )"}));
 
@@ -389,10 +392,12 @@ TEST_F(GameTaskTest, TextCommandsAndTheRest)
 TEST_F(GameTaskTest, ALevelFromOutsideTheListCompletesNoListedLevel)
 {
     Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");
-    Run("Game::StartSubTask( Game, \"/tmp/no such dir/friend.xml\" )");
+    const std::string friendLevel = myWork.Path("shared by a friend.xml");
+    ASSERT_TRUE(kest_test::WriteText(friendLevel, "<Level version=\"1.8.0\" />\n"));
+    Run("Game::StartSubTask( Game, \"" + friendLevel + "\" )");
     Run("Game::LoadNextLevel()");
     Frame(1001);
-    EXPECT_EQ(Take(), (Strings{"load data/levels/a.xml", "load /tmp/no such dir/friend.xml", "fade out 1000", "step",
+    EXPECT_EQ(Take(), (Strings{"load data/levels/a.xml", "load " + friendLevel, "fade out 1000", "step",
                                "save solution", "fade in 3000", "Menu start"}));
     quillo::CQuilloLevelList* list = quillo::CQuilloLevelList::GetSingletonPtr();
     EXPECT_FALSE(list->IsLevelCompleted(1));
@@ -405,6 +410,80 @@ TEST_F(GameTaskTest, AnEmptyStartCompletesTheCurrentLevel)
     Run("Game::StartSubTask( Game )");
     EXPECT_EQ(Take(), (Strings{"save solution", "clear", "load data/levels/b.xml"}));
     EXPECT_TRUE(quillo::CQuilloLevelList::GetSingletonPtr()->IsLevelCompleted(1));
+}
+
+// A level file that cannot be read is never played as an empty level: an
+// error line naming it and no "Loaded level"; the level in play stays, and
+// with none the main menu comes. The player's list is left as it was.
+TEST_F(GameTaskTest, ALevelFileThatCannotBeReadIsNotPlayed)
+{
+    const Strings noLevel;
+    std::filesystem::create_directories(myWork.Path("data/levels/a folder.xml"));
+    struct Case
+    {
+        const char* before;  // the level in play, if any
+        const char* request;
+        Strings events;
+    } cases[] = {
+        {nullptr, "data/levels/missing.xml", {"Menu start"}},
+        {nullptr, "data/levels/a folder.xml", {"Menu start"}},
+        {LEVEL_A, "data/levels/missing.xml", noLevel},
+    };
+    for (const Case& c : cases)
+    {
+        Run("Game::StartSubTask( Nothing )");  // no such sub-task: nothing runs
+        if (c.before) Run(std::string("Game::StartSubTask( Game, \"") + c.before + "\" )");
+        Take();
+        log.Clear();
+        Run(std::string("Game::StartSubTask( Game, \"") + c.request + "\" )");
+        EXPECT_EQ(Take(), c.events) << c.request;
+        EXPECT_EQ(log.Count(std::string("cannot read the level file: ") + c.request + "\n", kest::LOG_ERROR), 1)
+            << c.request;
+        EXPECT_FALSE(log.Has("Loaded level: " + std::string(c.request)));
+        EXPECT_NE(quillo::CQuilloLevelList::GetSingletonPtr()->GetCurrentLevel(), c.request);
+    }
+    // The level in play goes on.
+    Frame(17);
+    EXPECT_EQ(Take(), (Strings{"step"}));
+
+    // Its file gone, "Reset()" keeps what is there.
+    std::filesystem::remove(myWork.Path(LEVEL_A));
+    Run("Game::Reset()");
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(log.Count("CQuilloTask::ReloadLevel() - cannot read the level file: data/levels/a.xml\n",
+                        kest::LOG_ERROR), 1);
+}
+
+TEST_F(GameTaskTest, ANextLevelThatCannotBeReadLeadsToTheMenuWithTheSolvedLevelKept)
+{
+    std::filesystem::remove(myWork.Path(LEVEL_B));
+    quillo::CQuilloLevelList* list = quillo::CQuilloLevelList::GetSingletonPtr();
+    // Straight on to the next level, or through the place of the level map.
+    for (const bool map : {false, true})
+    {
+        list->ResetProgress();
+        Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");
+        // After the start, which restores the gameplay options.
+        quillo::CGlobalOptions::GetSingletonPtr()->myGameplay->showMapAfterLevelFinish = map;
+        Take();
+        log.Clear();
+        CFakeLevelPlay::Finished() = true;
+        Frame(17);
+        Frame(1001);
+        Strings events{"step", "fade out 1000", "step", "save solution", "fade in 3000", "Menu start"};
+        if (map) events.insert(events.begin() + 4, "clear");
+        EXPECT_EQ(Take(), events) << map;
+        EXPECT_EQ(log.Count("cannot read the level file: data/levels/b.xml\n", kest::LOG_ERROR), 1) << map;
+        EXPECT_FALSE(log.Has("Loaded level: data/levels/b.xml"));
+        EXPECT_TRUE(list->IsLevelCompleted(1));
+        EXPECT_FALSE(list->IsLevelCompleted(2));
+        EXPECT_NE(PlayerList().find("completed=\"1\" filename=\"data/levels/a.xml\""), std::string::npos);
+    }
+
+    // Where the main menu continues: listed levels that cannot be read are passed over.
+    EXPECT_EQ(quillo::NextLevelToPlay(), LEVEL_A);
+    std::filesystem::remove(myWork.Path(LEVEL_A));
+    EXPECT_EQ(quillo::NextLevelToPlay(), "");
 }
 
 } // namespace

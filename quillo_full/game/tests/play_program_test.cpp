@@ -88,6 +88,38 @@ protected:
     }
 };
 
+// Bad input to the shipped script: a level file that is not there is not
+// played (the main menu goes on with the first level), the icon command
+// without a file says so, and Return in play is no error.
+TEST_F(PlayProgramTest, AMissingLevelIsNotPlayedAndReturnInPlayIsNoError)
+{
+    std::string script = ShippedScript("autoexec.txt");
+    const std::string start = "starttask( quillo, Game, 30, Menu )";
+    const std::string::size_type at = script.find(start);
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, start.size(),
+                   "starttask( quillo, Game, 30, Game, \"data/levels/no_such_level.xml\" )\nWindow::SetIcon( )");
+    ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
+    CFrame frame;
+    ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the first level"))
+        << "log: " << kest_test::ReadText(myRun.LogFile());
+    Press("Return Return Escape");
+    EXPECT_TRUE(WaitForLog("CQuilloTask - no pause menu in this build"));
+    EXPECT_EQ(Quit(), 0);
+
+    const kest_test::SProgramResult run = myRun.Result(0);
+    EXPECT_TRUE(run.Has("<!> CQuilloManagerTask::StartSubTask() - cannot read the level file: "
+                        "data/levels/no_such_level.xml"));
+    EXPECT_TRUE(run.Has("<!> CTaskWindowSDL::ExecuteCommand(): \"SetIcon( )\" answered: [ERROR] You have to give "
+                        "atleast one parameter"));
+    EXPECT_TRUE(run.With("Loaded level: data/levels/no_such_level.xml").empty());
+    EXPECT_EQ(run.With("Loaded level: ").size(), 1u);
+    EXPECT_TRUE(run.With("Unknown command").empty());
+    EXPECT_TRUE(run.With("Could not load file").empty());
+    const std::string list = kest_test::ReadText(myRun.Root() + "/Quillotopia/data/player_level_list.xml");
+    EXPECT_EQ(list.find("no_such_level"), std::string::npos) << list;
+}
+
 TEST_F(PlayProgramTest, TheFirstLevelIsPlayedAndTheSecondFollows)
 {
     PlayFirstLevel(QUILLO_OPENGL_PATH, "autoexec.txt");

@@ -3,6 +3,7 @@
 // bitmaps made here.
 #include "kest/platform/sdl/taskwindow.h"
 #include "kest/platform/sdl/tests/testsupport.h"
+#include "kest/testing/logcapture.h"
 #include "kest/utils/console/console.h"
 
 #include <SDL.h>
@@ -85,6 +86,9 @@ TEST(TaskWindowTest, CommandsSwitchModesAndKeepTheSavedSize)
         {"GetFullscreen", "2", 2, DESKTOP_W, DESKTOP_H, 800, 600, 0, 0},
         {"SetFullscreen(2)", "", 2, DESKTOP_W, DESKTOP_H, 800, 600, 0, 0},
         {"SetFullscreen(0)", "", 0, 800, 600, 800, 600, 2, 2},
+        // A text is no mode: refused, not taken for the default 1.
+        {"SetFullscreen(off)", "", 0, 800, 600, 800, 600, 0, 0},
+        {"SetFullscreen(\"1\")", "", 0, 800, 600, 800, 600, 0, 0},
         {"SetFullscreen", "", 1, 800, 600, 800, 600, 2, 2},
         {"GetFullscreen", "1", 1, 800, 600, 800, 600, 0, 0},
         {"ToggleFullscreen", "", 0, 800, 600, 800, 600, 2, 2},
@@ -127,7 +131,14 @@ TEST(TaskWindowTest, NameAndIconCommands)
     EXPECT_EQ(window->GetCaption(), "");
 
     EXPECT_EQ(console->Execute("SetIcon"), "[ERROR] You have to give atleast one parameter");
-    EXPECT_EQ(console->Execute("SetIcon()"), "[ERROR] You have to give atleast one parameter");
+    // No file: blanks alone or an empty text are no name either.
+    for (const char* line : {"SetIcon()", "SetIcon( )", "SetIcon( \"\" )"})
+        EXPECT_EQ(console->Execute(line), "[ERROR] You have to give atleast one parameter") << line;
+    {
+        kest_test::CLogCapture log;
+        EXPECT_EQ(console->Execute("SetIcon( \"no such icon.bmp\" )"), "");
+        EXPECT_TRUE(log.Has("WindowSetIcon() Could not load file: no such icon.bmp\n", kest::LOG_WARNING));
+    }
     // The namespace form runs on the same console and always counts as handled.
     EXPECT_TRUE(window->ExecuteCommand("SetName(Namespaced)"));
     EXPECT_EQ(window->GetCaption(), "Namespaced");

@@ -94,7 +94,10 @@ TEST_F(ConsoleTest, LinesYieldTheirResults)
         {"  QuIt \t", "quit:none"},
         {"quit()", "quit()"},
         {" Quit ( 7 ) ", "quit(#7)"},
-        {"quit( )", "quit(#0)"},  // one blank argument, read as the number 0
+        {"quit( )", "quit()"},  // blanks alone: an empty list, as "quit()"
+        {"quit( \t\r )", "quit()"},
+        {"f( \"\" )", "f($)"},  // a real empty text is one argument
+        {"f( , 1)", "f(#0|#1)"},  // a blank one between commas reads as 0
         {"quit(", "quit:none"},   // no ")": no argument list
         // argument typing: number, bare word, quoted text with a comma
         {"f(1, abc, \"x,y\")", "f(#1|$abc|$x,y)"},
