@@ -528,6 +528,13 @@ bool CPixelScreenD3D::BeginFrame()
 void CPixelScreenD3D::Flip()
 {
     if (!myDevice || !mySpriteDevice) return;
+    FinishFrame();
+    myDevice->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+void CPixelScreenD3D::FinishFrame()
+{
+    if (!myDevice || !mySpriteDevice) return;
     if (*myFrameBegun)
     {
         *myFrameBegun = 0;
@@ -546,7 +553,6 @@ void CPixelScreenD3D::Flip()
         }
         myDevice->EndScene();
     }
-    myDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 } // namespace kest

@@ -148,14 +148,16 @@ public:
     void SetAttribute(unsigned int, const CAnyContainer&) override {}
     bool SaveTo(const std::string& fileName) override;
     std::string GetFileName() const override { return myName; }
-    // Ends the frame (sprite batch, debug lines, scene) when one was begun,
-    // then presents, every time.
+    // Ends the frame (FinishFrame), then presents, every time.
     void Flip() override;
     bool IsScreen() const override { return true; }
 
     // The first blit of a frame clears the back buffer and begins the
     // scene; false while the device is not ready.
     bool BeginFrame();
+    // Ends the frame when one was begun: the sprite batch, the debug lines,
+    // the scene. The back buffer then holds what Flip presents.
+    void FinishFrame();
     bool IsFrameBegun() const { return *myFrameBegun != 0; }
 
 private:

@@ -10,6 +10,9 @@
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace kest {
 
 using namespace d3d9sw;
@@ -19,6 +22,49 @@ namespace {
 const char* const SPRITE_DEVICE_VARIABLE = "d3d_use_sprite_device";
 
 CRenderStateD3D* State() { return impl::CGlobalD3D::GetSingletonPtr()->GetD3DRenderState(); }
+
+// The device's back buffer as RGBA rows, the top row first, opaque as the
+// window shows it; nothing (and an error line) without a readable one.
+void ReadBackBuffer(IDirect3DDevice9* device, std::vector<unsigned char>& pixels, int& width, int& height)
+{
+    pixels.clear();
+    width = height = 0;
+    IDirect3DSurface9* surface = nullptr;
+    if (!device || Failed(device->GetBackBuffer(0, 0, 0, &surface)))
+    {
+        CLog::GetSingletonPtr()->Error() << "CTaskGfxD3D::SaveScreenshots() - no back buffer to read" << std::endl;
+        return;
+    }
+    D3DSURFACE_DESC desc;
+    D3DLOCKED_RECT locked;
+    if (Failed(surface->GetDesc(&desc)) || desc.Format != D3DFMT_A8R8G8B8 ||
+        Failed(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
+    {
+        CLog::GetSingletonPtr()->Error() << "CTaskGfxD3D::SaveScreenshots() - cannot lock the back buffer"
+                                         << std::endl;
+        surface->Release();
+        return;
+    }
+    width = static_cast<int>(desc.Width);
+    height = static_cast<int>(desc.Height);
+    pixels.resize(static_cast<std::size_t>(desc.Width) * desc.Height * 4);
+    unsigned char* out = pixels.data();
+    for (unsigned y = 0; y < desc.Height; ++y)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(locked.pBits);
+        const std::uint32_t* row =
+            reinterpret_cast<const std::uint32_t*>(bytes + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+        for (unsigned x = 0; x < desc.Width; ++x, out += 4)
+        {
+            out[0] = static_cast<unsigned char>(row[x] >> 16);
+            out[1] = static_cast<unsigned char>(row[x] >> 8);
+            out[2] = static_cast<unsigned char>(row[x]);
+            out[3] = 255;
+        }
+    }
+    surface->UnlockRect();
+    surface->Release();
+}
 
 } // namespace
 
@@ -31,13 +77,16 @@ CTaskGfxD3D::CTaskGfxD3D()
       myLastFrameTime(0),
       myBackBufferWidth(1024),
       myBackBufferHeight(768),
-      myFrameCount(0)
+      myFrameCount(0),
+      myConsole(nullptr),
+      myCmdSaveScreenshot("CTaskGfxD3D", myScreenshots, myFrameCount)
 {
     FollowWindowSize();
 }
 
 CTaskGfxD3D::~CTaskGfxD3D()
 {
+    delete myConsole;
     delete myFrameTimer;
     delete myRecord;
     CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
@@ -55,6 +104,12 @@ bool CTaskGfxD3D::Init()
         myScreen = new CPixelScreenD3D;
         ScreenSurface = myScreen;
     }
+    if (!myConsole)
+    {
+        myConsole = CApplicationFactory::GetSingletonPtr()->CreateConsole();
+        if (myConsole) myConsole->AddCommand("SaveScreenshot", &myCmdSaveScreenshot);
+    }
+    myScreenshots.Open();
     CEventBridge::GetSingletonPtr()->AddWindowListener(this);
     OnResize(0, 0);
     // Textures loaded before there was a device, or kept from an earlier
@@ -237,10 +292,14 @@ void CTaskGfxD3D::Update()
         flushed = true;
     }
     // A scene that draws only what changed must draw again when texels or
-    // debug lines changed behind the sprites' backs.
-    if (D3D_TakeTexturesChanged() || !impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines()->IsEmpty())
+    // debug lines changed behind the sprites' backs. A frame to be saved is
+    // drawn whole.
+    const unsigned frame = myFrameCount + 1;
+    const bool shot = myScreen && myScreenshots.IsDue(frame);
+    if (D3D_TakeTexturesChanged() || !impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines()->IsEmpty() || shot)
         GetGfxScene()->RequestFullRedraw();
     CTaskGfx::Update();
+    if (shot) SaveScreenshots(frame);
     if (myScreen) myScreen->Flip();
     ++myFrameCount;
     if (!flushed)
@@ -252,8 +311,28 @@ void CTaskGfxD3D::Update()
     }
 }
 
+void CTaskGfxD3D::SaveScreenshots(unsigned frame)
+{
+    // An empty scene draws nothing: the frame is then the cleared screen.
+    myScreen->BeginFrame();
+    myScreen->FinishFrame();
+    std::vector<unsigned char> pixels;
+    int width = 0;
+    int height = 0;
+    ReadBackBuffer(myRecord->device, pixels, width, height);
+    for (const std::string& name : myScreenshots.TakeDue(frame))
+        CScreenshots::Save(name, frame, pixels, width, height, CScreenshots::TOP_ROW_FIRST);
+}
+
+bool CTaskGfxD3D::ExecuteCommand(const std::string& line)
+{
+    if (myConsole) ExecuteReportingErrors(*myConsole, line, "CTaskGfxD3D::ExecuteCommand()");
+    return true;
+}
+
 void CTaskGfxD3D::Stop()
 {
+    myScreenshots.Close();
     CLog* log = CLog::GetSingletonPtr();
     CApplicationFactory::GetSingletonPtr()->GetConsole()->RemoveVariable(SPRITE_DEVICE_VARIABLE);
     CTaskGfx::Stop();

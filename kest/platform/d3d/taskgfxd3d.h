@@ -9,6 +9,13 @@
 // it. The console variable "d3d_use_sprite_device" lives on the application
 // console while the task runs.
 //
+// Its console line "Gfx::SaveScreenshot( name [, frame] )" saves the drawn
+// frame of that number (counted from 1 at the task's start; without a
+// number the next one) as a PNG file under the per-user folder
+// "screenshots/" (screenshot.h): the frame is drawn in full and read back
+// from the device's back buffer (1024 x 768, the internal screen) before
+// it is presented, so the file holds what the window shows, unscaled.
+//
 // The task owns its device record, factory and screen surface. Textures
 // that surfaces still use when it stops stay registered, and the next
 // graphics task rebuilds their objects when it starts.
@@ -18,11 +25,14 @@
 #define KEST_PLATFORM_D3D_TASKGFXD3D_H
 
 #include "kest/platform/d3d9sw/d3d9sw.h"
+#include "kest/platform/screenshot/screenshot.h"
+#include "kest/platform/screenshot/screenshotcommand.h"
 #include "kest/platform/sdl/taskgfx.h"
 #include "kest/utils/eventbridge/eventbridge.h"
 
 namespace kest {
 
+class CConsole;
 class CGfxFactoryD3D;
 class CPixelScreenD3D;
 
@@ -45,6 +55,7 @@ public:
     bool Init() override;
     void Update() override;
     void Stop() override;
+    bool ExecuteCommand(const std::string& line) override;
 
     // Resets the device, or creates it when there is none yet.
     void OnResize(int width, int height) override;
@@ -71,6 +82,9 @@ private:
     // The record's device and sprite device to the renderer globals and the
     // screen surface.
     void PublishDevice();
+    // Ends the drawn frame, reads the back buffer and saves it for every
+    // request due.
+    void SaveScreenshots(unsigned frame);
 
     CDeviceRecord* myRecord;
     CGfxFactoryD3D* myFactory;
@@ -81,6 +95,9 @@ private:
     int myBackBufferWidth;
     int myBackBufferHeight;
     unsigned myFrameCount;
+    CConsole* myConsole;
+    CScreenshots myScreenshots;
+    CCommandSaveScreenshot myCmdSaveScreenshot;
 };
 
 } // namespace kest

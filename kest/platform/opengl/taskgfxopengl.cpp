@@ -11,13 +11,11 @@
 #include "kest/platform/sdl/gfxscene.h"
 #include "kest/tasks/kernel.h"
 #include "kest/utils/console/console.h"
-#include "kest/utils/console/consoleargs.h"
 #include "kest/utils/log/log.h"
 
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace kest {
@@ -30,10 +28,10 @@ CTaskGfxOpenGL::CTaskGfxOpenGL()
       myFrameInterval(FRAME_INTERVAL),
       myLastFrameTime(0),
       myFrameCount(0),
-      myConsole(nullptr)
+      myConsole(nullptr),
+      myCmdSaveScreenshot("CTaskGfxOpenGL", myScreenshots, myFrameCount)
 {
     FollowWindowSize();
-    myCmdSaveScreenshot.myTask = this;
 }
 
 CTaskGfxOpenGL::~CTaskGfxOpenGL()
@@ -61,6 +59,7 @@ bool CTaskGfxOpenGL::Init()
         myConsole = CApplicationFactory::GetSingletonPtr()->CreateConsole();
         if (myConsole) myConsole->AddCommand("SaveScreenshot", &myCmdSaveScreenshot);
     }
+    myScreenshots.Open();
     CEventBridge::GetSingletonPtr()->AddWindowListener(this);
     OnResize(0, 0);
     // Textures that outlived an earlier graphics task lost their objects at
@@ -181,30 +180,9 @@ bool CTaskGfxOpenGL::ExecuteCommand(const std::string& line)
     return true;
 }
 
-std::string CTaskGfxOpenGL::CCommandSaveScreenshot::Execute(CConsoleArgs* args)
-{
-    if (!args || args->Empty() || !args->IsType(0, CVariable::TYPE_STRING)) return ExecuteNoArgs();
-    unsigned frame = 0;
-    if (args->Size() > 1)
-    {
-        const double number = args->IsType(1, CVariable::TYPE_NUMBER) ? args->GetNumber(1) : -1;
-        if (!(number >= 1 && number <= 4294967295.0) || number != std::floor(number))
-        {
-            CLog::GetSingletonPtr()->Error() << "CTaskGfxOpenGL::SaveScreenshot() - not a frame number" << std::endl;
-            return "Error: SaveScreenshot() - the frame is a whole number from 1 on";
-        }
-        frame = static_cast<unsigned>(number);
-    }
-    return myTask->myScreenshots.Request(args->GetString(0), frame, myTask->myFrameCount + 1);
-}
-
-std::string CTaskGfxOpenGL::CCommandSaveScreenshot::ExecuteNoArgs()
-{
-    return "Error: SaveScreenshot( name [, frame] ) requires atleast one parameter.";
-}
-
 void CTaskGfxOpenGL::Stop()
 {
+    myScreenshots.Close();
     CTaskGfx::Stop();
     CEventBridge* bridge = CEventBridge::GetSingletonPtr();
     bridge->RemoveWindowListener(this);

@@ -24,8 +24,8 @@
 #define KEST_PLATFORM_OPENGL_TASKGFXOPENGL_H
 
 #include "kest/platform/screenshot/screenshot.h"
+#include "kest/platform/screenshot/screenshotcommand.h"
 #include "kest/platform/sdl/taskgfx.h"
-#include "kest/utils/console/consolecommand.h"
 #include "kest/utils/eventbridge/eventbridge.h"
 
 namespace kest {
@@ -59,14 +59,6 @@ public:
     unsigned GetFrameCount() const { return myFrameCount; }
 
 private:
-    class CCommandSaveScreenshot : public CConsoleCommand
-    {
-    public:
-        std::string Execute(CConsoleArgs* args) override;
-        std::string ExecuteNoArgs() override;
-        CTaskGfxOpenGL* myTask = nullptr;
-    };
-
     CTaskGfxOpenGL(const CTaskGfxOpenGL&) = delete;
     CTaskGfxOpenGL& operator=(const CTaskGfxOpenGL&) = delete;
 
@@ -82,8 +74,8 @@ private:
     unsigned myLastFrameTime;
     unsigned myFrameCount;
     CConsole* myConsole;
-    CCommandSaveScreenshot myCmdSaveScreenshot;
     CScreenshots myScreenshots;
+    CCommandSaveScreenshot myCmdSaveScreenshot;
 };
 
 } // namespace kest

@@ -40,6 +40,7 @@ bool IsScreenshotName(const std::string& name)
 
 std::string CScreenshots::Request(const std::string& name, unsigned frame, unsigned nextFrame)
 {
+    if (!myOpen) return Refused("the graphics task has stopped: \"" + name + "\" is not saved");
     if (!IsScreenshotName(name)) return Refused("not a plain PNG file name: \"" + name + "\"");
     if (frame != 0 && frame < nextFrame)
         return Refused("frame " + std::to_string(frame) + " has been drawn already (next: " +
@@ -48,6 +49,16 @@ std::string CScreenshots::Request(const std::string& name, unsigned frame, unsig
         return Refused("more than " + std::to_string(MAX_PENDING) + " screenshots waiting");
     myRequests.emplace_back(frame == 0 ? nextFrame : frame, name);
     return std::string();
+}
+
+void CScreenshots::Close()
+{
+    for (const std::pair<unsigned, std::string>& request : myRequests)
+        CLog::GetSingletonPtr()->Error() << "CScreenshots::Close() - " << request.second << " is not saved: frame "
+                                         << request.first << " was not drawn before the graphics task stopped"
+                                         << std::endl;
+    myRequests.clear();
+    myOpen = false;
 }
 
 bool CScreenshots::IsDue(unsigned frame) const
@@ -72,23 +83,28 @@ std::vector<std::string> CScreenshots::TakeDue(unsigned frame)
     return due;
 }
 
-bool CScreenshots::Save(const std::string& name, unsigned frame, const std::vector<unsigned char>& bottomUp,
-                        int width, int height)
+bool CScreenshots::Save(const std::string& name, unsigned frame, const std::vector<unsigned char>& rows, int width,
+                        int height, ERowOrder order)
 {
     CLog* log = CLog::GetSingletonPtr();
     const std::size_t row = static_cast<std::size_t>(width > 0 ? width : 0) * 4;
-    if (!IsScreenshotName(name) || width <= 0 || height <= 0 || bottomUp.size() != row * height)
+    if (!IsScreenshotName(name) || width <= 0 || height <= 0 || rows.size() != row * height)
     {
         log->Error() << "CScreenshots::Save() - no picture to save as " << name << std::endl;
         return false;
     }
     const std::string path = GetUserDataPath(SCREENSHOT_FOLDER + name);
     if (path.empty()) return false;
-    std::vector<unsigned char> image(bottomUp.size());
-    for (int y = 0; y < height; ++y)
-        std::copy(bottomUp.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row),
-                  bottomUp.begin() + static_cast<std::ptrdiff_t>((height - y) * row),
-                  image.begin() + static_cast<std::ptrdiff_t>(y * row));
+    std::vector<unsigned char> flipped;
+    if (order == BOTTOM_ROW_FIRST)
+    {
+        flipped.resize(rows.size());
+        for (int y = 0; y < height; ++y)
+            std::copy(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row),
+                      rows.begin() + static_cast<std::ptrdiff_t>((height - y) * row),
+                      flipped.begin() + static_cast<std::ptrdiff_t>(y * row));
+    }
+    const std::vector<unsigned char>& image = order == BOTTOM_ROW_FIRST ? flipped : rows;
     std::vector<unsigned char> png;
     const unsigned error = lodepng::encode(png, image, static_cast<unsigned>(width), static_cast<unsigned>(height));
     std::string reason;

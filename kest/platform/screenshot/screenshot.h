@@ -28,22 +28,32 @@ public:
 
     // Frame 0 asks for the next frame drawn; nextFrame is the number that
     // frame will have. The empty text, or the error (also logged): a name
-    // that is not plain, a frame already drawn, a full queue.
+    // that is not plain, a frame already drawn, a full queue, a closed
+    // queue.
     std::string Request(const std::string& name, unsigned frame, unsigned nextFrame);
     bool IsDue(unsigned frame) const;
     // The names asked for this frame (or an earlier one), taken out.
     std::vector<std::string> TakeDue(unsigned frame);
     bool IsEmpty() const { return myRequests.empty(); }
+    // The graphics task has stopped: the requests still waiting are dropped,
+    // each with an error line, and new ones are refused until it opens the
+    // queue again at its next start.
+    void Close();
+    void Open() { myOpen = true; }
 
-    // Writes the picture (RGBA rows, the bottom row first, as OpenGL reads
-    // them) to the per-user folder, through a temporary file, so a reader
-    // never sees half a file; logs "CScreenshots::Save() - frame N saved to
-    // <path>" or an error line. True when written.
-    static bool Save(const std::string& name, unsigned frame, const std::vector<unsigned char>& bottomUp,
-                     int width, int height);
+    enum ERowOrder { BOTTOM_ROW_FIRST, TOP_ROW_FIRST };
+
+    // Writes the picture (RGBA rows, by default the bottom row first, as
+    // OpenGL reads them; Direct3D's back buffer has the top row first) to
+    // the per-user folder, through a temporary file, so a reader never sees
+    // half a file; logs "CScreenshots::Save() - frame N saved to <path>" or
+    // an error line. True when written.
+    static bool Save(const std::string& name, unsigned frame, const std::vector<unsigned char>& rows, int width,
+                     int height, ERowOrder order = BOTTOM_ROW_FIRST);
 
 private:
     std::vector<std::pair<unsigned, std::string> > myRequests;
+    bool myOpen = true;
 };
 
 } // namespace kest

@@ -1,11 +1,13 @@
 // The Direct3D backend in the real programs under an X display: quillo_full
 // on its own start-up script opens its window through "d3d", resets its
-// device when the window is resized and shuts down cleanly; and one sprite
+// device when the window is resized and shuts down cleanly, and saves the
+// frames its script asks for while refusing bad requests; and one sprite
 // scene drawn by the OpenGL test program and by its full-build twin gives
 // the same picture, before and after a resize. Without DISPLAY the tests
 // are skipped.
 #include "kest/platform/opengl/tests/programtest.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -72,6 +74,24 @@ protected:
         log = Log();
     }
 
+    // The shipped start-up script with this test's caption, and the game's
+    // data it plays from in the work folder.
+    std::string ShippedScript()
+    {
+        std::ifstream in(std::string(KEST_SOURCE_DIR) + "/autoexec_d3d.txt");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string script = text.str();
+        const std::string::size_type caption = script.find("\"Quillotopia\"");
+        EXPECT_NE(caption, std::string::npos);
+        if (caption != std::string::npos) script.replace(caption, 13, "\"" + myCaption + "\"");
+        std::error_code copied;
+        std::filesystem::copy(std::string(KEST_SOURCE_DIR) + "/data", Path("data"),
+                              std::filesystem::copy_options::recursive, copied);
+        EXPECT_FALSE(copied) << copied.message();
+        return script;
+    }
+
     static void ExpectCleanLog(const std::vector<std::string>& log)
     {
         for (const char* fault : {"<!> ", "[ERROR]", "(!) ", "unreleased garbage", "unitialization failed"})
@@ -96,21 +116,8 @@ int Differing(const CFrame& a, const CFrame& b)
 
 TEST_F(D3DProgramTest, TheFullProgramOpensItsWindowThroughD3DAndResetsOnResize)
 {
-    // The shipped start-up script, with this test's caption.
-    std::ifstream in(std::string(KEST_SOURCE_DIR) + "/autoexec_d3d.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string script = text.str();
-    const std::string::size_type caption = script.find("\"Quillotopia\"");
-    ASSERT_NE(caption, std::string::npos);
-    script.replace(caption, 13, "\"" + myCaption + "\"");
-
-    // The script starts the game, which plays from the game's data.
-    std::error_code copied;
-    std::filesystem::copy(std::string(KEST_SOURCE_DIR) + "/data", Path("data"), std::filesystem::copy_options::recursive,
-                          copied);
-    ASSERT_FALSE(copied) << copied.message();
-
+    const std::string script = ShippedScript();
+    if (HasFailure()) return;
     const std::string window = Start(script, QUILLO_FULL_PATH);
     ASSERT_FALSE(window.empty()) << "no window named " << myCaption;
     const SGeometry before = WindowGeometry(window);
@@ -175,6 +182,66 @@ TEST_F(D3DProgramTest, OneSpriteSceneLooksTheSameThroughBothRenderersAndAfterARe
         EXPECT_TRUE(Near(d3d[i].AtInternal(742, 378), {128, 0, 255}, "turned spinner"));
     }
     EXPECT_EQ(d3d[1].Width(), 800);
+}
+
+// Screenshots of the Direct3D task are its 1024 x 768 back buffer, the game
+// on paper; each bad request gets one error answer and writes nothing, and
+// a frame the program does not live to draw is reported at its end.
+TEST_F(D3DProgramTest, TheFullProgramSavesTheFramesItsScriptAsksForAndRefusesBadRequests)
+{
+    std::string script = ShippedScript();
+    if (HasFailure()) return;
+    const std::string outside = myRun.Root() + "/outside.png";
+    const std::vector<std::string> bad = {
+        "Gfx::SaveScreenshot( )",
+        "Gfx::SaveScreenshot",
+        "Gfx::SaveScreenshot( 120 )",
+        "Gfx::SaveScreenshot( \"x.png\", \"120\" )",
+        "Gfx::SaveScreenshot( \"x.png\", 0 )",
+        "Gfx::SaveScreenshot( \"x.png\", 12.5 )",
+        "Gfx::SaveScreenshot( \"x.png\", 120, 121 )",
+        "Gfx::SaveScreenshot( \"../x.png\" )",
+        "Gfx::SaveScreenshot( \"" + outside + "\" )",
+        "Gfx::SaveScreenshot( \"screenshots/x.png\" )",
+        "Gfx::SaveScreenshot( \"x.png.sh\" )",
+        "Gfx::SaveShot( \"x.png\" )",
+    };
+    script = "setframetime( 17 )\n" + script + "\nGfx::SaveScreenshot( \"level.png\", 120 )\n";
+    for (const std::string& line : bad) script += line + "\n";
+    script += "Gfx::SaveScreenshot( \"never.png\", 4000000000 )\n";
+
+    const std::string window = Start(script, QUILLO_FULL_PATH);
+    ASSERT_FALSE(window.empty()) << "no window named " << myCaption;
+    ASSERT_TRUE(myRun.WaitForLog("CScreenshots::Save() - frame 120 saved to "));
+    EXPECT_TRUE(myRun.Signal(SIGTERM));
+    EXPECT_EQ(Finish(), 0);
+
+    const std::vector<std::string> log = Log();
+    const std::string folder = myRun.Root() + "/Quillotopia/screenshots/";
+    EXPECT_EQ(Count(log, "CScreenshots::Save() - frame 120 saved to " + folder + "level.png"), 1);
+    EXPECT_EQ(Count(log, "CScreenshots::Save()"), 1);
+    EXPECT_EQ(Count(log, "<!> CTaskGfxD3D::ExecuteCommand(): "), static_cast<int>(bad.size()));
+    EXPECT_EQ(Count(log, "never.png is not saved: frame 4000000000 was not drawn"), 1);
+    EXPECT_FALSE(Exists(outside));
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
+    EXPECT_EQ(files, std::vector<std::string>{"level.png"});
+
+    CFrame shot;
+    ASSERT_TRUE(shot.Load(folder + "level.png"));
+    EXPECT_EQ(shot.Width(), 1024);
+    EXPECT_EQ(shot.Height(), 768);
+    // Mostly light paper, with the level's ink on it.
+    int paper = 0, ink = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x)
+        {
+            const SColour c = shot.At(x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 180) ++paper;
+            if (c.r + c.g + c.b < 300) ++ink;
+        }
+    EXPECT_GT(paper, shot.Width() * shot.Height() / 2);
+    EXPECT_GT(ink, 2000);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The "d3d" task library and the Direct3D graphics task's life cycle on the
 // software device, without a window: device creation and resets with their
 // log lines, the sprite-device switch on the console, lost and not-reset
-// devices forced through the device's test hook, and the shutdown.
+// devices forced through the device's test hook, the screenshots of its
+// console, and the shutdown.
 #include "kest/application/application.h"
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/d3d/d3dtexture.h"
@@ -15,8 +16,12 @@
 #include "kest/platform/taskload/taskload.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/console.h"
+#include "kest/utils/filesystem/filesystem.h"
 
 #include <gtest/gtest.h>
+
+#include <lodepng.h>
+
 
 #include <memory>
 #include <string>
@@ -110,6 +115,19 @@ protected:
     }
     static kest::CConsole* Console() { return kest::CApplicationFactory::GetSingletonPtr()->GetConsole(); }
 
+    void TearDown() override { State()->useSpriteDevice = true; }
+
+    // The test image as the scene, drawn by the surfaces' own quads (the
+    // sprite device draws nothing); null when it did not load.
+    kest::IPixel* ShowQuadrants()
+    {
+        State()->useSpriteDevice = false;
+        kest::IPixel* image = kest::Gfx::LoadImage(DATA + "/quadrants.png", kest::CColor<unsigned char>());
+        if (image->IsEmpty()) return nullptr;
+        scene.surface = image;
+        return image;
+    }
+
     // One pass 16 ms after the last.
     void Pass(kest::CTaskGfxD3D& task)
     {
@@ -178,10 +196,8 @@ TEST_F(TaskGfxD3DTest, ALostDeviceDrawsNothingUntilItCanBeResetThenTexturesComeB
 {
     kest::CTaskGfxD3D task;
     ASSERT_TRUE(task.Init());
-    State()->useSpriteDevice = false;
-    kest::IPixel* image = kest::Gfx::LoadImage(DATA + "/quadrants.png", kest::CColor<unsigned char>());
-    ASSERT_FALSE(image->IsEmpty());
-    scene.surface = image;
+    kest::IPixel* image = ShowQuadrants();
+    ASSERT_NE(image, nullptr);
     Pass(task);
     EXPECT_EQ(scene.frames, 1);
     IDirect3DDevice9* device = task.GetDeviceRecord().device;
@@ -225,7 +241,6 @@ TEST_F(TaskGfxD3DTest, ALostDeviceDrawsNothingUntilItCanBeResetThenTexturesComeB
     scene.surface = nullptr;
     kest::Gfx::FreeImage(image);
     task.Stop();
-    State()->useSpriteDevice = true;
 }
 
 // A refused reset leaves no released sprite device behind: the screen
@@ -258,6 +273,113 @@ TEST_F(TaskGfxD3DTest, AFailedResetKeepsNoReleasedSpriteDeviceAndIsTriedAgain)
     EXPECT_EQ(device->GetFrameCount(), presented + 1);
     task.Stop();
     EXPECT_EQ(log.Count("unitialization failed"), 0);
+}
+
+struct SShot
+{
+    std::vector<unsigned char> pixels;
+    unsigned width = 0, height = 0;
+    bool Load(const std::string& name)
+    {
+        return lodepng::decode(pixels, width, height, kest::GetUserDataPath("screenshots/" + name)) == 0;
+    }
+    std::vector<unsigned char> At(unsigned x, unsigned y) const
+    {
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+};
+
+// "Gfx::SaveScreenshot" saves the back buffer, top row first, at the frame
+// asked for; frames the lost device does not draw are not counted, and an
+// empty scene saves the cleared screen.
+TEST_F(TaskGfxD3DTest, SaveScreenshotWritesTheBackBufferOfItsFrame)
+{
+    kest::CTaskGfxD3D task;
+    ASSERT_TRUE(task.Init());
+    kest::IPixel* image = ShowQuadrants();
+    ASSERT_NE(image, nullptr);
+    CLogCapture log;
+    EXPECT_TRUE(task.ExecuteCommand("SaveScreenshot( \"first.png\" )"));
+    EXPECT_TRUE(task.ExecuteCommand("SaveScreenshot( \"third.png\", 3 )"));
+    Pass(task);
+    EXPECT_TRUE(log.Has("CScreenshots::Save() - frame 1 saved to " + kest::GetUserDataPath("screenshots/first.png")));
+    SShot first;
+    ASSERT_TRUE(first.Load("first.png"));
+    EXPECT_EQ(first.width, 1024u);
+    EXPECT_EQ(first.height, 768u);
+    // The image's top left quadrant is red, the bottom right one is not;
+    // black around it.
+    EXPECT_EQ(first.At(10, 10), (std::vector<unsigned char>{255, 0, 0, 255}));
+    EXPECT_NE(first.At(100, 80), first.At(10, 10));
+    EXPECT_EQ(first.At(500, 500), (std::vector<unsigned char>{0, 0, 0, 255}));
+
+    IDirect3DDevice9* device = task.GetDeviceRecord().device;
+    device->ForceDeviceState(D3DERR_DEVICELOST);
+    Pass(task);
+    device->ForceDeviceState(D3DERR_DEVICENOTRESET);
+    Pass(task);
+    EXPECT_EQ(task.GetFrameCount(), 1u);
+    Pass(task);
+    EXPECT_EQ(log.Count("CScreenshots::Save() - "), 1);
+    scene.surface = nullptr;
+    Pass(task);
+    EXPECT_TRUE(log.Has("CScreenshots::Save() - frame 3 saved to " + kest::GetUserDataPath("screenshots/third.png")));
+    SShot third;
+    ASSERT_TRUE(third.Load("third.png"));
+    EXPECT_EQ(third.At(10, 10), (std::vector<unsigned char>{0, 0, 0, 255}));
+    // The lost device's passes were the only faults.
+    EXPECT_EQ(log.Count("", kest::LOG_ERROR), log.Count("TestCooperativeLevel() failed", kest::LOG_ERROR));
+
+    kest::Gfx::FreeImage(image);
+    task.Stop();
+}
+
+// Bad lines give the same answers as on the OpenGL task, each an error line
+// in the log, and queue nothing.
+TEST_F(TaskGfxD3DTest, SaveScreenshotRefusesBadLinesWithAnErrorEach)
+{
+    kest::CTaskGfxD3D task;
+    ASSERT_TRUE(task.Init());
+    Pass(task);
+    CLogCapture log;
+    const std::vector<std::pair<std::string, std::string> > cases = {
+        {"SaveScreenshot( )", "requires atleast one parameter"},
+        {"SaveScreenshot", "requires atleast one parameter"},
+        {"SaveScreenshot( 5 )", "requires atleast one parameter"},
+        {"SaveScreenshot( \"a.png\", \"x\" )", "the frame is a whole number from 1 on"},
+        {"SaveScreenshot( \"a.png\", 0 )", "the frame is a whole number from 1 on"},
+        {"SaveScreenshot( \"a.png\", 2.5 )", "the frame is a whole number from 1 on"},
+        {"SaveScreenshot( \"a.png\", -3 )", "the frame is a whole number from 1 on"},
+        {"SaveScreenshot( \"a.png\", 1e12 )", "the frame is a whole number from 1 on"},
+        {"SaveScreenshot( \"a.png\", 5, 6 )", "takes one or two parameters"},
+        {"SaveScreenshot( \"a.png\", 1 )", "frame 1 has been drawn already (next: 2)"},
+        {"SaveScreenshot( \"../a.png\" )", "not a plain PNG file name"},
+        {"SaveScreenshot( \"/tmp/a.png\" )", "not a plain PNG file name"},
+        {"SaveScreenshot( \"a.bmp\" )", "not a plain PNG file name"},
+        {"SaveScreenshot( \"\" )", "not a plain PNG file name"},
+        {"Shoot( \"a.png\" )", "no command named \"Shoot\""},
+    };
+    for (const auto& c : cases)
+    {
+        log.Clear();
+        EXPECT_TRUE(task.ExecuteCommand(c.first));
+        const std::vector<std::string> errors = log.Texts(kest::LOG_ERROR);
+        ASSERT_FALSE(errors.empty()) << c.first;
+        EXPECT_NE(errors.back().find("CTaskGfxD3D::ExecuteCommand(): "), std::string::npos) << c.first;
+        EXPECT_NE(errors.back().find(c.second), std::string::npos) << c.first << ": " << errors.back();
+    }
+    log.Clear();
+    for (int i = 0; i < 5; ++i) Pass(task);
+    EXPECT_EQ(log.Count("CScreenshots::Save()"), 0);
+
+    // A frame the task does not live to draw is reported, not lost without
+    // a word; a line for the stopped task is refused.
+    EXPECT_TRUE(task.ExecuteCommand("SaveScreenshot( \"never.png\", 1000 )"));
+    task.Stop();
+    EXPECT_EQ(log.Count("never.png is not saved: frame 1000 was not drawn", kest::LOG_ERROR), 1);
+    EXPECT_TRUE(task.ExecuteCommand("SaveScreenshot( \"after.png\" )"));
+    EXPECT_EQ(log.Count("the graphics task has stopped", kest::LOG_ERROR), 2);  // the queue's line and the answer
 }
 
 } // namespace

@@ -51,6 +51,18 @@ TEST(ScreenshotTest, RequestsComeDueAtTheirFrameAndRefusalsAreLogged)
 
     for (std::size_t i = 0; i < kest::CScreenshots::MAX_PENDING; ++i) EXPECT_EQ(shots.Request("x.png", 100, 1), "");
     EXPECT_NE(shots.Request("x.png", 100, 1), "");
+
+    // A stopped task saves nothing more: what waited is reported lost, and
+    // later requests are refused until it starts again.
+    log.Clear();
+    shots.Close();
+    EXPECT_TRUE(shots.IsEmpty());
+    EXPECT_EQ(log.Count("CScreenshots::Close() - x.png is not saved: frame 100 was not drawn", kest::LOG_ERROR),
+              static_cast<int>(kest::CScreenshots::MAX_PENDING));
+    EXPECT_NE(shots.Request("late.png", 0, 1).find("the graphics task has stopped"), std::string::npos);
+    EXPECT_TRUE(shots.IsEmpty());
+    shots.Open();
+    EXPECT_EQ(shots.Request("late.png", 0, 1), "");
 }
 
 TEST(ScreenshotTest, SavesThePictureTopRowFirstInThePerUserFolder)
