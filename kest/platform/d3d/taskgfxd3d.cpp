@@ -320,8 +320,7 @@ void CTaskGfxD3D::SaveScreenshots(unsigned frame)
     int width = 0;
     int height = 0;
     ReadBackBuffer(myRecord->device, pixels, width, height);
-    for (const std::string& name : myScreenshots.TakeDue(frame))
-        CScreenshots::Save(name, frame, pixels, width, height, CScreenshots::TOP_ROW_FIRST);
+    CScreenshots::Save(myScreenshots.TakeDue(frame), frame, pixels, width, height, CScreenshots::TOP_ROW_FIRST);
 }
 
 bool CTaskGfxD3D::ExecuteCommand(const std::string& line)

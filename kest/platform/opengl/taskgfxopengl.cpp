@@ -171,7 +171,7 @@ void CTaskGfxOpenGL::SaveScreenshots(unsigned frame)
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     }
-    for (const std::string& name : myScreenshots.TakeDue(frame)) CScreenshots::Save(name, frame, pixels, w, h);
+    CScreenshots::Save(myScreenshots.TakeDue(frame), frame, pixels, w, h);
 }
 
 bool CTaskGfxOpenGL::ExecuteCommand(const std::string& line)

@@ -83,39 +83,52 @@ std::vector<std::string> CScreenshots::TakeDue(unsigned frame)
     return due;
 }
 
-bool CScreenshots::Save(const std::string& name, unsigned frame, const std::vector<unsigned char>& rows, int width,
-                        int height, ERowOrder order)
+int CScreenshots::Save(const std::vector<std::string>& names, unsigned frame, const std::vector<unsigned char>& rows,
+                       int width, int height, ERowOrder order)
 {
     CLog* log = CLog::GetSingletonPtr();
+    std::vector<std::string> unique;
+    for (const std::string& name : names)
+        if (std::find(unique.begin(), unique.end(), name) == unique.end()) unique.push_back(name);
     const std::size_t row = static_cast<std::size_t>(width > 0 ? width : 0) * 4;
-    if (!IsScreenshotName(name) || width <= 0 || height <= 0 || rows.size() != row * height)
-    {
-        log->Error() << "CScreenshots::Save() - no picture to save as " << name << std::endl;
-        return false;
-    }
-    const std::string path = GetUserDataPath(SCREENSHOT_FOLDER + name);
-    if (path.empty()) return false;
-    std::vector<unsigned char> flipped;
-    if (order == BOTTOM_ROW_FIRST)
-    {
-        flipped.resize(rows.size());
-        for (int y = 0; y < height; ++y)
-            std::copy(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row),
-                      rows.begin() + static_cast<std::ptrdiff_t>((height - y) * row),
-                      flipped.begin() + static_cast<std::ptrdiff_t>(y * row));
-    }
-    const std::vector<unsigned char>& image = order == BOTTOM_ROW_FIRST ? flipped : rows;
     std::vector<unsigned char> png;
-    const unsigned error = lodepng::encode(png, image, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    std::string reason;
-    if (error != 0 || !WriteFileAtomically(path, std::string(png.begin(), png.end()), &reason))
+    unsigned error = 0;
+    if (width > 0 && height > 0 && rows.size() == row * height && !unique.empty())
     {
-        log->Error() << "CScreenshots::Save() - cannot write " << path << ": "
-                     << (error ? std::string(lodepng_error_text(error)) : reason) << std::endl;
-        return false;
+        std::vector<unsigned char> flipped;
+        if (order == BOTTOM_ROW_FIRST)
+        {
+            flipped.resize(rows.size());
+            for (int y = 0; y < height; ++y)
+                std::copy(rows.begin() + static_cast<std::ptrdiff_t>((height - 1 - y) * row),
+                          rows.begin() + static_cast<std::ptrdiff_t>((height - y) * row),
+                          flipped.begin() + static_cast<std::ptrdiff_t>(y * row));
+        }
+        // Encoded once, however many names the frame was asked for under.
+        error = lodepng::encode(png, order == BOTTOM_ROW_FIRST ? flipped : rows, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height));
     }
-    *log << "CScreenshots::Save() - frame " << frame << " saved to " << path << std::endl;
-    return true;
+    int written = 0;
+    for (const std::string& name : unique)
+    {
+        if (!IsScreenshotName(name) || (png.empty() && error == 0))
+        {
+            log->Error() << "CScreenshots::Save() - no picture to save as " << name << std::endl;
+            continue;
+        }
+        const std::string path = GetUserDataPath(SCREENSHOT_FOLDER + name);
+        if (path.empty()) continue;
+        std::string reason;
+        if (error != 0 || !WriteFileAtomically(path, std::string(png.begin(), png.end()), &reason))
+        {
+            log->Error() << "CScreenshots::Save() - cannot write " << path << ": "
+                         << (error ? std::string(lodepng_error_text(error)) : reason) << std::endl;
+            continue;
+        }
+        *log << "CScreenshots::Save() - frame " << frame << " saved to " << path << std::endl;
+        ++written;
+    }
+    return written;
 }
 
 } // namespace kest

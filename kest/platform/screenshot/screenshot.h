@@ -44,12 +44,13 @@ public:
     enum ERowOrder { BOTTOM_ROW_FIRST, TOP_ROW_FIRST };
 
     // Writes the picture (RGBA rows, by default the bottom row first, as
-    // OpenGL reads them; Direct3D's back buffer has the top row first) to
-    // the per-user folder, through a temporary file, so a reader never sees
+    // OpenGL reads them; Direct3D's back buffer has the top row first) under
+    // each name in the per-user folder, encoded once, a name given twice
+    // written once, each through a temporary file, so a reader never sees
     // half a file; logs "CScreenshots::Save() - frame N saved to <path>" or
-    // an error line. True when written.
-    static bool Save(const std::string& name, unsigned frame, const std::vector<unsigned char>& rows, int width,
-                     int height, ERowOrder order = BOTTOM_ROW_FIRST);
+    // an error line for each. The number of files written.
+    static int Save(const std::vector<std::string>& names, unsigned frame, const std::vector<unsigned char>& rows,
+                    int width, int height, ERowOrder order = BOTTOM_ROW_FIRST);
 
 private:
     std::vector<std::pair<unsigned, std::string> > myRequests;

@@ -70,9 +70,11 @@ TEST(ScreenshotTest, SavesThePictureTopRowFirstInThePerUserFolder)
     kest_test::CLogCapture log;
     // Two rows as OpenGL reads them: the bottom row (blue) comes first.
     const std::vector<unsigned char> bottomUp = {0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255, 0, 255, 0, 255};
-    ASSERT_TRUE(kest::CScreenshots::Save("pair.png", 7, bottomUp, 2, 2));
+    // A name asked twice is written once, a bad one not at all.
+    ASSERT_EQ(kest::CScreenshots::Save({"pair.png", "../up.png", "pair.png"}, 7, bottomUp, 2, 2), 1);
     const std::string path = theHome->Path("Quillotopia/screenshots/pair.png");
-    EXPECT_TRUE(log.Has("CScreenshots::Save() - frame 7 saved to " + path));
+    EXPECT_EQ(log.Count("CScreenshots::Save() - frame 7 saved to " + path), 1);
+    EXPECT_EQ(log.Count("CScreenshots::Save() - no picture to save as ../up.png", kest::LOG_ERROR), 1);
     std::vector<unsigned char> pixels;
     unsigned w = 0, h = 0;
     ASSERT_EQ(lodepng::decode(pixels, w, h, path), 0u);
@@ -82,8 +84,9 @@ TEST(ScreenshotTest, SavesThePictureTopRowFirstInThePerUserFolder)
     struct stat info;
     EXPECT_NE(stat((path + ".part").c_str(), &info), 0);
 
-    EXPECT_FALSE(kest::CScreenshots::Save("../pair.png", 7, bottomUp, 2, 2));
-    EXPECT_FALSE(kest::CScreenshots::Save("short.png", 7, bottomUp, 3, 2));
+    log.Clear();
+    EXPECT_EQ(kest::CScreenshots::Save({"short.png"}, 7, bottomUp, 3, 2), 0);
+    EXPECT_EQ(kest::CScreenshots::Save({"none.png"}, 7, {}, 0, 0), 0);
     EXPECT_EQ(log.Count("CScreenshots::Save() - no picture to save as ", kest::LOG_ERROR), 2);
 }
 
