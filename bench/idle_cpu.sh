@@ -3,7 +3,8 @@
 # graphics, keyboard and mouse tasks, nothing to draw) under an Xvfb of its
 # own; after a second to settle, the program's CPU time over 20 s is printed
 # as a share of one core. Usage: bench/idle_cpu.sh [program] [seconds]
-# (default build/bin/quillo_opengl, as ./run.sh builds it, and 20 s).
+# (default build/bin/quillo_opengl, as ./run.sh builds it, and 20 s); a
+# quillo_full runs the same tasks through its Direct3D backend.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/bin/quillo_opengl}
@@ -13,9 +14,11 @@ seconds=${2:-20}
 start_xvfb
 export SDL_AUDIODRIVER=dummy
 home=$(mktemp -d /tmp/quillo_idle_XXXXXX)
-cat > "$home/idle.txt" <<'SCRIPT'
+library=opengl
+case "$program" in *quillo_full) library=d3d ;; esac
+cat > "$home/idle.txt" <<SCRIPT
 setfocuslose( 1 )
-taskload( opengl )
+taskload( $library )
 starttask( window, Window, 1000, 1024, 768, 0, 0, 1, "Quillotopia idle" )
 starttask( event, Event, 5 )
 starttask( keyboard, Keyboard, 10 )

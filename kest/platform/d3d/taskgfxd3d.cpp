@@ -7,9 +7,11 @@
 #include "kest/gfx/d3d/pixeld3d.h"
 #include "kest/gfx/renderer/renderglobalsd3d.h"
 #include "kest/platform/sdl/gfxscene.h"
+#include "kest/tasks/kernel.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -271,7 +273,12 @@ void CTaskGfxD3D::Update()
     const unsigned now = myFrameTimer->GetTime();
     // Time that went back (a playback clock installed) draws at once.
     const int since = TimeDiff(now, myLastFrameTime);
-    if (since >= 0 && since < myFrameInterval) return;
+    if (since >= 0 && since < myFrameInterval)
+    {
+        // Nothing to draw before the next frame is due.
+        CKernel::GetSingletonPtr()->IdleFor(static_cast<unsigned>(myFrameInterval - std::max(since, 0)));
+        return;
+    }
     myLastFrameTime = now;
 
     if (myRecord->device)

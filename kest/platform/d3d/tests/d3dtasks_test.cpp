@@ -14,6 +14,7 @@
 #include "kest/platform/sdl/gfxscene.h"
 #include "kest/platform/sdl/tests/testsupport.h"
 #include "kest/platform/taskload/taskload.h"
+#include "kest/tasks/kernel.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/filesystem/filesystem.h"
@@ -174,10 +175,15 @@ TEST_F(TaskGfxD3DTest, LifeCycleResetsOnResizeAndStopsCleanly)
     EXPECT_EQ(task.GetDeviceRecord().device->GetBackBufferImage().width, 1024u);
     EXPECT_EQ(task.GetScreen()->GetSpriteDevice(), task.GetDeviceRecord().spriteDevice);
 
-    // Two passes within 16 ms draw one frame.
+    // Two passes within 16 ms draw one frame; the second tells the main
+    // loop how long nothing is due.
     Pass(task);
+    CFakeClock::Now() += 6;
     task.Update();
     EXPECT_EQ(scene.frames, 1);
+    unsigned idle = 0;
+    EXPECT_TRUE(kest::CKernel::GetSingletonPtr()->GetIdleTime(idle));
+    EXPECT_EQ(idle, 10u);
     EXPECT_EQ(task.GetDeviceRecord().device->GetFrameCount(), 1u);
 
     log.Clear();
