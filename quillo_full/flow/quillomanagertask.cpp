@@ -17,6 +17,7 @@
 #include "quillo_full/levelpicture/levelpicture.h"
 #include "quillo_full/locale/locale.h"
 #include "quillo_full/progress/solutionmanager.h"
+#include "quillo_full/progress/solutionrecords.h"
 
 #include <fstream>
 #include <map>
@@ -149,6 +150,9 @@ bool CQuilloManagerTask::InitWithParameters(kest::CConsoleArgs* args)
     // None yet is the first start, not a problem worth a log line.
     const std::string index = kest::FindUserFile(SOLUTION_INDEX);
     if (kest::FileExists(index)) CSolutionManager::GetSingletonPtr()->LoadFromFile(index);
+    // Solutions the index lost (or another install saved) are known again;
+    // those it lists are not added twice.
+    LoadSolutionsFromFolder(kest::FindDocumentsFile("My Solutions"), *CSolutionManager::GetSingletonPtr());
     kest::CEventBridge::GetSingletonPtr()->AddWindowListener(this);
     CallFlowService(GetFlowServices().preloadFadeImages);
 

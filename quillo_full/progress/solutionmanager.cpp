@@ -54,6 +54,63 @@ void CSolutionManager::Serialize(kest::CXmlSerializeContext& context)
     }
 }
 
+template <typename Test>
+bool CSolutionManager::AnySolution(const std::string& levelFile, Test test) const
+{
+    const auto found = mySolutions.find(ToLowerAscii(levelFile));
+    if (found == mySolutions.end()) return false;
+    for (const CLevelStats& record : found->second)
+        if (test(record)) return true;
+    return false;
+}
+
+bool CSolutionManager::HasSingleObjectSolution(const std::string& levelFile) const
+{
+    return AnySolution(levelFile, [](const CLevelStats& s) {
+        return s.myDrawnObjects + s.myDrawnRopes == 1 && s.myClickedBall == 0;
+    });
+}
+
+bool CSolutionManager::HasNoPinsSolution(const std::string& levelFile) const
+{
+    return AnySolution(levelFile, [](const CLevelStats& s) { return s.myDrawnPins == 0; });
+}
+
+bool CSolutionManager::HasOldSchoolSolution(const std::string& levelFile) const
+{
+    return AnySolution(levelFile, [](const CLevelStats& s) {
+        return s.myDrawnPins == 0 && s.myDrawingUnderTheBall < 2 && s.myClickedBall == 0;
+    });
+}
+
+bool CSolutionManager::HasNoRopesSolution(const std::string& levelFile) const
+{
+    return AnySolution(levelFile, [](const CLevelStats& s) { return s.myDrawnRopes == 0; });
+}
+
+bool CSolutionManager::HasAwesomeSolution(const std::string& levelFile) const
+{
+    return AnySolution(levelFile, [](const CLevelStats& s) { return s.myHasAwesomeSolution; });
+}
+
+std::vector<CLevelStats> CSolutionManager::GetLevelSolutions(const std::string& levelFile) const
+{
+    const auto found = mySolutions.find(ToLowerAscii(levelFile));
+    return found == mySolutions.end() ? std::vector<CLevelStats>() : found->second;
+}
+
+void CSolutionManager::SetAwesomeMark(CLevelStats& record, bool awesome)
+{
+    record.myHasAwesomeSolution = awesome;
+    const auto found = mySolutions.find(ToLowerAscii(record.myLevelFilename));
+    if (found == mySolutions.end()) return;
+    for (CLevelStats& listed : found->second)
+        if (listed.myPlaybackFile == record.myPlaybackFile) {
+            listed.myHasAwesomeSolution = awesome;
+            return;
+        }
+}
+
 bool CSolutionManager::LoadFromFile(const std::string& file)
 {
     return kest::XmlPlayerFileToValue(*this, file);

@@ -34,7 +34,24 @@ public:
 
     const std::map<std::string, std::vector<CLevelStats>>& GetSolutions() const { return mySolutions; }
 
+    // Kinds of solution: true when one record of the level passes the
+    // kind's test; false for a level without records. Any case of the name.
+    bool HasSingleObjectSolution(const std::string& levelFile) const;
+    bool HasNoPinsSolution(const std::string& levelFile) const;
+    bool HasOldSchoolSolution(const std::string& levelFile) const;
+    bool HasNoRopesSolution(const std::string& levelFile) const;
+    bool HasAwesomeSolution(const std::string& levelFile) const;
+
+    // A copy of the level's records; empty when it has none.
+    std::vector<CLevelStats> GetLevelSolutions(const std::string& levelFile) const;
+    // Sets the flag on the caller's record and on the first listed record
+    // of its level with the same playback file.
+    void SetAwesomeMark(CLevelStats& record, bool awesome);
+
 private:
+    template <typename Test>
+    bool AnySolution(const std::string& levelFile, Test test) const;
+
     std::map<std::string, std::vector<CLevelStats>> mySolutions;
 };
 

@@ -1,0 +1,40 @@
+// What the level map learns from the solution index: the flags a level box
+// shows and whether all three kinds of solution are there, plus the records
+// read back from the solution files in a folder ("My Solutions"), so a
+// solution whose index entry was lost is known again. Main thread only.
+#ifndef QUILLO_PROGRESS_SOLUTIONRECORDS_H
+#define QUILLO_PROGRESS_SOLUTIONRECORDS_H
+
+#include <string>
+#include <utility>
+
+namespace quillo {
+
+class CSolutionManager;
+
+extern const char* const MAP_FLAG_SINGLE;    // "data/gfx/ui/map_flag_single.xml"
+extern const char* const MAP_FLAG_NO_PINS;   // old school
+extern const char* const MAP_FLAG_AWESOME;
+extern const char* const MAP_FLAG_ALL;       // all three kinds
+
+// A single-object, an old-school and an awesome solution: the bonus star.
+bool HasAllSolutionKinds(const std::string& levelFile, const CSolutionManager& manager);
+bool HasAllSolutionKinds(const std::string& levelFile);
+
+// No, one or two flags in the order single object, old school, awesome;
+// all three kinds give the all flag alone. Unused places are empty.
+std::pair<std::string, std::string> GetMapFlagFiles(const std::string& levelFile, const CSolutionManager& manager);
+std::pair<std::string, std::string> GetMapFlagFiles(const std::string& levelFile);
+
+// LoadSolutionStats for every folder/*.xml, in name order.
+void LoadSolutionsFromFolder(const std::string& folder, CSolutionManager& manager);
+// Reads the head of one solution file (root tag, "Level", "LevelStats") and
+// adds its record under the level it names, unless the manager lists it
+// already. A file of a version before "1.2.0", one without statistics, an
+// unusable level name or a file that cannot be read adds nothing and gives
+// a log line. True when the file gave a record (listed before or not).
+bool LoadSolutionStats(const std::string& file, CSolutionManager& manager);
+
+} // namespace quillo
+
+#endif
