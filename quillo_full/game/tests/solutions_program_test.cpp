@@ -14,6 +14,7 @@
 #include "quillo_full/game/tests/scriptedplayer.h"
 
 #include "kest/testing/files.h"
+#include "quillo_full/progress/solutionmanager.h"
 
 #include <chrono>
 #include <cstdio>
@@ -135,6 +136,41 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
         }
         EXPECT_EQ(myRun.LogCount(end), 1) << level;
         EXPECT_EQ(Quit(), 0) << level;
+    }
+}
+
+// Solution files in "My Solutions" that no index lists (a fresh home) are
+// in the index the game writes when it stops, once each, also after a
+// second start that reads that index back.
+TEST_F(SolutionsProgramTest, SolutionsWithoutAnIndexAreListedAtStart)
+{
+    const std::string mine = myRun.Root() + "/Documents/Quillotopia/My Solutions/";
+    myRun.SetEnv("XDG_DOCUMENTS_DIR", myRun.Root() + "/Documents");
+    std::filesystem::create_directories(mine);
+    for (const char* level : {"first_roll", "two_heights"})
+        ASSERT_TRUE(kest_test::WriteText(mine + level + " - 2612150000.xml",
+                                         kest_test::ReadText(std::string(QUILLO_SOLUTIONS) + "/" + level + ".xml")));
+    ASSERT_TRUE(kest_test::WriteText(mine + "cut.xml", "<Playback version=\"1.2.0\" >\n  <Level>\n"));
+    const std::string index = myRun.Root() + "/Quillotopia/data/solution_manager.xml";
+    ASSERT_FALSE(std::filesystem::exists(index));
+    const std::string script = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
+    for (int run = 1; run <= 2; ++run)
+    {
+        ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty()) << run;
+        EXPECT_TRUE(WaitForLog("Loaded level: ", 1)) << run;
+        EXPECT_EQ(Quit(), 0) << run;
+        quillo::CSolutionManager written;
+        ASSERT_TRUE(written.LoadFromFile(index)) << run;
+        EXPECT_EQ(written.GetSolutions().size(), 2u) << run;
+        for (const char* level : {"first_roll", "two_heights"})
+        {
+            const auto listed = written.GetLevelSolutions(std::string("data/levels/") + level + ".xml");
+            ASSERT_EQ(listed.size(), 1u) << run << " " << level;
+            EXPECT_EQ(listed[0].myPlaybackFile, mine + level + " - 2612150000.xml") << run;
+            EXPECT_EQ(listed[0].myVersion, "1.2.0") << run;
+            EXPECT_EQ(listed[0].myDrawnObjects, 1) << run;
+        }
+        EXPECT_EQ(myRun.LogCount("LoadSolutionStats() - no complete LevelStats in " + mine + "cut.xml"), 1) << run;
     }
 }
 
