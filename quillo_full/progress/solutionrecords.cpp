@@ -42,16 +42,9 @@ std::string LevelNameProblem(const std::string& name)
 {
     if (name.empty()) return "no level name";
     if (name.size() > LEVEL_NAME_MAX_BYTES) return "a level name too long";
-    for (char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "a control character in the level name";
-    const std::string path = kest::ConvertBackslashes(name);
-    std::string::size_type start = 0;
-    while (start <= path.size()) {
-        std::string::size_type end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (end - start == 2 && path.compare(start, 2, "..") == 0) return "a \"..\" in the level name";
-        start = end + 1;
-    }
+    const std::string::size_type relative = name.find_first_not_of('/');
+    if (!kest::IsSafeRelativeName(relative == std::string::npos ? name : name.substr(relative)))
+        return "a \"..\" or a control character in the level name";
     return std::string();
 }
 
