@@ -21,6 +21,13 @@ bool IsNameCharacter(char c)
            c == '.';
 }
 
+// A refused name as the log shows it: a line can be long, the log line stays short.
+std::string Shown(const std::string& name)
+{
+    const std::size_t most = 2 * MAX_NAME;
+    return name.size() > most ? name.substr(0, most) + "..." : name;
+}
+
 std::string Refused(const std::string& why)
 {
     const std::string text = "CScreenshots::Request() - " + why;
@@ -40,8 +47,8 @@ bool IsScreenshotName(const std::string& name)
 
 std::string CScreenshots::Request(const std::string& name, unsigned frame, unsigned nextFrame)
 {
-    if (!myOpen) return Refused("the graphics task has stopped: \"" + name + "\" is not saved");
-    if (!IsScreenshotName(name)) return Refused("not a plain PNG file name: \"" + name + "\"");
+    if (!myOpen) return Refused("the graphics task has stopped: \"" + Shown(name) + "\" is not saved");
+    if (!IsScreenshotName(name)) return Refused("not a plain PNG file name: \"" + Shown(name) + "\"");
     if (frame != 0 && frame < nextFrame)
         return Refused("frame " + std::to_string(frame) + " has been drawn already (next: " +
                        std::to_string(nextFrame) + ")");
@@ -113,7 +120,7 @@ int CScreenshots::Save(const std::vector<std::string>& names, unsigned frame, co
     {
         if (!IsScreenshotName(name) || (png.empty() && error == 0))
         {
-            log->Error() << "CScreenshots::Save() - no picture to save as " << name << std::endl;
+            log->Error() << "CScreenshots::Save() - no picture to save as " << Shown(name) << std::endl;
             continue;
         }
         const std::string path = GetUserDataPath(SCREENSHOT_FOLDER + name);

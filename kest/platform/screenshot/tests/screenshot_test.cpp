@@ -39,7 +39,11 @@ TEST(ScreenshotTest, RequestsComeDueAtTheirFrameAndRefusalsAreLogged)
     EXPECT_EQ(shots.Request("same.png", 10, 10), "");
     EXPECT_NE(shots.Request("past.png", 9, 10), "");
     EXPECT_NE(shots.Request("../up.png", 40, 10), "");
-    EXPECT_EQ(log.Count("CScreenshots::Request() - ", kest::LOG_ERROR), 2);
+    // A name of any length: the log shows its start.
+    const std::string huge(100000, 'x');
+    EXPECT_LT(shots.Request(huge + ".png", 40, 10).size(), 300u);
+    EXPECT_EQ(log.Count("CScreenshots::Request() - ", kest::LOG_ERROR), 3);
+    for (const std::string& line : log.Texts(kest::LOG_ERROR)) EXPECT_LT(line.size(), 300u);
 
     EXPECT_FALSE(shots.IsDue(9));
     EXPECT_TRUE(shots.IsDue(10));
