@@ -96,6 +96,7 @@ CTaskGfxD3D::~CTaskGfxD3D()
 
 bool CTaskGfxD3D::Init()
 {
+    if (!TakeScreen("CTaskGfxD3D::Init()")) return false;
     if (!myFactory)
     {
         myFactory = new CGfxFactoryD3D;
@@ -270,6 +271,7 @@ void CTaskGfxD3D::OnFocusChange(bool gained)
 
 void CTaskGfxD3D::Update()
 {
+    if (!HoldsScreen()) return;
     const unsigned now = myFrameTimer->GetTime();
     // Time that went back (a playback clock installed) draws at once.
     const int since = TimeDiff(now, myLastFrameTime);
@@ -332,12 +334,19 @@ void CTaskGfxD3D::SaveScreenshots(unsigned frame)
 
 bool CTaskGfxD3D::ExecuteCommand(const std::string& line)
 {
-    if (myConsole) ExecuteReportingErrors(*myConsole, line, "CTaskGfxD3D::ExecuteCommand()");
+    if (myConsole)
+        ExecuteReportingErrors(*myConsole, line, "CTaskGfxD3D::ExecuteCommand()");
+    else
+        CLog::GetSingletonPtr()->Error() << "CTaskGfxD3D::ExecuteCommand() - the task did not start: \""
+                                         << line.substr(0, 80) << "\" is not run" << std::endl;
     return true;
 }
 
 void CTaskGfxD3D::Stop()
 {
+    // A task that did not start has nothing to tear down, and the running
+    // one keeps its factory, screen and scene.
+    if (!HoldsScreen()) return;
     myScreenshots.Close();
     CLog* log = CLog::GetSingletonPtr();
     CApplicationFactory::GetSingletonPtr()->GetConsole()->RemoveVariable(SPRITE_DEVICE_VARIABLE);

@@ -44,6 +44,7 @@ CTaskGfxOpenGL::~CTaskGfxOpenGL()
 
 bool CTaskGfxOpenGL::Init()
 {
+    if (!TakeScreen("CTaskGfxOpenGL::Init()")) return false;
     if (!myFactory)
     {
         myFactory = new CGfxFactoryOpenGL;
@@ -117,6 +118,7 @@ void CTaskGfxOpenGL::OnFocusChange(bool gained)
 
 void CTaskGfxOpenGL::Update()
 {
+    if (!HoldsScreen()) return;
     const unsigned now = myFrameTimer->GetTime();
     const int since = TimeDiff(now, myLastFrameTime);
     // Time that went back (a playback clock installed) draws at once.
@@ -176,12 +178,19 @@ void CTaskGfxOpenGL::SaveScreenshots(unsigned frame)
 
 bool CTaskGfxOpenGL::ExecuteCommand(const std::string& line)
 {
-    if (myConsole) ExecuteReportingErrors(*myConsole, line, "CTaskGfxOpenGL::ExecuteCommand()");
+    if (myConsole)
+        ExecuteReportingErrors(*myConsole, line, "CTaskGfxOpenGL::ExecuteCommand()");
+    else
+        CLog::GetSingletonPtr()->Error() << "CTaskGfxOpenGL::ExecuteCommand() - the task did not start: \""
+                                         << line.substr(0, 80) << "\" is not run" << std::endl;
     return true;
 }
 
 void CTaskGfxOpenGL::Stop()
 {
+    // A task that did not start has nothing to tear down, and the running
+    // one keeps its factory, screen and scene.
+    if (!HoldsScreen()) return;
     myScreenshots.Close();
     CTaskGfx::Stop();
     CEventBridge* bridge = CEventBridge::GetSingletonPtr();

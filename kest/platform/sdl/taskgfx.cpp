@@ -4,6 +4,7 @@
 #include "kest/platform/sdl/gfxscene.h"
 #include "kest/platform/sdl/spritescene.h"
 #include "kest/utils/eventbridge/eventbridge.h"
+#include "kest/utils/log/log.h"
 
 #include <SDL.h>
 
@@ -11,6 +12,7 @@ namespace kest {
 
 namespace {
 IGfxScene* theScene = nullptr;
+const CTaskGfx* theScreenHolder = nullptr;
 }
 
 CRect<int> ScreenRect(0, 0, 640, 480);
@@ -29,7 +31,24 @@ CTaskGfx::CTaskGfx() : myAnimationTimer(*CSingleton<CGlobalAppTimer>::GetSinglet
     myAnimationTimer.Pause();
 }
 
-CTaskGfx::~CTaskGfx() {}
+CTaskGfx::~CTaskGfx()
+{
+    if (theScreenHolder == this) theScreenHolder = nullptr;
+}
+
+bool CTaskGfx::TakeScreen(const char* who)
+{
+    if (theScreenHolder && theScreenHolder != this)
+    {
+        CLog::GetSingletonPtr()->Error() << who << " - another graphics task is drawing: this one does not start"
+                                         << std::endl;
+        return false;
+    }
+    theScreenHolder = this;
+    return true;
+}
+
+bool CTaskGfx::HoldsScreen() const { return theScreenHolder == this; }
 
 void CTaskGfx::FollowWindowSize()
 {
@@ -60,6 +79,7 @@ void CTaskGfx::Stop()
 {
     myAnimationTimer.Pause();
     GetGfxScene()->Release();
+    if (theScreenHolder == this) theScreenHolder = nullptr;
 }
 
 } // namespace kest

@@ -37,6 +37,14 @@ public:
     const CTimer& GetAnimationTimer() const { return myAnimationTimer; }
 
 protected:
+    // One graphics task draws at a time. The renderer's Init asks first:
+    // false, with an error line that names who, while another one holds the
+    // screen; the refused task then sets up nothing, and its Update and Stop
+    // leave the running one alone. Its Stop (this class's) or its end lets
+    // go of the screen.
+    bool TakeScreen(const char* who);
+    bool HoldsScreen() const;
+
     // ScreenRect takes the window's size now (the window usually exists
     // already: its first size went out before the graphics task) and from
     // every later resize; Stop of the renderer's task removes the record.

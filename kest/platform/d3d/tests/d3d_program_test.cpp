@@ -185,8 +185,9 @@ TEST_F(D3DProgramTest, OneSpriteSceneLooksTheSameThroughBothRenderersAndAfterARe
 }
 
 // Screenshots of the Direct3D task are its 1024 x 768 back buffer, the game
-// on paper; each bad request gets one error answer and writes nothing, and
-// a frame the program does not live to draw is reported at its end.
+// on paper; each bad request gets one error answer and writes nothing, a
+// frame the program does not live to draw is reported at its end, and a
+// second graphics task does not start.
 TEST_F(D3DProgramTest, TheFullProgramSavesTheFramesItsScriptAsksForAndRefusesBadRequests)
 {
     std::string script = ShippedScript();
@@ -206,6 +207,11 @@ TEST_F(D3DProgramTest, TheFullProgramSavesTheFramesItsScriptAsksForAndRefusesBad
         "Gfx::SaveScreenshot( \"x.png.sh\" )",
         "Gfx::SaveShot( \"x.png\" )",
     };
+    // A second graphics task, started and stopped before the game, neither
+    // draws nor takes the first one's factory and screen with it.
+    const std::string::size_type game = script.find("starttask( quillo");
+    ASSERT_NE(game, std::string::npos);
+    script.insert(game, "starttask( gfx, Gfx2, 20 )\nstoptask( Gfx2 )\n");
     script = "setframetime( 17 )\n" + script + "\nGfx::SaveScreenshot( \"level.png\", 120 )\n";
     for (const std::string& line : bad) script += line + "\n";
     script += "Gfx::SaveScreenshot( \"never.png\", 4000000000 )\n";
@@ -222,6 +228,10 @@ TEST_F(D3DProgramTest, TheFullProgramSavesTheFramesItsScriptAsksForAndRefusesBad
     EXPECT_EQ(Count(log, "CScreenshots::Save()"), 1);
     EXPECT_EQ(Count(log, "<!> CTaskGfxD3D::ExecuteCommand(): "), static_cast<int>(bad.size()));
     EXPECT_EQ(Count(log, "never.png is not saved: frame 4000000000 was not drawn"), 1);
+    EXPECT_EQ(Count(log, "CTaskGfxD3D::Init() - another graphics task is drawing"), 1);
+    EXPECT_EQ(Count(log, "no GFXFactory"), 0);
+    EXPECT_EQ(Count(log, "Creating Direct3D device [OK]"), 1);
+    EXPECT_EQ(Count(log, "GfxShutDown complete"), 1);
     EXPECT_FALSE(Exists(outside));
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());

@@ -388,4 +388,38 @@ TEST_F(TaskGfxD3DTest, SaveScreenshotRefusesBadLinesWithAnErrorEach)
     EXPECT_EQ(log.Count("the graphics task has stopped", kest::LOG_ERROR), 2);  // the queue's line and the answer
 }
 
+// One graphics task draws at a time: a second one refuses to start, and
+// stopping it leaves the first one's factory, screen and scene alone.
+TEST_F(TaskGfxD3DTest, ASecondGraphicsTaskDoesNotStartWhileOneDraws)
+{
+    kest::CTaskGfxD3D first;
+    ASSERT_TRUE(first.Init());
+    kest::CGfxFactory* factory = kest::Gfx::GetGfxFactory();
+    CLogCapture log;
+    {
+        kest::CTaskGfxD3D second;
+        EXPECT_FALSE(second.Init());
+        EXPECT_EQ(log.Count("CTaskGfxD3D::Init() - another graphics task is drawing: this one does not start",
+                            kest::LOG_ERROR),
+                  1);
+        EXPECT_EQ(log.Count("Creating Direct3D device"), 0);
+        EXPECT_TRUE(second.ExecuteCommand("SaveScreenshot( \"second.png\" )"));
+        EXPECT_EQ(log.Count("CTaskGfxD3D::ExecuteCommand() - the task did not start", kest::LOG_ERROR), 1);
+        second.Update();
+        second.Stop();
+    }
+    EXPECT_EQ(scene.released, 0);
+    EXPECT_EQ(kest::Gfx::GetGfxFactory(), factory);
+    EXPECT_EQ(kest::ScreenSurface, static_cast<kest::IPixel*>(first.GetScreen()));
+    EXPECT_EQ(log.Count("GfxShutDown complete"), 0);
+    Pass(first);
+    EXPECT_EQ(scene.frames, 1);
+    first.Stop();
+
+    // Once it has stopped, the next one starts.
+    kest::CTaskGfxD3D next;
+    EXPECT_TRUE(next.Init());
+    next.Stop();
+}
+
 } // namespace

@@ -114,6 +114,17 @@ TEST(TaskGfxOpenGLTest, LifeCycleAndFrameLimiter)
     EXPECT_EQ(log.Count("Recreating OpenGL device"), 2);
     EXPECT_EQ(log.Count("Creating OpenGL device"), 0);
 
+    // A second graphics task does not start, and its stop leaves this one
+    // alone.
+    {
+        kest::CTaskGfxOpenGL second;
+        EXPECT_FALSE(second.Init());
+        second.Stop();
+    }
+    EXPECT_EQ(log.Count("CTaskGfxOpenGL::Init() - another graphics task is drawing", kest::LOG_ERROR), 1);
+    EXPECT_EQ(kest::ScreenSurface, static_cast<kest::IPixel*>(task.GetScreen()));
+    EXPECT_EQ(scene.released, 0);
+
     task.Stop();
     EXPECT_EQ(scene.released, 1);
     EXPECT_EQ(kest::Gfx::GetGfxFactory(), nullptr);
