@@ -43,6 +43,15 @@ bool CTaskFactory::StartTask(const std::string& typeName, const std::string& nam
     }
     task->SetPriority(priority);
     task->SetName(name);
+    // A stopped task gives its name up to the new one (lines for the name
+    // reach the task that runs); it is kept until the factory goes, since
+    // the kernel may still list it.
+    const InstanceMap::iterator stopped = myInstances.find(name);
+    if (stopped != myInstances.end() && stopped->second->IsDead())
+    {
+        myShadowed.push_back(stopped->second);
+        myInstances.erase(stopped);
+    }
     // A taken name keeps its first task; this one still runs, unreachable by name.
     if (!myInstances.emplace(name, task).second)
     {

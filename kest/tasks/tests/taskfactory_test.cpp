@@ -194,6 +194,23 @@ TEST_F(TaskFactoryTest, TakenNameKeepsItsTaskAndPurgeFreesDeadNames)
     delete task;
 }
 
+// Stop, then start again under the same name, as a console line may: the
+// name goes to the new task at once, and its lines reach it.
+TEST_F(TaskFactoryTest, AStoppedTaskGivesItsNameToTheNextOne)
+{
+    ASSERT_TRUE(factory->StartTask("probe", "P", 1));
+    factory->StopTask("P");
+    *kest::CLog::GetSingletonPtr() << std::endl;
+    Lines();
+    ASSERT_TRUE(factory->StartTask("probe", "P", 2));
+    ASSERT_NE(factory->FindTask("P"), nullptr);
+    EXPECT_EQ(factory->FindTask("P")->GetPriority(), 2);
+    EXPECT_FALSE(factory->FindTask("P")->IsDead());
+    EXPECT_TRUE(Lines().empty());  // no warning about a taken name
+    CKernel::GetSingletonPtr()->Update();
+    EXPECT_EQ(CKernel::GetSingletonPtr()->GetRunningTasks().size(), 1u);  // the stopped one is gone
+}
+
 TEST_F(TaskFactoryTest, TaskUnderATakenNameCanBeHandedOverToo)
 {
     ASSERT_TRUE(factory->StartTask("probe", "P", 1));
