@@ -1,7 +1,8 @@
-// A recorded solution replays in the real program and looks the same every
+// A recorded solution replays in the real programs and looks the same every
 // time: the shipped start-up script, with the clock moved on 17 ms a pass
 // (setframetime), plays the solution from a start-up line and saves two
-// drawn frames; two program starts give the same pictures pixel for pixel.
+// drawn frames; two program starts give the same pictures pixel for pixel,
+// through the OpenGL renderer and through the full build's Direct3D one.
 // The early frame comes before the first stroke lands, the late one after
 // the last stroke with the ball on its way and before the level end, so the
 // two differ.
@@ -12,6 +13,7 @@
 #include <lodepng.h>
 
 #include <csignal>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -36,7 +38,16 @@ int DifferentPixels(const SPicture& a, const SPicture& b)
     return n;
 }
 
-class ReplayLookProgramTest : public quillo_test::CGameProgramTest
+// A program and its shipped start-up script.
+struct SProgram
+{
+    const char* path;
+    const char* script;
+};
+
+void PrintTo(const SProgram& program, std::ostream* out) { *out << program.script; }
+
+class ReplayLookProgramTest : public quillo_test::CGameProgramTest, public ::testing::WithParamInterface<SProgram>
 {
 protected:
     // The frames of the solution's actions, in file order.
@@ -55,13 +66,14 @@ protected:
     {
         const std::string earlyName = "early" + std::to_string(run) + ".png";
         const std::string lateName = "late" + std::to_string(run) + ".png";
-        std::string script = "setframetime( 17 )\n" + kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
+        std::string script =
+            "setframetime( 17 )\n" + kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().script);
         // The game's own cursor follows the pointer, which the test run does not hold still.
         script += "\nGame::gameplay_customCursorsInUse = 0\n"
                   "Game::DragNDropFile( \"" + std::string(SOLUTION) + "\" )\n"
                   "Gfx::SaveScreenshot( \"" + earlyName + "\", " + std::to_string(early) + " )\n"
                   "Gfx::SaveScreenshot( \"" + lateName + "\", " + std::to_string(late) + " )\n";
-        ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty()) << "run " << run;
+        ASSERT_FALSE(Start(GetParam().path, script).empty()) << "run " << run;
         const std::string end = "Level end: playback of " + std::string(SOLUTION);
         ASSERT_TRUE(WaitForLog(end, 1, 180)) << "run " << run;
         const std::string saved = "CScreenshots::Save() - frame ";
@@ -89,7 +101,7 @@ protected:
     }
 };
 
-TEST_F(ReplayLookProgramTest, TwoReplaysShowTheSamePicturesAtTheSameFrames)
+TEST_P(ReplayLookProgramTest, TwoReplaysShowTheSamePicturesAtTheSameFrames)
 {
     const std::string source = std::string(QUILLO_SOLUTIONS) + "/" + SOLUTION;
     ASSERT_TRUE(myRun.Copy(source, SOLUTION));
@@ -113,5 +125,12 @@ TEST_F(ReplayLookProgramTest, TwoReplaysShowTheSamePicturesAtTheSameFrames)
     // Strokes were drawn and the ball moved in between.
     EXPECT_GT(DifferentPixels(early1, late1), 2000);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRenderers, ReplayLookProgramTest,
+                         ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt"},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt"}),
+                         [](const ::testing::TestParamInfo<SProgram>& info) {
+                             return std::string(info.index == 0 ? "OpenGL" : "Direct3D");
+                         });
 
 } // namespace
