@@ -51,9 +51,9 @@ void ReadBackBuffer(IDirect3DDevice9* device, std::vector<unsigned char>& pixels
     height = static_cast<int>(desc.Height);
     pixels.resize(static_cast<std::size_t>(desc.Width) * desc.Height * 4);
     unsigned char* out = pixels.data();
+    const unsigned char* bytes = static_cast<const unsigned char*>(locked.pBits);
     for (unsigned y = 0; y < desc.Height; ++y)
     {
-        const unsigned char* bytes = static_cast<const unsigned char*>(locked.pBits);
         const std::uint32_t* row =
             reinterpret_cast<const std::uint32_t*>(bytes + static_cast<std::ptrdiff_t>(y) * locked.Pitch);
         for (unsigned x = 0; x < desc.Width; ++x, out += 4)

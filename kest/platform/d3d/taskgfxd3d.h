@@ -20,6 +20,8 @@
 // that surfaces still use when it stops stay registered, and the next
 // graphics task rebuilds their objects when it starts.
 //
+// It does not start while another graphics task draws (taskgfx.h).
+//
 // Registered as "gfx" by TaskLoad("d3d"). Main thread only.
 #ifndef KEST_PLATFORM_D3D_TASKGFXD3D_H
 #define KEST_PLATFORM_D3D_TASKGFXD3D_H

@@ -19,6 +19,8 @@
 // "screenshots/" (screenshot.h): the frame is drawn in full and read back
 // before it is presented, so the file holds exactly what the window shows.
 //
+// It does not start while another graphics task draws (taskgfx.h).
+//
 // Registered as "gfx" by TaskLoad("opengl"). Main thread only.
 #ifndef KEST_PLATFORM_OPENGL_TASKGFXOPENGL_H
 #define KEST_PLATFORM_OPENGL_TASKGFXOPENGL_H
