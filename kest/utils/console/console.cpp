@@ -268,9 +268,13 @@ std::string CConsole::ExecuteCompoundLine(const std::string& line)
     if (line.compare(0, 2, "//") == 0) return std::string();
 
     if (FindOutsideQuotes(";", line) != npos) {
+        // Blanks around a ";" are not part of a statement: " Gfx::Reset()"
+        // would name the task " Gfx", and a blank tail is no statement.
         std::string result;
-        for (const std::string& statement : SplitOutsideQuotes(CutComment(line), ";"))
-            result += Execute(statement, false) + "\n";
+        for (const std::string& piece : SplitOutsideQuotes(CutComment(line), ";")) {
+            const std::string statement = Trim(piece);
+            if (!statement.empty()) result += Execute(statement, false) + "\n";
+        }
         return result;
     }
     if (FindOutsideQuotes("::", line) != npos) {

@@ -83,7 +83,39 @@ struct LineCase
     const char* result;
 };
 
+// Answers a namespace line with the namespace and the command line it got:
+// "{Gfx}Save( 1 )".
+class CNamespaceConsole : public CConsole
+{
+public:
+    std::string ExecuteInNamespace(const std::string& nameSpace, const std::string& commandLine) override
+    {
+        return "{" + nameSpace + "}" + commandLine;
+    }
+};
+
 } // namespace
+
+TEST_F(ConsoleTest, BlanksAroundSemicolonsDoNotMatter)
+{
+    CNamespaceConsole spaced;
+    spaced.AddCommand("quit", &quit);
+    const LineCase cases[] = {
+        {"quit( ); Gfx::Save( 1 )", "quit()\n{Gfx}Save( 1 )\n"},
+        {"quit( );Gfx::Save( 1 )", "quit()\n{Gfx}Save( 1 )\n"},
+        {"Gfx::A() ;Game::B()", "{Gfx}A()\n{Game}B()\n"},
+        {" \tGfx::A();\t Game::B() ; ", "{Gfx}A()\n{Game}B()\n"},
+        {"quit() ;  ", "quit()\n"},
+        {"quit();\r", "quit()\n"},
+        {" ; ; ", ""},
+        {"Game::A( ) ; Game ::B()", "{Game}A( )\n{Game }B()\n"},  // a namespace is taken as written
+        // blanks and semicolons inside quoted texts stay as they are
+        {"quit( \"a ; b\" ) ;  quit( \" ; \" )", "quit($a ; b)\nquit($ ; )\n"},
+        {"Game::Say( \"x; Gfx::y\" )", "{Game}Say( \"x; Gfx::y\" )"},
+        {"Game::Say( \" x \" ); Gfx::Say( \"; \" )", "{Game}Say( \" x \" )\n{Gfx}Say( \"; \" )\n"},
+    };
+    for (const LineCase& c : cases) EXPECT_EQ(spaced.Execute(c.line), c.result) << c.line;
+}
 
 // Run in order on one console: later lines see the variables set earlier.
 TEST_F(ConsoleTest, LinesYieldTheirResults)
@@ -132,7 +164,7 @@ TEST_F(ConsoleTest, LinesYieldTheirResults)
         {" \t ", ""},
         {"\r", ""},
         {"quit();// bye", "quit()\n"},
-        {"quit(); // bye", "quit()\n\n"},  // the blank statement yields its own line
+        {"quit(); // bye", "quit()\n"},  // a blank tail is no statement
         {"quit() // bye", "quit()"},
         {"  // quit", ""},
         {"f(\"http://x\")", "f($http://x)"},
