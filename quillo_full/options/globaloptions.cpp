@@ -47,8 +47,12 @@ void LoadUserFile(T& record, const COptionFiles& files)
     const std::string file = kest::FindUserFile(files.userFile);
     if (file != files.userFile)
         kest::XmlPlayerFileToValue(record, file);
-    else
+    else if (CanOpenForReading(file))
         kest::XmlFileToValue(record, file, files.rootName);
+    else
+        // The first start: the player has none yet, and gets it at exit.
+        kest::CLog::GetSingletonPtr()->Debug() << "CGlobalOptions::Reload() - no " << files.userFile
+                                               << " of the player yet, the defaults hold" << std::endl;
 }
 
 template <typename T>

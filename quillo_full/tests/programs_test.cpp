@@ -289,7 +289,7 @@ TEST_F(ProgramsTest, OptionsAreWrittenOnTheFirstStartAndReadBackOnTheNext)
         EXPECT_EQ(run.exitCode, 0);
         Strings expected = {OPTION_LINES[0], OPTION_LINES[1]};
         for (const std::string& name : names)
-            expected.push_back("<!> Unable to open xml-file: data/dev/" + name);
+            expected.push_back("(d) CGlobalOptions::Reload() - no data/dev/" + name + " of the player yet, the defaults hold");
         expected.insert(expected.end(), OPTION_LINES.begin() + 2, OPTION_LINES.end());
         Strings optionLines;
         for (const std::string& line : run.log)

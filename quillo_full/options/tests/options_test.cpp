@@ -82,11 +82,12 @@ TEST_F(OptionsTest, FirstStartWritesTheDefaultFilesWithTheBuiltInValues)
 
     EXPECT_EQ(log.Texts(),
               (Strings{"Reloading CGlobalOptions\n", "  game fullscreen: 1\n",
-                       "Unable to open xml-file: data/dev/debugoptions.xml\n",
-                       "Unable to open xml-file: data/dev/gameplayoptions.xml\n",
-                       "Unable to open xml-file: data/dev/gameoptions.xml\n",
+                       "CGlobalOptions::Reload() - no data/dev/debugoptions.xml of the player yet, the defaults hold\n",
+                       "CGlobalOptions::Reload() - no data/dev/gameplayoptions.xml of the player yet, the defaults hold\n",
+                       "CGlobalOptions::Reload() - no data/dev/gameoptions.xml of the player yet, the defaults hold\n",
                        "  game fullscreen: 1\n", "Reloading CGlobalOptions done\n"}));
-    EXPECT_EQ(log.Count("Unable to open xml-file", kest::LOG_ERROR), 3);
+    // The first start is no error.
+    EXPECT_EQ(log.Count("", kest::LOG_ERROR) + log.Count("", kest::LOG_WARNING), 0);
 
     EXPECT_EQ(Elements("data/dev/default_debugoptions.xml"),
               (Strings{"runningDebug=0", "physicsShowWireframeCollisions=0",
@@ -241,7 +242,7 @@ TEST_F(OptionsTest, WithoutTheDevFolderNoDefaultFileIsMade)
     kest_test::CLogCapture log;
     CGlobalOptions::GetSingletonPtr();
     EXPECT_FALSE(std::filesystem::exists("data"));
-    EXPECT_EQ(log.Count("", kest::LOG_ERROR), 3);  // the three user files only
+    EXPECT_EQ(log.Count("", kest::LOG_ERROR), 0);  // no default file to make is no error either
     CGlobalOptions::ShutDown();
     EXPECT_TRUE(std::filesystem::exists(UserFile("gameplayoptions.xml")));
 }
