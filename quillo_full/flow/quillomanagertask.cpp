@@ -18,6 +18,7 @@
 #include "quillo_full/locale/locale.h"
 #include "quillo_full/progress/solutionmanager.h"
 #include "quillo_full/progress/solutionrecords.h"
+#include "quillo_full/utils/leveltext.h"
 
 #include <fstream>
 #include <map>
@@ -233,8 +234,13 @@ bool LevelFileReadable(const std::string& file, const char* who)
 {
     std::ifstream in(file.c_str(), std::ios::binary);
     // A folder opens too, but gives nothing to read.
-    if (!file.empty() && in.is_open() && in.peek() != std::ifstream::traits_type::eof()) return true;
-    if (who) kest::CLog::GetSingletonPtr()->Error() << who << " - cannot read the level file: " << file << std::endl;
+    const bool readable = !file.empty() && in.is_open() && in.peek() != std::ifstream::traits_type::eof();
+    in.close();
+    if (readable && IsCompleteLevelFile(file)) return true;
+    if (who)
+        kest::CLog::GetSingletonPtr()->Error()
+            << who << (readable ? " - the level file is cut off or broken: " : " - cannot read the level file: ")
+            << file << std::endl;
     return false;
 }
 

@@ -64,9 +64,9 @@ void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args);
 // levels whose files cannot be read; empty when there is none.
 std::string NextLevelToPlay();
 
-// Whether a level file can be opened and holds something to read. When it
-// cannot and who is given, an error line "<who> - cannot read the level
-// file: <file>".
+// Whether a level file can be opened and holds a whole level document. When
+// it does not and who is given, an error line "<who> - cannot read the level
+// file: <file>" (or "- the level file is cut off or broken: ").
 bool LevelFileReadable(const std::string& file, const char* who = nullptr);
 
 // The dropped-file road for a file named at start (TakeFileToOpen), on the

@@ -8,7 +8,10 @@
 #include "quillo_full/gameplay/gameplay.h"
 #include "quillo_full/playback/playbackplayer.h"
 #include "quillo_full/playback/playbackrecorder.h"
+#include "quillo_full/utils/leveltext.h"
 #include "quillo_full/world/physicstask.h"
+
+#include <memory>
 
 namespace quillo {
 
@@ -36,11 +39,13 @@ public:
     }
     bool StartPlayback(const std::string& solutionFile) override
     {
-        CPlaybackPlayer* player = new CPlaybackPlayer;
+        std::unique_ptr<CPlaybackPlayer> player(new CPlaybackPlayer);
         player->LoadFile(solutionFile);
-        const bool level = !player->GetLevelText().empty();
-        myGameplay.SetPlaybackRecorder(player);
-        return level;
+        // A level cut off in the file would play as a level nobody can finish:
+        // the world is left as it is.
+        if (!IsCompleteLevelText(player->GetLevelText())) return false;
+        myGameplay.SetPlaybackRecorder(player.release());
+        return true;
     }
     void StartRecorder() override { myGameplay.SetPlaybackRecorder(new CPlaybackRecorder); }
     void ExecuteCommand(const std::string& line) override { myGameplay.ExecuteCommand(line); }

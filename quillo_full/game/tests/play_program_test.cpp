@@ -120,6 +120,44 @@ TEST_F(PlayProgramTest, AMissingLevelIsNotPlayedAndReturnInPlayIsNoError)
     EXPECT_EQ(list.find("no_such_level"), std::string::npos) << list;
 }
 
+// A level file or a solution cut off (a copy that broke off) is not played
+// as a level of what came before the cut, which has no ball and never
+// ends: an error line names it and the first level is played.
+TEST_F(PlayProgramTest, ACutOffLevelOrSolutionIsNotPlayed)
+{
+    const std::string level = kest_test::ReadText(std::string(KEST_DATA) + "/levels/first_roll.xml");
+    const std::string solution = kest_test::ReadText(std::string(KEST_SOURCE_DIR) +
+                                                     "/quillo_full/game/tests/data/solutions/first_roll.xml");
+    ASSERT_GT(level.size(), 4000u);
+    ASSERT_GT(solution.size(), 6000u);
+    struct SCase
+    {
+        const char* file;
+        std::string text;
+        const char* error;
+    };
+    const SCase cases[] = {
+        {"cut level.xml", level.substr(0, 3000), "CLevelEditorTask - the level file is cut off or broken: "},
+        {"cut solution.xml", solution.substr(0, 5000), "CQuilloTask - no level in the solution: "},
+    };
+    for (const SCase& c : cases)
+    {
+        const std::string file = myRun.Path(c.file);
+        ASSERT_TRUE(kest_test::WriteText(file, c.text));
+        ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, ShippedScript("autoexec.txt") + "Game::DragNDropFile( \"" + file +
+                                                   "\" )\n")
+                         .empty());
+        EXPECT_TRUE(WaitForLog(c.error + file)) << c.file;
+        CFrame frame;
+        EXPECT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the first level")) << c.file;
+        EXPECT_EQ(Quit(), 0);
+        const kest_test::SProgramResult run = myRun.Result(0);
+        EXPECT_TRUE(run.With("Loaded level: " + file).empty()) << c.file;
+        EXPECT_TRUE(run.With("couldn't find any reference to the ball").empty()) << c.file;
+        EXPECT_EQ(run.With("Loaded level: data/levels/first_roll.xml").size(), 1u) << c.file;
+    }
+}
+
 TEST_F(PlayProgramTest, TheFirstLevelIsPlayedAndTheSecondFollows)
 {
     PlayFirstLevel(QUILLO_OPENGL_PATH, "autoexec.txt");

@@ -1,0 +1,55 @@
+#include "quillo_full/utils/leveltext.h"
+
+#include "kest/utils/xml/xmlparser.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace quillo {
+
+namespace {
+
+// Counts open elements; builds no tree.
+class CLevelShapeHandler : public kest::CXmlHandlerInterface
+{
+public:
+    void StartElement(const std::string& name, const kest::CXmlAttributeMap&) override { Open(name); }
+    void StartElementTexts(const std::string& name, const kest::CXmlAttributeTexts&) override { Open(name); }
+    void EndElement(const std::string&) override
+    {
+        if (myDepth > 0) --myDepth;
+    }
+    bool IsComplete() const { return myRoots == 1 && myDepth == 0 && myRootIsLevel; }
+
+private:
+    void Open(const std::string& name)
+    {
+        if (myDepth++ != 0) return;
+        if (++myRoots == 1) myRootIsLevel = name == "Level";
+    }
+
+    int myDepth = 0;
+    int myRoots = 0;
+    bool myRootIsLevel = false;
+};
+
+} // namespace
+
+bool IsCompleteLevelText(const std::string& text)
+{
+    CLevelShapeHandler handler;
+    kest::CXmlParser parser(&handler);
+    parser.ParseStringData(text);
+    return handler.IsComplete();
+}
+
+bool IsCompleteLevelFile(const std::string& fileName)
+{
+    std::ifstream in(fileName.c_str(), std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return IsCompleteLevelText(text.str());
+}
+
+} // namespace quillo

@@ -1,0 +1,19 @@
+// Whether a level document is whole: one root element "Level" that closes.
+// A level file cut off while it was written or copied reads as a level of
+// whatever came before the cut (often no ball at all), which nobody can
+// solve, so such a file is refused as an unreadable one.
+#ifndef QUILLO_UTILS_LEVELTEXT_H
+#define QUILLO_UTILS_LEVELTEXT_H
+
+#include <string>
+
+namespace quillo {
+
+bool IsCompleteLevelText(const std::string& text);
+
+// The same for a file; false when it cannot be read. No log line.
+bool IsCompleteLevelFile(const std::string& fileName);
+
+} // namespace quillo
+
+#endif
