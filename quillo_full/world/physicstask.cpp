@@ -30,6 +30,18 @@ bool IsSoundPlacement(const CVector2<float>& position, float angle)
            std::fabs(position.y) <= kest::physics::MAX_COORDINATE;
 }
 
+// At most count of the points, spread evenly over them with the first and
+// the last kept: a long stroke keeps its whole length within the shapes one
+// body may hold, rather than being solid only up to where they ran out.
+std::vector<CVector2<float> > SpreadPoints(const std::vector<CVector2<float> >& points, size_t count)
+{
+    if (points.size() <= count || count < 2) return points;
+    std::vector<CVector2<float> > kept;
+    kept.reserve(count);
+    for (size_t i = 0; i < count; ++i) kept.push_back(points[i * (points.size() - 1) / (count - 1)]);
+    return kept;
+}
+
 } // namespace
 
 bool IsEditorModeSet() { return theEditorMode; }
@@ -393,6 +405,8 @@ std::vector<CShapeDef> CPhysicsTask::CPhysicsTaskImpl::MakeLineShapes(std::vecto
 {
     std::vector<CShapeDef> boxes;
     if (points.size() < 2) return boxes;
+    const size_t maxShapes = static_cast<size_t>(MAX_SHAPES);
+    points = SpreadPoints(points, close ? maxShapes : maxShapes + 1);
     if (close) points.push_back(points.front());
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         CShapeDef box;
@@ -401,10 +415,6 @@ std::vector<CShapeDef> CPhysicsTask::CPhysicsTaskImpl::MakeLineShapes(std::vecto
         box.density = density;
         box.restitution = myOptions.defaultRestitution;
         boxes.push_back(box);
-        if (boxes.size() == static_cast<size_t>(MAX_SHAPES)) {
-            Log().Error() << "CreatePolygonLineShape() - too many polygons for one body" << std::endl;
-            break;
-        }
     }
     return boxes;
 }
@@ -415,6 +425,8 @@ std::vector<CShapeDef> CPhysicsTask::CPhysicsTaskImpl::MakePolygonShapes(std::ve
     if (myOptions.useOnlyLineMethod) return MakeLineShapes(outline, friction, density, true);
     std::vector<CShapeDef> shapes;
     if (outline.empty()) return shapes;
+    // The triangulator takes so many points, the closing one among them.
+    outline = SpreadPoints(outline, static_cast<size_t>(HGRD_MaxPoints) - 1);
     outline.push_back(outline.front());
     const HGRD_TriangleData triangles = TriangulateOutline(outline);
     if (triangles.myCount <= 0) {

@@ -2,6 +2,7 @@
 
 #include "quillo_full/world/bodyqueries.h"
 
+#include <algorithm>
 #include <cmath>
 
 using quillo::GetBridge;
@@ -110,16 +111,22 @@ TEST_F(WorldTest, DrawnObjectsGoToTheBallTrackerOutsideTheEditorAndOntoPins)
     EXPECT_EQ(joints + 1, World().GetJointCount()) << "far from the pin";
 }
 
-TEST_F(WorldTest, LinesOfMoreThan64SegmentsStopAt64Boxes)
+// A long stroke is solid over its whole length: the 64 boxes a body may
+// hold are spread over it, with no error line for the player's scribble.
+TEST_F(WorldTest, LinesOfMoreThan64SegmentsSpreadTheir64BoxesOverTheWholeLine)
 {
-    for (int points : {65, 66}) {
+    for (int points : {65, 66, 300}) {
         Points line;
         for (int i = 0; i < points; ++i) line.push_back(CVector2<float>(0.1f * i, 0.03f * (i % 2)));
         kest_test::CLogCapture log;
         b2Body* body = myTask->AddLineObject(CVector2<float>(0, 0), 0, line, 3, false, false);
         ASSERT_NE(nullptr, body);
         EXPECT_EQ(64, FixtureCount(body)) << points;
-        EXPECT_TRUE(log.Has("CreatePolygonLineShape() - too many polygons for one body", kest::LOG_ERROR));
+        float right = -1e9f;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+            right = std::max(right, f->GetAABB(0).upperBound.x);
+        EXPECT_GT(right, 0.1f * (points - 1) - 0.05f) << points;
+        EXPECT_EQ(log.Count("", kest::LOG_ERROR) + log.Count("", kest::LOG_WARNING), 0) << points;
     }
     // The triangulator sees the first 64 points of a 70-point outline.
     const HGRD_TriangleData triangles = quillo::TriangulateOutline(Ring(2, 70));
