@@ -321,11 +321,19 @@ b2Body* CreateCheckedBody(b2World* world, b2BodyDef def, const std::vector<CShap
         accepted.push_back(&fixtures[i]);
         if (fixtures[i].density > 0) dynamic = true;
     }
+    // A small shape far from the body's centre (the first piece of a long
+    // stroke) cannot come first, but is sound once the others carry the
+    // body's turning: it is tried again after them.
     std::vector<bool> massOk = kest::physics::CheckMassUpdates(accepted, dynamic);
+    std::vector<const b2FixtureDef*> ordered;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < accepted.size(); ++i)
+            if (massOk[i] == (pass == 0)) ordered.push_back(accepted[i]);
+    if (ordered != accepted) massOk = kest::physics::CheckMassUpdates(ordered, dynamic);
     std::vector<const b2FixtureDef*> sound;
-    for (size_t i = 0; i < accepted.size(); ++i) {
+    for (size_t i = 0; i < ordered.size(); ++i) {
         if (massOk[i])
-            sound.push_back(accepted[i]);
+            sound.push_back(ordered[i]);
         else
             Log().Warning() << caller << " - a shape skipped: too small to turn so far from the body's centre"
                             << std::endl;

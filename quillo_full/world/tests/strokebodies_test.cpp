@@ -135,6 +135,19 @@ TEST_F(WorldTest, LinesOfMoreThan64SegmentsSpreadTheir64BoxesOverTheWholeLine)
         for (int k = 0; k < 3; ++k) EXPECT_LT(triangles.myTriangles[t][k], 64);
 }
 
+// The first piece of a long stroke, short and far from the body's centre,
+// is kept: it follows the pieces that carry the body's turning.
+TEST_F(WorldTest, AShortFirstPieceFarFromTheCentreIsKept)
+{
+    const Points line = {{-20, 0}, {-19.99f, 0}, {-10, 0.5f}, {0, 0}, {10, 0.5f}, {20, 0}};
+    kest_test::CLogCapture log;
+    b2Body* body = myTask->AddLineObject(CVector2<float>(0, 0), 0, line, 3, false, false);
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ(5, FixtureCount(body));
+    EXPECT_FALSE(log.Has("too small to turn"));
+    EXPECT_GT(body->GetInertia(), 0);
+}
+
 TEST_F(WorldTest, RopePiecesAreChordsOfTheirLength)
 {
     struct Case
