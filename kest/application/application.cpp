@@ -4,6 +4,7 @@
 #include "kest/application/commandfactory.h"
 #include "kest/application/consolebridge.h"
 #include "kest/tasks/kernel.h"
+#include "kest/tasks/taskfactory.h"
 #include "kest/utils/log/log.h"
 
 namespace kest {
@@ -53,12 +54,26 @@ CApplication::CApplication(const std::vector<std::string>& args, const std::stri
 
 CApplication::~CApplication()
 {
+    // A host that drove the loop with Update gets the same end as Run.
+    StopRemainingTasks();
     CKernel::Delete();
     myKernel = nullptr;
     CApplicationFactory::Delete();
 }
 
-int CApplication::Run() { return myKernel->Run(); }
+int CApplication::Run()
+{
+    const int code = myKernel->Run();
+    // Before the program saves its settings and goes: a task paused when the
+    // loop ended still has its shut-down to run.
+    StopRemainingTasks();
+    return code;
+}
+
+void CApplication::StopRemainingTasks()
+{
+    if (CTaskFactory::Exists()) CTaskFactory::GetSingletonPtr()->StopRemainingTasks();
+}
 
 bool CApplication::Update() { return myKernel->Update(); }
 

@@ -1,9 +1,10 @@
 // The program's outermost frame. CApplication picks the start-up script, runs
 // it on the main console and then runs the kernel's main loop until no task
 // is left; everything the program does after start-up is done by the tasks
-// the script starts. Its destructor tears down the kernel, then the
-// application factory with the main console and the log; the task factory,
-// its tasks and the other singletons live until the process ends.
+// the script starts. Tasks still paused then (by pausetask, say) are stopped
+// too, so none misses its shut-down. Its destructor tears down the kernel,
+// then the application factory with the main console and the log; the task
+// factory, its tasks and the other singletons live until the process ends.
 //
 // CApplicationFactory owns the main console (a CConsoleBridge with the
 // "basic" command library), makes further consoles for tasks that keep
@@ -71,7 +72,9 @@ public:
     CApplication(const std::vector<std::string>& args, const std::string& defaultScript);
     ~CApplication();
 
-    // The main loop until no task is left; 0.
+    // The main loop until no task is left, then the shut-down of the tasks
+    // the task factory started that are still paused (the loop's quit stops
+    // only running ones); the kernel's exit code.
     int Run();
     // One pass, for a host that drives the loop; false once no task is left.
     bool Update();
@@ -81,6 +84,8 @@ public:
 private:
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
+
+    static void StopRemainingTasks();
 
     CKernel* myKernel;  // the singleton; deleted through its accessor
     std::string myScriptName;

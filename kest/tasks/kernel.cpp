@@ -284,18 +284,30 @@ void CKernel::PauseFocusTasks()
     // Pause hooks may destroy tasks of the list; walk a copy and pause only
     // what is still listed.
     const std::vector<CTask*> toPause(myFocusPaused.begin(), myFocusPaused.end());
+    LogFocusTasks("CKernel::PauseFocusTasks() - the window lost the focus, pausing:", toPause);
     for (CTask* task : toPause)
         if (Contains(myFocusPaused, task)) PauseTask(task);
 }
 
 void CKernel::ResumeFocusTasks()
 {
+    LogFocusTasks("CKernel::ResumeFocusTasks() - resuming:",
+                  std::vector<CTask*>(myFocusPaused.begin(), myFocusPaused.end()));
     while (!myFocusPaused.empty())
     {
         CTask* task = myFocusPaused.front();
         myFocusPaused.pop_front();
         ResumeTask(task);
     }
+}
+
+void CKernel::LogFocusTasks(const char* what, const std::vector<CTask*>& tasks)
+{
+    if (tasks.empty()) return;
+    CLog& log = CLog::GetSingletonPtr()->Debug();
+    log << what;
+    for (CTask* task : tasks) log << " " << task->GetName();
+    log << std::endl;
 }
 
 bool CKernel::HasFocus() const { return myFocusHandler && myFocusHandler->HasFocus(); }

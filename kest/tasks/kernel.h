@@ -122,6 +122,9 @@ private:
     friend class CStaticSingleton<CKernel>;
     friend class CTask;
 
+    // A debug line with the names: the log tells when the game paused.
+    static void LogFocusTasks(const char* what, const std::vector<CTask*>& tasks);
+
     CKernel();
     CKernel(const CKernel&) = delete;
     CKernel& operator=(const CKernel&) = delete;

@@ -102,6 +102,24 @@ bool CTaskFactory::ExecuteInTask(const std::string& name, const std::string& lin
     return false;
 }
 
+void CTaskFactory::StopRemainingTasks()
+{
+    std::vector<CTask*> alive;
+    for (const InstanceMap::value_type& entry : myInstances)
+        if (!entry.second->IsDead()) alive.push_back(entry.second);
+    for (CTask* task : myShadowed)
+        if (!task->IsDead()) alive.push_back(task);
+    std::stable_sort(alive.begin(), alive.end(), [](CTask* a, CTask* b) { return a->SortsBefore(b); });
+    for (CTask* task : alive)
+    {
+        // An earlier shut-down may have stopped it already.
+        if (task->IsDead()) continue;
+        CLog::GetSingletonPtr()->Debug() << "CTaskFactory::StopRemainingTasks() - stopping " << task->GetName()
+                                         << ", which was not running" << std::endl;
+        CKernel::GetSingletonPtr()->RemoveTask(task);
+    }
+}
+
 CTask* CTaskFactory::FindTask(const std::string& name) const
 {
     InstanceMap::const_iterator it = myInstances.find(name);

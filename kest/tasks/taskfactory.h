@@ -63,6 +63,12 @@ public:
     // The task of that instance name, dead or alive, or null.
     CTask* FindTask(const std::string& name) const;
 
+    // Program end: stops every task it started that is still alive, in pass
+    // order, as stoptask would. The main loop's quit stops only running
+    // tasks; one paused by pausetask (or parked by a failed start) would
+    // otherwise never run its shut-down, and what it saves there is lost.
+    void StopRemainingTasks();
+
     // Deletes every dead task and frees its name (a deleted task unlinks
     // itself from the kernel).
     void PurgeDeadTasks();

@@ -236,10 +236,12 @@ TEST_F(ProgramsTest, TaskKeepsTheLoopAliveUntilItIsStopped)
                        "( ) CTestLoopTask::Update() - Looper: runs stoptask(Looper)",
                        "( ) CTaskFactory::StopTask() calledCTestLoopTask::Stop() - Looper: after 2 passes"}));
 
-    // A paused task keeps nothing running: the program ends without stopping it.
+    // A paused task keeps nothing running: the program ends, and the task
+    // still gets its shut-down then.
     run = RunScript(TESTTASKS, "starttask( testloop, Looper )\npausetask( Looper )\n");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.With("CTestLoopTask"), Strings{"( ) CTestLoopTask::Pause() - Looper: paused"});
+    EXPECT_EQ(run.With("CTestLoopTask"), (Strings{"( ) CTestLoopTask::Pause() - Looper: paused",
+                                                  "( ) CTestLoopTask::Stop() - Looper: after 0 passes"}));
 }
 
 TEST_F(ProgramsTest, QuitStopsRunningTasksAfterThePass)

@@ -229,3 +229,30 @@ TEST_F(TaskFactoryTest, TaskUnderATakenNameCanBeHandedOverToo)
 }
 
 } // namespace
+
+// The quit of the main loop stops only running tasks; at the program's end
+// the paused ones get their shut-down too, in pass order, once.
+TEST_F(TaskFactoryTest, RemainingPausedTasksAreStoppedOnceInPassOrder)
+{
+    for (const char* name : {"Late", "Running", "Early", "Gone"})
+        ASSERT_TRUE(factory->StartTask("probe", name, name[0] == 'L' ? 5 : name[0] == 'R' ? 3 : 1));
+    factory->PauseTask("Late");
+    factory->PauseTask("Early");
+    factory->StopTask("Gone");
+    CKernel* kernel = CKernel::GetSingletonPtr();
+    kernel->Quit();
+    kernel->Update();
+    EXPECT_TRUE(kernel->GetRunningTasks().empty());
+    EXPECT_FALSE(factory->FindTask("Early")->IsDead());  // the quit left it alone
+    gEvents.clear();
+    *kest::CLog::GetSingletonPtr() << std::endl;
+    Lines();
+
+    factory->StopRemainingTasks();
+    factory->StopRemainingTasks();
+    EXPECT_EQ(gEvents, (Strings{"Early:Stop", "Late:Stop"}));
+    EXPECT_TRUE(factory->FindTask("Late")->IsDead());
+    const std::string debug = std::to_string(kest::LOG_DEBUG) + ":CTaskFactory::StopRemainingTasks() - ";
+    EXPECT_EQ(Lines(), (Strings{debug + "stopping Early, which was not running\n",
+                                debug + "stopping Late, which was not running\n"}));
+}

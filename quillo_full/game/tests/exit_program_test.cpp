@@ -7,6 +7,8 @@
 #include "quillo_full/flow/tests/gameprogram.h"
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -83,6 +85,57 @@ TEST_F(ExitProgramTest, SigtermDuringTheLevelEndLeavesNothingBehind)
         EXPECT_TRUE(WaitForLog("Level end: data/levels/timed.xml")) << Name(c);
         myRun.Signal(SIGTERM);
         ExpectCleanExit(Finish(), Name(c));
+    }
+}
+
+// The game paused when the window closes: by the focus loss (the shipped
+// scripts pause on it) or by a "pausetask( Game )" line. It still shuts down
+// as it does when running: the solution index is written and the graphics
+// go, whether the window is closed from outside without the focus coming
+// back or the program gets SIGTERM.
+struct SPausedExitCase
+{
+    const char* program;
+    bool direct3D;
+    bool byFocusLoss;  // else by pausetask
+    bool bySigterm;    // else by a window manager's close
+};
+
+TEST_F(ExitProgramTest, TheGamePausedWhenTheWindowClosesStillShutsDownAndSavesItsFiles)
+{
+    const SPausedExitCase cases[] = {
+        {QUILLO_OPENGL_PATH, false, true, false},
+        {QUILLO_FULL_PATH, true, true, true},
+        {QUILLO_OPENGL_PATH, false, false, true},
+        {QUILLO_FULL_PATH, true, false, false},
+    };
+    const std::string solutions = myRun.Root() + "/Quillotopia/data/solution_manager.xml";
+    for (const SPausedExitCase& c : cases) {
+        const std::string name = std::string(c.program) + (c.byFocusLoss ? " out of focus" : " paused") +
+                                 (c.bySigterm ? ", SIGTERM" : ", closed");
+        std::remove(solutions.c_str());
+        std::string script = "setfocuslose( 1 )\n" + Script({c.program, c.direct3D, 50}, false);
+        if (!c.byFocusLoss) script += "pausetask( Game )\n";
+        const std::string window = Start(c.program, script);
+        ASSERT_FALSE(window.empty()) << name;
+        if (c.byFocusLoss) {
+            kest_test::Output("xdotool windowfocus --sync " + window + " 2>/dev/null");
+            EXPECT_EQ(std::system((std::string(KEST_WM) + " unfocus").c_str()), 0) << name;
+            ASSERT_TRUE(WaitForLog("CKernel::PauseFocusTasks() - the window lost the focus, pausing: Game"))
+                << name;
+        }
+        if (c.bySigterm)
+            myRun.Signal(SIGTERM);
+        else
+            EXPECT_EQ(std::system((std::string(KEST_WM) + " close " + window).c_str()), 0) << name;
+
+        const kest_test::SProgramResult result = Finish();
+        EXPECT_EQ(result.exitCode, 0) << name;
+        EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << name << ":\n" << result.errors;
+        EXPECT_EQ(result.With("GfxShutDown complete").size(), 1u) << name;
+        EXPECT_EQ(result.With("Unloading fade images").size(), 1u) << name;
+        EXPECT_EQ(result.With("stopping Game, which was not running").size(), c.byFocusLoss ? 0u : 1u) << name;
+        EXPECT_NE(kest_test::ReadText(solutions).find("<SolutionManager"), std::string::npos) << name;
     }
 }
 
