@@ -1,13 +1,64 @@
 #include "quillo_full/options/optionrecords.h"
 
 #include "kest/gfx/renderer/renderglobals.h"
+#include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/camera/camera.h"
 
+#include <string>
+#include <type_traits>
+
 namespace quillo {
 
-// Each key is its field's name; the lists below are the file order.
-#define QUILLO_OPTION(field) kest::XmlSerialize(context, field, #field)
+namespace {
+
+std::string TrimmedText(const std::string& text)
+{
+    const std::string::size_type first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// A value of an option file that does not read leaves the option as it was
+// (the earlier layer's value), with a warning naming the key and the text.
+void ReportBadOption(const char* record, const std::string& key, const std::string& text, const std::string& kept)
+{
+    kest::CLog::GetSingletonPtr()->Warning() << record << "::Serialize() - \"" << TrimmedText(text)
+                                             << "\" is not a value for " << key << ", which stays " << kept
+                                             << std::endl;
+}
+
+template <typename T>
+void SerializeOption(kest::CXmlSerializeContext& context, const char* record, T& field, const char* key)
+{
+    if (!context.IsReading()) {
+        kest::XmlSerialize(context, field, key);
+        return;
+    }
+    const kest::CXmlNode* node = context.NextChild(key);
+    if (!node) return;
+    if constexpr (kest::xml::IsValueType<T>::value) {
+        if (!kest::XmlTextToValue(node->GetContent(), field))
+            ReportBadOption(record, key, node->GetContent(), kest::XmlValueToText(field));
+    } else {
+        static_assert(std::is_same<T, CVector2<float> >::value, "an option is a value or a point");
+        // One attribute per component.
+        for (const char* component : {"x", "y"}) {
+            float read = 0;
+            if (node->HasAttribute(component) && !kest::XmlReadAttribute(node, component, read))
+                ReportBadOption(record, std::string(key) + " " + component,
+                                node->GetAttributeRef(component).ToString(),
+                                kest::XmlValueToText(component[0] == 'x' ? field.x : field.y));
+        }
+        kest::XmlNodeToValue(node, field);
+    }
+}
+
+} // namespace
+
+// Each key is its field's name; the lists below are the file order. Every
+// Serialize names its record for the warnings.
+#define QUILLO_OPTION(field) SerializeOption(context, record, field, #field)
 
 DebugOptions::DebugOptions()
     : runningDebug(false), physicsShowWireframeCollisions(false),
@@ -20,6 +71,7 @@ DebugOptions::DebugOptions()
 
 void DebugOptions::Serialize(kest::CXmlSerializeContext& context)
 {
+    const char* const record = "DebugOptions";
     QUILLO_OPTION(runningDebug);
     QUILLO_OPTION(physicsShowWireframeCollisions);
     QUILLO_OPTION(physicsCollisionsRotateBalls);
@@ -69,6 +121,7 @@ GameplayOptions::GameplayOptions()
 
 void GameplayOptions::Serialize(kest::CXmlSerializeContext& context)
 {
+    const char* const record = "GameplayOptions";
     QUILLO_OPTION(screenWidth);
     QUILLO_OPTION(screenHeight);
     QUILLO_OPTION(userPinMaxWidths);
@@ -144,6 +197,7 @@ GameOptions::GameOptions()
 
 void GameOptions::Serialize(kest::CXmlSerializeContext& context)
 {
+    const char* const record = "GameOptions";
     if (context.IsWriting()) SyncFullscreen();
     QUILLO_OPTION(fullscreen);
     QUILLO_OPTION(resolution);

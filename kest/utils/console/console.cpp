@@ -379,4 +379,10 @@ std::string CConsole::MakeKey(const std::string& name) const
     return myCaseSensitive ? name : ToUpper(name);
 }
 
+void varref::ReportUnreadText(const std::string& name, const std::string& text, const std::string& kept)
+{
+    CLog::GetSingletonPtr()->Warning() << "CVarRef::SetFromString() - \"" << text << "\" is not a value for " << name
+                                       << ", which stays " << kept << std::endl;
+}
+
 } // namespace kest

@@ -3,7 +3,8 @@
 // points to (CVarRefEmpty<T> owns its own value instead); whoever holds the
 // reference owns it, the console for registered ones.
 // Text is read with stream rules into a temporary, so a failed read leaves
-// the variable as it was; values are written with the default output format.
+// the variable as it was, with a warning that names the variable and the
+// text; values are written with the default output format.
 #ifndef KEST_UTILS_CONSOLE_VARREF_H
 #define KEST_UTILS_CONSOLE_VARREF_H
 
@@ -45,6 +46,9 @@ bool FromString(const std::string& text, T& value)
         return ReadFromText(text, value);
     }
 }
+
+// The warning of a text that gave the variable no value: it keeps kept.
+void ReportUnreadText(const std::string& name, const std::string& text, const std::string& kept);
 
 template <typename T>
 std::string ToString(const T& value)
@@ -91,7 +95,8 @@ public:
     void SetFromString(const std::string& text) override
     {
         if (this->IsReadOnly() || !myPointer) return;
-        varref::FromString(text, *myPointer);
+        if (!varref::FromString(text, *myPointer))
+            varref::ReportUnreadText(this->GetName(), text, varref::ToString(*myPointer));
     }
     std::string ToString() const override
     {
@@ -148,7 +153,8 @@ public:
     void SetFromString(const std::string& text) override
     {
         if (this->IsReadOnly()) return;
-        varref::FromString(text, myValue);
+        if (!varref::FromString(text, myValue))
+            varref::ReportUnreadText(this->GetName(), text, varref::ToString(myValue));
     }
     std::string ToString() const override { return varref::ToString(myValue); }
 

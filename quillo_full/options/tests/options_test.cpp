@@ -193,6 +193,32 @@ TEST_F(OptionsTest, UserFileOverDefaultFileOverBuiltInValues)
     EXPECT_FALSE(std::filesystem::exists(UserFile("debugoptions.xml")));
 }
 
+// A value that does not read keeps what the layer below gave, and says so.
+TEST_F(OptionsTest, ABadValueKeepsTheEarlierOneWithAWarning)
+{
+    kest_test::WriteText("data/dev/default_gameoptions.xml",
+                         "<GameOptions><resolution>800</resolution></GameOptions>");
+    WriteUserFile("gameoptions.xml", "<GameOptions><resolution>\n  abc\n</resolution>"
+                                     "<musicVolume>0.25</musicVolume><playOffline>yes</playOffline></GameOptions>");
+    WriteUserFile("gameplayoptions.xml",
+                  "<GameplayOptions><ropeExtents x=\"wide\" y=\"0.5\"/><ropeFriction></ropeFriction>"
+                  "</GameplayOptions>");
+    kest_test::CLogCapture log;
+    CGlobalOptions* options = CGlobalOptions::GetSingletonPtr();
+    const quillo::GameplayOptions builtIn;
+    EXPECT_EQ(options->myGame->resolution, 800);
+    EXPECT_FLOAT_EQ(options->myGame->musicVolume, 0.25f);
+    EXPECT_FALSE(options->myGame->playOffline);
+    EXPECT_FLOAT_EQ(options->myGameplay->ropeExtents.x, builtIn.ropeExtents.x);
+    EXPECT_FLOAT_EQ(options->myGameplay->ropeExtents.y, 0.5f);
+    EXPECT_FLOAT_EQ(options->myGameplay->ropeFriction, builtIn.ropeFriction);
+    EXPECT_EQ(log.Texts(kest::LOG_WARNING),
+              (Strings{"GameplayOptions::Serialize() - \"wide\" is not a value for ropeExtents x, which stays 1\n",
+                       "GameplayOptions::Serialize() - \"\" is not a value for ropeFriction, which stays 0.9\n",
+                       "GameOptions::Serialize() - \"abc\" is not a value for resolution, which stays 800\n",
+                       "GameOptions::Serialize() - \"yes\" is not a value for playOffline, which stays 0\n"}));
+}
+
 TEST_F(OptionsTest, AnUnreadableUserFileIsKeptAsideAndWrittenAfresh)
 {
     WriteUserFile("gameoptions.xml", "<GameOptions><musicVolume>0.25</musicVolume>");

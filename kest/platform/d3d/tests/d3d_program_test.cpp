@@ -212,7 +212,10 @@ TEST_F(D3DProgramTest, TheFullProgramSavesTheFramesItsScriptAsksForAndRefusesBad
     const std::string::size_type game = script.find("starttask( quillo");
     ASSERT_NE(game, std::string::npos);
     script.insert(game, "starttask( gfx, Gfx2, 20 )\nstoptask( Gfx2 )\n");
-    script = "setframetime( 17 )\n" + script + "\nGfx::SaveScreenshot( \"level.png\", 120 )\n";
+    // A value the sprite-device switch cannot take leaves it off (else the
+    // frame would hold no ink), and blanks around a ";" do not matter.
+    script = "setframetime( 17 )\n" + script +
+             "\nd3d_use_sprite_device = abc\nsetfocuslose( 1 ) ;  Gfx::SaveScreenshot( \"level.png\", 120 )\n";
     for (const std::string& line : bad) script += line + "\n";
     script += "Gfx::SaveScreenshot( \"never.png\", 4000000000 )\n";
 
@@ -228,6 +231,10 @@ TEST_F(D3DProgramTest, TheFullProgramSavesTheFramesItsScriptAsksForAndRefusesBad
     EXPECT_EQ(Count(log, "CScreenshots::Save()"), 1);
     EXPECT_EQ(Count(log, "<!> CTaskGfxD3D::ExecuteCommand(): "), static_cast<int>(bad.size()));
     EXPECT_EQ(Count(log, "never.png is not saved: frame 4000000000 was not drawn"), 1);
+    EXPECT_EQ(Count(log, "(!) CVarRef::SetFromString() - \"abc\" is not a value for d3d_use_sprite_device, "
+                         "which stays 0"),
+              1);
+    EXPECT_EQ(Count(log, "Sorry the namespace"), 0);
     EXPECT_EQ(Count(log, "CTaskGfxD3D::Init() - another graphics task is drawing"), 1);
     EXPECT_EQ(Count(log, "no GFXFactory"), 0);
     EXPECT_EQ(Count(log, "Creating Direct3D device [OK]"), 1);

@@ -339,7 +339,12 @@ TEST_F(ConsoleTest, RegisteredVariablesReadAndWriteTheProgram)
 
     EXPECT_EQ(console.Execute("count = 7"), "7");
     EXPECT_EQ(count, 7);
-    EXPECT_EQ(console.Execute("count = lots"), "7");  // unreadable: unchanged
+    kest_test::CLogCapture log;
+    EXPECT_EQ(console.Execute("count = lots"), "7");  // unreadable: unchanged, and said so
+    EXPECT_EQ(console.Execute("flag = abc"), "0");
+    EXPECT_EQ(log.Texts(LOG_WARNING),
+              (std::vector<std::string>{"CVarRef::SetFromString() - \"lots\" is not a value for count, which stays 7\n",
+                                        "CVarRef::SetFromString() - \"abc\" is not a value for flag, which stays 0\n"}));
     EXPECT_EQ(console.Execute("COUNT"), "7");
     EXPECT_EQ(console.Execute("scale"), "0.5");
     EXPECT_EQ(console.Execute("flag = 1"), "1");

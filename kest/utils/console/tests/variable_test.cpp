@@ -1,5 +1,7 @@
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/console/varref.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,11 @@
 #include <typeinfo>
 
 using namespace kest;
+
+namespace {
+// Failed reads are logged: the log's file goes into a fresh home.
+const kest_test::CTempHome* const theTempHome = kest_test::TempHome()->AtTearDown(&CLog::Delete);
+} // namespace
 
 TEST(VarRef, BoolReadsOnlyIntegers)
 {
@@ -40,8 +47,9 @@ TEST(VarRef, FloatFormatting)
     }
 }
 
-TEST(VarRef, FailedReadsKeepTheValue)
+TEST(VarRef, FailedReadsKeepTheValueAndSaySo)
 {
+    kest_test::CLogCapture log;
     int i = 5;
     CVarRef<int> ir("i", &i);
     ir.SetFromString("x12");
@@ -69,6 +77,14 @@ TEST(VarRef, FailedReadsKeepTheValue)
     CVarRef<long> lr("l", &l);
     lr.SetFromString("-8000000000");
     EXPECT_EQ(l, -8000000000L);
+
+    const std::string warning = "CVarRef::SetFromString() - ";
+    EXPECT_EQ(log.Texts(LOG_WARNING), (std::vector<std::string>{
+                                          warning + "\"x12\" is not a value for i, which stays 5\n",
+                                          warning + "\"99999999999\" is not a value for i, which stays 5\n",
+                                          warning + "\"abc\" is not a value for f, which stays 1.5\n",
+                                          warning + "\".\" is not a value for u, which stays 3\n",
+                                      }));
 }
 
 TEST(VarRef, StringKeepsTheWholeText)
