@@ -322,9 +322,10 @@ def two_heights():
 
 def mind_the_gap():
     level = Level("Mind the Gap", "Lay a plank over the pit, then set the ball rolling.")
-    frame(level, pit=(6.0, 8.5))
+    # Wide enough that the ball, fast off the slope, cannot jump it.
+    frame(level, pit=(6.0, 10.5))
     shelf_and_slope(level)
-    level.star(11.5, 3.5)
+    level.star(12.8, 3.5)
     return level
 
 

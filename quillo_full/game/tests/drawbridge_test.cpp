@@ -1,7 +1,9 @@
-// The drawbridge of our level "Pin and Rope" in the level world, as the
-// level file builds it: tied up by its rope it stands at the pit's near
-// edge; once the rope is erased, as the player does with the right button,
-// it falls over the pit onto the floor beyond, where the ball can cross.
+// The pits of our levels in the level world, as the level files build them.
+// "Mind the Gap": the ball, fast off the slope, falls into the pit unless a
+// plank lies over it. "Pin and Rope": the drawbridge tied up by its rope
+// stands at the pit's near edge; once the rope is erased, as the player does
+// with the right button, it falls over the pit onto the floor beyond, where
+// the ball can cross.
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include "quillo_full/world/graphicsbridge.h"
@@ -36,6 +38,28 @@ protected:
         return found;
     }
 };
+
+TEST_F(DrawbridgeTest, TheBallCrossesTheGapOnlyOverAPlank)
+{
+    for (bool plank : {false, true}) {
+        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/mind_the_gap.xml");
+        b2Body* ball = myTask->FindBodyById("da_ball");
+        ASSERT_NE(ball, nullptr);
+        // Off its shelf, as the box the player drops sends it.
+        ball->SetLinearVelocity(b2Vec2(4, 0));
+        // The plank the player lays over the pit (x 6 to 10.5).
+        if (plank) {
+            ASSERT_NE(myTask->AddObject(CVector2<float>(8.3f, 4.3f), 0, CVector2<float>(5.8f, 0.18f), 0, false, true,
+                                        {}),
+                      nullptr);
+        }
+        Steps(600);
+        EXPECT_EQ(myTask->IsLevelFinished(), plank) << plank;
+        if (!plank) {
+            EXPECT_GT(ball->GetPosition().y, 5.0f) << "the ball should lie in the pit";
+        }
+    }
+}
 
 TEST_F(DrawbridgeTest, StandsOnItsRopeAndLiesOverThePitOnceTheRopeIsErased)
 {

@@ -98,7 +98,7 @@ protected:
         if (!WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf")) return false;
         if (level == "mind_the_gap") {
             // A plank over the pit first.
-            Mouse(quillo_test::BoxActions(myWindow, 5.44f, 4.13f, 9.13f, 4.31f));
+            Mouse(quillo_test::BoxActions(myWindow, 5.44f, 4.13f, 11.2f, 4.31f));
         } else if (level == "pin_and_rope") {
             // The rope erased where it shows, then the bridge comes down.
             if (!WaitForShot(frame, ShowsTheRope, "the rope of the drawbridge")) return false;
