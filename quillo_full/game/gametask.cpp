@@ -349,7 +349,15 @@ bool CQuilloTask::CQuilloTaskImpl::ExecuteTextCommand(const std::string& line)
 {
     kest::CLog* log = kest::CLog::GetSingletonPtr();
     if (line == "Reset()")
-        ReloadLevel();
+    {
+        // Once its stars are taken (or it is skipped) the level is solved and
+        // its end under way: starting it again would take that back and
+        // leave the level list without it.
+        if (myLevelFinished || myLevelEndTime != 0)
+            log->Debug() << "CQuilloTask - the level is ending, Reset() is not run" << std::endl;
+        else
+            ReloadLevel();
+    }
     else if (line == "LoadNextLevel()")
         FinishLevel();
     else if (line == "SaveLevel()" || line == "LoadLevel()")

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -230,6 +231,33 @@ TEST_F(GameTaskTest, ASolvedLevelEndsAndTheNextLoads)
     Frame(1001);
     EXPECT_EQ(Take(), (Strings{"step", "fade out 1000", "step", "save solution", "fade in 3000", "Menu start"}));
     EXPECT_TRUE(list->IsLevelCompleted(2));
+}
+
+// "Game::Reset()" while the level ends (waiting after its stars, or in the
+// fade) does not take the solved level back: it is completed and the next
+// one loads.
+TEST_F(GameTaskTest, AResetWhileTheLevelEndsLeavesItSolved)
+{
+    for (unsigned wait : {0u, 500u}) {
+        SCOPED_TRACE(wait);
+        quillo::CGlobalOptions::GetSingletonPtr()->myGameplay->waitBeforeLoadingNextLevel = wait;
+        Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");
+        Frame(17);
+        Take();
+        CFakeLevelPlay::Finished() = true;
+        Frame(17);
+        Run("Game::Reset()");
+        EXPECT_EQ(log.Count("CQuilloTask - the level is ending, Reset() is not run\n"), 1);
+        log.Clear();
+        Frame(wait);
+        Frame(1001);
+        Frame(1);
+        const Strings events = Take();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "load data/levels/a.xml"), 0);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "save solution"), 1);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "load data/levels/b.xml"), 1);
+        EXPECT_TRUE(quillo::CQuilloLevelList::GetSingletonPtr()->IsLevelCompleted(1));
+    }
 }
 
 TEST_F(GameTaskTest, ALevelSolvedAsTheGameStopsIsCompletedAllTheSame)
