@@ -178,6 +178,11 @@ CRecognizedShape CShapeRecognizer::Recognize(const CMousePath& path)
 
 CRecognizedShape CShapeRecognizer::Classify()
 {
+    // A line has no area to take the centroid of: its body turns about the
+    // middle of the stroke, not about the screen's corner far away (which
+    // left a short line's only piece too small to turn so far off, and no
+    // body at all).
+    myCentroid = RectMin + 0.5f * (RectMax - RectMin);
     if (myPathPoints.size() < 3) return MakeLineCandidate();
     if (!(ShoelaceSum(myPathPoints) > 0)) {
         std::reverse(myPathPoints.begin(), myPathPoints.end());

@@ -82,6 +82,33 @@ TEST(ShapeRecognition, KindsOfStrokes)
     }
 }
 
+// A line has no area for a centroid: its body turns about the middle of the
+// stroke, its outline around it (not about the screen's corner, which left a
+// short line's one piece too small to turn so far off to make a body).
+TEST(ShapeRecognition, ALineTurnsAboutTheMiddleOfTheStroke)
+{
+    struct Case
+    {
+        const char* what;
+        Pixels corners;
+        CVector2<float> middle;  // pixels
+    };
+    const Case cases[] = {
+        {"a straight line", {{300, 300}, {500, 300}}, {400, 300}},
+        {"a short one", {{300, 300}, {300, 302}}, {300, 301}},
+        {"out and back", {{500, 100}, {600, 100}, {500, 100}}, {550, 100}},
+    };
+    for (const Case& c : cases) {
+        // Drawn without a shake: the points lie on one line, as a mouse moved
+        // straight along a row gives them.
+        const CRecognizedShape line = CShapeRecognizer::Recognize(Drawn(c.corners, 3, false));
+        ASSERT_EQ(CRecognizedShape::LINE, line.kind) << c.what;
+        EXPECT_NEAR((c.middle.x - 512) * PIXEL, line.centre.x, 2 * PIXEL) << c.what;
+        EXPECT_NEAR((c.middle.y - 584) * PIXEL, line.centre.y, 2 * PIXEL) << c.what;
+        for (const CVector2<float>& p : line.outline) EXPECT_LT(p.Length(), 110 * PIXEL) << c.what;
+    }
+}
+
 TEST(ShapeRecognition, ACircleGetsItsDiameterAndARotatedSquareTheAngleOfItsSides)
 {
     const CRecognizedShape circle = Recognize(quillo_test::Circle(CVector2<float>(450, 450), 60));
