@@ -74,17 +74,24 @@ public:
     {
         if (args && args->Size() > 0 && args->IsType(0, kest::CVariable::TYPE_STRING))
             myLevel = args->GetString(0);
-        kest::CLog::GetSingletonPtr()->Warning()
-            << "CLevelEditorTask - no level editor in this build, playing the level: " << myLevel << std::endl;
         return true;
     }
     bool Init() override { return InitWithParameters(nullptr); }
     void Update() override
     {
-        if (myLevel.empty() || !LevelFileReadable(myLevel, "CLevelEditorTask"))
+        // Said only of a level that is played: a broken one gets its error
+        // line instead.
+        kest::CLog* log = kest::CLog::GetSingletonPtr();
+        if (myLevel.empty()) {
+            log->Warning() << "CLevelEditorTask - no level editor in this build, and no level to play" << std::endl;
             SwitchTo(SUBTASK_MENU, std::string());
-        else
+        } else if (!LevelFileReadable(myLevel, "CLevelEditorTask")) {
+            SwitchTo(SUBTASK_MENU, std::string());
+        } else {
+            log->Warning() << "CLevelEditorTask - no level editor in this build, playing the level: " << myLevel
+                           << std::endl;
             SwitchTo(SUBTASK_GAME, myLevel);
+        }
     }
     bool ExecuteCommand(const std::string&) override { return true; }
 

@@ -153,6 +153,7 @@ TEST_F(PlayProgramTest, ACutOffLevelOrSolutionIsNotPlayed)
         EXPECT_EQ(Quit(), 0);
         const kest_test::SProgramResult run = myRun.Result(0);
         EXPECT_TRUE(run.With("Loaded level: " + file).empty()) << c.file;
+        EXPECT_TRUE(run.With("playing the level: " + file).empty()) << c.file;
         EXPECT_TRUE(run.With("couldn't find any reference to the ball").empty()) << c.file;
         EXPECT_EQ(run.With("Loaded level: data/levels/first_roll.xml").size(), 1u) << c.file;
     }
