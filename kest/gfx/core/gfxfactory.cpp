@@ -100,9 +100,9 @@ void PreloadImage(const std::string& fileName)
 
 void UnloadImage(const std::string& fileName)
 {
-    CGfxFactory* factory =
-        FactoryOrWarn("Gfx::UnloadImage() - no GFXFactory given, cannot unload graphics surface.");
-    if (factory) factory->UnloadImage(fileName);
+    // Without a factory there is nothing to unload: a graphics task that
+    // stops frees its preloaded images with it.
+    if (theFactory) theFactory->UnloadImage(fileName);
 }
 
 void FreeImage(IPixel* surface)

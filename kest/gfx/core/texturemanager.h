@@ -123,6 +123,23 @@ public:
         }
     }
 
+    // Ends every preload: textures held by one alone are freed, those in
+    // use go with their last surface. A graphics task that stops takes its
+    // cache with it; a later unload finds nothing.
+    void UnloadUnused()
+    {
+        for (typename EntryMap::iterator it = myEntries.begin(); it != myEntries.end();) {
+            if (it->second.count > 0) {
+                it->second.keep = false;
+                ++it;
+                continue;
+            }
+            T texture = it->second.texture;
+            it = myEntries.erase(it);
+            R()(texture);
+        }
+    }
+
     // Looks a name up without counting; null when not registered.
     T Find(const std::string& name) const
     {

@@ -364,6 +364,8 @@ void CTaskGfxD3D::Stop()
 
     // As the OpenGL task: textures still in use (sprites held across a
     // restart) keep the manager for the next graphics task.
+    // Preloads a task stopping after this one would unload too late.
+    CD3DTextureManager::GetSingletonPtr()->UnloadUnused();
     const int inUse = CD3DTextureManager::GetSingletonPtr()->CountInUse();
     if (inUse == 0)
         D3D_ShutDownTextureManager();

@@ -208,6 +208,8 @@ void CTaskGfxOpenGL::Stop()
     // task) still share their textures through the manager: it stays for the
     // next graphics task, and is shut down with its report only once nothing
     // uses it.
+    // Preloads a task stopping after this one would unload too late.
+    COpenGLTextureManager::GetSingletonPtr()->UnloadUnused();
     const int inUse = COpenGLTextureManager::GetSingletonPtr()->CountInUse();
     if (inUse == 0)
         OpenGL_ReleaseTextureManager();

@@ -3,7 +3,8 @@
 // after it (the kernel stops tasks by their priority numbers, so a script
 // decides which goes first). Every way ends with code 0, the graphics shut
 // down and, in the sanitizer build, no leak report: surfaces the game still
-// holds when the graphics task has gone are freed all the same.
+// holds when the graphics task has gone are freed all the same, and its
+// preloaded images go with the graphics task without a warning.
 #include "quillo_full/flow/tests/gameprogram.h"
 
 #include <csignal>
@@ -62,6 +63,19 @@ protected:
         EXPECT_EQ(result.errors.find("AddressSanitizer"), std::string::npos) << name << ":\n" << result.errors;
         EXPECT_EQ(result.With("Level end: data/levels/timed.xml").size(), 1u) << name;
         EXPECT_EQ(result.With("GfxShutDown complete").size(), 1u) << name;
+        // The game's preloads go with the graphics task, whichever stops
+        // first, and nothing is reported left over.
+        for (const char* fault : {"no GFXFactory", "unreleased garbage", "doesn't exist"})
+            EXPECT_EQ(result.With(fault).size(), 0u) << name << ": " << fault;
+    }
+
+    // The warning and error lines of the log.
+    static std::string Faults(const kest_test::SProgramResult& result)
+    {
+        std::string faults;
+        for (const std::string& line : result.log)
+            if (line.rfind("(!) ", 0) == 0 || line.rfind("<!> ", 0) == 0) faults += line + "\n";
+        return faults;
     }
 };
 
@@ -136,6 +150,54 @@ TEST_F(ExitProgramTest, TheGamePausedWhenTheWindowClosesStillShutsDownAndSavesIt
         EXPECT_EQ(result.With("Unloading fade images").size(), 1u) << name;
         EXPECT_EQ(result.With("stopping Game, which was not running").size(), c.byFocusLoss ? 0u : 1u) << name;
         EXPECT_NE(kest_test::ReadText(solutions).find("<SolutionManager"), std::string::npos) << name;
+    }
+}
+
+// A quit with the shipped start-up scripts: the window closed from the
+// first level with the focus on it, with the focus lost (the game and the
+// sound paused) and with the game paused by a console line from the start
+// (then stopped after the graphics task). The log has no warning or error line.
+TEST_F(ExitProgramTest, AQuitWithTheShippedScriptsLeavesACleanLog)
+{
+    enum EPause { RUNNING, FOCUS_LOST, PAUSE_TASK };
+    const struct
+    {
+        const char* program;
+        const char* script;
+        EPause pause;
+    } cases[] = {
+        {QUILLO_OPENGL_PATH, "autoexec.txt", RUNNING},
+        {QUILLO_OPENGL_PATH, "autoexec.txt", FOCUS_LOST},
+        {QUILLO_OPENGL_PATH, "autoexec.txt", PAUSE_TASK},
+        {QUILLO_FULL_PATH, "autoexec_d3d.txt", RUNNING},
+        {QUILLO_FULL_PATH, "autoexec_d3d.txt", FOCUS_LOST},
+        {QUILLO_FULL_PATH, "autoexec_d3d.txt", PAUSE_TASK},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.script) + " (" + std::to_string(c.pause) + ")";
+        std::string script = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + c.script);
+        ASSERT_FALSE(script.empty()) << name;
+        if (c.pause == PAUSE_TASK) script += "pausetask( Game )\n";
+        const std::string window = Start(c.program, script);
+        ASSERT_FALSE(window.empty()) << name;
+        // Paused from the start, the game loads no level.
+        if (c.pause != PAUSE_TASK) {
+            ASSERT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml")) << name;
+        }
+        if (c.pause == FOCUS_LOST) {
+            kest_test::Output("xdotool windowfocus --sync " + window + " 2>/dev/null");
+            EXPECT_EQ(std::system((std::string(KEST_WM) + " unfocus").c_str()), 0) << name;
+            ASSERT_TRUE(WaitForLog("the window lost the focus, pausing: Audio Game")) << name;
+        }
+        EXPECT_EQ(std::system((std::string(KEST_WM) + " close " + window).c_str()), 0) << name;
+
+        const kest_test::SProgramResult result = Finish();
+        EXPECT_EQ(result.exitCode, 0) << name;
+        EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << name << ":\n" << result.errors;
+        EXPECT_EQ(result.With("GfxShutDown complete").size(), 1u) << name;
+        EXPECT_EQ(result.With("stopping Game, which was not running").size(), c.pause == PAUSE_TASK ? 1u : 0u)
+            << name;
+        EXPECT_EQ(Faults(result), "") << name;
     }
 }
 

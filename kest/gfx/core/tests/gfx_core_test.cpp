@@ -41,7 +41,7 @@ public:
     CColor<unsigned char> lastColor;
 };
 
-TEST(GfxFrontTest, WithoutFactoryEveryCallWarnsAndGivesTheNullSurface)
+TEST(GfxFrontTest, WithoutFactoryEveryMakingCallWarnsAndGivesTheNullSurface)
 {
     Gfx::SetGfxFactory(nullptr);
     kest_test::CLogCapture log;
@@ -61,7 +61,8 @@ TEST(GfxFrontTest, WithoutFactoryEveryCallWarnsAndGivesTheNullSurface)
     EXPECT_EQ(log.Count("Gfx::NewBuffer() - no GFXFactory given, cannot create graphics surface."), 2);
     EXPECT_EQ(log.Count("Gfx::LoadImage() - no GFXFactory given, cannot create graphics surface."), 1);
     EXPECT_EQ(log.Count("Gfx::PreloadImage() - no GFXFactory given, cannot preload graphics surface."), 1);
-    EXPECT_EQ(log.Count("Gfx::UnloadImage()"), 1);
+    // The preloads went with the last graphics task: nothing to unload.
+    EXPECT_EQ(log.Count("Gfx::UnloadImage()"), 0);
     // Giving back the null surface asks nothing of anybody.
     EXPECT_EQ(log.Count("Gfx::FreeImage()"), 0);
     for (const auto& line : log.lines) EXPECT_EQ(line.second, LOG_WARNING);

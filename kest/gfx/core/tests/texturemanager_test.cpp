@@ -92,6 +92,26 @@ TEST_F(TextureManagerTest, PreloadKeepsTheTextureUntilUnloaded)
     EXPECT_TRUE(M()->GetEntries().empty());
 }
 
+// The graphics task stopping ends every preload at once: each texture is
+// freed once, the unused ones now and a used one with its last surface.
+TEST_F(TextureManagerTest, UnloadUnusedEndsEveryPreload)
+{
+    CFakeTexture* idle = new CFakeTexture{1};
+    CFakeTexture* used = new CFakeTexture{2};
+    CFakeTexture* plain = new CFakeTexture{3};
+    M()->AddNew("idle.png", idle, true);
+    M()->AddNew("used.png", used, true);
+    M()->GetPointer("used.png");
+    M()->AddNew("plain.png", plain, false);
+
+    M()->UnloadUnused();
+    EXPECT_EQ(theFreed, std::set<int>({1}));
+    M()->Release(used);
+    M()->Release(plain);
+    EXPECT_EQ(theFreed, std::set<int>({1, 2, 3}));
+    EXPECT_TRUE(M()->GetEntries().empty());
+}
+
 TEST_F(TextureManagerTest, MistakesAreReportedAndChangeNothing)
 {
     kest_test::CLogCapture log;
