@@ -8,6 +8,7 @@
 
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kest {
@@ -36,11 +37,16 @@ private:
 
 // Reads a T from the front of the text as a stream does ("12 rest" gives 12).
 // False, and value left alone, when nothing reads (a failed stream read would
-// store 0 or a limit). A string reads one word: take the text itself instead.
+// store 0 or a limit) or when an unsigned number is given a minus sign. A string reads one word: take the text itself instead.
 template <typename T>
 bool ReadFromText(const std::string& text, T& value)
 {
     stl::stringstream in(text);
+    // A stream reads "-1" into an unsigned number as its largest value.
+    if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool> &&
+                  !std::is_same_v<T, unsigned char>) {
+        if ((in >> std::ws).peek() == '-') return false;
+    }
     T read{};
     in >> read;
     if (in.fail()) return false;

@@ -202,7 +202,7 @@ TEST_F(OptionsTest, ABadValueKeepsTheEarlierOneWithAWarning)
                                      "<musicVolume>0.25</musicVolume><playOffline>yes</playOffline></GameOptions>");
     WriteUserFile("gameplayoptions.xml",
                   "<GameplayOptions><ropeExtents x=\"wide\" y=\"0.5\"/><ropeFriction></ropeFriction>"
-                  "</GameplayOptions>");
+                  "<touchpadDoubleClickTime>-1</touchpadDoubleClickTime></GameplayOptions>");
     kest_test::CLogCapture log;
     CGlobalOptions* options = CGlobalOptions::GetSingletonPtr();
     const quillo::GameplayOptions builtIn;
@@ -212,8 +212,10 @@ TEST_F(OptionsTest, ABadValueKeepsTheEarlierOneWithAWarning)
     EXPECT_FLOAT_EQ(options->myGameplay->ropeExtents.x, builtIn.ropeExtents.x);
     EXPECT_FLOAT_EQ(options->myGameplay->ropeExtents.y, 0.5f);
     EXPECT_FLOAT_EQ(options->myGameplay->ropeFriction, builtIn.ropeFriction);
+    EXPECT_EQ(options->myGameplay->touchpadDoubleClickTime, builtIn.touchpadDoubleClickTime);
     EXPECT_EQ(log.Texts(kest::LOG_WARNING),
-              (Strings{"GameplayOptions::Serialize() - \"wide\" is not a value for ropeExtents x, which stays 1\n",
+              (Strings{"GameplayOptions::Serialize() - \"-1\" is not a value for touchpadDoubleClickTime, which stays 750\n",
+                       "GameplayOptions::Serialize() - \"wide\" is not a value for ropeExtents x, which stays 1\n",
                        "GameplayOptions::Serialize() - \"\" is not a value for ropeFriction, which stays 0.9\n",
                        "GameOptions::Serialize() - \"abc\" is not a value for resolution, which stays 800\n",
                        "GameOptions::Serialize() - \"yes\" is not a value for playOffline, which stays 0\n"}));

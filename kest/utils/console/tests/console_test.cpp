@@ -331,8 +331,10 @@ TEST_F(ConsoleTest, RegisteredVariablesReadAndWriteTheProgram)
     int count = 3;
     float scale = 0.5f;
     bool flag = false;
+    unsigned int time = 750;
     const int fixed = 9;
     console.RegisterVariable("count", &count);
+    console.RegisterVariable("time", &time);
     console.RegisterVariable("scale", &scale);
     console.RegisterVariable("flag", &flag);
     console.RegisterVariable("fixed", &fixed);
@@ -342,9 +344,11 @@ TEST_F(ConsoleTest, RegisteredVariablesReadAndWriteTheProgram)
     kest_test::CLogCapture log;
     EXPECT_EQ(console.Execute("count = lots"), "7");  // unreadable: unchanged, and said so
     EXPECT_EQ(console.Execute("flag = abc"), "0");
+    EXPECT_EQ(console.Execute("time = -1"), "750");
     EXPECT_EQ(log.Texts(LOG_WARNING),
               (std::vector<std::string>{"CVarRef::SetFromString() - \"lots\" is not a value for count, which stays 7\n",
-                                        "CVarRef::SetFromString() - \"abc\" is not a value for flag, which stays 0\n"}));
+                                        "CVarRef::SetFromString() - \"abc\" is not a value for flag, which stays 0\n",
+                                        "CVarRef::SetFromString() - \"-1\" is not a value for time, which stays 750\n"}));
     EXPECT_EQ(console.Execute("COUNT"), "7");
     EXPECT_EQ(console.Execute("scale"), "0.5");
     EXPECT_EQ(console.Execute("flag = 1"), "1");

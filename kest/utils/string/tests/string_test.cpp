@@ -100,6 +100,18 @@ TEST(ReadFromText, ReadsTheFrontAndKeepsTheValueWhenNothingReads)
     double real = 0;
     EXPECT_TRUE(ReadFromText(" -2.5e1", real));
     EXPECT_EQ(real, -25.0);
+    // A negative number is no unsigned value (the stream would wrap it).
+    unsigned int count = 7;
+    unsigned long long big = 7;
+    for (const char* text : {"-1", " -5", "-0", "\t-99999999999"})
+    {
+        EXPECT_FALSE(ReadFromText(text, count)) << text;
+        EXPECT_FALSE(ReadFromText(text, big)) << text;
+    }
+    EXPECT_EQ(count, 7u);
+    EXPECT_EQ(big, 7u);
+    EXPECT_TRUE(ReadFromText(" 4294967295", count));
+    EXPECT_EQ(count, 4294967295u);
 }
 
 TEST(StringStream, OwnsItsText)
