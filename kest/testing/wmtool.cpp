@@ -6,6 +6,8 @@
 //     another program does.
 // Exit code 0 when done; 2 bad arguments, 3 no display, 4 the window does not
 // take WM_DELETE_WINDOW.
+#include "kest/platform/x11/clientmessage.h"
+
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -35,15 +37,7 @@ int Close(Display* display, Window window)
     }
     if (!takesDelete) return 4;
 
-    XEvent event = XEvent();
-    event.xclient.type = ClientMessage;
-    event.xclient.display = display;
-    event.xclient.window = window;
-    event.xclient.message_type = protocols;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(deleteWindow);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
+    kest::SendClientMessage(display, window, protocols, static_cast<long>(deleteWindow), CurrentTime);
     XSync(display, False);
     return 0;
 }

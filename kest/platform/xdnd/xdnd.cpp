@@ -1,4 +1,5 @@
 #include "kest/platform/xdnd/xdnd.h"
+#include "kest/platform/x11/clientmessage.h"
 
 #include <X11/Xatom.h>
 
@@ -220,19 +221,7 @@ void CXdndReceiver::Finish(bool accepted)
 void CXdndReceiver::SendToSource(Atom type, long l1, long l2, long l3, long l4)
 {
     if (mySource == None) return;
-    XEvent reply = XEvent();
-    reply.xclient.type = ClientMessage;
-    reply.xclient.display = myDisplay;
-    reply.xclient.window = mySource;
-    reply.xclient.message_type = type;
-    reply.xclient.format = 32;
-    reply.xclient.data.l[0] = static_cast<long>(myWindow);
-    reply.xclient.data.l[1] = l1;
-    reply.xclient.data.l[2] = l2;
-    reply.xclient.data.l[3] = l3;
-    reply.xclient.data.l[4] = l4;
-    XSendEvent(myDisplay, mySource, False, NoEventMask, &reply);
-    XFlush(myDisplay);
+    SendClientMessage(myDisplay, mySource, type, static_cast<long>(myWindow), l1, l2, l3, l4);
 }
 
 } // namespace kest

@@ -4,6 +4,8 @@
 // window accepts, the list when the window asks for it. Exit code 0 when the
 // window finished the drop and accepted it; 2 bad arguments, 3 no display,
 // 4 the window is not XdndAware, 5 refused, 6 no answer within 30 s.
+#include "kest/platform/x11/clientmessage.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -48,23 +50,6 @@ struct SAtoms
     }
     Atom aware, enter, position, status, drop, finished, selection, copy, uriList;
 };
-
-void Send(Display* display, Window target, Atom type, long l0, long l1, long l2, long l3, long l4)
-{
-    XEvent event = XEvent();
-    event.xclient.type = ClientMessage;
-    event.xclient.display = display;
-    event.xclient.window = target;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = l0;
-    event.xclient.data.l[1] = l1;
-    event.xclient.data.l[2] = l2;
-    event.xclient.data.l[3] = l3;
-    event.xclient.data.l[4] = l4;
-    XSendEvent(display, target, False, NoEventMask, &event);
-    XFlush(display);
-}
 
 } // namespace
 
@@ -113,9 +98,10 @@ int main(int argc, char** argv)
     XTranslateCoordinates(display, target, DefaultRootWindow(display), attributes.width / 2,
                           attributes.height / 2, &rootX, &rootY, &child);
 
-    Send(display, target, atoms.enter, static_cast<long>(source), 5L << 24, static_cast<long>(atoms.uriList), 0, 0);
-    Send(display, target, atoms.position, static_cast<long>(source), 0, (long(rootX) << 16) | rootY, CurrentTime,
-         static_cast<long>(atoms.copy));
+    kest::SendClientMessage(display, target, atoms.enter, static_cast<long>(source), 5L << 24,
+                            static_cast<long>(atoms.uriList));
+    kest::SendClientMessage(display, target, atoms.position, static_cast<long>(source), 0,
+                            (long(rootX) << 16) | rootY, CurrentTime, static_cast<long>(atoms.copy));
 
     int code = 6;
     bool dropped = false;
@@ -136,7 +122,7 @@ int main(int argc, char** argv)
             else
             {
                 dropped = true;
-                Send(display, target, atoms.drop, static_cast<long>(source), 0, CurrentTime, 0, 0);
+                kest::SendClientMessage(display, target, atoms.drop, static_cast<long>(source), 0, CurrentTime);
             }
         }
         else if (event.type == SelectionRequest)
