@@ -362,9 +362,9 @@ void CTaskGfxD3D::Stop()
     delete myScreen;
     myScreen = nullptr;
 
-    // As the OpenGL task: textures still in use (sprites held across a
-    // restart) keep the manager for the next graphics task.
-    // Preloads a task stopping after this one would unload too late.
+    // Preloads a task stopping after this one would unload too late. As the
+    // OpenGL task: textures still in use (sprites held across a restart)
+    // keep the manager for the next graphics task.
     CD3DTextureManager::GetSingletonPtr()->UnloadUnused();
     const int inUse = CD3DTextureManager::GetSingletonPtr()->CountInUse();
     if (inUse == 0)

@@ -207,8 +207,8 @@ void CTaskGfxOpenGL::Stop()
     // Surfaces that live on (sprites held across a restart of the graphics
     // task) still share their textures through the manager: it stays for the
     // next graphics task, and is shut down with its report only once nothing
-    // uses it.
-    // Preloads a task stopping after this one would unload too late.
+    // uses it. Preloads go now: a task stopping after this one would unload
+    // them too late.
     COpenGLTextureManager::GetSingletonPtr()->UnloadUnused();
     const int inUse = COpenGLTextureManager::GetSingletonPtr()->CountInUse();
     if (inUse == 0)
