@@ -154,6 +154,8 @@ bool CQuilloManagerTask::InitWithParameters(kest::CConsoleArgs* args)
     // Solutions the index lost (or another install saved) are known again;
     // those it lists are not added twice.
     LoadSolutionsFromFolder(kest::FindDocumentsFile("My Solutions"), *CSolutionManager::GetSingletonPtr());
+    // A solution the player deleted is not offered any more.
+    CSolutionManager::GetSingletonPtr()->DropRecordsWithoutFile();
     kest::CEventBridge::GetSingletonPtr()->AddWindowListener(this);
     CallFlowService(GetFlowServices().preloadFadeImages);
 

@@ -5,6 +5,7 @@
 #include "quillo_full/progress/levellist.h"
 #include "quillo_full/progress/levelstats.h"
 #include "quillo_full/progress/solutionmanager.h"
+#include "quillo_full/progress/solutionrecords.h"
 #include "quillo_full/stroke/mousepath.h"
 #include "quillo_full/world/levelobjects.h"
 #include "quillo_full/world/physicstask.h"
@@ -132,8 +133,7 @@ void CPlaybackRecorder::SaveSolution(CPhysicsTask* physics)
     if (physics) {
         CLevelStats stats = physics->GetScriptedEvents().GetLevelStats();
         player.SetLevelStats(&stats);
-        stats.myPlaybackFile = file;
-        CSolutionManager::GetSingletonPtr()->AddSolution(myLevelFileName, stats);
+        CSolutionManager::GetSingletonPtr()->AddSolution(myLevelFileName, MakeSolutionRecord(stats, file));
     }
     if (player.SaveToFile(file)) myLastSolutionFile = file;
 }

@@ -5,6 +5,7 @@
 #include "quillo_full/gameutils/gameutils.h"
 #include "quillo_full/levelpicture/levelpicture.h"
 #include "quillo_full/progress/levelstats.h"
+#include "quillo_full/progress/solutionrecords.h"
 #include "quillo_full/stroke/mousepath.h"
 #include "quillo_full/utils/colorxml.h"
 
@@ -23,8 +24,6 @@
 namespace quillo {
 
 namespace {
-
-const char* const SOLUTION_VERSION = "1.2.0";
 
 // The level text as the loader reads it back: the writer puts it on lines
 // of its own and the loader joins them, so line breaks do not survive.
@@ -104,7 +103,7 @@ bool CPlaybackPlayer::SaveToFile(const std::string& path)
 
     kest::CXmlNode* root = kest::CXmlNode::CreateNewNode();
     root->SetName("Playback");
-    root->AddAttributeText("version", SOLUTION_VERSION);
+    root->AddAttributeText("version", SOLUTION_FILE_VERSION);
     root->AddChild(TextNode("Level", myLevelFileName));
     if (myLevelStats) root->AddChild(kest::XmlValueToNode(*myLevelStats, "LevelStats"));
     // The writer escapes the text, so a "</LevelData>" inside the level

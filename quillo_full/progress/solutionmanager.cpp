@@ -1,9 +1,26 @@
 #include "quillo_full/progress/solutionmanager.h"
 
+#include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlplayerfile.h"
 #include "quillo_full/progress/starmanager.h"
 
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
 namespace quillo {
+
+namespace {
+
+bool IsReadableFile(const std::string& path)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream in(path.c_str(), std::ios::binary);
+    return in.is_open();
+}
+
+} // namespace
 
 const char* const CSolutionManager::INDEX_FILE = "data/solution_manager.xml";
 
@@ -109,6 +126,27 @@ void CSolutionManager::SetAwesomeMark(CLevelStats& record, bool awesome)
             listed.myHasAwesomeSolution = awesome;
             return;
         }
+}
+
+int CSolutionManager::DropRecordsWithoutFile()
+{
+    int dropped = 0;
+    // The whole index is rebuilt from what stays, in the same order.
+    std::map<std::string, std::vector<CLevelStats>> kept;
+    for (const auto& level : mySolutions) {
+        for (const CLevelStats& record : level.second) {
+            if (IsReadableFile(record.myPlaybackFile)) {
+                kept[level.first].push_back(record);
+                continue;
+            }
+            ++dropped;
+            kest::CLog::GetSingletonPtr()->Debug()
+                << "CSolutionManager::DropRecordsWithoutFile() - no solution file " << record.myPlaybackFile
+                << " for level " << level.first << ", record dropped" << std::endl;
+        }
+    }
+    mySolutions.swap(kept);
+    return dropped;
 }
 
 bool CSolutionManager::LoadFromFile(const std::string& file)

@@ -31,6 +31,10 @@ public:
     void Serialize(kest::CXmlSerializeContext& context);
     bool LoadFromFile(const std::string& file);
     bool SaveToFile(const std::string& file, const std::string& rootName) const;
+    // Forgets the records whose playback file is not a readable file (the
+    // player deleted it), with a log line each; files are not touched.
+    // Returns how many were dropped.
+    int DropRecordsWithoutFile();
 
     const std::map<std::string, std::vector<CLevelStats>>& GetSolutions() const { return mySolutions; }
 

@@ -15,6 +15,7 @@
 
 namespace quillo {
 
+const char* const SOLUTION_FILE_VERSION = "1.2.0";
 const char* const MAP_FLAG_SINGLE = "data/gfx/ui/map_flag_single.xml";
 const char* const MAP_FLAG_NO_PINS = "data/gfx/ui/map_flag_no_pins.xml";
 const char* const MAP_FLAG_AWESOME = "data/gfx/ui/map_flag_awesome.xml";
@@ -152,6 +153,14 @@ std::pair<std::string, std::string> GetMapFlagFiles(const std::string& levelFile
 std::pair<std::string, std::string> GetMapFlagFiles(const std::string& levelFile)
 {
     return GetMapFlagFiles(levelFile, *CSolutionManager::GetSingletonPtr());
+}
+
+CLevelStats MakeSolutionRecord(const CLevelStats& stats, const std::string& file)
+{
+    CLevelStats record = stats;
+    record.myPlaybackFile = file;
+    record.myVersion = SOLUTION_FILE_VERSION;
+    return record;
 }
 
 void LoadSolutionsFromFolder(const std::string& folder, CSolutionManager& manager)

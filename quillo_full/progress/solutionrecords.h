@@ -10,7 +10,10 @@
 
 namespace quillo {
 
+class CLevelStats;
 class CSolutionManager;
+
+extern const char* const SOLUTION_FILE_VERSION;   // "1.2.0": the solution files this game writes
 
 extern const char* const MAP_FLAG_SINGLE;    // "data/gfx/ui/map_flag_single.xml"
 extern const char* const MAP_FLAG_NO_PINS;   // old school
@@ -25,6 +28,10 @@ bool HasAllSolutionKinds(const std::string& levelFile);
 // all three kinds give the all flag alone. Unused places are empty.
 std::pair<std::string, std::string> GetMapFlagFiles(const std::string& levelFile, const CSolutionManager& manager);
 std::pair<std::string, std::string> GetMapFlagFiles(const std::string& levelFile);
+
+// The index record of a solution just written to file: the play's counts,
+// the file, and the version that file carries, as a later scan reads it.
+CLevelStats MakeSolutionRecord(const CLevelStats& stats, const std::string& file);
 
 // LoadSolutionStats for every folder/*.xml, in name order.
 void LoadSolutionsFromFolder(const std::string& folder, CSolutionManager& manager);

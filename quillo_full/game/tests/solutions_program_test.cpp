@@ -172,6 +172,20 @@ TEST_F(SolutionsProgramTest, SolutionsWithoutAnIndexAreListedAtStart)
         }
         EXPECT_EQ(myRun.LogCount("LoadSolutionStats() - no complete LevelStats in " + mine + "cut.xml"), 1) << run;
     }
+
+    // A solution the player deleted is gone from the index after the next
+    // start; the other stays.
+    const std::string deleted = mine + "two_heights - 2612150000.xml";
+    ASSERT_TRUE(std::filesystem::remove(deleted));
+    ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
+    EXPECT_TRUE(WaitForLog("Loaded level: ", 1));
+    EXPECT_EQ(Quit(), 0);
+    EXPECT_EQ(myRun.LogCount("no solution file " + deleted + " "), 1);
+    quillo::CSolutionManager written;
+    ASSERT_TRUE(written.LoadFromFile(index));
+    EXPECT_EQ(written.GetSolutions().size(), 1u);
+    EXPECT_EQ(written.GetLevelSolutions("data/levels/first_roll.xml").size(), 1u);
+    EXPECT_TRUE(written.GetLevelSolutions("data/levels/two_heights.xml").empty());
 }
 
 // Not a test: makes the solutions kept under the tests' data (see above).

@@ -2,6 +2,7 @@
 #include "quillo_full/playback/playbackrecorder.h"
 
 #include "quillo_full/progress/levelstats.h"
+#include "quillo_full/progress/solutionmanager.h"
 #include "quillo_full/stroke/mousepath.h"
 #include "quillo_full/world/levelobjects.h"
 #include "quillo_full/world/physicstask.h"
@@ -192,6 +193,17 @@ TEST_F(PlaybackTest, SolutionsAreNamedByTheLevelAndIndexed)
     EXPECT_TRUE(player.IsSealIntact());
     ASSERT_TRUE(player.GetLevelStats());
     EXPECT_EQ(player.GetLevelStats()->myDrawnObjects, 2);
+
+    // The index's record names the file and the version its root carries.
+    bool listed = false;
+    for (const auto& level : CSolutionManager::GetSingletonPtr()->GetSolutions())
+        for (const CLevelStats& record : level.second)
+            if (record.myPlaybackFile == recorder.GetLastSolutionFile()) {
+                listed = true;
+                EXPECT_EQ(record.myVersion, "1.2.0");
+            }
+    EXPECT_TRUE(listed);
+    EXPECT_NE(kest_test::ReadText(recorder.GetLastSolutionFile()).find("<Playback version=\"1.2.0\""), std::string::npos);
 }
 
 TEST_F(PlaybackTest, StatisticsAreSealedOnBothSides)

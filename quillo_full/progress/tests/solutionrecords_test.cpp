@@ -266,3 +266,94 @@ TEST(SolutionRecordsTest, FolderAddsWhatTheIndexLacksOnce)
     LoadSolutionsFromFolder(folder.Path("none"), manager);
     EXPECT_EQ(manager.GetSolutions().size(), 2u);
 }
+
+// A solution the game saves and the same file found at start by the folder
+// scan give the index one version: the one its root tag carries.
+TEST(SolutionRecordsTest, SavedRecordsCarryTheVersionOfTheirFile)
+{
+    kest_test::CTempFolder folder;
+    ASSERT_TRUE(folder.Make());
+    const std::string root = std::string("<Playback version=\"") + SOLUTION_FILE_VERSION + "\" >";
+    ASSERT_TRUE(kest_test::WriteText(folder.Path("scanned.xml"), SolutionText(root)));
+    CSolutionManager scanned;
+    ASSERT_TRUE(LoadSolutionStats(folder.Path("scanned.xml"), scanned));
+    const std::vector<CLevelStats> found = scanned.GetLevelSolutions("data/levels/first.xml");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].myVersion, "1.2.0");
+
+    struct SCase
+    {
+        const char* name;
+        const char* versionBefore;   // what the play's record held
+    };
+    const SCase cases[] = {{"fresh record", nullptr}, {"empty version", ""}, {"other version", "0.9"}};
+    for (const SCase& c : cases) {
+        CLevelStats play = Record({2, 1, 0, 3, 0, false}, "");
+        if (c.versionBefore) play.myVersion = c.versionBefore;
+        const CLevelStats record = MakeSolutionRecord(play, folder.Path("saved.xml"));
+        EXPECT_EQ(record.myVersion, found[0].myVersion) << c.name;
+        EXPECT_EQ(record.myPlaybackFile, folder.Path("saved.xml")) << c.name;
+        EXPECT_EQ(record.myDrawnObjects, 2) << c.name;
+        EXPECT_EQ(record.myDrawnPins, 3) << c.name;
+
+        // And the index keeps it across a stop and a start.
+        CSolutionManager manager;
+        manager.AddSolution("data/levels/first.xml", record);
+        ASSERT_TRUE(manager.SaveToFile(folder.Path("index.xml"), "SolutionManager")) << c.name;
+        CSolutionManager back;
+        ASSERT_TRUE(back.LoadFromFile(folder.Path("index.xml"))) << c.name;
+        const std::vector<CLevelStats> listed = back.GetLevelSolutions("data/levels/first.xml");
+        ASSERT_EQ(listed.size(), 1u) << c.name;
+        EXPECT_EQ(listed[0].myVersion, "1.2.0") << c.name;
+    }
+}
+
+// Records whose solution file is gone are dropped from the index with a line
+// each; what is there stays in order, and no file is touched.
+TEST(SolutionRecordsTest, RecordsWithoutTheirFileAreDropped)
+{
+    kest_test::CTempFolder folder;
+    ASSERT_TRUE(folder.Make());
+    ASSERT_TRUE(kest_test::WriteText(folder.Path("kept1.xml"), SolutionText()));
+    ASSERT_TRUE(kest_test::WriteText(folder.Path("kept2.xml"), ""));
+    std::filesystem::create_directory(folder.Path("folder.xml"));
+
+    struct SCase
+    {
+        const char* level;
+        std::string file;
+        bool kept;
+    };
+    const SCase cases[] = {
+        {"levels/a.xml", folder.Path("kept1.xml"), true},
+        {"levels/a.xml", folder.Path("deleted.xml"), false},
+        {"levels/a.xml", folder.Path("kept2.xml"), true},   // empty, still the player's file
+        {"levels/b.xml", folder.Path("folder.xml"), false},
+        {"levels/b.xml", "", false},
+        {"levels/c.xml", folder.Path("missing/deleted.xml"), false},
+    };
+    CSolutionManager manager;
+    for (const SCase& c : cases) manager.AddSolution(c.level, Record({1, 0, 0, 0, 0, false}, c.file));
+
+    kest_test::CLogCapture log;
+    EXPECT_EQ(manager.DropRecordsWithoutFile(), 4);
+    std::vector<std::string> kept;
+    for (const auto& level : manager.GetSolutions())
+        for (const CLevelStats& record : level.second) kept.push_back(record.myPlaybackFile);
+    std::vector<std::string> expected;
+    for (const SCase& c : cases) {
+        if (c.kept) expected.push_back(c.file);
+        if (!c.kept && !c.file.empty()) {
+            EXPECT_EQ(log.Count("no solution file " + c.file + " "), 1) << c.file;
+        }
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_EQ(log.Count("DropRecordsWithoutFile()"), 4);
+    // A level left without solutions is not listed at all (no map flags).
+    EXPECT_EQ(manager.GetSolutions().size(), 1u);
+    EXPECT_FALSE(HasAllSolutionKinds("levels/b.xml", manager));
+
+    EXPECT_EQ(kest_test::ReadText(folder.Path("kept1.xml")), SolutionText());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path("folder.xml")));
+    EXPECT_EQ(manager.DropRecordsWithoutFile(), 0);
+}
