@@ -20,7 +20,6 @@
 #include "quillo_full/progress/solutionrecords.h"
 #include "quillo_full/utils/leveltext.h"
 
-#include <fstream>
 #include <map>
 
 namespace quillo {
@@ -234,10 +233,8 @@ void CQuilloManagerTask::OnFocusChange(bool) {}
 
 bool LevelFileReadable(const std::string& file, const char* who)
 {
-    std::ifstream in(file.c_str(), std::ios::binary);
-    // A folder opens too, but gives nothing to read.
-    const bool readable = !file.empty() && in.is_open() && in.peek() != std::ifstream::traits_type::eof();
-    in.close();
+    // A folder, a pipe or an empty file gives nothing to read.
+    const bool readable = kest::IsReadableRegularFile(file, LEVEL_FILE_MAX_BYTES) && kest::GetFileSize(file) > 0;
     if (readable && IsCompleteLevelFile(file)) return true;
     if (who)
         kest::CLog::GetSingletonPtr()->Error()

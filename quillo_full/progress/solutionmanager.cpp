@@ -1,26 +1,12 @@
 #include "quillo_full/progress/solutionmanager.h"
 
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlplayerfile.h"
 #include "quillo_full/progress/starmanager.h"
 
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace quillo {
-
-namespace {
-
-bool IsReadableFile(const std::string& path)
-{
-    std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error)) return false;
-    std::ifstream in(path.c_str(), std::ios::binary);
-    return in.is_open();
-}
-
-} // namespace
 
 const char* const CSolutionManager::INDEX_FILE = "data/solution_manager.xml";
 
@@ -135,7 +121,7 @@ int CSolutionManager::DropRecordsWithoutFile()
     std::map<std::string, std::vector<CLevelStats>> kept;
     for (const auto& level : mySolutions) {
         for (const CLevelStats& record : level.second) {
-            if (IsReadableFile(record.myPlaybackFile)) {
+            if (kest::IsReadableRegularFile(record.myPlaybackFile)) {
                 kept[level.first].push_back(record);
                 continue;
             }

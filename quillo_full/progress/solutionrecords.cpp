@@ -9,9 +9,7 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 
-#include <filesystem>
 #include <fstream>
-#include <system_error>
 
 namespace quillo {
 
@@ -24,7 +22,7 @@ const char* const MAP_FLAG_ALL = "data/gfx/ui/map_flag_all.xml";
 namespace {
 
 // As much as the player reads of a solution before it gives up on it.
-const std::uintmax_t SOLUTION_MAX_BYTES = 32u << 20;
+const unsigned long long SOLUTION_MAX_BYTES = 32u << 20;
 const std::size_t LEVEL_NAME_MAX_BYTES = 4096;
 const char* const OLDEST_VERSION = "1.2.0";
 
@@ -61,11 +59,8 @@ struct SSolutionHead
 // False when the file is no regular file of a size the player would read.
 bool ReadSolutionHead(const std::string& file, SSolutionHead& head)
 {
-    std::error_code error;
     // A folder, a device or a pipe named *.xml never ends or blocks.
-    if (!std::filesystem::is_regular_file(file, error)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > SOLUTION_MAX_BYTES) return false;
+    if (!kest::IsReadableRegularFile(file, SOLUTION_MAX_BYTES)) return false;
     std::ifstream in(file.c_str(), std::ios::binary);
     if (!in.is_open()) return false;
     bool inLevel = false;

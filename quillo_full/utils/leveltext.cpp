@@ -1,5 +1,6 @@
 #include "quillo_full/utils/leveltext.h"
 
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/xml/xmlparser.h"
 
 #include <fstream>
@@ -45,6 +46,7 @@ bool IsCompleteLevelText(const std::string& text)
 
 bool IsCompleteLevelFile(const std::string& fileName)
 {
+    if (!kest::IsReadableRegularFile(fileName, LEVEL_FILE_MAX_BYTES)) return false;
     std::ifstream in(fileName.c_str(), std::ios::binary);
     if (!in) return false;
     std::ostringstream text;

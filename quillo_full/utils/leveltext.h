@@ -9,9 +9,13 @@
 
 namespace quillo {
 
+// No level the game makes comes near this; a larger file is not read.
+const unsigned long long LEVEL_FILE_MAX_BYTES = 32ull << 20;
+
 bool IsCompleteLevelText(const std::string& text);
 
-// The same for a file; false when it cannot be read. No log line.
+// The same for a file; false when it cannot be read, is no regular file or
+// is larger than LEVEL_FILE_MAX_BYTES. No log line.
 bool IsCompleteLevelFile(const std::string& fileName);
 
 } // namespace quillo

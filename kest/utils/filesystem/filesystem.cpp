@@ -216,6 +216,13 @@ bool PathExists(const std::string& path)
     return !path.empty() && stat(path.c_str(), &info) == 0;
 }
 
+bool IsReadableRegularFile(const std::string& path, unsigned long long maxBytes)
+{
+    struct stat info;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<unsigned long long>(info.st_size) <= maxBytes && access(path.c_str(), R_OK) == 0;
+}
+
 // Folders ---------------------------------------------------------------
 
 void CreateDirectories(const std::string& path)

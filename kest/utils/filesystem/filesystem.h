@@ -55,6 +55,9 @@ bool MatchWildcard(const std::string& name, const std::string& mask);
 // the path is a MatchWildcard mask and any matching entry counts.
 bool FileExists(const std::string& path, bool pattern = false);
 bool PathExists(const std::string& path);
+// A regular file of at most maxBytes that can be opened for reading; no
+// report. A folder, a device or a pipe is not one (reading it may never end).
+bool IsReadableRegularFile(const std::string& path, unsigned long long maxBytes = ~0ull);
 
 // Folders ---------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const std::string LEVEL = "<Level version=\"1.8.0\" >\n"
@@ -47,6 +49,10 @@ TEST(LevelTextTest, FilesAreReadWhole)
     EXPECT_FALSE(quillo::IsCompleteLevelFile(cut));
     EXPECT_FALSE(quillo::IsCompleteLevelFile(folder.GetPath() + "/none.xml"));
     EXPECT_FALSE(quillo::IsCompleteLevelFile(folder.GetPath()));
+    // Opening a pipe waits for a writer that never comes.
+    const std::string pipe = folder.GetPath() + "/pipe.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(quillo::IsCompleteLevelFile(pipe));
 }
 
 } // namespace
