@@ -5,7 +5,7 @@
 // the renderer's own benchmark measures that.
 #include "quillo_full/drawing/drawingdata.h"
 #include "quillo_full/levelpicture/levelpicture.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/testing.h"
 
 #include "kest/gfx/core/pixelbuffer.h"
 #include "kest/utils/xml/xmlnode.h"
@@ -29,7 +29,6 @@ const char* const LEVEL_FILE = "level100.png";
 void WriteLevel()
 {
     quillo::CPhysicsTask task;
-    quillo::CPhysicsTask::CPhysicsTaskImpl* impl = task.GetImpl();
     for (int i = 0; i < 100; ++i) {
         const CVector2<float> at(-15 + (i % 10) * 3.0f, -12 + (i / 10) * 2.5f);
         std::vector<CVector2<float> > outline;
@@ -44,7 +43,6 @@ void WriteLevel()
         bridge->AddDrawingData(new quillo::CQuilloDrawingData(stroke, kest::CColor<unsigned char>(40, 52, 160, 255),
                                                               CVector2<int>(512, 384)));
     }
-    (void)impl;
     kest::CXmlNode* level = task.SaveToXml();
     const std::string text = kest::XmlNodeToString(level, true);
     kest::CXmlNode::FreeNode(level);
@@ -63,9 +61,9 @@ void LoadPngLevel(benchmark::State& state)
         kest::CXmlNode* level = quillo::ParseLevelFile(LEVEL_FILE);
         task->LoadFromXml(level);
         kest::CXmlNode::FreeNode(level);
-        benchmark::DoNotOptimize(task->GetImpl()->GetWorld()->GetBodyCount());
+        benchmark::DoNotOptimize(quillo::CWorldTestAccess(*task).GetWorld()->GetBodyCount());
     }
-    state.counters["bodies"] = task->GetImpl()->GetWorld()->GetBodyCount();
+    state.counters["bodies"] = quillo::CWorldTestAccess(*task).GetWorld()->GetBodyCount();
     state.counters["file_kb"] = std::filesystem::file_size(LEVEL_FILE) / 1024.0;
 }
 

@@ -5,7 +5,7 @@
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/stroke/mousepath.h"
 #include "quillo_full/stroke/strokebody.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/testing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,7 +39,7 @@ void StrokeToBody(benchmark::State& state)
             ++made;
             for (const b2Fixture* f = result.body->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
         }
-        if (task.GetImpl()->GetWorld()->GetBodyCount() > 50) {
+        if (quillo::CWorldTestAccess(task).GetWorld()->GetBodyCount() > 50) {
             state.PauseTiming();
             task.Clear();
             state.ResumeTiming();

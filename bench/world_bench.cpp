@@ -3,7 +3,7 @@
 // 0.017 s with 15 and 15 iterations for the same number of steps from the
 // same start. The ratio of the two times is the cost of the level world's
 // own rules (bridges, stars, boundary pass, joint and contact passes).
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/testing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,18 +102,17 @@ void LevelWorld(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<quillo::CPhysicsTask> task(new quillo::CPhysicsTask);
-        quillo::CPhysicsTask::CPhysicsTaskImpl* impl = task->GetImpl();
-        BuildScene(*impl->GetWorld(), [impl](b2Vec2 at, b2Vec2 size, int kind, bool isStatic) {
-            quillo::CQuilloGraphicsBridge* bridge = impl->myBridgeFactory.CreateBridge(nullptr);
-            return impl->CreateSimpleBody(CVector2<float>(at.x, at.y), 0, CVector2<float>(size.x, size.y), kind,
-                                          bridge, isStatic, true);
+        quillo::CWorldTestAccess access(*task);
+        BuildScene(*access.GetWorld(), [&access](b2Vec2 at, b2Vec2 size, int kind, bool isStatic) {
+            return access.AddSimpleBody(CVector2<float>(at.x, at.y), 0, CVector2<float>(size.x, size.y), kind,
+                                        isStatic, true);
         });
         task->AddCollectable(CVector2<float>(0, -20));
         state.ResumeTiming();
         for (int i = 0; i < STEPS; ++i) task->Update(0.016f);
-        benchmark::DoNotOptimize(impl->GetWorld()->GetBodyList()->GetPosition());
+        benchmark::DoNotOptimize(access.GetWorld()->GetBodyList()->GetPosition());
         state.PauseTiming();
-        CountScene(state, *impl->GetWorld());
+        CountScene(state, *access.GetWorld());
         task.reset();
         state.ResumeTiming();
     }

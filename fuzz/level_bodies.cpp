@@ -8,7 +8,7 @@
 #include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/world/physicsserializer.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/testing.h"
 
 #include <string>
 
@@ -23,10 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kest::CXmlNode* root = kest::XmlReadString(std::string(reinterpret_cast<const char*>(data), size));
     if (!root) return 0;
     quillo::CPhysicsTask task;
-    quillo::CPhysicsTask::CPhysicsTaskImpl* impl = task.GetImpl();
+    quillo::CWorldTestAccess access(task);
     {
         kest::CXmlSerializeContext context(root, kest::CXmlSerializeContext::READ);
-        quillo::CPhysicsSerializer::CBodies bodies(impl->GetWorld(), &impl->myBridgeFactory);
+        quillo::CPhysicsSerializer::CBodies bodies(access.GetWorld(), &access.GetBridgeFactory());
         bodies.Serialize(context);
     }
     kest::CXmlNode::FreeNode(root);
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     kest::CXmlNode* world = kest::CXmlNode::CreateNewNode();
     world->SetName("World");
     kest::CXmlSerializeContext context(world, kest::CXmlSerializeContext::WRITE);
-    quillo::CPhysicsSerializer::CBodies bodies(impl->GetWorld());
+    quillo::CPhysicsSerializer::CBodies bodies(access.GetWorld());
     bodies.Serialize(context);
     kest::CXmlNode::FreeNode(world);
     return 0;

@@ -1,7 +1,6 @@
 #include "quillo_full/gameplay/gameplay.h"
 
 #include "quillo_full/sfx/gamesounds.h"
-#include "quillo_full/world/physicstaskimpl.h"
 
 #include "kest/utils/log/log.h"
 #include "kest/utils/random/random.h"
@@ -30,7 +29,7 @@ CQuilloGameplay::CQuilloGameplay()
 {
     myMouseController.SetPhysicsTask(myPhysicsTask);
     // The level in play sounds its hits; a world given by the editor keeps its own.
-    myPhysicsTask->GetImpl()->SetHitSounds(new CHitSounds);
+    myPhysicsTask->SetHitSounds(new CHitSounds);
     if (CGlobalOptions::GetSingletonPtr()->myDebug->automaticRecording) SetPlaybackRecorder(new CPlaybackRecorder);
 }
 

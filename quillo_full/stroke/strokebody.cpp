@@ -4,7 +4,6 @@
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/stroke/mousepath.h"
-#include "quillo_full/world/physicstaskimpl.h"
 
 #include <cmath>
 
@@ -57,7 +56,7 @@ CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape,
     CStrokeResult result;
     result.shape = shape;
     if (flags.rope && shape.outline.size() >= 2) {
-        result.rope = task.GetImpl()->CreateRopePieces(shape.centre, shape.outline, -3);
+        result.rope = task.CreateRopePieces(shape.centre, shape.outline, -3);
         result.outcome = result.rope.empty() ? CStrokeResult::REFUSED : CStrokeResult::ROPE;
         if (result.rope.empty())
             kest::CLog::GetSingletonPtr()->Debug() << "AddStrokeToWorld() - no rope: the stroke is shorter than one piece"

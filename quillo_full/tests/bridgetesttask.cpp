@@ -26,7 +26,7 @@
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/drawing/drawingdata.h"
 #include "quillo_full/drawing/drawingrenderer.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/testing.h"
 
 #include <cstdlib>
 #include <memory>
@@ -94,12 +94,8 @@ private:
                                                                    static_cast<int>(pixels[i].y))) -
                               centre);
 
-        quillo::CPhysicsTask::CPhysicsTaskImpl* impl = myLevel->GetImpl();
-        quillo::CQuilloGraphicsBridge* bridge = impl->myBridgeFactory.CreateBridge(nullptr, sprite);
-        bridge->AddDrawingData(drawing);
-        myBody = impl->CreatePolygonBody(centre, 0, outline, -1, bridge, false, false);
+        myBody = quillo::CWorldTestAccess(*myLevel).AddPolygonBody(centre, 0, outline, -1, sprite, drawing);
         if (!myBody) {
-            delete bridge;
             Fail("the stroke gave no body");
             return;
         }

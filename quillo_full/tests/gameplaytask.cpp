@@ -12,7 +12,7 @@
 #include "kest/utils/log/log.h"
 #include "quillo_full/gameplay/gameplay.h"
 #include "quillo_full/world/bodyqueries.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/testing.h"
 
 #include <cmath>
 #include <map>
@@ -39,7 +39,7 @@ public:
     void Update() override
     {
         if (!myGame || !myGame->Update()) return;
-        b2World* world = myGame->GetPhysicsTask()->GetImpl()->GetWorld();
+        b2World* world = quillo::CWorldTestAccess(*myGame->GetPhysicsTask()).GetWorld();
         for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
             if (quillo::GetBridge(body) && quillo::GetBridge(body)->myName == "da_ball") {
                 if (!myBallMoved && std::fabs(body->GetLinearVelocity().x) > 0.5f) {

@@ -23,7 +23,7 @@
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/string/string.h"
 #include "quillo_full/gameplay/gameplay.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/testing.h"
 
 #include <cstdlib>
 #include <memory>
@@ -88,14 +88,11 @@ private:
         Paper();
         myGame.reset(new quillo::CQuilloGameplay);
         quillo::CPhysicsTask* level = myGame->GetPhysicsTask();
-        quillo::CPhysicsTask::CPhysicsTaskImpl* impl = level->GetImpl();
+        quillo::CWorldTestAccess access(*level);
         // Bodies with bridges, so a level file keeps them.
-        for (int floor = 0; floor < 2; ++floor) {
-            quillo::CQuilloGraphicsBridge* bridge = impl->myBridgeFactory.CreateBridge(nullptr);
-            if (!impl->CreateSimpleBody(floor ? CVector2<float>(0, 7) : CVector2<float>(-2, 1), floor ? 0 : 0.4f,
-                                        CVector2<float>(floor ? 30 : 14, 0.5f), 0, bridge, true, false))
-                delete bridge;
-        }
+        for (int floor = 0; floor < 2; ++floor)
+            access.AddSimpleBody(floor ? CVector2<float>(0, 7) : CVector2<float>(-2, 1), floor ? 0 : 0.4f,
+                                 CVector2<float>(floor ? 30 : 14, 0.5f), 0, true);
         level->AddBall(CVector2<float>(-7.5f, -3));
         level->AddCollectable(CVector2<float>(2.5f, 1.8f));
         level->StoreResetPositions();

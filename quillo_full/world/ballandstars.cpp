@@ -3,7 +3,7 @@
 #include "kest/gfx/sprites/spritefactory.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/options/globaloptions.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 namespace quillo {
 

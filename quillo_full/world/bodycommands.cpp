@@ -4,7 +4,7 @@
 // sees ends with an undo snapshot.
 #include "quillo_full/world/bodyqueries.h"
 #include "quillo_full/world/constantforce.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 #include "quillo_full/world/userpins.h"
 #include "quillo_full/world/wallpins.h"
 

@@ -4,7 +4,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/world/bodyqueries.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // "Level") and rebuilt from one. Children are written in a fixed order and
 // read by name, so a reader takes them in any order; what a document leaves
 // out keeps the value the clearing gave it.
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"

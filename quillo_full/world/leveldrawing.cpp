@@ -6,7 +6,7 @@
 #include "quillo_full/drawing/drawingdata.h"
 #include "quillo_full/undo/undoqueue.h"
 #include "quillo_full/world/graphicsbridge.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include "kest/utils/log/log.h"
 #include "kest/utils/timer/timer.h"

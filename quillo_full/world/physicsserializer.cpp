@@ -5,7 +5,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/world/graphicsbridge.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include "kest/platform/triangulation/triangulation.h"
 #include "quillo_full/background/levelbackground.h"

@@ -1,8 +1,9 @@
 // The level world: the Box2D world of one level with its bodies, ball,
 // stars, pins and forces, and the rules that tie them together. CPhysicsTask
 // is the small front the game, the editor and the level map hold; it owns
-// its implementation (physicstaskimpl.h), which later parts of the game
-// reach for the operations the front does not forward.
+// its implementation, which is private to the world (core/internal/): code
+// outside the world uses this front, and tests, benchmarks and the fuzz
+// target look inside through quillo_full/world/testing.h.
 //
 // Each level world has its own pair table (which pairs of bodies may not
 // collide) and hit-sound table, so clearing one world (a short-lived level
@@ -39,6 +40,7 @@ class CQuilloDrawingDataCollection;
 class CScriptedEvents;
 class CWallPin;
 class IDraggableInterface;
+class IHitSounds;
 class IPhysicsConstantForce;
 class UndoQueue;
 class CUserPin;
@@ -165,6 +167,14 @@ public:
                 const kest::CColor<unsigned char>& color, bool removeable);
     // Takes ownership.
     void AddWallPin(CWallPin* pin);
+    // The stroke tool's rope: bare pieces along the points (relative to
+    // base), joined one to the next, without pictures or end pins; pieces of
+    // one group index never collide. Empty for a stroke shorter than one
+    // piece; cut short when the world becomes overloaded.
+    std::vector<b2Body*> CreateRopePieces(const CVector2<float>& base, const std::vector<CVector2<float> >& points,
+                                          short groupIndex);
+    // Takes ownership: the chooser of this world's hit sounds (none by default).
+    void SetHitSounds(IHitSounds* sounds);
     // Wall pins and force pins, then the unplaced user pins.
     void RebuildPins();
 

@@ -1,8 +1,9 @@
 // The level world's small services: constant forces, explosions, the look-ups
-// of pins and force objects at a point and the handles it gives out.
+// of pins and force objects at a point, the handles it gives out, the stroke
+// tool's bare rope and the hit-sound chooser.
 #include "quillo_full/world/bodyqueries.h"
 #include "quillo_full/world/draggable.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 namespace quillo {
 
@@ -17,6 +18,14 @@ CUserPin* CPhysicsTask::FindUserPinAt(const CVector2<float>& point, float margin
 }
 
 void CPhysicsTask::DeleteDraggable(IDraggableInterface* handle) { delete handle; }
+
+std::vector<b2Body*> CPhysicsTask::CreateRopePieces(const CVector2<float>& base,
+                                                    const std::vector<CVector2<float> >& points, short groupIndex)
+{
+    return myImpl->CreateRopePieces(base, points, groupIndex);
+}
+
+void CPhysicsTask::SetHitSounds(IHitSounds* sounds) { myImpl->SetHitSounds(sounds); }
 
 CWallPin* CPhysicsTask::CPhysicsTaskImpl::FindWallPinAt(const CVector2<float>& point, float margin) const
 {

@@ -1,6 +1,6 @@
 // The level world's step: forces, the world step, the rules after it and the
 // contact dispatch.
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include "kest/application/application.h"
 #include "kest/utils/console/console.h"

@@ -4,7 +4,7 @@
 #include "kest/utils/random/random.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/options/globaloptions.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 namespace quillo {
 

@@ -2,7 +2,7 @@
 // decision and the rope pieces.
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/world/bodyqueries.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include "kest/utils/log/log.h"
 #include "kest/utils/math/geometry.h"

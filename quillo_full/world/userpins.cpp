@@ -9,7 +9,7 @@
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/utils/filenames.h"
 #include "quillo_full/world/bodyqueries.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #include "quillo_full/options/globaloptions.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include <algorithm>
 

@@ -170,8 +170,8 @@ TEST_F(ControllerTest, ASmallStrokeOnABodyPlacesAPin)
     // A scribble of about 10 pixels.
     Stroke({on, on + CVector2<float>(10, 0), on + CVector2<float>(10, 10), on + CVector2<float>(0, 10)});
     EXPECT_EQ(bodies, BodyCount());
-    ASSERT_EQ(1u, impl->myUserPins->GetPins().size());
-    EXPECT_EQ(box, impl->myUserPins->GetPins()[0]->anchorBody);
+    ASSERT_EQ(1u, Probe().GetUserPins().size());
+    EXPECT_EQ(box, Probe().GetUserPins()[0]->anchorBody);
 }
 
 TEST_F(ControllerTest, AClickOnTheBallKicksItAndASecondOneIsSwallowedUntilTheBarEnds)
@@ -179,7 +179,7 @@ TEST_F(ControllerTest, AClickOnTheBallKicksItAndASecondOneIsSwallowedUntilTheBar
     // In the air, where only the kick turns it.
     myTask->AddBall(CVector2<float>(0, -10));
     myTask->RecheckBallPosition();
-    b2Body* ball = impl->FindBall();
+    b2Body* ball = Probe().FindBall();
     const CVector2<float> on = Screen(ball->GetPosition().x, ball->GetPosition().y);
 
     Click(on);

@@ -201,7 +201,7 @@ TEST_F(CommandsTest, UsageAndErrorAnswersAsTheConsoleParsesTheLines)
                     "Error: SetTimeAt( script, time ) requires atleast two parameter."}});
     // None of these changed the world or scheduled anything.
     EXPECT_TRUE(Events().GetTimed().empty());
-    EXPECT_TRUE(impl->myConstantForces.empty());
+    EXPECT_TRUE(Probe().GetConstantForces().empty());
     EXPECT_TRUE(Events().GetParticleSystem().GetLive().empty());
     EXPECT_TRUE(myTarget->calls.empty());
     EXPECT_FALSE(myTask->IsLevelFinished());
@@ -264,9 +264,9 @@ TEST_F(CommandsTest, PhysicsCommandsChangeTheWorld)
 
     // Collisions: the number itself decides (0.5 allows).
     EXPECT_EQ("", Game("PhysicsSetCollisionBetween( box, other, 0 )"));
-    EXPECT_FALSE(impl->GetPairTable().CanCollide(box, other));
+    EXPECT_FALSE(Probe().CanCollide(box, other));
     EXPECT_EQ("", Game("PhysicsSetCollisionBetween( box, other, 0.5 )"));
-    EXPECT_TRUE(impl->GetPairTable().CanCollide(box, other));
+    EXPECT_TRUE(Probe().CanCollide(box, other));
 
     EXPECT_EQ("", Game("PhysicsRenameObject( other, renamed )"));
     EXPECT_EQ(other, myTask->FindBodyById("renamed"));
@@ -276,23 +276,23 @@ TEST_F(CommandsTest, PhysicsCommandsChangeTheWorld)
     // is a text is refused.
     EXPECT_EQ(AddForceText + "is_relative wasn't a boolean value",
               Game("PhysicsAddConstantForce( box, 1, 2, 3, 4, 5, yes )"));
-    EXPECT_TRUE(impl->myConstantForces.empty());
+    EXPECT_TRUE(Probe().GetConstantForces().empty());
     EXPECT_EQ("", Game("PhysicsAddConstantForce( box, 7, junk )"));
-    ASSERT_EQ(1u, impl->myConstantForces.size());
-    auto* force = dynamic_cast<quillo::CPhysicsRelativeForce*>(impl->myConstantForces[0].get());
+    ASSERT_EQ(1u, Probe().GetConstantForces().size());
+    auto* force = dynamic_cast<quillo::CPhysicsRelativeForce*>(Probe().GetConstantForces()[0].get());
     ASSERT_NE(nullptr, force);
     EXPECT_EQ(CVector2<float>(7, 0), force->GetForce());
     EXPECT_TRUE(force->IsRelative());
     EXPECT_EQ("", Game("PhysicsAddConstantForce( renamed, 1, 2, 3, 4, 5, 0 )"));
-    force = dynamic_cast<quillo::CPhysicsRelativeForce*>(impl->myConstantForces[1].get());
+    force = dynamic_cast<quillo::CPhysicsRelativeForce*>(Probe().GetConstantForces()[1].get());
     EXPECT_EQ(other, force->GetBody());
     EXPECT_EQ(3.0f, force->GetAngularForce());
     EXPECT_EQ(CVector2<float>(4, 5), force->GetApplyPosition());
     EXPECT_FALSE(force->IsRelative());
     EXPECT_EQ("", Game("PhysicsSetUseConstantForces( 0.7 )"));
-    EXPECT_FALSE(impl->myUseConstantForces);
+    EXPECT_FALSE(Probe().UsesConstantForces());
     EXPECT_EQ("", Game("PhysicsSetUseConstantForces( \"1\" )"));
-    EXPECT_TRUE(impl->myUseConstantForces);
+    EXPECT_TRUE(Probe().UsesConstantForces());
 
     // An explosion pushes the other body away; exploding a body puts it back
     // to its reset record.

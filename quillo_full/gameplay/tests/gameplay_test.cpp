@@ -255,10 +255,9 @@ TEST_F(GameplayTest, TheLevelInPlaySoundsItsHits)
 {
     kest_test::CLineCatcher audio("Audio");
     quillo::CQuilloGameplay gameplay;
-    quillo::CPhysicsTask::CPhysicsTaskImpl* impl = gameplay.GetPhysicsTask()->GetImpl();
-    const auto box = [impl](CVector2<float> at, bool isStatic) {
-        quillo::CQuilloGraphicsBridge* bridge = impl->myBridgeFactory.CreateBridge(nullptr);
-        return impl->CreateSimpleBody(at, 0, CVector2<float>(2, 2), 0, bridge, isStatic, false);
+    quillo::CWorldTestAccess access(*gameplay.GetPhysicsTask());
+    const auto box = [&access](CVector2<float> at, bool isStatic) {
+        return access.AddSimpleBody(at, 0, CVector2<float>(2, 2), 0, isStatic);
     };
     box(CVector2<float>(0, 4), true);
     b2Body* falling = box(CVector2<float>(0, 0), false);
@@ -278,7 +277,7 @@ TEST_F(GameplayTest, AStrokeBeingDrawnWhenTheLevelStartsAgainOrChangesIsDropped)
     kest_test::CBufferFactory factory;
     kest_test::CFactoryScope scope(&factory);
     std::vector<std::string> calls;
-    const auto bodies = [](CQuilloGameplay& game) { return game.GetPhysicsTask()->GetImpl()->GetWorld()->GetBodyCount(); };
+    const auto bodies = [](CQuilloGameplay& game) { return quillo::CWorldTestAccess(*game.GetPhysicsTask()).GetWorld()->GetBodyCount(); };
     // Presses and draws a line with the button still held.
     const auto press = [](CQuilloGameplay& game) {
         game.MouseMoveTo(CVector2<float>(400, 300));

@@ -24,9 +24,8 @@ CVector2<float> Screen(float x, float y) { return CVector2<float>(512 + 32 * x, 
 // A level: a floor, the ball above it, two stars.
 void BuildLevel(CPhysicsTask& task)
 {
-    quillo::CQuilloGraphicsBridge* bridge = task.GetImpl()->myBridgeFactory.CreateBridge(nullptr);
-    bridge->myName = "floor";
-    task.GetImpl()->CreateSimpleBody(CVector2<float>(0, 4), 0, CVector2<float>(40, 2), 0, bridge, true, false);
+    b2Body* floor = quillo::CWorldTestAccess(task).AddSimpleBody(CVector2<float>(0, 4), 0, CVector2<float>(40, 2), 0, true);
+    if (floor) quillo::GetBridge(floor)->myName = "floor";
     task.AddBall(CVector2<float>(0, -6));
     task.AddCollectable(CVector2<float>(3, 2.2f));
     task.AddCollectable(CVector2<float>(-9, -9));
@@ -42,9 +41,9 @@ struct CRun
 
 CRun Finish(CPhysicsTask& task, CRun run)
 {
-    const b2Vec2 p = task.GetImpl()->FindBall()->GetPosition();
+    const b2Vec2 p = quillo::CWorldTestAccess(task).FindBall()->GetPosition();
     run.ball = CVector2<float>(p.x, p.y);
-    for (const quillo::CCollectable& star : task.GetImpl()->myCollectables) run.collected.push_back(star.collected);
+    for (const quillo::CCollectable& star : quillo::CWorldTestAccess(task).GetCollectables()) run.collected.push_back(star.collected);
     return run;
 }
 
@@ -81,7 +80,7 @@ TEST_F(ReplayTest, ASolutionReplaysTheSamePlay)
         if (frame == 10) Stroke(live, quillo_test::Square(Screen(-4, -2), 64));
         if (frame == 50) Stroke(live, quillo_test::Square(Screen(4, -1), 48));
         if (frame == 60) {
-            const b2Vec2 at = impl->FindBall()->GetPosition();
+            const b2Vec2 at = Probe().FindBall()->GetPosition();
             live.MouseMoveTo(Screen(at.x, at.y));
             live.OnMouseButtonDown(CMouseController::LEFT);
             live.OnMouseButtonUp(CMouseController::LEFT);
@@ -98,7 +97,6 @@ TEST_F(ReplayTest, ASolutionReplaysTheSamePlay)
 
     // The replay in a fresh world.
     myTask.reset(new CPhysicsTask);
-    impl = myTask->GetImpl();
     BuildLevel(*myTask);
     CMouseController replaying;
     replaying.SetPhysicsTask(myTask.get());

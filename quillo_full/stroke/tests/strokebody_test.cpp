@@ -129,7 +129,7 @@ TEST_F(StrokeTest, AConcaveLBecomesConvexPiecesThatCoverTheStroke)
 TEST_F(StrokeTest, AClosedCircleAroundTheBallBecomesAHollowRingThatKeepsIt)
 {
     myTask->AddBall(CVector2<float>(0, 1));
-    b2Body* ball = impl->FindBall();
+    b2Body* ball = Probe().FindBall();
     ASSERT_NE(nullptr, ball);
     kest_test::CLogCapture log;
     const CStrokeResult result = Add(quillo_test::Circle(Screen(0, 1), 64));
@@ -238,13 +238,13 @@ TEST_F(StrokeTest, RandomStrokesAlwaysEndInABodyAPinOrARefusal)
         case CStrokeResult::PIN: break;
         case CStrokeResult::REFUSED:
             // An overloaded world refuses silently (the overload has its own message).
-            ASSERT_TRUE(impl->IsOverloaded() || log.Has("refused") || log.Has("No AddObject called") ||
+            ASSERT_TRUE(Probe().IsOverloaded() || log.Has("refused") || log.Has("No AddObject called") ||
                         log.Has("no rope"))
                 << i << " style " << style;
             break;
         }
         if (i % 10 == 9) Steps(1);
-        if (i % 10 == 9 || impl->IsOverloaded()) {
+        if (i % 10 == 9 || Probe().IsOverloaded()) {
             myTask->Clear();
             myGround = Box(CVector2<float>(0, 4), CVector2<float>(40, 2), true, "ground");
         }

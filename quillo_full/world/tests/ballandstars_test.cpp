@@ -1,11 +1,11 @@
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
 
 using quillo::GetBridge;
 using quillo_test::Gameplay;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

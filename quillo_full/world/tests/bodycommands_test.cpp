@@ -1,10 +1,10 @@
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "quillo_full/undo/undoqueue.h"
 #include "quillo_full/world/constantforce.h"
 
 using quillo::GetBridge;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include <cmath>
 #include <limits>
@@ -6,7 +6,7 @@
 
 using quillo::CQuilloGraphicsBridge;
 using quillo::GetBridge;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "quillo_full/world/bodyqueries.h"
 
 #include <cfloat>
 
 using namespace quillo;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The graphics bridge: sprites that follow their body, rope links stretched
 // between their joints, highlight and tint, fading on removal, the debug
 // outline, and the body's "Gfx" element with its hostile-data rules.
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/core/pixel.h"
@@ -47,7 +47,7 @@ public:
 
 CVector2<int> Screen(const CVector2<float>& p) { return quillo::CCamera::GetSingletonPtr()->PhysicsToWorld(p); }
 
-class BridgeTest : public quillo_test::WorldTest
+class BridgeTest : public quillo_test::WorldImplTest
 {
 protected:
     void SetUp() override

@@ -1,4 +1,4 @@
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "kest/application/application.h"
 #include "kest/utils/console/console.h"
@@ -28,7 +28,7 @@ public:
     std::vector<std::string> calls;
 };
 
-class CannonTest : public quillo_test::WorldTest
+class CannonTest : public quillo_test::WorldImplTest
 {
 protected:
     void SetUp() override

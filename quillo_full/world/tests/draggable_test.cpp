@@ -4,7 +4,7 @@
 
 #include "quillo_full/world/bodyqueries.h"
 #include "quillo_full/world/forceobject.h"
-#include "quillo_full/world/tests/worldtesting.h"
+#include "quillo_full/world/tests/worldimpltesting.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
 
-class DraggableTest : public quillo_test::WorldTest
+class DraggableTest : public quillo_test::WorldImplTest
 {
 };
 

@@ -1,4 +1,4 @@
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "kest/testing/files.h"
 #include "kest/utils/string/string.h"
@@ -10,7 +10,7 @@
 
 using quillo::CScriptedEvents;
 using quillo_test::Gameplay;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

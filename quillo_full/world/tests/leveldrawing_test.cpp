@@ -1,11 +1,11 @@
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "quillo_full/drawing/drawingdata.h"
 #include "quillo_full/undo/undoqueue.h"
 
 #include <filesystem>
 
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
@@ -8,7 +8,7 @@
 
 using quillo::GetBridge;
 using quillo_test::Gameplay;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

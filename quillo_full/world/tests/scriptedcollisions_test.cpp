@@ -1,5 +1,5 @@
 #include "leveltesting.h"
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/world/scriptedcollisions.h"
@@ -8,7 +8,7 @@ using quillo::CScriptedCollisionEntry;
 using quillo::CScriptedCollisions;
 using quillo::GetBridge;
 using quillo_test::CLevelConsole;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

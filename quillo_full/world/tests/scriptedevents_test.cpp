@@ -1,5 +1,5 @@
 #include "leveltesting.h"
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/scriptgate/levelscriptgate.h"
@@ -10,7 +10,7 @@
 
 using quillo::CScriptedEvents;
 using quillo_test::CLevelConsole;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The bodies of a world in XML and back, and what reading does with shapes
 // that Box2D would abort on.
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "kest/physics/additions.h"
 #include "kest/utils/xml/xmlnode.h"
@@ -22,7 +22,7 @@ struct CNodeFree
 };
 typedef std::unique_ptr<kest::CXmlNode, CNodeFree> NodePtr;
 
-class SerializerTest : public quillo_test::WorldTest
+class SerializerTest : public quillo_test::WorldImplTest
 {
 protected:
     // The world's "Bodies" inside a "World" element.

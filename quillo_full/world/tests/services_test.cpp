@@ -4,7 +4,7 @@
 #include "quillo_full/world/constantforce.h"
 #include "quillo_full/world/forceobject.h"
 #include "quillo_full/world/userpins.h"
-#include "quillo_full/world/tests/worldtesting.h"
+#include "quillo_full/world/tests/worldimpltesting.h"
 
 #include "kest/tasks/kernel.h"
 #include "kest/tasks/taskfactory.h"
@@ -21,7 +21,7 @@ namespace {
 
 const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
 
-class ServicesTest : public quillo_test::WorldTest
+class ServicesTest : public quillo_test::WorldImplTest
 {
 protected:
     // A box of mass 1 moving at v in a world of its own without gravity.

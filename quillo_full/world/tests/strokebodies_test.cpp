@@ -1,4 +1,4 @@
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "quillo_full/world/bodyqueries.h"
 
@@ -6,7 +6,7 @@
 #include <cmath>
 
 using quillo::GetBridge;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "leveltesting.h"
-#include "worldtesting.h"
+#include "worldimpltesting.h"
 
 #include "quillo_full/progress/levelstats.h"
 
@@ -7,7 +7,7 @@ using quillo::CQuilloGraphicsBridge;
 using quillo::GetBridge;
 using quillo_test::Debug;
 using quillo_test::Gameplay;
-using quillo_test::WorldTest;
+using WorldTest = quillo_test::WorldImplTest;
 
 namespace {
 

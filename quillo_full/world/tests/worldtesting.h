@@ -1,7 +1,9 @@
 // Shared set-up of the level world tests: one temporary home and working
 // folder per test program (the options store writes its default files
 // relative to the working folder), a fake application clock, and helpers
-// that make bodies.
+// that make bodies. It looks inside the world only through
+// quillo_full/world/testing.h, so tests of other modules may use it; the
+// world's own tests add its implementation (worldimpltesting.h).
 #ifndef QUILLO_WORLD_TESTS_WORLDTESTING_H
 #define QUILLO_WORLD_TESTS_WORLDTESTING_H
 
@@ -9,7 +11,7 @@
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "quillo_full/options/globaloptions.h"
-#include "quillo_full/world/physicstaskimpl.h"
+#include "quillo_full/world/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -54,15 +56,14 @@ inline quillo::DebugOptions& Debug() { return *quillo::CGlobalOptions::GetSingle
 class WorldTest : public ::testing::Test
 {
 protected:
-    typedef quillo::CPhysicsTask::CPhysicsTaskImpl Impl;
-
     void SetUp() override
     {
         mySavedGameplay = Gameplay();
         mySavedDebug = Debug();
         myTask.reset(new quillo::CPhysicsTask);
-        impl = myTask->GetImpl();
+        OnTaskMade();
     }
+    virtual void OnTaskMade() {}
     void TearDown() override
     {
         myTask.reset();
@@ -71,19 +72,15 @@ protected:
         kest::physics::b2SetPairOverflow(false);
     }
 
-    b2World& World() { return *impl->GetWorld(); }
+    quillo::CWorldTestAccess Probe() { return quillo::CWorldTestAccess(*myTask); }
+    b2World& World() { return *Probe().GetWorld(); }
     int BodyCount() { return World().GetBodyCount(); }
 
     // A box with a bridge of that id; density 0 makes it static.
     b2Body* Box(CVector2<float> at, CVector2<float> size, bool isStatic, const std::string& id = "thing")
     {
-        quillo::CQuilloGraphicsBridge* bridge = impl->myBridgeFactory.CreateBridge(nullptr);
-        b2Body* body = impl->CreateSimpleBody(at, 0, size, 0, bridge, isStatic, false);
-        if (!body) {
-            delete bridge;
-            return nullptr;
-        }
-        bridge->myName = id;
+        b2Body* body = Probe().AddSimpleBody(at, 0, size, 0, isStatic);
+        if (body) quillo::GetBridge(body)->myName = id;
         return body;
     }
 
@@ -93,7 +90,6 @@ protected:
     }
 
     std::unique_ptr<quillo::CPhysicsTask> myTask;
-    Impl* impl = nullptr;
 
 private:
     quillo::GameplayOptions mySavedGameplay;

@@ -12,8 +12,8 @@
 // bridge and its pair entries and no-collision links, then destroys it.
 // While the world is locked or contacts are being dispatched, removals wait
 // in a queue and run when that ends.
-#ifndef QUILLO_WORLD_PHYSICSTASKIMPL_H
-#define QUILLO_WORLD_PHYSICSTASKIMPL_H
+#ifndef QUILLO_WORLD_CORE_INTERNAL_PHYSICSTASKIMPL_H
+#define QUILLO_WORLD_CORE_INTERNAL_PHYSICSTASKIMPL_H
 
 #include "kest/physics/additions.h"
 #include "kest/physics/shapes.h"
