@@ -4,7 +4,7 @@
 // Headless: the drawings' pictures are not stamped (no graphics factory);
 // the renderer's own benchmark measures that.
 #include "quillo_full/drawing/drawingdata.h"
-#include "quillo_full/levelpicture/levelpicture.h"
+#include "quillo_full/world/document/levelpicture/levelpicture.h"
 #include "quillo_full/world/testing.h"
 
 #include "kest/gfx/core/pixelbuffer.h"

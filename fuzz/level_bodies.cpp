@@ -7,7 +7,7 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/world/physicsserializer.h"
+#include "quillo_full/world/document/physicsserializer.h"
 #include "quillo_full/world/testing.h"
 
 #include <string>

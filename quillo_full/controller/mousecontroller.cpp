@@ -11,12 +11,12 @@
 #include "quillo_full/drawing/drawingdata.h"
 #include "quillo_full/drawing/drawingrenderer.h"
 #include "quillo_full/drawing/strokecanvas.h"
-#include "quillo_full/world/graphicsbridge.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/stroke/strokebody.h"
-#include "quillo_full/world/levelobjects.h"
-#include "quillo_full/world/userpins.h"
-#include "quillo_full/world/physicstask.h"
+#include "quillo_full/world/objects/levelobjects.h"
+#include "quillo_full/world/objects/userpins.h"
+#include "quillo_full/world/core/physicstask.h"
 
 #include <cmath>
 #include <string>

@@ -14,7 +14,7 @@
 #include "quillo_full/flow/flowservices.h"
 #include "quillo_full/flow/popuprequests.h"
 #include "quillo_full/flow/quillomanagerconsole.h"
-#include "quillo_full/levelpicture/levelpicture.h"
+#include "quillo_full/world/document/levelpicture/levelpicture.h"
 #include "quillo_full/locale/locale.h"
 #include "quillo_full/progress/solutionmanager.h"
 #include "quillo_full/progress/solutionrecords.h"

@@ -9,7 +9,7 @@
 #include "quillo_full/playback/playbackplayer.h"
 #include "quillo_full/playback/playbackrecorder.h"
 #include "quillo_full/utils/leveltext.h"
-#include "quillo_full/world/physicstask.h"
+#include "quillo_full/world/core/physicstask.h"
 
 #include <memory>
 

@@ -22,8 +22,8 @@
 #include "quillo_full/playback/playbackrecorder.h"
 #include "quillo_full/stroke/mousepath.h"
 #include "quillo_full/utils/filenames.h"
-#include "quillo_full/world/physicstask.h"
-#include "quillo_full/world/scriptedevents.h"
+#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 
 #include <box2d/box2d.h>
 

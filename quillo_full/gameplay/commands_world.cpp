@@ -10,10 +10,10 @@
 #include "kest/utils/string/string.h"
 #include "quillo_full/gameplay/gameplaycommands.h"
 #include "quillo_full/gameplay/gameplayinterface.h"
-#include "quillo_full/world/constantforce.h"
-#include "quillo_full/world/graphicsbridge.h"
-#include "quillo_full/world/physicstask.h"
-#include "quillo_full/world/scriptedevents.h"
+#include "quillo_full/world/objects/constantforce.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
+#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 
 #include <box2d/box2d.h>
 

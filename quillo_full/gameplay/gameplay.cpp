@@ -8,8 +8,8 @@
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/playback/playbackrecorder.h"
-#include "quillo_full/world/scriptedevents.h"
-#include "quillo_full/world/physicstask.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
+#include "quillo_full/world/core/physicstask.h"
 
 namespace quillo {
 

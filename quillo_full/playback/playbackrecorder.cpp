@@ -7,8 +7,8 @@
 #include "quillo_full/progress/solutionmanager.h"
 #include "quillo_full/progress/solutionrecords.h"
 #include "quillo_full/stroke/mousepath.h"
-#include "quillo_full/world/levelobjects.h"
-#include "quillo_full/world/physicstask.h"
+#include "quillo_full/world/objects/levelobjects.h"
+#include "quillo_full/world/core/physicstask.h"
 
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"

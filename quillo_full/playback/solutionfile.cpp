@@ -3,7 +3,7 @@
 #include "quillo_full/playback/playbackplayer.h"
 
 #include "quillo_full/gameutils/gameutils.h"
-#include "quillo_full/levelpicture/levelpicture.h"
+#include "quillo_full/world/document/levelpicture/levelpicture.h"
 #include "quillo_full/progress/levelstats.h"
 #include "quillo_full/progress/solutionrecords.h"
 #include "quillo_full/stroke/mousepath.h"

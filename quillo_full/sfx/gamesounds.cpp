@@ -1,7 +1,7 @@
 #include "quillo_full/sfx/gamesounds.h"
 
 #include "quillo_full/gameutils/gameutils.h"
-#include "quillo_full/world/graphicsbridge.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
 
 #include "kest/utils/math/math_utils.h"
 #include "kest/utils/random/random.h"

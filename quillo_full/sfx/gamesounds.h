@@ -5,7 +5,7 @@
 #ifndef QUILLO_SFX_GAMESOUNDS_H
 #define QUILLO_SFX_GAMESOUNDS_H
 
-#include "quillo_full/world/levelobjects.h"
+#include "quillo_full/world/objects/levelobjects.h"
 
 #include <cstdint>
 #include <map>

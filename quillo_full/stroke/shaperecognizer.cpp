@@ -7,7 +7,7 @@
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/stroke/mousepath.h"
 #include "quillo_full/stroke/rastergrid.h"
-#include "quillo_full/world/bodyqueries.h"
+#include "quillo_full/world/core/bodyqueries.h"
 
 #include <algorithm>
 #include <cfloat>

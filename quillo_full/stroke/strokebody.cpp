@@ -4,6 +4,7 @@
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/options/globaloptions.h"
 #include "quillo_full/stroke/mousepath.h"
+#include "quillo_full/world/core/physicstask.h"
 
 #include <cmath>
 

@@ -23,8 +23,8 @@
 #include "quillo_full/drawing/drawingdata.h"
 #include "quillo_full/drawing/drawingrenderer.h"
 #include "quillo_full/gameplay/gameplay.h"
-#include "quillo_full/world/physicstask.h"
-#include "quillo_full/world/scriptedevents.h"
+#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 
 #include <memory>
 #include <sstream>

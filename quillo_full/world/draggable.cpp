@@ -3,7 +3,7 @@
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/camera/camera.h"
-#include "quillo_full/world/bodyqueries.h"
+#include "quillo_full/world/core/bodyqueries.h"
 #include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #ifndef QUILLO_WORLD_DRAGGABLE_H
 #define QUILLO_WORLD_DRAGGABLE_H
 
-#include "quillo_full/world/physicstask.h"
+#include "quillo_full/world/core/physicstask.h"
 
 #include "kest/utils/math/vector2.h"
 

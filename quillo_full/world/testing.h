@@ -9,11 +9,11 @@
 
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/math/vector2.h"
-#include "quillo_full/world/collectable.h"
-#include "quillo_full/world/graphicsbridge.h"
-#include "quillo_full/world/levelobjects.h"
-#include "quillo_full/world/physicstask.h"
-#include "quillo_full/world/userpins.h"
+#include "quillo_full/world/objects/collectable.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
+#include "quillo_full/world/objects/levelobjects.h"
+#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/objects/userpins.h"
 
 #include <box2d/box2d.h>
 

@@ -6,8 +6,8 @@
 #include "quillo_full/cursor/mousecursor.h"
 #include "quillo_full/drawing/strokecanvas.h"
 #include "quillo_full/stroke/tests/strokes.h"
-#include "quillo_full/world/graphicsbridge.h"
-#include "quillo_full/world/bodyqueries.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
+#include "quillo_full/world/core/bodyqueries.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 // the ball can cross.
 #include "quillo_full/world/tests/worldtesting.h"
 
-#include "quillo_full/world/graphicsbridge.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // (solutions_program_test.cpp).
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
-#include "quillo_full/scriptgate/levelscriptgate.h"
+#include "quillo_full/world/scripts/scriptgate/levelscriptgate.h"
 
 #include <gtest/gtest.h>
 

@@ -17,9 +17,9 @@
 #include "quillo_full/playback/playbackplayer.h"
 #include "quillo_full/playback/playbackrecorder.h"
 #include "quillo_full/stroke/mousepath.h"
-#include "quillo_full/world/constantforce.h"
+#include "quillo_full/world/objects/constantforce.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/world/scriptedevents.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include <filesystem>

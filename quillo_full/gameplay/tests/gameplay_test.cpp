@@ -10,7 +10,7 @@
 #include "kest/utils/random/random.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "quillo_full/drawing/strokecanvas.h"
-#include "quillo_full/world/scriptedevents.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "quillo_full/progress/levelstats.h"
 #include "quillo_full/progress/solutionmanager.h"
 #include "quillo_full/stroke/mousepath.h"
-#include "quillo_full/world/levelobjects.h"
-#include "quillo_full/world/physicstask.h"
+#include "quillo_full/world/objects/levelobjects.h"
+#include "quillo_full/world/core/physicstask.h"
 
 #include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"

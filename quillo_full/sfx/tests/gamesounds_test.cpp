@@ -1,6 +1,6 @@
 #include "quillo_full/sfx/gamesounds.h"
 
-#include "quillo_full/world/graphicsbridge.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
 
 #include "kest/application/application.h"
 #include "kest/testing/linecatcher.h"

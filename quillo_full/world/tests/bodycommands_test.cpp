@@ -1,7 +1,7 @@
 #include "worldimpltesting.h"
 
 #include "quillo_full/undo/undoqueue.h"
-#include "quillo_full/world/constantforce.h"
+#include "quillo_full/world/objects/constantforce.h"
 
 using quillo::GetBridge;
 using WorldTest = quillo_test::WorldImplTest;

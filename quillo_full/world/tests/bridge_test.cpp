@@ -16,7 +16,7 @@
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/drawing/drawingdata.h"
 #include "quillo_full/drawing/drawingrenderer.h"
-#include "quillo_full/world/physicsserializer.h"
+#include "quillo_full/world/document/physicsserializer.h"
 
 #include <lodepng.h>
 #include <sys/stat.h>

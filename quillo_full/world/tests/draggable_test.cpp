@@ -2,8 +2,8 @@
 // and that a handle whose object has gone answers neutral values.
 #include "quillo_full/world/draggable.h"
 
-#include "quillo_full/world/bodyqueries.h"
-#include "quillo_full/world/forceobject.h"
+#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/forceobject.h"
 #include "quillo_full/world/tests/worldimpltesting.h"
 
 #include <gtest/gtest.h>

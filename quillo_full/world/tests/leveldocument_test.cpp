@@ -3,7 +3,7 @@
 #include "kest/testing/files.h"
 #include "kest/utils/string/string.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/world/forceobject.h"
+#include "quillo_full/world/objects/forceobject.h"
 
 #include <filesystem>
 #include <set>

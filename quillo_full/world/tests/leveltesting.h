@@ -8,7 +8,7 @@
 #define QUILLO_WORLD_TESTS_LEVELTESTING_H
 
 #include "kest/utils/console/console.h"
-#include "quillo_full/world/scriptedevents.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 
 #include <functional>
 #include <memory>

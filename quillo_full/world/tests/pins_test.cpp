@@ -2,9 +2,9 @@
 
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/world/bodyqueries.h"
-#include "quillo_full/world/constantforce.h"
-#include "quillo_full/world/forceobject.h"
+#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/constantforce.h"
+#include "quillo_full/world/objects/forceobject.h"
 
 using quillo::GetBridge;
 using quillo_test::Gameplay;

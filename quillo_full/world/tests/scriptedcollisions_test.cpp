@@ -2,7 +2,7 @@
 #include "worldimpltesting.h"
 
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/world/scriptedcollisions.h"
+#include "quillo_full/world/scripts/scriptedcollisions.h"
 
 using quillo::CScriptedCollisionEntry;
 using quillo::CScriptedCollisions;

@@ -2,8 +2,8 @@
 #include "worldimpltesting.h"
 
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/scriptgate/levelscriptgate.h"
-#include "quillo_full/world/scriptedcollisions.h"
+#include "quillo_full/world/scripts/scriptgate/levelscriptgate.h"
+#include "quillo_full/world/scripts/scriptedcollisions.h"
 
 #include <filesystem>
 #include <iostream>

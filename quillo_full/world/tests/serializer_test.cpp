@@ -5,7 +5,7 @@
 #include "kest/physics/additions.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/world/physicsserializer.h"
+#include "quillo_full/world/document/physicsserializer.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 // The level world's services: rockets and their hold-back rule, force
 // objects, the overload pop-up, the player's erase and the look-ups at a
 // point.
-#include "quillo_full/world/constantforce.h"
-#include "quillo_full/world/forceobject.h"
-#include "quillo_full/world/userpins.h"
+#include "quillo_full/world/objects/constantforce.h"
+#include "quillo_full/world/objects/forceobject.h"
+#include "quillo_full/world/objects/userpins.h"
 #include "quillo_full/world/tests/worldimpltesting.h"
 
 #include "kest/tasks/kernel.h"

@@ -18,15 +18,18 @@
 #include "kest/physics/additions.h"
 #include "kest/physics/shapes.h"
 #include "kest/platform/triangulation/triangulation.h"
-#include "quillo_full/world/collectable.h"
-#include "quillo_full/world/forceobject.h"
-#include "quillo_full/world/graphicsbridge.h"
-#include "quillo_full/world/levelobjects.h"
-#include "quillo_full/world/physicstask.h"
-#include "quillo_full/world/ropes.h"
-#include "quillo_full/world/scriptedevents.h"
-#include "quillo_full/world/userpins.h"
-#include "quillo_full/world/wallpins.h"
+#include "quillo_full/world/objects/collectable.h"
+#include "quillo_full/world/objects/forceobject.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
+#include "quillo_full/world/core/bodyfactory.h"
+#include "quillo_full/world/objects/levelobjects.h"
+#include "quillo_full/world/objects/objectworld.h"
+#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/document/leveldocument.h"
+#include "quillo_full/world/objects/ropes.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
+#include "quillo_full/world/objects/userpins.h"
+#include "quillo_full/world/objects/wallpins.h"
 
 #include <box2d/box2d.h>
 
@@ -58,45 +61,9 @@ struct CWorldOptions
     static CWorldOptions Read();
 };
 
-// One reason for two bodies not to collide, held by its owner (a user pin,
-// say): made, it raises the pair's count in the world's table and refilters
-// both bodies; destroyed, it lowers the count again. It may outlive its
-// bodies: their removal drops the link, and destroying the record then does
-// nothing. It must not outlive the links it was made with.
-class CNoCollisionPair
-{
-public:
-    CNoCollisionPair(kest::physics::CNoCollisionLinks& links, b2Body* a, b2Body* b)
-        : myLinks(links), myId(links.Link(a, b)), myA(a), myB(b)
-    {
-    }
-    ~CNoCollisionPair() { myLinks.Unlink(myId); }
-    CNoCollisionPair(const CNoCollisionPair&) = delete;
-    CNoCollisionPair& operator=(const CNoCollisionPair&) = delete;
-
-    b2Body* GetBodyA() const { return myA; }
-    b2Body* GetBodyB() const { return myB; }
-
-private:
-    kest::physics::CNoCollisionLinks& myLinks;
-    kest::physics::CNoCollisionLinks::LinkId myId;
-    b2Body* myA;
-    b2Body* myB;
-};
-
-// A body of the shapes, each checked first: at most 64 are used, a refused
-// one is skipped with a warning that names the caller, and the body is
-// static when no shape left has a density (the type of def is not looked
-// at). Null, with an error line, when no shape is left, when the placement
-// is not finite or too far out, or while the world steps.
-b2Body* CreateCheckedBody(b2World* world, b2BodyDef def, const std::vector<kest::physics::CShapeDef>& shapes,
-                          const std::string& caller);
-
 // Index of the first uncollected star whose radius strictly contains the
 // point; -1 when none.
 int FindCollectableAt(const std::vector<CCollectable>& stars, const CVector2<float>& point);
-// Follows the previous-link chain while the id names a rope piece.
-b2Body* FirstRopePiece(b2Body* piece);
 // The point lies closer than limit to some shape of the body.
 bool IsPointNearBody(const CVector2<float>& point, const b2Body* body, float limit);
 
@@ -131,7 +98,7 @@ std::vector<CRopePiece> MakeRopePieceShapes(const std::vector<CVector2<float> >&
                                             const CVector2<float>& extents, float friction, float density,
                                             float overlap);
 
-class CPhysicsTask::CPhysicsTaskImpl : public b2DestructionListener, public b2ContactFilter
+class CPhysicsTask::CPhysicsTaskImpl : public b2DestructionListener, public b2ContactFilter, public IObjectWorld
 {
 public:
     static constexpr int MAX_SHAPES = 64;
@@ -149,10 +116,12 @@ public:
     void Clear();
     void DestroyWorld();
 
-    // --- level document (leveldocument.cpp) ----------------------------------------
-    static const char* const LEVEL_VERSION;
-    // Both directions of the "Level" element.
+    // --- level document (physicstask_document.cpp) ------------------------------------
+    // Both directions of the "Level" element (document/leveldocument.h);
+    // reading clears the level first.
     void Serialize(kest::CXmlSerializeContext& context);
+    // The level's parts, for the document.
+    CLevelContents GetContents();
 
     // --- step --------------------------------------------------------------
     void Update(float dt);
@@ -227,7 +196,7 @@ public:
 
     // Every joint the level destroys goes through here, so that no pin or
     // break record keeps it; not while the world steps.
-    void DestroyJoint(b2Joint* joint);
+    void DestroyJoint(b2Joint* joint) override;
     void DetachBody(b2Body* body);
     void RemoveBody(b2Body* body, bool destroyBody);
     b2Body* FindBall() const;
@@ -285,10 +254,10 @@ public:
     void SayGoodbye(b2Joint* joint) override;
     void SayGoodbye(b2Fixture* fixture) override { (void)fixture; }
 
-    b2World* GetWorld() const { return myWorld.get(); }
-    b2Body* GetGroundBody() const { return myGroundBody; }
+    b2World* GetWorld() const override { return myWorld.get(); }
+    b2Body* GetGroundBody() const override { return myGroundBody; }
     kest::physics::CPairCounterTable& GetPairTable() { return myPairTable; }
-    kest::physics::CNoCollisionLinks& GetNoCollisionLinks() { return myNoCollisionLinks; }
+    kest::physics::CNoCollisionLinks& GetNoCollisionLinks() override { return myNoCollisionLinks; }
     kest::physics::CBreakableJoints& GetBreakableJoints() { return myBreakableJoints; }
     const CWorldOptions& GetOptions() const { return myOptions; }
     float GetBallRadius() const { return myBallRadius; }

@@ -1,0 +1,335 @@
+// The level document: the level world written into one element tree (root
+// "Level") and rebuilt from one. Children are written in a fixed order and
+// read by name, so a reader takes them in any order; what a document leaves
+// out keeps the value the clearing gave it.
+#include "quillo_full/world/document/leveldocument.h"
+
+#include "quillo_full/world/bridge/graphicsbridge.h"
+#include "quillo_full/world/document/levelmetadata.h"
+#include "quillo_full/world/objects/collectable.h"
+#include "quillo_full/world/objects/objectworld.h"
+#include "quillo_full/world/objects/ropes.h"
+#include "quillo_full/world/objects/userpins.h"
+#include "quillo_full/world/objects/wallpins.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
+
+#include "kest/utils/log/log.h"
+#include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/background/levelbackground.h"
+#include "quillo_full/drawing/drawingxml.h"
+#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/utils/colorxml.h"
+#include "quillo_full/world/objects/forceobject.h"
+#include "quillo_full/world/document/physicsserializer.h"
+#include "quillo_full/world/document/xmltext.h"
+
+#include <set>
+
+namespace quillo {
+
+namespace {
+
+kest::CLog& Log() { return *kest::CLog::GetSingletonPtr(); }
+
+// Versions are compared as texts, character by character: "1.10.0" comes
+// before "1.3.0". Only versions that compare right are ever written.
+const char* const FIRST_CURRENT_VERSION = "1.3.0";
+
+// The scripted events' children of "Events".
+struct CEventsElement
+{
+    CScriptedEvents* events;
+    void Serialize(kest::CXmlSerializeContext& context) { events->SerializeEvents(context); }
+};
+
+// Calls f for every child of the context's node of that name, in order.
+template <typename F>
+void ForEachChild(kest::CXmlSerializeContext& context, const std::string& name, F f)
+{
+    const kest::CXmlNode* node = context.GetCurrentNode();
+    for (int i = 0; node && i < node->GetChildCount(); ++i)
+        if (node->GetChild(i)->GetName() == name) f(node->GetChild(i));
+}
+
+// "Collectables": the stars in list order; their ids are their places.
+struct CCollectablesElement
+{
+    const CLevelContents* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        std::vector<CCollectable>& stars = *level->collectables;
+        if (context.IsWriting()) {
+            for (const CCollectable& star : stars) kest::XmlWriteChild(context, star, "Collectable");
+            return;
+        }
+        stars.clear();
+        ForEachChild(context, "Collectable", [&stars](const kest::CXmlNode* child) {
+            CCollectable star;
+            kest::XmlNodeToValue(child, star);
+            star.id = static_cast<int>(stars.size());
+            stars.push_back(star);
+        });
+    }
+};
+
+// "WallPins": every pin the level had goes; new ones are read.
+struct CWallPinsElement
+{
+    const CLevelContents* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        std::vector<std::unique_ptr<CWallPin> >& pins = *level->wallPins;
+        if (context.IsWriting()) {
+            for (const auto& pin : pins) kest::XmlWriteChild(context, *pin, "WallPin");
+            return;
+        }
+        pins.clear();
+        ForEachChild(context, "WallPin", [&pins](const kest::CXmlNode* child) {
+            std::unique_ptr<CWallPin> pin(new CWallPin);
+            kest::XmlNodeToValue(child, *pin);
+            pins.push_back(std::move(pin));
+        });
+    }
+};
+
+// "ForceObjects": every force object the level had goes; new ones are read.
+struct CForceObjectsElement
+{
+    const CLevelContents* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        auto& forces = *level->forceObjects;
+        if (context.IsWriting()) {
+            for (const auto& force : forces)
+                if (const CForceObject* object = dynamic_cast<const CForceObject*>(force.get()))
+                    kest::XmlWriteChild(context, *object, "ForceObject");
+            return;
+        }
+        forces.clear();
+        ForEachChild(context, "ForceObject", [&forces](const kest::CXmlNode* child) {
+            std::unique_ptr<CForceObject> force(new CForceObject);
+            kest::XmlNodeToValue(child, *force);
+            forces.push_back(std::move(force));
+        });
+    }
+};
+
+// "UserPins": appended to the level's list, which the clearing emptied.
+struct CUserPinsElement
+{
+    const CLevelContents* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        if (!level->userPins) return;
+        CUserPins& pins = *level->userPins;
+        if (context.IsWriting()) {
+            for (const auto& pin : pins.GetPins()) kest::XmlWriteChild(context, *pin, "UserPin");
+            return;
+        }
+        ForEachChild(context, "UserPin", [this, &pins](const kest::CXmlNode* child) {
+            std::unique_ptr<CUserPin> pin(new CUserPin(level->objects));
+            kest::XmlNodeToValue(child, *pin);
+            pins.AddPin(pin.release());
+        });
+    }
+};
+
+void ApplyBallRestitution(b2World& world)
+{
+    const float restitution = CGlobalOptions::GetSingletonPtr()->myGameplay->quilloBallRestitution;
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+        const CQuilloGraphicsBridge* bridge = GetBridge(body);
+        if (!bridge || bridge->myName != "da_ball") continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+            if (fixture->GetRestitution() == 0) fixture->SetRestitution(restitution);
+    }
+}
+
+// "World": one "Bodies" with the bodies of the world that are saved with it,
+// in the order of the world's body list. Box2D puts a new body at the head
+// of that list, so they are made from the last one up: the list, and the
+// next save, come out in the same order.
+struct CWorldElement
+{
+    const CLevelContents* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        b2World* world = level->objects ? level->objects->GetWorld() : nullptr;
+        if (!world) return;
+        if (context.IsWriting()) {
+            CPhysicsSerializer::CBodies bodies(world);
+            bodies.Serialize(context);
+            return;
+        }
+        const kest::CXmlNode* node = context.NextChild("Bodies");
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0; --i) {
+            const kest::CXmlNode* child = node->GetChild(i);
+            if (child->GetName() != "Body") continue;
+            CPhysicsSerializer::CBodyRecord record(level->bridgeFactory, 0);
+            kest::XmlNodeToValue(child, record);
+            record.CreateBody(world);
+        }
+    }
+};
+
+// "RopeBodies": one rope, its pieces in chain order as "RBody" records
+// numbered from 1, without their pictures' data.
+struct CRopeBodiesElement
+{
+    const CLevelContents* level;
+    CRopeBodies rope;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        kest::XmlSerializeAttribute(context, rope.id, "game_specific");
+        kest::XmlSerialize(context, rope.color, "Color");
+        if (context.IsWriting()) {
+            for (size_t i = 0; i < rope.pieces.size(); ++i) {
+                CPhysicsSerializer::CBodyRecord record(rope.pieces[i], static_cast<int>(i + 1));
+                record.myWithGfx = false;
+                kest::XmlWriteChild(context, record, "RBody");
+            }
+            return;
+        }
+        std::vector<b2Body*> pieces;
+        ForEachChild(context, "RBody", [this, &pieces](const kest::CXmlNode* child) {
+            CPhysicsSerializer::CBodyRecord record(level->bridgeFactory, 0);
+            kest::XmlNodeToValue(child, record);
+            if (b2Body* body = record.CreateBody(level->objects->GetWorld())) pieces.push_back(body);
+        });
+        if (pieces.empty()) return;
+        if (level->finishRope) level->finishRope(pieces, rope.color, rope.id);
+    }
+};
+
+// "RopeBody", the older form: the rope's points; the rope is made anew.
+struct COldRopeElement
+{
+    const CLevelContents* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        std::string id;
+        kest::CColor<unsigned char> color(0, 0, 0, 255);
+        kest::XmlSerializeAttribute(context, id, "game_specific");
+        kest::XmlReadChild(context, color, "Color");
+        const kest::CXmlNode* data = context.NextChild("RopeData");
+        if (!data) return;
+        const kest::CXmlNode* vertices = kest::XmlFindChild(data, "Vertices");
+        std::vector<CVector2<float> > points;
+        AppendCompactTextPoints((vertices ? vertices : data)->GetContent(), points);
+        if (points.size() >= 2 && level->makeRope) level->makeRope(points, color, id);
+    }
+};
+
+// "Ropes": one "RopeBodies" for each rope, in the order the world's body
+// list first reaches a piece of it, then an empty one for every other body
+// (the ground body included). Ropes are made from the last one up, so the
+// next save writes them in the same order (the empty ones say nothing).
+struct CRopesElement
+{
+    const CLevelContents* level;
+    void Serialize(kest::CXmlSerializeContext& context)
+    {
+        b2World* world = level->objects ? level->objects->GetWorld() : nullptr;
+        if (!world) return;
+        if (context.IsWriting()) {
+            std::set<const b2Body*> written;
+            int others = 0;
+            for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+                if (written.count(body)) continue;
+                const CQuilloGraphicsBridge* bridge = GetBridge(body);
+                if (!bridge || bridge->myName.find("da_rope") == std::string::npos) {
+                    ++others;
+                    continue;
+                }
+                CRopeBodiesElement element{level, CRopeBodies(body)};
+                written.insert(element.rope.pieces.begin(), element.rope.pieces.end());
+                written.insert(body);
+                kest::XmlWriteChild(context, element, "RopeBodies");
+            }
+            for (int i = 0; i < others; ++i) {
+                CRopeBodiesElement empty{level, CRopeBodies()};
+                kest::XmlWriteChild(context, empty, "RopeBodies");
+            }
+            return;
+        }
+        const kest::CXmlNode* node = context.GetCurrentNode();
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0; --i) {
+            const kest::CXmlNode* child = node->GetChild(i);
+            if (child->GetName() == "RopeBodies") {
+                CRopeBodiesElement element{level, CRopeBodies()};
+                kest::XmlNodeToValue(child, element);
+            } else if (child->GetName() == "RopeBody") {
+                COldRopeElement element{level};
+                kest::XmlNodeToValue(child, element);
+            }
+        }
+    }
+};
+
+} // namespace
+
+const char* const LEVEL_DOCUMENT_VERSION = "1.8.0";
+
+void CLevelMetaData::Serialize(kest::CXmlSerializeContext& context)
+{
+    kest::XmlSerializeAttribute(context, is_editable, "is_editable");
+    SerializeText(context, UID, "UID");
+    SerializeText(context, Author, "Author");
+    SerializeText(context, DateCreated, "DateCreated");
+    SerializeText(context, GameVersion, "GameVersion");
+    SerializeText(context, LevelName, "LevelName");
+    SerializeText(context, LevelDescription, "LevelDescription");
+}
+
+void WriteLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents)
+{
+    CEventsElement events{contents.events};
+    CCollectablesElement stars{&contents};
+    CWallPinsElement wallPins{&contents};
+    CUserPinsElement userPins{&contents};
+    CForceObjectsElement forces{&contents};
+    CWorldElement world{&contents};
+    CRopesElement ropes{&contents};
+    context.AddAttribute("version", kest::CAnyContainer(std::string(LEVEL_DOCUMENT_VERSION)));
+    kest::XmlWriteChild(context, *contents.metaData, "MetaData");
+    kest::XmlWriteChild(context, events, "Events");
+    if (contents.background) kest::XmlWriteChild(context, *contents.background, "Background");
+    kest::XmlWriteChild(context, stars, "Collectables");
+    kest::XmlWriteChild(context, wallPins, "WallPins");
+    kest::XmlWriteChild(context, forces, "ForceObjects");
+    kest::XmlWriteChild(context, userPins, "UserPins");
+    kest::XmlWriteChild(context, world, "World");
+    kest::XmlWriteChild(context, ropes, "Ropes");
+}
+
+bool ReadLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents)
+{
+    CEventsElement events{contents.events};
+    CCollectablesElement stars{&contents};
+    CWallPinsElement wallPins{&contents};
+    CUserPinsElement userPins{&contents};
+    CForceObjectsElement forces{&contents};
+    CWorldElement world{&contents};
+    CRopesElement ropes{&contents};
+    std::string version = LEVEL_DOCUMENT_VERSION;
+    kest::XmlReadAttribute(context.GetCurrentNode(), "version", version);
+    if (version < FIRST_CURRENT_VERSION) {
+        Log().Warning() << "The current file is in older version of the game" << std::endl;
+        Log().Warning() << "This might cause some problems." << std::endl;
+        return false;
+    }
+    kest::XmlReadChild(context, *contents.metaData, "MetaData");
+    kest::XmlReadChild(context, events, "Events");
+    if (contents.background) kest::XmlReadChild(context, *contents.background, "Background");
+    kest::XmlReadChild(context, stars, "Collectables");
+    kest::XmlReadChild(context, wallPins, "WallPins");
+    kest::XmlReadChild(context, forces, "ForceObjects");
+    kest::XmlReadChild(context, userPins, "UserPins");
+    kest::XmlReadChild(context, world, "World");
+    kest::XmlReadChild(context, ropes, "Ropes");
+
+    if (b2World* bodies = contents.objects ? contents.objects->GetWorld() : nullptr) ApplyBallRestitution(*bodies);
+    return true;
+}
+
+} // namespace quillo

@@ -1,0 +1,215 @@
+#include "quillo_full/world/document/levelpicture/levelpicture.h"
+
+#include "kest/gfx/core/pixelbuffer.h"
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/log/log.h"
+#include "kest/utils/xml/xmlparser.h"
+
+#include <lodepng.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace quillo {
+
+const char* const LEVEL_PICTURE_GAME_VERSION = "00.00.55";
+
+namespace {
+
+const char* const PICTURE_FORMAT_VERSION = "1.0.0";
+// LodePNG's "no null termination char found while decoding text chunk".
+const unsigned DAMAGED_TEXT_CHUNK = 75;
+
+typedef std::vector<std::pair<std::string, std::string>> TextChunks;
+typedef std::vector<unsigned char> Bytes;
+
+struct CDecoded
+{
+    Bytes rgba;
+    unsigned width = 0;
+    unsigned height = 0;
+    TextChunks texts;
+};
+
+void LogError(const std::string& line) { kest::CLog::GetSingletonPtr()->Error() << line << std::endl; }
+
+// Every decoder failure, a missing or oversized file included, is one error
+// number on the log; the result is that number (0 on success).
+unsigned Decode(const std::string& path, CDecoded& out)
+{
+    std::string file;
+    unsigned error = 78; // the decoder's "failed to open file for reading"
+    if (kest::ReadFileLimited(path, file, LEVEL_PICTURE_MAX_BYTES)) {
+        lodepng::State state;
+        state.decoder.read_text_chunks = 1;
+        error = lodepng::decode(out.rgba, out.width, out.height, state,
+                                reinterpret_cast<const unsigned char*>(file.data()), file.size());
+        if (!error) {
+            for (std::size_t i = 0; i < state.info_png.text_num; ++i)
+                out.texts.emplace_back(state.info_png.text_keys[i], state.info_png.text_strings[i]);
+        }
+    }
+    if (error) LogError("error: " + std::to_string(error));
+    return error;
+}
+
+bool Encode(const std::string& path, const Bytes& rgba, unsigned w, unsigned h,
+            const TextChunks& texts)
+{
+    lodepng::State state;
+    state.encoder.text_compression = 0;
+    state.encoder.add_id = 1;
+    state.encoder.auto_convert = 1;
+    state.encoder.zlibsettings.windowsize = 2048;
+    for (const auto& text : texts)
+        lodepng_add_text(&state.info_png, text.first.c_str(), text.second.c_str());
+    Bytes png;
+    const unsigned error = lodepng::encode(png, rgba, w, h, state);
+    std::string reason;
+    if (error) {
+        reason = lodepng_error_text(error);
+    } else if (kest::WriteFileAtomically(path, std::string(png.begin(), png.end()), &reason)) {
+        return true;
+    }
+    LogError("error: unable to write the picture " + path + " (" + reason + ")");
+    return false;
+}
+
+// Nearest-pixel sampling of image to w x h; transparent black where the
+// source index falls outside the buffer.
+bool Sample(const CLevelImage& image, int w, int h, Bytes& rgba)
+{
+    const kest::CPixelBuffer* buffer = image.buffer;
+    if (!buffer || !buffer->IsValid() || buffer->width <= 0 || buffer->height <= 0 ||
+        image.width <= 0 || image.height <= 0 || w <= 0 || h <= 0)
+        return false;
+    rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    const long long limit = static_cast<long long>(buffer->width) * buffer->height;
+    for (int y = 0; y < h; ++y) {
+        const long long row = static_cast<long long>(y) * image.height / h + buffer->yOffset;
+        for (int x = 0; x < w; ++x) {
+            const long long column = static_cast<long long>(x) * image.width / w + buffer->xOffset;
+            const long long index = row * buffer->pitch + column;
+            if (index < 0 || index >= limit) continue;
+            const std::uint32_t value = buffer->pixels[index];
+            unsigned char* out = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            out[0] = static_cast<unsigned char>(value >> 16);
+            out[1] = static_cast<unsigned char>(value >> 8);
+            out[2] = static_cast<unsigned char>(value);
+            out[3] = static_cast<unsigned char>(value >> 24);
+        }
+    }
+    return true;
+}
+
+bool WritePicture(const std::string& path, const CLevelImage& image, int w, int h,
+                  const TextChunks& texts)
+{
+    Bytes rgba;
+    if (!Sample(image, w, h, rgba)) {
+        LogError("error: no picture of the level to write to " + path);
+        return false;
+    }
+    return Encode(path, rgba, static_cast<unsigned>(w), static_cast<unsigned>(h), texts);
+}
+
+} // namespace
+
+bool WriteLevelPicture(const std::string& path, const std::string& levelText,
+                       const CLevelImage& image)
+{
+    const TextChunks texts = {{"QuilloLevel", levelText},
+                              {"Checksum", kest::HashString(levelText, 32)},
+                              {"Version", PICTURE_FORMAT_VERSION},
+                              {"QuilloVersion", LEVEL_PICTURE_GAME_VERSION}};
+    return WritePicture(path, image, LEVEL_PICTURE_WIDTH, LEVEL_PICTURE_HEIGHT, texts);
+}
+
+bool WriteSnapshotPicture(const std::string& path, const CLevelImage& image, int w, int h)
+{
+    return WritePicture(path, image, w, h, TextChunks());
+}
+
+std::string ReadLevelFile(const std::string& path)
+{
+    CDecoded decoded;
+    const unsigned error = Decode(path, decoded);
+    if (error == DAMAGED_TEXT_CHUNK) return ExtractLevelXml(path);
+    if (error) return std::string();
+
+    std::string level, checksum, version;
+    for (const auto& text : decoded.texts) {
+        if (text.first == "QuilloLevel") level = text.second;
+        else if (text.first == "Checksum") checksum = text.second;
+        else if (text.first == "QuilloVersion") version = text.second;
+    }
+    // Versions compare as texts, as every writer of ours writes them.
+    if (version > LEVEL_PICTURE_GAME_VERSION)
+        LogError("error: The level requires newer version of the game: " + version);
+    if (checksum != kest::HashString(level, 32)) {
+        LogError("error: checksum didn't match!");
+        return std::string();
+    }
+    return level;
+}
+
+std::string ExtractLevelXml(const std::string& path)
+{
+    std::string bytes;
+    if (!kest::ReadFileLimited(path, bytes, LEVEL_PICTURE_MAX_BYTES)) return std::string();
+    const std::string end = "</Level>";
+    const std::size_t first = bytes.find("<Level version=\"");
+    const std::size_t last = bytes.find(end);
+    if (first == std::string::npos || last == std::string::npos || last < first)
+        return std::string();
+    return bytes.substr(first, last - first) + end;
+}
+
+kest::CXmlNode* ParseLevelFile(const std::string& path)
+{
+    const std::string text = ReadLevelFile(path);
+    return text.empty() ? nullptr : kest::XmlReadString(text);
+}
+
+std::string ReadLevelWebId(const std::string& path)
+{
+    CDecoded decoded;
+    if (Decode(path, decoded)) return std::string();
+    for (const auto& text : decoded.texts)
+        if (text.first == "WebId") return text.second;
+    return std::string();
+}
+
+bool WriteLevelWebInfo(const std::string& levelPath, const std::string& webId,
+                       const std::string& thumbnailPath, const std::string& name,
+                       const std::string& description)
+{
+    CDecoded decoded;
+    if (Decode(levelPath, decoded)) return false;
+
+    TextChunks texts;
+    for (const auto& text : decoded.texts) {
+        const std::string& key = text.first;
+        if (key != "LodePNG" && key != "WebId" && key != "LevelName" && key != "LevelDesc")
+            texts.push_back(text);
+    }
+    texts.emplace_back("WebId", webId);
+    texts.emplace_back("LevelName", name);
+    texts.emplace_back("LevelDesc", description);
+    if (!Encode(levelPath, decoded.rgba, decoded.width, decoded.height, texts)) return false;
+
+    Bytes thumbnail(static_cast<std::size_t>(LEVEL_THUMBNAIL_WIDTH) * LEVEL_THUMBNAIL_HEIGHT * 4, 0);
+    for (int y = 0; y < LEVEL_THUMBNAIL_HEIGHT; ++y) {
+        for (int x = 0; x < LEVEL_THUMBNAIL_WIDTH; ++x) {
+            const unsigned sx = 2u * x, sy = 2u * y;
+            if (sx >= decoded.width || sy >= decoded.height) continue;
+            const unsigned char* in = &decoded.rgba[(static_cast<std::size_t>(sy) * decoded.width + sx) * 4];
+            std::copy(in, in + 4, &thumbnail[(static_cast<std::size_t>(y) * LEVEL_THUMBNAIL_WIDTH + x) * 4]);
+        }
+    }
+    return Encode(thumbnailPath, thumbnail, LEVEL_THUMBNAIL_WIDTH, LEVEL_THUMBNAIL_HEIGHT,
+                  {{"WebId", webId}});
+}
+
+} // namespace quillo

@@ -1,0 +1,127 @@
+#include "quillo_full/world/scripts/scriptgate/levelscriptgate.h"
+
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
+#include "kest/utils/console/console.h"
+#include "kest/utils/console/consolecommand.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using quillo::CLevelScriptGate;
+
+namespace {
+
+kest_test::CTempHome* const theHome = kest_test::TempHome();
+
+class CCounted : public kest::CConsoleCommand
+{
+public:
+    std::string ExecuteNoArgs() override
+    {
+        ++myRuns;
+        return std::string();
+    }
+    int myRuns = 0;
+};
+
+// A console that knows "quit", "taskload" and "starttask", like the main one.
+struct CGateFixture
+{
+    CGateFixture()
+    {
+        for (const char* name : {"quit", "taskload", "starttask"}) console.AddCommand(name, &quit);
+    }
+    kest::CConsole console;
+    CCounted quit;
+};
+
+} // namespace
+
+TEST(LevelScriptGateTest, GameplayLinesOfOurLevelsPass)
+{
+    CGateFixture f;
+    const CLevelScriptGate gate(&f.console);
+    for (const char* line : {
+             "Game::GameSetLevelEnd()",
+             "Game::SetTimeout( Game::GameSetLevelEnd(), 100 )",
+             "Game::SetTimeout( \"Game::MovieBarsClose()\", 2500 )",
+             "Game::settimeout( \"Game::PlayParticleEffect( smoke, 10, 20 )\", 0 )",
+             "Game::MovieBarsOpen(); Game::TutorialStart( data/tutorials/drawing.xml ) // comment",
+             "Game::PhysicsSetCollisionBetween( box_a, box_b, 0 )",
+             "Game::PhysicsAddConstantForce( 0, -1.5 )",
+             "Audio::PlayEffect( data/sfx/star.wav )",
+             "Audio::PlayEffect( \"data/sfx/hit_soft.ogg\" )",
+             "  ",
+         }) {
+        std::string why;
+        EXPECT_TRUE(gate.IsAllowed(line, &why)) << line << ": " << why;
+    }
+}
+
+TEST(LevelScriptGateTest, WhatAHostileLevelMightRunIsRefused)
+{
+    CGateFixture f;
+    const CLevelScriptGate gate(&f.console);
+    for (const char* line : {
+             "quit",
+             "quit()",
+             "taskload( opengl )",
+             "starttask( unittest )",
+             "Window::Resize( 10, 10 )",
+             "Game::DragNDropFile( /etc/passwd )",
+             "Game::CheatAllStars()",
+             "Game::StartSubTask( Editor, x )",
+             "debug_runAutomatedTests = 1",
+             "Game::Reset( x = 1 )",
+             "Game::SetTimeout( \"quit\", 0 )",
+             "Game::SetTimeout( quit, 0 )",
+             "Game::SetTimeout( \"Game::SetTimeout( \\\"quit\\\", 0 )\", 0 )",
+             "Game::SetTimeout( Game::CheatAllStars(), 0 )",
+             "Game::GameSetLevelEnd(); quit",
+             "Game::GameSetLevelEnd() ; taskload(opengl)",
+             "Game::PhysicsRemoveAJoint( quit )",
+             "Game::PhysicsRemoveAJoint( Game::Reset(), quit() )",
+             "Game::Reset(\"); quit; (\"",
+             "Game::Reset() quit",
+             "Game::Reset",
+             "Game::Reset()\nquit",
+             "Game::Reset()\rquit",
+             "Audio::PlayMusic( data/music/theme.ogg )",
+             "Audio::PlayEffect( data/sfx/../../etc/passwd )",
+             "Audio::PlayEffect( /dev/zero )",
+             "Audio::PlayEffect( data/sfx/a.wav, data/sfx/b.wav )",
+             "Game::SetTimeAt( \"Window::Resize(1,1)\", 1 )",
+             "game::Reset()",
+             "Game::SetTimeAt( \"Game::SetTimeout( \\\"Game::Reset()\\\", 0 )\", 10 )",
+         }) {
+        std::string why;
+        EXPECT_FALSE(gate.IsAllowed(line, &why)) << line;
+    }
+}
+
+TEST(LevelScriptGateTest, WithoutAConsoleEveryBareWordCountsAsACommand)
+{
+    const CLevelScriptGate gate(static_cast<const kest::CConsole*>(nullptr));
+    EXPECT_FALSE(gate.IsAllowed("Game::PhysicsRemoveAJoint( quit )"));
+    EXPECT_TRUE(gate.IsAllowed("Game::PhysicsRemoveAJoint( \"box_a\" )"));
+    EXPECT_TRUE(gate.IsAllowed("Game::PhysicsAddConstantForce( 0, -1.5 )"));
+}
+
+TEST(LevelScriptGateTest, RefusedLinesNeverRunAndAreLoggedOnce)
+{
+    CGateFixture f;
+    kest_test::CLogCapture log;
+    CLevelScriptGate gate(&f.console);
+    for (int i = 0; i < 3; ++i) gate.Run(&f.console, "Game::SetTimeout( quit, 0 )");
+    gate.Run(&f.console, "quit\x1b[2J");
+    EXPECT_EQ(f.quit.myRuns, 0);
+    EXPECT_EQ(log.Count("level line refused"), 2);
+    EXPECT_TRUE(log.Has("quit\\x1b[2J"));
+    EXPECT_FALSE(log.Has("\x1b"));
+
+    // An allowed line runs on the console.
+    gate.Run(&f.console, "Game::Reset()");
+    EXPECT_EQ(log.Count("level line refused"), 2);
+}
