@@ -14,6 +14,7 @@
 #include "quillo_full/world/objects/levelobjects.h"
 #include "quillo_full/world/core/physicstask.h"
 #include "quillo_full/world/objects/userpins.h"
+#include "quillo_full/world/objects/wallpins.h"
 
 #include <box2d/box2d.h>
 
@@ -44,7 +45,15 @@ public:
                            bool isStatic = false);
 
     b2Body* FindBall() const;
-    const std::vector<CCollectable>& GetCollectables() const;
+    // The level's lists as they stand; a test may change them.
+    std::vector<CCollectable>& GetCollectables() const;
+    std::vector<std::unique_ptr<CWallPin> >& GetWallPins() const;
+    std::vector<std::unique_ptr<IForceArrow> >& GetForceObjects() const;
+    // The level world's own removal of a body (with its bridge, pins and
+    // links), and the editor's removal of the force object at a point.
+    void RemoveBody(b2Body* body);
+    bool RemoveForceObjectAt(const CVector2<float>& point);
+    CForceObject* FindForceObjectAt(const CVector2<float>& point) const;
     // The level's user pins in the order placed.
     const std::vector<std::unique_ptr<CUserPin> >& GetUserPins() const;
     const std::vector<std::unique_ptr<IPhysicsConstantForce> >& GetConstantForces() const;

@@ -11,8 +11,8 @@
 // this is the body's "Gfx" element (graphicsbridgedata.cpp).
 //
 // Main thread only.
-#ifndef QUILLO_WORLD_GRAPHICSBRIDGE_H
-#define QUILLO_WORLD_GRAPHICSBRIDGE_H
+#ifndef QUILLO_WORLD_BRIDGE_GRAPHICSBRIDGE_H
+#define QUILLO_WORLD_BRIDGE_GRAPHICSBRIDGE_H
 
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/physics/graphicsbridge.h"

@@ -13,8 +13,8 @@
 // Main thread only. Update steps the world; nothing is created or destroyed
 // inside a Box2D callback or during the step: such work waits for the step
 // to end.
-#ifndef QUILLO_WORLD_PHYSICSTASK_H
-#define QUILLO_WORLD_PHYSICSTASK_H
+#ifndef QUILLO_WORLD_CORE_PHYSICSTASK_H
+#define QUILLO_WORLD_CORE_PHYSICSTASK_H
 
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/color/color.h"
@@ -35,14 +35,14 @@ namespace quillo {
 class CLevelBackground;
 struct CLevelMetaData;
 class CForceObject;
+struct CCollectable;
 class CQuilloDrawingData;
 class CQuilloDrawingDataCollection;
 class CScriptedEvents;
 class CWallPin;
-class IDraggableInterface;
 class IHitSounds;
+class ILevelChangeListener;
 class IPhysicsConstantForce;
-class UndoQueue;
 class CUserPin;
 
 // Fills the collection from a drawing file; one that cannot be read leaves
@@ -109,8 +109,15 @@ public:
     void RemoveAllJoints(b2Body* body);
     // Every removeable body goes, its pictures fading out.
     void RemoveAllBodies();
-    // Deletes a handle made for this world (null passes).
-    void DeleteDraggable(IDraggableInterface* handle);
+    // What the editor's handles check before they touch an object: bodies
+    // may be moved (a world that is not stepping), and the object is still
+    // in this world. GetCollectable: null past the end.
+    bool CanMoveBodies() const;
+    bool HasBody(const b2Body* body) const;
+    bool HasWallPin(const CWallPin* pin) const;
+    bool HasForceObject(const CForceObject* force) const;
+    bool HasUserPin(const CUserPin* pin) const;
+    CCollectable* GetCollectable(size_t index);
     CScriptedEvents& GetScriptedEvents();
     CLevelBackground& GetBackground();
     CLevelMetaData& GetLevelMetaData();
@@ -178,8 +185,8 @@ public:
     // Wall pins and force pins, then the unplaced user pins.
     void RebuildPins();
 
-    // A snapshot of the whole level into the undo history, when there is
-    // one and it is on; the time it took is logged.
+    // The whole level to the change listener, when there is one and it
+    // wants it; the time it took is logged.
     void UpdateUndoState();
     // The whole level as one drawing: the background's strokes, every
     // body's drawing where the body is now, the ball and the stars drawn,
@@ -190,7 +197,7 @@ public:
     const CPhysicsTaskImpl* GetImpl() const { return myImpl.get(); }
 
     bool myPinNewObjects = true;
-    UndoQueue* myUndoHistory = nullptr;  // not owned
+    ILevelChangeListener* myUndoHistory = nullptr;  // not owned; told of every change
 
 private:
     std::unique_ptr<CPhysicsTaskImpl> myImpl;

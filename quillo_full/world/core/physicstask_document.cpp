@@ -1,6 +1,6 @@
 // The level world and its document: the contents record the document reads
-// and writes, the front's load and save operations, the undo snapshot after
-// every change and the level drawn as one drawing.
+// and writes, the front's load and save operations, the level handed to the change
+// listener after every change and the level drawn as one drawing.
 #include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include "kest/utils/log/log.h"
@@ -10,7 +10,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/background/levelbackground.h"
 #include "quillo_full/drawing/drawingdata.h"
-#include "quillo_full/undo/undoqueue.h"
+#include "quillo_full/world/core/levelchanges.h"
 
 namespace quillo {
 
@@ -76,9 +76,9 @@ void CPhysicsTask::LoadLevel(const std::string& fileName)
 
 void CPhysicsTask::UpdateUndoState()
 {
-    if (!myUndoHistory || !myUndoHistory->myEnabled) return;
+    if (!myUndoHistory || !myUndoHistory->WantsLevelChanges()) return;
     const unsigned start = kest::GetGlobalTime();
-    myUndoHistory->Push(types::CXmlNodePtr(SaveToXml()));
+    myUndoHistory->OnLevelChanged(SaveToXml());
     const unsigned elapsed = kest::GetGlobalTime() - start;
     if (elapsed > 500) kest::CLog::GetSingletonPtr()->Debug() << "ERROR PROFILER TAKES WAY TOO LONG" << std::endl;
     kest::CLog::GetSingletonPtr()->Debug() << "Profiler UpdateUndoState(): " << elapsed << std::endl;

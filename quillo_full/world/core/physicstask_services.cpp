@@ -1,9 +1,10 @@
 // The level world's small services: constant forces, explosions, the look-ups
-// of pins and force objects at a point, the handles it gives out, the stroke
+// of pins and force objects at a point, the checks the editor's handles make, the stroke
 // tool's bare rope and the hit-sound chooser.
 #include "quillo_full/world/core/bodyqueries.h"
-#include "quillo_full/world/draggable.h"
 #include "quillo_full/world/core/internal/physicstaskimpl.h"
+
+#include <algorithm>
 
 namespace quillo {
 
@@ -17,7 +18,42 @@ CUserPin* CPhysicsTask::FindUserPinAt(const CVector2<float>& point, float margin
     return myImpl->myUserPins ? myImpl->myUserPins->FindPinAt(point, margin) : nullptr;
 }
 
-void CPhysicsTask::DeleteDraggable(IDraggableInterface* handle) { delete handle; }
+bool CPhysicsTask::CanMoveBodies() const { return myImpl->GetWorld() && !myImpl->GetWorld()->IsLocked(); }
+
+bool CPhysicsTask::HasBody(const b2Body* body) const
+{
+    const b2World* world = myImpl->GetWorld();
+    if (!world || !body) return false;
+    for (const b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+        if (b == body) return true;
+    return false;
+}
+
+namespace {
+
+template <typename T, typename U>
+bool Holds(const std::vector<std::unique_ptr<T> >& list, const U* object)
+{
+    return object && std::any_of(list.begin(), list.end(), [object](const std::unique_ptr<T>& o) {
+               return o.get() == static_cast<const T*>(object);
+           });
+}
+
+} // namespace
+
+bool CPhysicsTask::HasWallPin(const CWallPin* pin) const { return Holds(myImpl->myWallPins, pin); }
+
+bool CPhysicsTask::HasForceObject(const CForceObject* force) const { return Holds(myImpl->myForceObjects, force); }
+
+bool CPhysicsTask::HasUserPin(const CUserPin* pin) const
+{
+    return myImpl->myUserPins && Holds(myImpl->myUserPins->GetPins(), pin);
+}
+
+CCollectable* CPhysicsTask::GetCollectable(size_t index)
+{
+    return index < myImpl->myCollectables.size() ? &myImpl->myCollectables[index] : nullptr;
+}
 
 std::vector<b2Body*> CPhysicsTask::CreateRopePieces(const CVector2<float>& base,
                                                     const std::vector<CVector2<float> >& points, short groupIndex)

@@ -35,7 +35,26 @@ b2Body* CWorldTestAccess::AddPolygonBody(const CVector2<float>& position, float 
 
 b2Body* CWorldTestAccess::FindBall() const { return myTask->GetImpl()->FindBall(); }
 
-const std::vector<CCollectable>& CWorldTestAccess::GetCollectables() const { return myTask->GetImpl()->myCollectables; }
+std::vector<CCollectable>& CWorldTestAccess::GetCollectables() const { return myTask->GetImpl()->myCollectables; }
+
+std::vector<std::unique_ptr<CWallPin> >& CWorldTestAccess::GetWallPins() const { return myTask->GetImpl()->myWallPins; }
+
+std::vector<std::unique_ptr<IForceArrow> >& CWorldTestAccess::GetForceObjects() const
+{
+    return myTask->GetImpl()->myForceObjects;
+}
+
+void CWorldTestAccess::RemoveBody(b2Body* body) { myTask->GetImpl()->RemoveBody(body, true); }
+
+bool CWorldTestAccess::RemoveForceObjectAt(const CVector2<float>& point)
+{
+    return myTask->GetImpl()->RemoveForceObjectAt(point);
+}
+
+CForceObject* CWorldTestAccess::FindForceObjectAt(const CVector2<float>& point) const
+{
+    return myTask->GetImpl()->FindForceObjectAt(point);
+}
 
 const std::vector<std::unique_ptr<CUserPin> >& CWorldTestAccess::GetUserPins() const
 {

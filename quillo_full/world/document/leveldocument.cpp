@@ -266,6 +266,23 @@ struct CRopesElement
     }
 };
 
+// The children of "Level" over one contents record.
+struct CLevelElements
+{
+    explicit CLevelElements(const CLevelContents& contents)
+        : events{contents.events}, stars{&contents}, wallPins{&contents}, userPins{&contents},
+          forces{&contents}, world{&contents}, ropes{&contents}
+    {
+    }
+    CEventsElement events;
+    CCollectablesElement stars;
+    CWallPinsElement wallPins;
+    CUserPinsElement userPins;
+    CForceObjectsElement forces;
+    CWorldElement world;
+    CRopesElement ropes;
+};
+
 } // namespace
 
 const char* const LEVEL_DOCUMENT_VERSION = "1.8.0";
@@ -283,34 +300,22 @@ void CLevelMetaData::Serialize(kest::CXmlSerializeContext& context)
 
 void WriteLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents)
 {
-    CEventsElement events{contents.events};
-    CCollectablesElement stars{&contents};
-    CWallPinsElement wallPins{&contents};
-    CUserPinsElement userPins{&contents};
-    CForceObjectsElement forces{&contents};
-    CWorldElement world{&contents};
-    CRopesElement ropes{&contents};
+    CLevelElements e(contents);
     context.AddAttribute("version", kest::CAnyContainer(std::string(LEVEL_DOCUMENT_VERSION)));
     kest::XmlWriteChild(context, *contents.metaData, "MetaData");
-    kest::XmlWriteChild(context, events, "Events");
+    kest::XmlWriteChild(context, e.events, "Events");
     if (contents.background) kest::XmlWriteChild(context, *contents.background, "Background");
-    kest::XmlWriteChild(context, stars, "Collectables");
-    kest::XmlWriteChild(context, wallPins, "WallPins");
-    kest::XmlWriteChild(context, forces, "ForceObjects");
-    kest::XmlWriteChild(context, userPins, "UserPins");
-    kest::XmlWriteChild(context, world, "World");
-    kest::XmlWriteChild(context, ropes, "Ropes");
+    kest::XmlWriteChild(context, e.stars, "Collectables");
+    kest::XmlWriteChild(context, e.wallPins, "WallPins");
+    kest::XmlWriteChild(context, e.forces, "ForceObjects");
+    kest::XmlWriteChild(context, e.userPins, "UserPins");
+    kest::XmlWriteChild(context, e.world, "World");
+    kest::XmlWriteChild(context, e.ropes, "Ropes");
 }
 
 bool ReadLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents)
 {
-    CEventsElement events{contents.events};
-    CCollectablesElement stars{&contents};
-    CWallPinsElement wallPins{&contents};
-    CUserPinsElement userPins{&contents};
-    CForceObjectsElement forces{&contents};
-    CWorldElement world{&contents};
-    CRopesElement ropes{&contents};
+    CLevelElements e(contents);
     std::string version = LEVEL_DOCUMENT_VERSION;
     kest::XmlReadAttribute(context.GetCurrentNode(), "version", version);
     if (version < FIRST_CURRENT_VERSION) {
@@ -319,14 +324,14 @@ bool ReadLevel(kest::CXmlSerializeContext& context, const CLevelContents& conten
         return false;
     }
     kest::XmlReadChild(context, *contents.metaData, "MetaData");
-    kest::XmlReadChild(context, events, "Events");
+    kest::XmlReadChild(context, e.events, "Events");
     if (contents.background) kest::XmlReadChild(context, *contents.background, "Background");
-    kest::XmlReadChild(context, stars, "Collectables");
-    kest::XmlReadChild(context, wallPins, "WallPins");
-    kest::XmlReadChild(context, forces, "ForceObjects");
-    kest::XmlReadChild(context, userPins, "UserPins");
-    kest::XmlReadChild(context, world, "World");
-    kest::XmlReadChild(context, ropes, "Ropes");
+    kest::XmlReadChild(context, e.stars, "Collectables");
+    kest::XmlReadChild(context, e.wallPins, "WallPins");
+    kest::XmlReadChild(context, e.forces, "ForceObjects");
+    kest::XmlReadChild(context, e.userPins, "UserPins");
+    kest::XmlReadChild(context, e.world, "World");
+    kest::XmlReadChild(context, e.ropes, "Ropes");
 
     if (b2World* bodies = contents.objects ? contents.objects->GetWorld() : nullptr) ApplyBallRestitution(*bodies);
     return true;

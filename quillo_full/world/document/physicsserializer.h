@@ -11,8 +11,8 @@
 // a shape's vertices are written relative to its centroid ("LocalPosition").
 //
 // Main thread only; never while the world steps.
-#ifndef QUILLO_WORLD_PHYSICSSERIALIZER_H
-#define QUILLO_WORLD_PHYSICSSERIALIZER_H
+#ifndef QUILLO_WORLD_DOCUMENT_PHYSICSSERIALIZER_H
+#define QUILLO_WORLD_DOCUMENT_PHYSICSSERIALIZER_H
 
 #include "kest/physics/graphicsbridge.h"
 #include "kest/physics/shapes.h"

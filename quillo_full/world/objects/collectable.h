@@ -8,8 +8,8 @@
 // CBallTracker: watches the ball's vertical movement and the objects drawn
 // near it, to notice drawings pushed under the ball to lift it; its lift
 // count is read after every step. Main thread only.
-#ifndef QUILLO_WORLD_COLLECTABLE_H
-#define QUILLO_WORLD_COLLECTABLE_H
+#ifndef QUILLO_WORLD_OBJECTS_COLLECTABLE_H
+#define QUILLO_WORLD_OBJECTS_COLLECTABLE_H
 
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/math/vector2.h"

@@ -9,8 +9,8 @@
 // so that an explosion near the body follows after a delay; it fires at most
 // once per delay plus one second of application time.
 // Main thread only.
-#ifndef QUILLO_WORLD_COLLISIONLISTENER_H
-#define QUILLO_WORLD_COLLISIONLISTENER_H
+#ifndef QUILLO_WORLD_OBJECTS_COLLISIONLISTENER_H
+#define QUILLO_WORLD_OBJECTS_COLLISIONLISTENER_H
 
 #include "kest/utils/math/vector2.h"
 

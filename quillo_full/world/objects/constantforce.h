@@ -3,8 +3,8 @@
 // adds a torque of its own, and holds back once the body moves faster than
 // the force's length roughly along it. Physics units. The level world owns
 // it (IPhysicsConstantForce) and drops it when its body goes.
-#ifndef QUILLO_WORLD_CONSTANTFORCE_H
-#define QUILLO_WORLD_CONSTANTFORCE_H
+#ifndef QUILLO_WORLD_OBJECTS_CONSTANTFORCE_H
+#define QUILLO_WORLD_OBJECTS_CONSTANTFORCE_H
 
 #include "quillo_full/world/objects/levelobjects.h"
 

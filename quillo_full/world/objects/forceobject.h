@@ -3,8 +3,8 @@
 // is in editor mode, an arrow sprite of one of ten sizes that shows it.
 // Physics units throughout; the sprite sits in world pixels through the
 // game camera. The level world owns its force objects. Main thread only.
-#ifndef QUILLO_WORLD_FORCEOBJECT_H
-#define QUILLO_WORLD_FORCEOBJECT_H
+#ifndef QUILLO_WORLD_OBJECTS_FORCEOBJECT_H
+#define QUILLO_WORLD_OBJECTS_FORCEOBJECT_H
 
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/math/vector2.h"

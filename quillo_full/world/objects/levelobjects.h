@@ -9,8 +9,8 @@
 // When a body is destroyed Box2D destroys its joints, and the level world
 // takes them out of their pins (ForgetJoint), so no pin keeps a freed joint.
 // Main thread only; nothing here is called inside a Box2D callback or step.
-#ifndef QUILLO_WORLD_LEVELOBJECTS_H
-#define QUILLO_WORLD_LEVELOBJECTS_H
+#ifndef QUILLO_WORLD_OBJECTS_LEVELOBJECTS_H
+#define QUILLO_WORLD_OBJECTS_LEVELOBJECTS_H
 
 #include "kest/utils/math/vector2.h"
 #include "quillo_full/world/document/levelmetadata.h"

@@ -9,8 +9,8 @@
 // level; a number whose id is already in the world (a rope the level file
 // brought) is passed over, so no two ropes ever share an id.
 // Main thread only.
-#ifndef QUILLO_WORLD_ROPES_H
-#define QUILLO_WORLD_ROPES_H
+#ifndef QUILLO_WORLD_OBJECTS_ROPES_H
+#define QUILLO_WORLD_OBJECTS_ROPES_H
 
 #include "kest/utils/color/color.h"
 

@@ -12,8 +12,8 @@
 // wall pin or break record keeps them; a joint Box2D destroyed with its body
 // reaches the pins through ForgetJoint (the world's destruction listener).
 // Main thread only, never inside a Box2D callback or step.
-#ifndef QUILLO_WORLD_USERPINS_H
-#define QUILLO_WORLD_USERPINS_H
+#ifndef QUILLO_WORLD_OBJECTS_USERPINS_H
+#define QUILLO_WORLD_OBJECTS_USERPINS_H
 
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/math/vector2.h"

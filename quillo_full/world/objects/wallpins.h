@@ -9,8 +9,8 @@
 // world's step moves the pin along with the joint, and a joint destroyed
 // with its body leaves the pin (the world's destruction listener).
 // Main thread only.
-#ifndef QUILLO_WORLD_WALLPINS_H
-#define QUILLO_WORLD_WALLPINS_H
+#ifndef QUILLO_WORLD_OBJECTS_WALLPINS_H
+#define QUILLO_WORLD_OBJECTS_WALLPINS_H
 
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/math/vector2.h"

@@ -4,8 +4,8 @@
 // Scripts run as level scripts (through the level-script gate) with the
 // listener's body as the current script body, so timed lines they schedule go
 // with the body. Times are the application timer's. Main thread only.
-#ifndef QUILLO_WORLD_SCRIPTEDCOLLISIONS_H
-#define QUILLO_WORLD_SCRIPTEDCOLLISIONS_H
+#ifndef QUILLO_WORLD_SCRIPTS_SCRIPTEDCOLLISIONS_H
+#define QUILLO_WORLD_SCRIPTS_SCRIPTEDCOLLISIONS_H
 
 #include "quillo_full/world/objects/collisionlistener.h"
 

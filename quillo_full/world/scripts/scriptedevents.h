@@ -13,8 +13,8 @@
 //
 // Main thread only. Scripts run synchronously inside the tick and may change
 // the queue, the event map and the emitters.
-#ifndef QUILLO_WORLD_SCRIPTEDEVENTS_H
-#define QUILLO_WORLD_SCRIPTEDEVENTS_H
+#ifndef QUILLO_WORLD_SCRIPTS_SCRIPTEDEVENTS_H
+#define QUILLO_WORLD_SCRIPTS_SCRIPTEDEVENTS_H
 
 #include "kest/utils/math/vector2.h"
 #include "quillo_full/particles/particles.h"

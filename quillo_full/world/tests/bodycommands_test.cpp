@@ -1,6 +1,5 @@
 #include "worldimpltesting.h"
 
-#include "quillo_full/undo/undoqueue.h"
 #include "quillo_full/world/objects/constantforce.h"
 
 using quillo::GetBridge;
@@ -41,7 +40,7 @@ TEST_F(BodyCommandsTest, TheEditorRemovesOneThingAtAPointInItsOrder)
     b2Body* box = Box(CVector2<float>(0, 0), CVector2<float>(2, 2), false, "crate");
     WallPin(CVector2<float>(0.9f, 0));
     myTask->RebuildPins();
-    quillo::UndoQueue history;
+    quillo_test::CLevelChangeRecorder history;
     myTask->myUndoHistory = &history;
 
     EXPECT_TRUE(myTask->RemoveObjectAt(CVector2<float>(0.9f, 0)));
@@ -120,7 +119,7 @@ TEST_F(BodyCommandsTest, RemoveAllBodiesTakesOnlyWhatThePlayerMayErase)
 
 TEST_F(BodyCommandsTest, ConstantForcesComeAndGoWithSnapshots)
 {
-    quillo::UndoQueue history;
+    quillo_test::CLevelChangeRecorder history;
     myTask->myUndoHistory = &history;
     kest_test::CLogCapture log;
     CForce* force = new CForce;

@@ -1,7 +1,6 @@
 #include "worldimpltesting.h"
 
 #include "quillo_full/drawing/drawingdata.h"
-#include "quillo_full/undo/undoqueue.h"
 
 #include <filesystem>
 
@@ -44,7 +43,7 @@ TEST_F(LevelDrawingTest, SnapshotsOnlyWithAnUndoHistory)
     myTask->AddBall(CVector2<float>(0, 0));
     EXPECT_FALSE(myLog.Has("Profiler UpdateUndoState(): "));
 
-    quillo::UndoQueue history;
+    quillo_test::CLevelChangeRecorder history;
     myTask->myUndoHistory = &history;
     myTask->AddCollectable(CVector2<float>(3, 3));
     EXPECT_TRUE(myLog.Has("Profiler UpdateUndoState(): "));

@@ -11,6 +11,8 @@
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "quillo_full/options/globaloptions.h"
+#include "quillo_full/utils/xmlnodeptr.h"
+#include "quillo_full/world/core/levelchanges.h"
 #include "quillo_full/world/testing.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +49,21 @@ inline void UseWorldEnvironment()
     kest_test::TempHome()->AtTearDown(&kest::CLog::Delete);
     ::testing::AddGlobalTestEnvironment(new CWorldEnvironment);
 }
+
+// Stands in for the editor's undo history: keeps the last level it was told
+// of, while enabled.
+class CLevelChangeRecorder : public quillo::ILevelChangeListener
+{
+public:
+    bool WantsLevelChanges() const override { return myEnabled; }
+    void OnLevelChanged(kest::CXmlNode* level) override { myCurrent = quillo::types::CXmlNodePtr(level); }
+    const quillo::types::CXmlNodePtr& GetCurrent() const { return myCurrent; }
+
+    bool myEnabled = true;
+
+private:
+    quillo::types::CXmlNodePtr myCurrent;
+};
 
 inline quillo::GameplayOptions& Gameplay() { return *quillo::CGlobalOptions::GetSingletonPtr()->myGameplay; }
 inline quillo::DebugOptions& Debug() { return *quillo::CGlobalOptions::GetSingletonPtr()->myDebug; }

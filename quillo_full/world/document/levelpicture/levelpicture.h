@@ -4,8 +4,8 @@
 // lives here; the level world hands in its document text and its picture.
 // Every read is capped and every write goes through a temporary file, so a
 // broken or hostile picture loads nothing and a failed save loses nothing.
-#ifndef QUILLO_LEVELPICTURE_LEVELPICTURE_H
-#define QUILLO_LEVELPICTURE_LEVELPICTURE_H
+#ifndef QUILLO_WORLD_DOCUMENT_LEVELPICTURE_LEVELPICTURE_H
+#define QUILLO_WORLD_DOCUMENT_LEVELPICTURE_LEVELPICTURE_H
 
 #include <cstddef>
 #include <string>

@@ -10,8 +10,8 @@
 // at ";" outside quotes, comments after "//", the arguments of a call split
 // at "," outside quotes and every unquoted one run as a line of its own
 // before the call; a quoted argument is data. Main thread only.
-#ifndef QUILLO_SCRIPTGATE_LEVELSCRIPTGATE_H
-#define QUILLO_SCRIPTGATE_LEVELSCRIPTGATE_H
+#ifndef QUILLO_WORLD_SCRIPTS_SCRIPTGATE_LEVELSCRIPTGATE_H
+#define QUILLO_WORLD_SCRIPTS_SCRIPTGATE_LEVELSCRIPTGATE_H
 
 #include <functional>
 #include <set>

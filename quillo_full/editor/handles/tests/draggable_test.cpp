@@ -1,10 +1,10 @@
 // The editor's handles on a headless level world: what they move and turn,
 // and that a handle whose object has gone answers neutral values.
-#include "quillo_full/world/draggable.h"
+#include "quillo_full/editor/handles/draggable.h"
 
 #include "quillo_full/world/core/bodyqueries.h"
 #include "quillo_full/world/objects/forceobject.h"
-#include "quillo_full/world/tests/worldimpltesting.h"
+#include "quillo_full/world/tests/worldtesting.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 
 const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
 
-class DraggableTest : public quillo_test::WorldImplTest
+class DraggableTest : public quillo_test::WorldTest
 {
 };
 
@@ -53,14 +53,14 @@ TEST_F(DraggableTest, HandlesOfObjectsThatWentAnswerNeutralValues)
     b2Body* body = Box(CVector2<float>(1, -2), CVector2<float>(2, 1), false);
     CDraggableBody bodyHandle(myTask.get(), body);
     CForceObject* force = new CForceObject;
-    impl->myForceObjects.emplace_back(force);
+    Probe().GetForceObjects().emplace_back(force);
     CDraggableForceObject forceHandle(myTask.get(), force);
-    impl->myCollectables.push_back(CCollectable());
+    Probe().GetCollectables().push_back(CCollectable());
     CDraggableCollectable starHandle(myTask.get(), 0);
 
-    impl->RemoveBody(body, true);
-    EXPECT_TRUE(impl->RemoveForceObjectAt(CVector2<float>(0, -1)));
-    impl->myCollectables.clear();
+    Probe().RemoveBody(body);
+    EXPECT_TRUE(Probe().RemoveForceObjectAt(CVector2<float>(0, -1)));
+    Probe().GetCollectables().clear();
 
     kest_test::CLogCapture log;
     const int bodies = BodyCount();
@@ -79,8 +79,8 @@ TEST_F(DraggableTest, HandlesOfObjectsThatWentAnswerNeutralValues)
 
 TEST_F(DraggableTest, PointLikeHandlesMoveTheirObjects)
 {
-    impl->myWallPins.emplace_back(new CWallPin);
-    CWallPin* pin = impl->myWallPins.back().get();
+    Probe().GetWallPins().emplace_back(new CWallPin);
+    CWallPin* pin = Probe().GetWallPins().back().get();
     pin->SetWorldPosition(CVector2<float>(1.01f, 0));
     CDraggableWallPin wall(myTask.get(), pin);
     // Whole pixels: 1.01 units is 32.32 pixels.
@@ -90,28 +90,28 @@ TEST_F(DraggableTest, PointLikeHandlesMoveTheirObjects)
     wall.RotateAround(wall.GetScreenPosition(), 2.0f);
     EXPECT_FLOAT_EQ(1.0f, pin->position.x);
 
-    impl->myCollectables.push_back(CCollectable());
-    impl->myCollectables[0].sprite = kest::CSpritePtr(new kest::CSprite());
-    impl->myCollectables[0].sprite->SetLayer(5);
+    Probe().GetCollectables().push_back(CCollectable());
+    Probe().GetCollectables()[0].sprite = kest::CSpritePtr(new kest::CSprite());
+    Probe().GetCollectables()[0].sprite->SetLayer(5);
     CDraggableCollectable star(myTask.get(), 0);
     star.DragBy(CVector2<float>(32, -64));
-    EXPECT_EQ(CVector2<float>(1, -2), impl->myCollectables[0].position);
-    EXPECT_EQ(-10, impl->myCollectables[0].sprite->GetLayer()) << "lifted while dragged";
+    EXPECT_EQ(CVector2<float>(1, -2), Probe().GetCollectables()[0].position);
+    EXPECT_EQ(-10, Probe().GetCollectables()[0].sprite->GetLayer()) << "lifted while dragged";
     star.DragBy(CVector2<float>(0, 0));
     star.Refresh();
-    EXPECT_EQ(5, impl->myCollectables[0].sprite->GetLayer());
+    EXPECT_EQ(5, Probe().GetCollectables()[0].sprite->GetLayer());
     EXPECT_TRUE(star.IsSame(&star));
     CDraggableCollectable other(nullptr, 0);
     EXPECT_TRUE(star.IsSame(&other)) << "the same index is the same star";
 
     CForceObject* force = new CForceObject;
-    impl->myForceObjects.emplace_back(force);
+    Probe().GetForceObjects().emplace_back(force);
     CDraggableForceObject arrow(myTask.get(), force);
     arrow.DragTo(CVector2<float>(512 + 64, 584));
     EXPECT_EQ(CVector2<float>(2, 0), force->GetPosition());
     arrow.RotateAround(arrow.GetScreenPosition(), 3.14159265f);
     EXPECT_NEAR(5, force->GetDirection().y, 1e-4f);
-    EXPECT_EQ(force, impl->FindForceObjectAt(CVector2<float>(2, 3)));
+    EXPECT_EQ(force, Probe().FindForceObjectAt(CVector2<float>(2, 3)));
 }
 
 TEST_F(DraggableTest, InTheEditorAForceArrowIsStretchedBetweenTwoPoints)
@@ -121,7 +121,7 @@ TEST_F(DraggableTest, InTheEditorAForceArrowIsStretchedBetweenTwoPoints)
     std::filesystem::create_directory_symlink(QUILLO_DATA_DIR, "data", ignored);
     myTask->SetEditorMode(true);
     CForceObject* force = new CForceObject;
-    impl->myForceObjects.emplace_back(force);
+    Probe().GetForceObjects().emplace_back(force);
     ASSERT_TRUE(force->GetSprite().IsValid());
     CDraggableForceObject arrow(myTask.get(), force);
     EXPECT_TRUE(arrow.CanResize());
@@ -131,7 +131,7 @@ TEST_F(DraggableTest, InTheEditorAForceArrowIsStretchedBetweenTwoPoints)
     EXPECT_EQ("data/gfx/forcearrow_01.xml", force->GetSpriteFile());
     arrow.ResizeBetween(CVector2<float>(0, 0), CVector2<float>(0, 280));
     EXPECT_EQ("data/gfx/forcearrow_10.xml", force->GetSpriteFile());
-    impl->myForceObjects.clear();
+    Probe().GetForceObjects().clear();
     myTask->SetEditorMode(false);
     std::filesystem::remove("data", ignored);
 }

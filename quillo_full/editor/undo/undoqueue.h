@@ -1,17 +1,19 @@
 // Undo and redo history of whole-level snapshots. The editor owns the queue
-// and gives it to the level world, which pushes a snapshot after every change.
+// and gives it to the level world as its change listener: the world hands it
+// a snapshot after every change.
 // The depth is the gameplay option editorUndoHistorySize, read at each push.
 // While disabled (test play) every operation does nothing. Main thread only.
-#ifndef QUILLO_UNDO_UNDOQUEUE_H
-#define QUILLO_UNDO_UNDOQUEUE_H
+#ifndef QUILLO_EDITOR_UNDO_UNDOQUEUE_H
+#define QUILLO_EDITOR_UNDO_UNDOQUEUE_H
 
 #include "quillo_full/utils/xmlnodeptr.h"
+#include "quillo_full/world/core/levelchanges.h"
 
 #include <deque>
 
 namespace quillo {
 
-class UndoQueue
+class UndoQueue : public ILevelChangeListener
 {
 public:
     typedef types::CXmlNodePtr Snapshot;
@@ -29,6 +31,10 @@ public:
     size_t GetUndoCount() const { return myUndo.size(); }
     size_t GetRedoCount() const { return myRedo.size(); }
     const Snapshot& GetCurrent() const { return myCurrent; }
+
+    // The world's changes become snapshots while the queue is enabled.
+    bool WantsLevelChanges() const override { return myEnabled; }
+    void OnLevelChanged(kest::CXmlNode* level) override { Push(Snapshot(level)); }
 
     bool myEnabled;
 

@@ -1,10 +1,14 @@
-#include "quillo_full/world/draggable.h"
+#include "quillo_full/editor/handles/draggable.h"
 
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/world/core/bodyqueries.h"
-#include "quillo_full/world/core/internal/physicstaskimpl.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
+#include "quillo_full/world/objects/collectable.h"
+#include "quillo_full/world/objects/forceobject.h"
+#include "quillo_full/world/objects/userpins.h"
+#include "quillo_full/world/objects/wallpins.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,12 +25,6 @@ CVector2<float> Turned(CVector2<float> v, float angle)
     return v;
 }
 
-template <typename T, typename U>
-bool Holds(const std::vector<std::unique_ptr<T> >& list, const U* object)
-{
-    return object && std::any_of(list.begin(), list.end(), [object](const std::unique_ptr<T>& o) { return o.get() == static_cast<const T*>(object); });
-}
-
 void TellBridge(b2Body* body)
 {
     if (CQuilloGraphicsBridge* bridge = GetBridge(body))
@@ -35,7 +33,7 @@ void TellBridge(b2Body* body)
 
 bool CanMove(CPhysicsTask* task)
 {
-    return task && task->GetImpl()->GetWorld() && !task->GetImpl()->GetWorld()->IsLocked();
+    return task && task->CanMoveBodies();
 }
 
 } // namespace
@@ -71,11 +69,7 @@ void CDraggableBase::RotateHandleAround(const CVector2<float>& centre, float ang
 
 bool CDraggableBase::HasBody(const b2Body* body) const
 {
-    b2World* world = myTask ? myTask->GetImpl()->GetWorld() : nullptr;
-    if (!world || !body) return false;
-    for (const b2Body* b = world->GetBodyList(); b; b = b->GetNext())
-        if (b == body) return true;
-    return false;
+    return myTask && myTask->HasBody(body);
 }
 
 // --- wall pin -------------------------------------------------------------------------
@@ -90,7 +84,7 @@ CDraggableWallPin::CDraggableWallPin(CPhysicsTask* task, CWallPin* pin) : CDragg
 
 CWallPin* CDraggableWallPin::Pin() const
 {
-    return myTask && Holds(myTask->GetImpl()->myWallPins, myPin) ? myPin : nullptr;
+    return myTask && myTask->HasWallPin(myPin) ? myPin : nullptr;
 }
 
 bool CDraggableWallPin::IsSame(const IDraggableInterface* other) const
@@ -116,8 +110,7 @@ bool CDraggableCollectable::IsSame(const IDraggableInterface* other) const
 
 CCollectable* CDraggableCollectable::Star() const
 {
-    if (!myTask || myDragPos >= myTask->GetImpl()->myCollectables.size()) return nullptr;
-    return &myTask->GetImpl()->myCollectables[myDragPos];
+    return myTask ? myTask->GetCollectable(myDragPos) : nullptr;
 }
 
 CVector2<float> CDraggableCollectable::GetScreenPosition() const
@@ -211,7 +204,7 @@ CVector2<float> CDraggableBody::GetRotateHandle() const
 
 CForceObject* CDraggableForceObject::Force() const
 {
-    return myTask && Holds(myTask->GetImpl()->myForceObjects, myForce) ? myForce : nullptr;
+    return myTask && myTask->HasForceObject(myForce) ? myForce : nullptr;
 }
 
 bool CDraggableForceObject::IsSame(const IDraggableInterface* other) const
@@ -257,8 +250,7 @@ void CDraggableForceObject::Serialize(kest::CXmlSerializeContext& context)
 
 CUserPin* CDraggableUserPin::Pin() const
 {
-    const CUserPins* pins = myTask ? myTask->GetImpl()->myUserPins.get() : nullptr;
-    return pins && Holds(pins->GetPins(), myPin) ? myPin : nullptr;
+    return myTask && myTask->HasUserPin(myPin) ? myPin : nullptr;
 }
 
 bool CDraggableUserPin::IsSame(const IDraggableInterface* other) const

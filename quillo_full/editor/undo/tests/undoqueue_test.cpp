@@ -1,4 +1,4 @@
-#include "quillo_full/undo/undoqueue.h"
+#include "quillo_full/editor/undo/undoqueue.h"
 
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
@@ -115,4 +115,19 @@ TEST_F(UndoQueueTest, SnapshotsOnlyTheQueueHoldsAreFreedWhenTheyLeaveIt)
     queue.Push(State("C"));   // A falls out of the history and is freed
     EXPECT_EQ(Handles(firstNode), 0);
     EXPECT_EQ(Name(queue.GetCurrent()), "C");
+}
+
+TEST_F(UndoQueueTest, AsTheWorldsChangeListenerItTakesTheLevelsItIsHandedWhileEnabled)
+{
+    History() = 5;
+    UndoQueue queue;
+    quillo::ILevelChangeListener& listener = queue;
+    EXPECT_TRUE(listener.WantsLevelChanges());
+    kest::CXmlNode* level = kest::CXmlNode::CreateNewNode();
+    level->SetName("Level");
+    listener.OnLevelChanged(level);
+    EXPECT_EQ(Name(queue.GetCurrent()), "Level");
+    EXPECT_EQ(Handles(level), 1) << "the queue holds the tree it was handed";
+    queue.myEnabled = false;
+    EXPECT_FALSE(listener.WantsLevelChanges());
 }

@@ -7,8 +7,8 @@
 // outlive its level world. Positions are world pixels as floats (the game
 // camera's pixels per unit and physics origin), angles radians.
 // Main thread only, never during a world step.
-#ifndef QUILLO_WORLD_DRAGGABLE_H
-#define QUILLO_WORLD_DRAGGABLE_H
+#ifndef QUILLO_EDITOR_HANDLES_DRAGGABLE_H
+#define QUILLO_EDITOR_HANDLES_DRAGGABLE_H
 
 #include "quillo_full/world/core/physicstask.h"
 
@@ -64,6 +64,9 @@ public:
     // where this world writes one.
     virtual void Serialize(kest::CXmlSerializeContext& context) = 0;
 };
+
+// Deletes a handle (null passes).
+inline void DeleteDraggable(IDraggableInterface* handle) { delete handle; }
 
 // World pixels of a physics position and back, through the game camera.
 CVector2<float> PhysicsToPixels(const CVector2<float>& physics);

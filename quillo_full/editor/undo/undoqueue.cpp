@@ -1,4 +1,4 @@
-#include "quillo_full/undo/undoqueue.h"
+#include "quillo_full/editor/undo/undoqueue.h"
 
 #include "kest/utils/log/log.h"
 #include "quillo_full/options/globaloptions.h"
