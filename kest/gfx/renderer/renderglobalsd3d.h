@@ -10,7 +10,7 @@
 #define KEST_GFX_RENDERER_RENDERGLOBALSD3D_H
 
 #include "kest/gfx/renderer/renderglobals.h"
-#include "kest/platform/d3d9sw/d3d9sw.h"
+#include "kest/backends/d3d/sw9/d3d9sw.h"
 
 namespace kest {
 

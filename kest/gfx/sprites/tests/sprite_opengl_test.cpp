@@ -1,10 +1,10 @@
 // Sprites drawn by the root layer into a real OpenGL screen surface (SDL 1.2
 // window under Xvfb, Mesa's software renderer), checked by reading the back
 // buffer before the frame is presented. The images are written here.
-#include "kest/gfx/opengl/gfxfactoryopengl.h"
-#include "kest/gfx/opengl/opengltexture.h"
-#include "kest/gfx/opengl/pixelopengl.h"
-#include "kest/gfx/opengl/spritebatch.h"
+#include "kest/backends/opengl/surfaces/gfxfactoryopengl.h"
+#include "kest/backends/opengl/surfaces/opengltexture.h"
+#include "kest/backends/opengl/surfaces/pixelopengl.h"
+#include "kest/backends/opengl/surfaces/spritebatch.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
