@@ -12,7 +12,7 @@
 #ifndef KEST_BACKENDS_SDL_MIXER_SDLMIXERDATA_H
 #define KEST_BACKENDS_SDL_MIXER_SDLMIXERDATA_H
 
-#include "kest/tasks/autolist.h"
+#include "kest/utils/containers/autolist.h"
 
 #include <SDL_mixer.h>
 

@@ -1,7 +1,7 @@
 #include "kest/backends/sdl_mixer/sdlmixertasks.h"
 
 #include "kest/backends/sdl_mixer/taskaudiosdlmixer.h"
-#include "kest/platform/taskload/taskload.h"
+#include "kest/application/taskload/taskload.h"
 #include "kest/tasks/taskfactory.h"
 
 namespace kest {

@@ -22,7 +22,7 @@
 #include "kest/gfx/core/pixelbuffer.h"
 #include "kest/gfx/core/texturemanager.h"
 #include "kest/backends/d3d/sw9/d3d9sw.h"
-#include "kest/tasks/autolist.h"
+#include "kest/utils/containers/autolist.h"
 
 #include <string>
 

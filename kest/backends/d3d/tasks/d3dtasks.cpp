@@ -3,7 +3,7 @@
 #include "kest/backends/d3d/tasks/taskeventd3d.h"
 #include "kest/backends/d3d/tasks/taskgfxd3d.h"
 #include "kest/backends/d3d/tasks/taskwindowd3d.h"
-#include "kest/platform/taskload/taskload.h"
+#include "kest/application/taskload/taskload.h"
 #include "kest/tasks/taskfactory.h"
 
 namespace kest {

@@ -20,7 +20,7 @@
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelbuffer.h"
 #include "kest/gfx/core/texturemanager.h"
-#include "kest/tasks/autolist.h"
+#include "kest/utils/containers/autolist.h"
 
 #include <string>
 #include <vector>

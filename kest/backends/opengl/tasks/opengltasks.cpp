@@ -3,7 +3,7 @@
 #include "kest/backends/opengl/tasks/taskeventopengl.h"
 #include "kest/backends/opengl/tasks/taskgfxopengl.h"
 #include "kest/backends/opengl/tasks/taskwindowopengl.h"
-#include "kest/platform/taskload/taskload.h"
+#include "kest/application/taskload/taskload.h"
 #include "kest/tasks/taskfactory.h"
 
 namespace kest {

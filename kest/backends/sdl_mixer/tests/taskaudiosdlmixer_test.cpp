@@ -5,7 +5,7 @@
 #include "kest/application/consolebridge.h"
 #include "kest/backends/sdl_mixer/sdlmixerdata.h"
 #include "kest/backends/sdl_mixer/taskaudiosdlmixer.h"
-#include "kest/platform/taskload/taskload.h"
+#include "kest/application/taskload/taskload.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"

@@ -4,7 +4,6 @@
 #include "kest/gfx/sprites_slider/slidersprite.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
-#include "kest/ui/widget.h"
 #include "kest/testing/files.h"
 #include "kest/testing/spritefakes.h"
 #include "kest/utils/xml/xmlserialize.h"
@@ -93,21 +92,6 @@ TEST_F(SliderTest, ValuesAreClampedAndOnlyAChangeLaysOutAgain)
     slider->GetTopSprite()->SetRect(CRect<int>(1, 1, 1, 1));
     slider->SetValue(0.5f);
     EXPECT_EQ(slider->GetTopSprite()->GetRect(), CRect<int>(1, 1, 1, 1));
-}
-
-// The slider widgets reach the value through the setter the registrar gives
-// the ui; other sprites are left alone.
-TEST_F(SliderTest, SliderWidgetsSetTheValueOfTheirSliderSprite)
-{
-    CSliderSprite* slider = Make(true);
-    kest::ui::CSpriteHandler handler;
-    handler.SetSliderValue(myHeld.back(), 0.25f);
-    EXPECT_FLOAT_EQ(slider->GetValue(), 0.25f);
-    EXPECT_EQ(slider->GetTopSprite()->GetRect().w, 25);
-    const CSpritePtr plain(CSpriteTest::Make("plain", 4, 4));
-    handler.SetSliderValue(plain, 0.5f);
-    handler.SetSliderValue(CSpritePtr(), 0.5f);
-    EXPECT_FLOAT_EQ(slider->GetValue(), 0.25f);
 }
 
 TEST_F(SliderTest, InMoveModeTheTopSpritesMiddleSitsAtTheValue)

@@ -13,7 +13,7 @@
 #include "kest/backends/d3d/tasks/taskwindowd3d.h"
 #include "kest/backends/sdl/gfxscene.h"
 #include "kest/backends/sdl/tests/testsupport.h"
-#include "kest/platform/taskload/taskload.h"
+#include "kest/application/taskload/taskload.h"
 #include "kest/tasks/kernel.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/console.h"

@@ -11,7 +11,7 @@
 #include "kest/backends/opengl/tasks/taskwindowopengl.h"
 #include "kest/backends/sdl/gfxscene.h"
 #include "kest/backends/sdl/tests/testsupport.h"
-#include "kest/platform/taskload/taskload.h"
+#include "kest/application/taskload/taskload.h"
 #include "kest/tasks/taskfactory.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 // appended behind it.
 //
 // Main thread only; no locks.
-#ifndef KEST_TASKS_AUTOLIST_H
-#define KEST_TASKS_AUTOLIST_H
+#ifndef KEST_UTILS_CONTAINERS_AUTOLIST_H
+#define KEST_UTILS_CONTAINERS_AUTOLIST_H
 
 #include <iterator>
 #include <list>

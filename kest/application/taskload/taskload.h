@@ -10,8 +10,8 @@
 // library), or the linker drops its unreferenced registrar.
 //
 // Registration runs during static initialisation; TaskLoad on the main thread.
-#ifndef KEST_PLATFORM_TASKLOAD_TASKLOAD_H
-#define KEST_PLATFORM_TASKLOAD_TASKLOAD_H
+#ifndef KEST_APPLICATION_TASKLOAD_TASKLOAD_H
+#define KEST_APPLICATION_TASKLOAD_TASKLOAD_H
 
 #include <string>
 #include <vector>

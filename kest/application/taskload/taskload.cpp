@@ -1,4 +1,4 @@
-#include "kest/platform/taskload/taskload.h"
+#include "kest/application/taskload/taskload.h"
 
 #include "kest/utils/log/log.h"
 
