@@ -2,7 +2,7 @@
 // main. Part of kest_ui_registrar (an OBJECT library) so that no linker
 // drops it; the sprite factory's "sprite_slider" maker is registered by the
 // sprite kind itself (kest_slidersprite_registrar).
-#include "kest/gfx/sprites_slider/slidersprite.h"
+#include "kest/gfx/sprites/slider/slidersprite.h"
 #include "kest/ui/widget.h"
 
 namespace {

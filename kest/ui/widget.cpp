@@ -3,7 +3,7 @@
 #include "kest/gfx/core/camera.h"
 #include "kest/gfx/font/font.h"
 #include "kest/gfx/sprites/spritefactory.h"
-#include "kest/gfx/sprites_text/textsprite.h"
+#include "kest/gfx/sprites/text/textsprite.h"
 #include "kest/utils/calculator/calculator.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "kest/gfx/font/font.h"
 #include "kest/gfx/font/fontloader.h"
 #include "kest/gfx/sprites/spritelayer.h"
-#include "kest/gfx/sprites_text/textsprite.h"
+#include "kest/gfx/sprites/text/textsprite.h"
 #include "kest/devtools/debug/recording.h"
 #include "kest/input/guielement.h"
 #include "kest/ui/console/consolewindow.h"

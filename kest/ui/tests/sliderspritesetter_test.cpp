@@ -1,6 +1,6 @@
 // The slider widgets reach a slider sprite's value through the setter that
 // kest_ui_registrar gives the ui.
-#include "kest/gfx/sprites_slider/slidersprite.h"
+#include "kest/gfx/sprites/slider/slidersprite.h"
 #include "kest/testing/spritefakes.h"
 #include "kest/ui/widget.h"
 

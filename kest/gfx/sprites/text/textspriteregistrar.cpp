@@ -1,6 +1,6 @@
 // Gives the sprite factory its "sprite_text" maker before main. Built as an
 // OBJECT library (kest_textsprite_registrar) so that no linker drops it.
-#include "kest/gfx/sprites_text/textsprite.h"
+#include "kest/gfx/sprites/text/textsprite.h"
 
 namespace {
 

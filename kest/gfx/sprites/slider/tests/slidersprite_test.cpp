@@ -1,7 +1,7 @@
 // Slider sprites: value clamping, the two layout modes, moving, layering and
 // forwarding to the two sprites, and slider XML read through the sprite
 // factory and written back.
-#include "kest/gfx/sprites_slider/slidersprite.h"
+#include "kest/gfx/sprites/slider/slidersprite.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/testing/files.h"

@@ -1,4 +1,4 @@
-#include "kest/gfx/sprites_collection/spritecollection.h"
+#include "kest/gfx/sprites/collection/spritecollection.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/xml/xmlserialize.h"

@@ -1,4 +1,4 @@
-#include "kest/gfx/sprites_slider/slidersprite.h"
+#include "kest/gfx/sprites/slider/slidersprite.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/xml/xmlserialize.h"

@@ -1,7 +1,7 @@
 // Gives the sprite factory its "sprite_collection" maker before main. Built
 // as an OBJECT library (kest_spritecollection_registrar) so that no linker
 // drops it.
-#include "kest/gfx/sprites_collection/spritecollection.h"
+#include "kest/gfx/sprites/collection/spritecollection.h"
 
 namespace {
 

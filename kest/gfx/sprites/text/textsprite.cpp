@@ -1,4 +1,4 @@
-#include "kest/gfx/sprites_text/textsprite.h"
+#include "kest/gfx/sprites/text/textsprite.h"
 
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/font/font.h"

@@ -9,7 +9,7 @@
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
-#include "kest/gfx/sprites_text/textsprite.h"
+#include "kest/gfx/sprites/text/textsprite.h"
 #include "kest/utils/localization/localization.h"
 #include "kest/utils/xml/xmlserialize.h"
 

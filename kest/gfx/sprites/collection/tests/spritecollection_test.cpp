@@ -1,7 +1,7 @@
 // Sprite collections: members kept at their centre offsets as the collection
 // moves, removal, forwarding to the members (empty entries skipped), and
 // collection XML read through the sprite factory and written back.
-#include "kest/gfx/sprites_collection/spritecollection.h"
+#include "kest/gfx/sprites/collection/spritecollection.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/testing/files.h"
