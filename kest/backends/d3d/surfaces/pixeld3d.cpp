@@ -437,76 +437,23 @@ void CPixelD3D::CBrushBlittingInterfaceD3D::Blit(IPixel* target, const CAlphaMap
 
 // ---------------------------------------------------------------------------
 
-CPixelScreenD3D::CPixelScreenD3D() : myDevice(nullptr), mySpriteDevice(nullptr), myFrameBegun(new unsigned char(0))
+CPixelScreenD3D::CPixelScreenD3D()
+    : CPixelScreenBase<CPixelD3D>("CPixelScreenD3D"), myDevice(nullptr), mySpriteDevice(nullptr)
 {
 }
-
-CPixelScreenD3D::~CPixelScreenD3D() { delete myFrameBegun; }
 
 void CPixelScreenD3D::SetDevice(IDirect3DDevice9* device, ID3DXSprite* spriteDevice)
 {
     myDevice = device;
     mySpriteDevice = spriteDevice;
     // A new device starts without a scene.
-    *myFrameBegun = 0;
+    FrameState() = 0;
     if (!device) return;
     D3DVIEWPORT9 viewport;
     if (Failed(device->GetViewport(&viewport))) return;
     myRect = CRect<int>(static_cast<int>(viewport.X), static_cast<int>(viewport.Y), static_cast<int>(viewport.Width),
                         static_cast<int>(viewport.Height));
     myFullRect = myRect;
-}
-
-void CPixelScreenD3D::PutPixel(int, int, Color) { Err() << "CPixelScreenD3D::PutPixel() : not implemented!" << std::endl; }
-
-IPixel::Color CPixelScreenD3D::GetPixel(int, int)
-{
-    Err() << "CPixelScreenD3D::GetPixel() : not implemented!" << std::endl;
-    return Color(0, 0, 0, 0);
-}
-
-void CPixelScreenD3D::Clean(const CRect<int>&) { Err() << "CPixelScreenD3D::Clean() : not implemented!" << std::endl; }
-
-IPixel* CPixelScreenD3D::Resize(int, int)
-{
-    Err() << "CPixelScreenD3D::Resize() : not implemented!" << std::endl;
-    return this;
-}
-
-IPixel* CPixelScreenD3D::Rotate(float)
-{
-    Err() << "CPixelScreenD3D::Rotate() : not implemented!" << std::endl;
-    return this;
-}
-
-IPixel* CPixelScreenD3D::SetAlpha(int)
-{
-    Err() << "CPixelScreenD3D::SetAlpha() : not implemented!" << std::endl;
-    return this;
-}
-
-IPixel* CPixelScreenD3D::Clone()
-{
-    Err() << "CPixelScreenD3D::Clone() : not implemented!" << std::endl;
-    return this;
-}
-
-bool CPixelScreenD3D::BlitTo(IPixel*, const CRect<int>&, const CRect<int>&)
-{
-    Err() << "CPixelScreenD3D::BlitTo() : not implemented!" << std::endl;
-    return true;
-}
-
-bool CPixelScreenD3D::BlitTo(IPixel*)
-{
-    Err() << "CPixelScreenD3D::BlitTo() : not implemented!" << std::endl;
-    return true;
-}
-
-bool CPixelScreenD3D::SaveTo(const std::string&)
-{
-    Err() << "CPixelScreenD3D::SaveTo() : not implemented!" << std::endl;
-    return false;
 }
 
 bool CPixelScreenD3D::BeginFrame()
@@ -518,8 +465,8 @@ bool CPixelScreenD3D::BeginFrame()
         *CLog::GetSingletonPtr() << "TestCooperativeLevel() failed - " << state << std::endl;
         return false;
     }
-    if (*myFrameBegun) return true;
-    *myFrameBegun = 1;
+    if (FrameState()) return true;
+    FrameState() = 1;
     myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
     if (myDevice->BeginScene() == D3DERR_INVALIDCALL) *CLog::GetSingletonPtr() << "BeginScene failed" << std::endl;
     return true;
@@ -535,9 +482,9 @@ void CPixelScreenD3D::Flip()
 void CPixelScreenD3D::FinishFrame()
 {
     if (!myDevice || !mySpriteDevice) return;
-    if (*myFrameBegun)
+    if (FrameState())
     {
-        *myFrameBegun = 0;
+        FrameState() = 0;
         if (State()->useSpriteDevice) mySpriteDevice->End();
         CDebugLines* lines = impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines();
         if (!lines->IsEmpty())

@@ -18,6 +18,7 @@
 
 #include "kest/gfx/core/brushblitting.h"
 #include "kest/gfx/core/pixel.h"
+#include "kest/gfx/core/pixelscreenbase.h"
 #include "kest/backends/d3d/sw9/d3d9sw.h"
 #include "kest/utils/containers/staticarray.h"
 
@@ -122,35 +123,18 @@ private:
     CPixelD3D& operator=(const CPixelD3D&) = delete;
 };
 
-class CPixelScreenD3D : public CPixelD3D
+class CPixelScreenD3D : public CPixelScreenBase<CPixelD3D>
 {
 public:
-    using CPixelD3D::GetPixelData;
-
     CPixelScreenD3D();
-    ~CPixelScreenD3D() override;
 
     // Keeps both (not owned); the device's viewport becomes the rectangle.
     void SetDevice(d3d9sw::IDirect3DDevice9* device, d3d9sw::ID3DXSprite* spriteDevice);
     d3d9sw::IDirect3DDevice9* GetDevice() const { return myDevice; }
     d3d9sw::ID3DXSprite* GetSpriteDevice() const { return mySpriteDevice; }
 
-    bool IsEmpty() const override { return false; }
-    void PutPixel(int x, int y, Color color) override;
-    Color GetPixel(int x, int y) override;
-    void Clean(const CRect<int>& rect) override;
-    IPixel* Resize(int w, int h) override;
-    IPixel* Rotate(float degrees) override;
-    IPixel* SetAlpha(int alpha) override;
-    IPixel* Clone() override;
-    bool BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination) override;
-    bool BlitTo(IPixel* target) override;
-    void SetAttribute(unsigned int, const CAnyContainer&) override {}
-    bool SaveTo(const std::string& fileName) override;
-    std::string GetFileName() const override { return myName; }
     // Ends the frame (FinishFrame), then presents, every time.
     void Flip() override;
-    bool IsScreen() const override { return true; }
 
     // The first blit of a frame clears the back buffer and begins the
     // scene; false while the device is not ready.
@@ -158,12 +142,10 @@ public:
     // Ends the frame when one was begun: the sprite batch, the debug lines,
     // the scene. The back buffer then holds what Flip presents.
     void FinishFrame();
-    bool IsFrameBegun() const { return *myFrameBegun != 0; }
 
 private:
     d3d9sw::IDirect3DDevice9* myDevice;
     d3d9sw::ID3DXSprite* mySpriteDevice;
-    unsigned char* myFrameBegun;
 };
 
 } // namespace kest

@@ -1,13 +1,9 @@
 #include "kest/backends/d3d/tasks/taskgfxd3d.h"
 
 #include "kest/application/application.h"
-#include "kest/gfx/core/gfxfactory.h"
 #include "kest/backends/d3d/surfaces/d3dtexture.h"
-#include "kest/backends/d3d/surfaces/gfxfactoryd3d.h"
-#include "kest/backends/d3d/surfaces/pixeld3d.h"
 #include "kest/gfx/renderer/renderglobalsd3d.h"
 #include "kest/backends/sdl/gfxscene.h"
-#include "kest/tasks/kernel.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 
@@ -71,57 +67,26 @@ void ReadBackBuffer(IDirect3DDevice9* device, std::vector<unsigned char>& pixels
 } // namespace
 
 CTaskGfxD3D::CTaskGfxD3D()
-    : myRecord(new CDeviceRecord),
-      myFactory(nullptr),
-      myScreen(nullptr),
-      myFrameTimer(new CTimer(GetRootTimer())),
-      myFrameInterval(FRAME_INTERVAL),
-      myLastFrameTime(0),
-      myBackBufferWidth(1024),
-      myBackBufferHeight(768),
-      myFrameCount(0),
-      myConsole(nullptr),
-      myCmdSaveScreenshot("CTaskGfxD3D", myScreenshots, myFrameCount)
+    : CTaskGfxBase("CTaskGfxD3D"), myRecord(new CDeviceRecord), myBackBufferWidth(1024), myBackBufferHeight(768)
 {
-    FollowWindowSize();
 }
 
 CTaskGfxD3D::~CTaskGfxD3D()
 {
-    delete myConsole;
-    delete myFrameTimer;
     delete myRecord;
-    CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
 }
 
-bool CTaskGfxD3D::Init()
+void CTaskGfxD3D::OnDeviceReady()
 {
-    if (!TakeScreen("CTaskGfxD3D::Init()")) return false;
-    if (!myFactory)
-    {
-        myFactory = new CGfxFactoryD3D;
-        Gfx::SetGfxFactory(myFactory);
-    }
-    if (!myScreen)
-    {
-        myScreen = new CPixelScreenD3D;
-        ScreenSurface = myScreen;
-    }
-    if (!myConsole)
-    {
-        myConsole = CApplicationFactory::GetSingletonPtr()->CreateConsole();
-        if (myConsole) myConsole->AddCommand("SaveScreenshot", &myCmdSaveScreenshot);
-    }
-    myScreenshots.Open();
-    CEventBridge::GetSingletonPtr()->AddWindowListener(this);
-    OnResize(0, 0);
     // Textures loaded before there was a device, or kept from an earlier
     // graphics task, get their objects now.
     if (myRecord->device) D3D_RecreateAllTextures();
-    GetGfxScene()->UseImmediateMode();
+}
+
+void CTaskGfxD3D::OnStarted()
+{
     CApplicationFactory::GetSingletonPtr()->GetConsole()->RegisterVariable<bool>(SPRITE_DEVICE_VARIABLE,
                                                                                  &State()->useSpriteDevice);
-    return CTaskGfx::Init();
 }
 
 void CTaskGfxD3D::FillPresentParameters(D3DPRESENT_PARAMETERS& parameters)
@@ -269,111 +234,52 @@ void CTaskGfxD3D::OnFocusChange(bool gained)
     }
 }
 
-void CTaskGfxD3D::Update()
+bool CTaskGfxD3D::IsDeviceReady()
 {
-    if (!HoldsScreen()) return;
-    const unsigned now = myFrameTimer->GetTime();
-    // Time that went back (a playback clock installed) draws at once.
-    const int since = TimeDiff(now, myLastFrameTime);
-    if (since >= 0 && since < myFrameInterval)
-    {
-        // Nothing to draw before the next frame is due.
-        CKernel::GetSingletonPtr()->IdleFor(static_cast<unsigned>(myFrameInterval - std::max(since, 0)));
-        return;
-    }
-    myLastFrameTime = now;
-
-    if (myRecord->device)
-    {
-        const HRESULT state = myRecord->device->TestCooperativeLevel();
-        if (state != D3D_OK)
-        {
-            CLog::GetSingletonPtr()->Error() << "CTaskGfxD3D::Update() - TestCooperativeLevel() failed" << std::endl;
-            if (state == D3DERR_DEVICENOTRESET) ResetDirect3D();
-            return;
-        }
-    }
-    bool flushed = false;
-    if (D3D_GetUploadBeforeDrawing())
-    {
-        D3D_SetUploadBeforeDrawing(false);
-        D3D_FlushTextureBuffers();
-        flushed = true;
-    }
-    // A scene that draws only what changed must draw again when texels or
-    // debug lines changed behind the sprites' backs. A frame to be saved is
-    // drawn whole.
-    const unsigned frame = myFrameCount + 1;
-    const bool shot = myScreen && myScreenshots.IsDue(frame);
-    if (D3D_TakeTexturesChanged() || !impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines()->IsEmpty() || shot)
-        GetGfxScene()->RequestFullRedraw();
-    CTaskGfx::Update();
-    if (shot) SaveScreenshots(frame);
-    if (myScreen) myScreen->Flip();
-    ++myFrameCount;
-    if (!flushed)
-    {
-        D3D_SetUploadBeforeDrawing(false);
-        D3D_FlushTextureBuffers();
-        // Uploaded after presenting: shown by the next frame.
-        if (D3D_TakeTexturesChanged()) GetGfxScene()->RequestFullRedraw();
-    }
+    if (!myRecord->device) return true;
+    const HRESULT state = myRecord->device->TestCooperativeLevel();
+    if (state == D3D_OK) return true;
+    CLog::GetSingletonPtr()->Error() << "CTaskGfxD3D::Update() - TestCooperativeLevel() failed" << std::endl;
+    if (state == D3DERR_DEVICENOTRESET) ResetDirect3D();
+    return false;
 }
 
-void CTaskGfxD3D::SaveScreenshots(unsigned frame)
+bool CTaskGfxD3D::GetUploadBeforeDrawing() { return D3D_GetUploadBeforeDrawing(); }
+
+void CTaskGfxD3D::SetUploadBeforeDrawing(bool upload) { D3D_SetUploadBeforeDrawing(upload); }
+
+void CTaskGfxD3D::FlushTextureBuffers() { D3D_FlushTextureBuffers(); }
+
+bool CTaskGfxD3D::TakeTexturesChanged() { return D3D_TakeTexturesChanged(); }
+
+bool CTaskGfxD3D::HasDebugLines() { return !impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines()->IsEmpty(); }
+
+CScreenshots::ERowOrder CTaskGfxD3D::ReadScreen(std::vector<unsigned char>& pixels, int& width, int& height)
 {
-    // An empty scene draws nothing: the frame is then the cleared screen.
-    myScreen->BeginFrame();
-    myScreen->FinishFrame();
-    std::vector<unsigned char> pixels;
-    int width = 0;
-    int height = 0;
     ReadBackBuffer(myRecord->device, pixels, width, height);
-    CScreenshots::Save(myScreenshots.TakeDue(frame), frame, pixels, width, height, CScreenshots::TOP_ROW_FIRST);
+    return CScreenshots::TOP_ROW_FIRST;
 }
 
-bool CTaskGfxD3D::ExecuteCommand(const std::string& line)
+void CTaskGfxD3D::OnStopping()
 {
-    if (myConsole)
-        ExecuteReportingErrors(*myConsole, line, "CTaskGfxD3D::ExecuteCommand()");
-    else
-        CLog::GetSingletonPtr()->Error() << "CTaskGfxD3D::ExecuteCommand() - the task did not start: \""
-                                         << line.substr(0, 80) << "\" is not run" << std::endl;
-    return true;
-}
-
-void CTaskGfxD3D::Stop()
-{
-    // A task that did not start has nothing to tear down, and the running
-    // one keeps its factory, screen and scene.
-    if (!HoldsScreen()) return;
-    myScreenshots.Close();
-    CLog* log = CLog::GetSingletonPtr();
     CApplicationFactory::GetSingletonPtr()->GetConsole()->RemoveVariable(SPRITE_DEVICE_VARIABLE);
-    CTaskGfx::Stop();
-    CEventBridge* bridge = CEventBridge::GetSingletonPtr();
-    bridge->RemoveWindowListener(this);
-    bridge->RemoveResizeListener(&ScreenRect);
+}
 
-    Gfx::SetGfxFactory(nullptr);
-    delete myFactory;
-    myFactory = nullptr;
-    ScreenSurface = nullptr;
-    delete myScreen;
-    myScreen = nullptr;
-
-    // Preloads a task stopping after this one would unload too late. As the
-    // OpenGL task: textures still in use (sprites held across a restart)
-    // keep the manager for the next graphics task.
+// As the OpenGL task: textures still in use (sprites held across a restart)
+// keep the manager for the next graphics task.
+int CTaskGfxD3D::UnloadUnusedTextures()
+{
     CD3DTextureManager::GetSingletonPtr()->UnloadUnused();
-    const int inUse = CD3DTextureManager::GetSingletonPtr()->CountInUse();
-    if (inUse == 0)
-        D3D_ShutDownTextureManager();
-    else
-        *log << "CTaskGfxD3D::Stop() - " << inUse << " textures still in use, kept for the next graphics task"
-             << std::endl;
-    D3D_ReleaseAllTextures();
+    return CD3DTextureManager::GetSingletonPtr()->CountInUse();
+}
 
+void CTaskGfxD3D::ShutDownTextureManager() { D3D_ShutDownTextureManager(); }
+
+void CTaskGfxD3D::ReleaseAllTextures() { D3D_ReleaseAllTextures(); }
+
+void CTaskGfxD3D::OnStopped()
+{
+    CLog* log = CLog::GetSingletonPtr();
     State()->device = nullptr;
     State()->spriteDevice = nullptr;
     if (myRecord->spriteDevice && myRecord->spriteDevice->Release() != 0)
@@ -383,7 +289,6 @@ void CTaskGfxD3D::Stop()
     if (myRecord->direct3D && myRecord->direct3D->Release() != 0)
         log->Error() << "CTaskGfxD3D::Stop() - direct3d object unitialization failed" << std::endl;
     *myRecord = CDeviceRecord();
-    *log << "GfxShutDown complete" << std::endl;
 }
 
 } // namespace kest

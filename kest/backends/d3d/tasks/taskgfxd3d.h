@@ -26,23 +26,16 @@
 #ifndef KEST_BACKENDS_D3D_TASKS_TASKGFXD3D_H
 #define KEST_BACKENDS_D3D_TASKS_TASKGFXD3D_H
 
+#include "kest/backends/d3d/surfaces/gfxfactoryd3d.h"
+#include "kest/backends/d3d/surfaces/pixeld3d.h"
 #include "kest/backends/d3d/sw9/d3d9sw.h"
-#include "kest/devtools/screenshot/screenshot.h"
-#include "kest/devtools/screenshot/screenshotcommand.h"
-#include "kest/backends/sdl/taskgfx.h"
-#include "kest/utils/eventbridge/eventbridge.h"
+#include "kest/backends/sdl/taskgfxbase.h"
 
 namespace kest {
 
-class CConsole;
-class CGfxFactoryD3D;
-class CPixelScreenD3D;
-
-class CTaskGfxD3D : public CTaskGfx, public IWindowListener
+class CTaskGfxD3D : public CTaskGfxBase<CGfxFactoryD3D, CPixelScreenD3D>
 {
 public:
-    static constexpr int FRAME_INTERVAL = 16;  // milliseconds between two drawn frames
-
     struct CDeviceRecord
     {
         d3d9sw::IDirect3D9* direct3D = nullptr;
@@ -53,11 +46,6 @@ public:
     // Starts the frame timer; from now on every resize reaches ScreenRect.
     CTaskGfxD3D();
     ~CTaskGfxD3D() override;
-
-    bool Init() override;
-    void Update() override;
-    void Stop() override;
-    bool ExecuteCommand(const std::string& line) override;
 
     // Resets the device, or creates it when there is none yet.
     void OnResize(int width, int height) override;
@@ -71,9 +59,25 @@ public:
     bool ResetDirect3D();
 
     const CDeviceRecord& GetDeviceRecord() const { return *myRecord; }
-    CPixelScreenD3D* GetScreen() const { return myScreen; }
-    // Frames presented so far.
-    unsigned GetFrameCount() const { return myFrameCount; }
+
+protected:
+    void OnDeviceReady() override;
+    void OnStarted() override;
+    // A device that reports itself lost draws nothing; once it can be
+    // reset, it is.
+    bool IsDeviceReady() override;
+    void OnStopping() override;
+    // Releases the sprite device, the device and the Direct3D object.
+    void OnStopped() override;
+    bool GetUploadBeforeDrawing() override;
+    void SetUploadBeforeDrawing(bool upload) override;
+    void FlushTextureBuffers() override;
+    bool TakeTexturesChanged() override;
+    bool HasDebugLines() override;
+    int UnloadUnusedTextures() override;
+    void ShutDownTextureManager() override;
+    void ReleaseAllTextures() override;
+    CScreenshots::ERowOrder ReadScreen(std::vector<unsigned char>& pixels, int& width, int& height) override;
 
 private:
     CTaskGfxD3D(const CTaskGfxD3D&) = delete;
@@ -84,22 +88,10 @@ private:
     // The record's device and sprite device to the renderer globals and the
     // screen surface.
     void PublishDevice();
-    // Ends the drawn frame, reads the back buffer and saves it for every
-    // request due.
-    void SaveScreenshots(unsigned frame);
 
     CDeviceRecord* myRecord;
-    CGfxFactoryD3D* myFactory;
-    CPixelScreenD3D* myScreen;
-    CTimer* myFrameTimer;
-    int myFrameInterval;
-    unsigned myLastFrameTime;
     int myBackBufferWidth;
     int myBackBufferHeight;
-    unsigned myFrameCount;
-    CConsole* myConsole;
-    CScreenshots myScreenshots;
-    CCommandSaveScreenshot myCmdSaveScreenshot;
 };
 
 } // namespace kest

@@ -373,77 +373,14 @@ void CPixelOpenGL::CBrushBlittingInterfaceOpenGL::Blit(IPixel* target, const CAl
 
 // ---------------------------------------------------------------------------
 
-CPixelScreenOpenGL::CPixelScreenOpenGL() : myFrameBegun(new unsigned char(0))
+CPixelScreenOpenGL::CPixelScreenOpenGL() : CPixelScreenBase<CPixelOpenGL>("CPixelScreenOpenGL")
 {
-}
-
-CPixelScreenOpenGL::~CPixelScreenOpenGL()
-{
-    delete myFrameBegun;
-}
-
-void CPixelScreenOpenGL::PutPixel(int, int, Color)
-{
-    Err() << "CPixelScreenOpenGL::PutPixel() : not implemented!" << std::endl;
-}
-
-IPixel::Color CPixelScreenOpenGL::GetPixel(int, int)
-{
-    Err() << "CPixelScreenOpenGL::GetPixel() : not implemented!" << std::endl;
-    return Color(0, 0, 0, 0);
-}
-
-void CPixelScreenOpenGL::Clean(const CRect<int>&)
-{
-    Err() << "CPixelScreenOpenGL::Clean() : not implemented!" << std::endl;
-}
-
-IPixel* CPixelScreenOpenGL::Resize(int, int)
-{
-    Err() << "CPixelScreenOpenGL::Resize() : not implemented!" << std::endl;
-    return this;
-}
-
-IPixel* CPixelScreenOpenGL::Rotate(float)
-{
-    Err() << "CPixelScreenOpenGL::Rotate() : not implemented!" << std::endl;
-    return this;
-}
-
-IPixel* CPixelScreenOpenGL::SetAlpha(int)
-{
-    Err() << "CPixelScreenOpenGL::SetAlpha() : not implemented!" << std::endl;
-    return this;
-}
-
-IPixel* CPixelScreenOpenGL::Clone()
-{
-    Err() << "CPixelScreenOpenGL::Clone() : not implemented!" << std::endl;
-    return this;
-}
-
-bool CPixelScreenOpenGL::BlitTo(IPixel*, const CRect<int>&, const CRect<int>&)
-{
-    Err() << "CPixelScreenOpenGL::BlitTo() : not implemented!" << std::endl;
-    return true;
-}
-
-bool CPixelScreenOpenGL::BlitTo(IPixel*)
-{
-    Err() << "CPixelScreenOpenGL::BlitTo() : not implemented!" << std::endl;
-    return true;
-}
-
-bool CPixelScreenOpenGL::SaveTo(const std::string&)
-{
-    Err() << "CPixelScreenOpenGL::SaveTo() : not implemented!" << std::endl;
-    return false;
 }
 
 void CPixelScreenOpenGL::BeginFrame()
 {
-    if (*myFrameBegun) return;
-    *myFrameBegun = 1;
+    if (FrameState()) return;
+    FrameState() = 1;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -451,8 +388,8 @@ void CPixelScreenOpenGL::BeginFrame()
 void CPixelScreenOpenGL::FinishFrame()
 {
     // 1: begun, 2: begun and finished.
-    if (*myFrameBegun != 1) return;
-    *myFrameBegun = 2;
+    if (FrameState() != 1) return;
+    FrameState() = 2;
     OpenGL_FlushSpriteBatch();
     CDebugLines* lines = impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines();
     if (!lines->IsEmpty()) lines->Draw();
@@ -460,9 +397,9 @@ void CPixelScreenOpenGL::FinishFrame()
 
 void CPixelScreenOpenGL::Flip()
 {
-    if (!*myFrameBegun) return;
+    if (!FrameState()) return;
     FinishFrame();
-    *myFrameBegun = 0;
+    FrameState() = 0;
     SDL_GL_SwapBuffers();
 }
 

@@ -15,6 +15,7 @@
 
 #include "kest/gfx/core/brushblitting.h"
 #include "kest/gfx/core/pixel.h"
+#include "kest/gfx/core/pixelscreenbase.h"
 #include "kest/utils/containers/staticarray.h"
 
 #include <string>
@@ -116,42 +117,20 @@ private:
     CPixelOpenGL& operator=(const CPixelOpenGL&) = delete;
 };
 
-class CPixelScreenOpenGL : public CPixelOpenGL
+class CPixelScreenOpenGL : public CPixelScreenBase<CPixelOpenGL>
 {
 public:
-    using CPixelOpenGL::BlitTo;
-    using CPixelOpenGL::GetPixelData;
-
     CPixelScreenOpenGL();
-    ~CPixelScreenOpenGL() override;
 
-    bool IsEmpty() const override { return false; }
-    void PutPixel(int x, int y, Color color) override;
-    Color GetPixel(int x, int y) override;
-    void Clean(const CRect<int>& rect) override;
-    IPixel* Resize(int w, int h) override;
-    IPixel* Rotate(float degrees) override;
-    IPixel* SetAlpha(int alpha) override;
-    IPixel* Clone() override;
-    bool BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination) override;
-    bool BlitTo(IPixel* target) override;
-    void SetAttribute(unsigned int, const CAnyContainer&) override {}
-    bool SaveTo(const std::string& fileName) override;
-    std::string GetFileName() const override { return myName; }
     // Presents the frame when something was drawn since the last present.
     void Flip() override;
     // Draws what the frame still holds back (batched sprites, debug lines)
     // into the back buffer without presenting it, so the frame can be read
     // back before Flip presents it; once a frame.
     void FinishFrame();
-    bool IsScreen() const override { return true; }
 
     // The first blit of a frame clears the back buffer.
     void BeginFrame();
-    bool IsFrameBegun() const { return *myFrameBegun != 0; }
-
-private:
-    unsigned char* myFrameBegun;
 };
 
 } // namespace kest

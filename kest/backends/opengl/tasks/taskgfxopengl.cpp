@@ -2,15 +2,9 @@
 
 #include "kest/backends/opengl/tasks/taskgfxopengl.h"
 
-#include "kest/application/application.h"
-#include "kest/gfx/core/gfxfactory.h"
-#include "kest/backends/opengl/surfaces/gfxfactoryopengl.h"
 #include "kest/backends/opengl/surfaces/opengltexture.h"
-#include "kest/backends/opengl/surfaces/pixelopengl.h"
-#include "kest/gfx/renderer/renderglobals.h"
 #include "kest/backends/sdl/gfxscene.h"
-#include "kest/tasks/kernel.h"
-#include "kest/utils/console/console.h"
+#include "kest/gfx/renderer/renderglobals.h"
 #include "kest/utils/log/log.h"
 
 #include <GL/glu.h>
@@ -20,54 +14,20 @@
 
 namespace kest {
 
-CTaskGfxOpenGL::CTaskGfxOpenGL()
-    : myDeviceCreated(new bool(false)),
-      myFactory(nullptr),
-      myScreen(nullptr),
-      myFrameTimer(new CTimer(GetRootTimer())),
-      myFrameInterval(FRAME_INTERVAL),
-      myLastFrameTime(0),
-      myFrameCount(0),
-      myConsole(nullptr),
-      myCmdSaveScreenshot("CTaskGfxOpenGL", myScreenshots, myFrameCount)
+CTaskGfxOpenGL::CTaskGfxOpenGL() : CTaskGfxBase("CTaskGfxOpenGL"), myDeviceCreated(new bool(false))
 {
-    FollowWindowSize();
 }
 
 CTaskGfxOpenGL::~CTaskGfxOpenGL()
 {
-    delete myConsole;
-    delete myFrameTimer;
     delete myDeviceCreated;
-    CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
 }
 
-bool CTaskGfxOpenGL::Init()
+void CTaskGfxOpenGL::OnDeviceReady()
 {
-    if (!TakeScreen("CTaskGfxOpenGL::Init()")) return false;
-    if (!myFactory)
-    {
-        myFactory = new CGfxFactoryOpenGL;
-        Gfx::SetGfxFactory(myFactory);
-    }
-    if (!myScreen)
-    {
-        myScreen = new CPixelScreenOpenGL;
-        ScreenSurface = myScreen;
-    }
-    if (!myConsole)
-    {
-        myConsole = CApplicationFactory::GetSingletonPtr()->CreateConsole();
-        if (myConsole) myConsole->AddCommand("SaveScreenshot", &myCmdSaveScreenshot);
-    }
-    myScreenshots.Open();
-    CEventBridge::GetSingletonPtr()->AddWindowListener(this);
-    OnResize(0, 0);
     // Textures that outlived an earlier graphics task lost their objects at
     // its stop; the surfaces that hold them draw again from now on.
     OpenGL_RecreateAllTextures();
-    GetGfxScene()->UseImmediateMode();
-    return CTaskGfx::Init();
 }
 
 void CTaskGfxOpenGL::OnResize(int width, int height)
@@ -116,109 +76,39 @@ void CTaskGfxOpenGL::OnFocusChange(bool gained)
     if (state->fullscreen && gained && *myDeviceCreated) OnResize(0, 0);
 }
 
-void CTaskGfxOpenGL::Update()
-{
-    if (!HoldsScreen()) return;
-    const unsigned now = myFrameTimer->GetTime();
-    const int since = TimeDiff(now, myLastFrameTime);
-    // Time that went back (a playback clock installed) draws at once.
-    if (since >= 0 && since < myFrameInterval)
-    {
-        // Nothing to draw before the next frame is due.
-        CKernel::GetSingletonPtr()->IdleFor(static_cast<unsigned>(myFrameInterval - std::max(since, 0)));
-        return;
-    }
-    myLastFrameTime = now;
+bool CTaskGfxOpenGL::GetUploadBeforeDrawing() { return OpenGL_GetUploadBeforeDrawing(); }
 
-    bool flushed = false;
-    if (OpenGL_GetUploadBeforeDrawing())
-    {
-        OpenGL_SetUploadBeforeDrawing(false);
-        OpenGL_FlushTextureBuffers();
-        flushed = true;
-    }
-    // The scene draws only what changed; painted pixels and queued debug
-    // lines change the picture behind the sprites' backs. A frame to be
-    // saved is drawn whole.
-    const unsigned frame = myFrameCount + 1;
-    const bool shot = myScreen && myScreenshots.IsDue(frame);
-    const CDebugLines* lines = impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines();
-    const bool texturesChanged = OpenGL_TakeTexturesChanged();
-    if (texturesChanged || !lines->IsEmpty() || shot) GetGfxScene()->RequestFullRedraw();
-    CTaskGfx::Update();
-    if (shot) SaveScreenshots(frame);
-    if (myScreen) myScreen->Flip();
-    ++myFrameCount;
-    if (!flushed)
-    {
-        OpenGL_SetUploadBeforeDrawing(false);
-        OpenGL_FlushTextureBuffers();
-        // Uploaded after presenting: shown by the next frame.
-        if (OpenGL_TakeTexturesChanged()) GetGfxScene()->RequestFullRedraw();
-    }
+void CTaskGfxOpenGL::SetUploadBeforeDrawing(bool upload) { OpenGL_SetUploadBeforeDrawing(upload); }
+
+void CTaskGfxOpenGL::FlushTextureBuffers() { OpenGL_FlushTextureBuffers(); }
+
+bool CTaskGfxOpenGL::TakeTexturesChanged() { return OpenGL_TakeTexturesChanged(); }
+
+bool CTaskGfxOpenGL::HasDebugLines() { return !impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines()->IsEmpty(); }
+
+int CTaskGfxOpenGL::UnloadUnusedTextures()
+{
+    COpenGLTextureManager::GetSingletonPtr()->UnloadUnused();
+    return COpenGLTextureManager::GetSingletonPtr()->CountInUse();
 }
 
-void CTaskGfxOpenGL::SaveScreenshots(unsigned frame)
+void CTaskGfxOpenGL::ShutDownTextureManager() { OpenGL_ReleaseTextureManager(); }
+
+void CTaskGfxOpenGL::ReleaseAllTextures() { OpenGL_ReleaseAllTextures(); }
+
+CScreenshots::ERowOrder CTaskGfxOpenGL::ReadScreen(std::vector<unsigned char>& pixels, int& width, int& height)
 {
-    // An empty scene draws nothing: the frame is then the cleared screen.
-    myScreen->BeginFrame();
-    myScreen->FinishFrame();
     const CScreenCoordinates* coordinates = impl::CGlobalOpenGL::GetSingletonPtr()->GetScreenCoordinates();
-    const int w = coordinates->externalWidth;
-    const int h = coordinates->externalHeight;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4);
+    width = coordinates->externalWidth;
+    height = coordinates->externalHeight;
+    pixels.assign(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * 4, 0);
     if (!pixels.empty())
     {
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     }
-    CScreenshots::Save(myScreenshots.TakeDue(frame), frame, pixels, w, h);
-}
-
-bool CTaskGfxOpenGL::ExecuteCommand(const std::string& line)
-{
-    if (myConsole)
-        ExecuteReportingErrors(*myConsole, line, "CTaskGfxOpenGL::ExecuteCommand()");
-    else
-        CLog::GetSingletonPtr()->Error() << "CTaskGfxOpenGL::ExecuteCommand() - the task did not start: \""
-                                         << line.substr(0, 80) << "\" is not run" << std::endl;
-    return true;
-}
-
-void CTaskGfxOpenGL::Stop()
-{
-    // A task that did not start has nothing to tear down, and the running
-    // one keeps its factory, screen and scene.
-    if (!HoldsScreen()) return;
-    myScreenshots.Close();
-    CTaskGfx::Stop();
-    CEventBridge* bridge = CEventBridge::GetSingletonPtr();
-    bridge->RemoveWindowListener(this);
-    bridge->RemoveResizeListener(&ScreenRect);
-
-    Gfx::SetGfxFactory(nullptr);
-    delete myFactory;
-    myFactory = nullptr;
-    ScreenSurface = nullptr;
-    delete myScreen;
-    myScreen = nullptr;
-
-    // Surfaces that live on (sprites held across a restart of the graphics
-    // task) still share their textures through the manager: it stays for the
-    // next graphics task, and is shut down with its report only once nothing
-    // uses it. Preloads go now: a task stopping after this one would unload
-    // them too late.
-    COpenGLTextureManager::GetSingletonPtr()->UnloadUnused();
-    const int inUse = COpenGLTextureManager::GetSingletonPtr()->CountInUse();
-    if (inUse == 0)
-        OpenGL_ReleaseTextureManager();
-    else
-        *CLog::GetSingletonPtr() << "CTaskGfxOpenGL::Stop() - " << inUse
-                                 << " textures still in use, kept for the next graphics task"
-                                 << std::endl;
-    OpenGL_ReleaseAllTextures();
-    *CLog::GetSingletonPtr() << "GfxShutDown complete" << std::endl;
+    return CScreenshots::BOTTOM_ROW_FIRST;
 }
 
 } // namespace kest

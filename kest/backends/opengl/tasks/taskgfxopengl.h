@@ -4,7 +4,7 @@
 // real time: pending texture pixels are uploaded, the scene advances and
 // draws, and the screen surface presents. Each drawn frame uploads texture
 // changes exactly once, before drawing when some were already pending,
-// otherwise after presenting.
+// otherwise after presenting (taskgfxbase.h).
 //
 // It must start after the window task has opened the OpenGL window; mode
 // changes are handled there (viewport, projection, textures), so later
@@ -25,30 +25,18 @@
 #ifndef KEST_BACKENDS_OPENGL_TASKS_TASKGFXOPENGL_H
 #define KEST_BACKENDS_OPENGL_TASKS_TASKGFXOPENGL_H
 
-#include "kest/devtools/screenshot/screenshot.h"
-#include "kest/devtools/screenshot/screenshotcommand.h"
-#include "kest/backends/sdl/taskgfx.h"
-#include "kest/utils/eventbridge/eventbridge.h"
+#include "kest/backends/opengl/surfaces/gfxfactoryopengl.h"
+#include "kest/backends/opengl/surfaces/pixelopengl.h"
+#include "kest/backends/sdl/taskgfxbase.h"
 
 namespace kest {
 
-class CConsole;
-class CGfxFactoryOpenGL;
-class CPixelScreenOpenGL;
-
-class CTaskGfxOpenGL : public CTaskGfx, public IWindowListener
+class CTaskGfxOpenGL : public CTaskGfxBase<CGfxFactoryOpenGL, CPixelScreenOpenGL>
 {
 public:
-    static constexpr int FRAME_INTERVAL = 16;  // milliseconds between two drawn frames
-
     // Starts the frame timer; from now on every resize reaches ScreenRect.
     CTaskGfxOpenGL();
     ~CTaskGfxOpenGL() override;
-
-    bool Init() override;
-    void Update() override;
-    void Stop() override;
-    bool ExecuteCommand(const std::string& line) override;
 
     // Sets up the OpenGL state the first time; later only logs.
     void OnResize(int width, int height) override;
@@ -56,28 +44,26 @@ public:
     void OnFocusChange(bool gained) override;
 
     bool IsDeviceCreated() const { return *myDeviceCreated; }
-    CPixelScreenOpenGL* GetScreen() const { return myScreen; }
-    // Frames presented so far.
-    unsigned GetFrameCount() const { return myFrameCount; }
+
+protected:
+    void OnDeviceReady() override;
+    bool GetUploadBeforeDrawing() override;
+    void SetUploadBeforeDrawing(bool upload) override;
+    void FlushTextureBuffers() override;
+    bool TakeTexturesChanged() override;
+    bool HasDebugLines() override;
+    int UnloadUnusedTextures() override;
+    void ShutDownTextureManager() override;
+    void ReleaseAllTextures() override;
+    CScreenshots::ERowOrder ReadScreen(std::vector<unsigned char>& pixels, int& width, int& height) override;
 
 private:
     CTaskGfxOpenGL(const CTaskGfxOpenGL&) = delete;
     CTaskGfxOpenGL& operator=(const CTaskGfxOpenGL&) = delete;
 
     void CreateDevice();
-    // Reads the finished back buffer and saves it for every request due.
-    void SaveScreenshots(unsigned frame);
 
     bool* myDeviceCreated;
-    CGfxFactoryOpenGL* myFactory;
-    CPixelScreenOpenGL* myScreen;
-    CTimer* myFrameTimer;
-    int myFrameInterval;
-    unsigned myLastFrameTime;
-    unsigned myFrameCount;
-    CConsole* myConsole;
-    CScreenshots myScreenshots;
-    CCommandSaveScreenshot myCmdSaveScreenshot;
 };
 
 } // namespace kest
