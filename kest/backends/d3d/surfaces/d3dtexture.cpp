@@ -3,7 +3,7 @@
 #include "kest/gfx/core/loadreport.h"
 #include "kest/gfx/core/surfacetools.h"
 #include "kest/backends/d3d/surfaces/pixeld3d.h"
-#include "kest/gfx/renderer/renderglobalsd3d.h"
+#include "kest/backends/d3d/renderer/renderglobalsd3d.h"
 #include "kest/utils/log/log.h"
 
 #include <algorithm>

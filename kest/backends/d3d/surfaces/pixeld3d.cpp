@@ -3,7 +3,7 @@
 #include "kest/gfx/core/camera.h"
 #include "kest/gfx/core/surfacetools.h"
 #include "kest/backends/d3d/surfaces/d3dtexture.h"
-#include "kest/gfx/renderer/renderglobalsd3d.h"
+#include "kest/backends/d3d/renderer/renderglobalsd3d.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 #include "kest/utils/log/log.h"
 

@@ -1,6 +1,6 @@
 #include "kest/backends/d3d/tasks/taskeventd3d.h"
 
-#include "kest/gfx/renderer/renderglobalsd3d.h"
+#include "kest/backends/d3d/renderer/renderglobalsd3d.h"
 
 namespace kest {
 

@@ -2,7 +2,7 @@
 
 #include "kest/application/application.h"
 #include "kest/backends/d3d/surfaces/d3dtexture.h"
-#include "kest/gfx/renderer/renderglobalsd3d.h"
+#include "kest/backends/d3d/renderer/renderglobalsd3d.h"
 #include "kest/backends/sdl/gfxscene.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"

@@ -7,7 +7,7 @@
 #include "kest/backends/d3d/surfaces/d3dtexture.h"
 #include "kest/backends/d3d/surfaces/gfxfactoryd3d.h"
 #include "kest/backends/d3d/surfaces/pixeld3d.h"
-#include "kest/gfx/renderer/renderglobalsd3d.h"
+#include "kest/backends/d3d/renderer/renderglobalsd3d.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/anycontainer/anycontainer.h"

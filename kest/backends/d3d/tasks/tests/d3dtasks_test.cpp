@@ -7,7 +7,7 @@
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/backends/d3d/surfaces/d3dtexture.h"
 #include "kest/backends/d3d/surfaces/pixeld3d.h"
-#include "kest/gfx/renderer/renderglobalsd3d.h"
+#include "kest/backends/d3d/renderer/renderglobalsd3d.h"
 #include "kest/backends/d3d/tasks/taskeventd3d.h"
 #include "kest/backends/d3d/tasks/taskgfxd3d.h"
 #include "kest/backends/d3d/tasks/taskwindowd3d.h"

@@ -6,8 +6,8 @@
 // device pointers are copies; the Direct3D graphics task owns the objects.
 //
 // Main thread only.
-#ifndef KEST_GFX_RENDERER_RENDERGLOBALSD3D_H
-#define KEST_GFX_RENDERER_RENDERGLOBALSD3D_H
+#ifndef KEST_BACKENDS_D3D_RENDERER_RENDERGLOBALSD3D_H
+#define KEST_BACKENDS_D3D_RENDERER_RENDERGLOBALSD3D_H
 
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/backends/d3d/sw9/d3d9sw.h"

@@ -1,4 +1,4 @@
-#include "kest/gfx/renderer/renderglobalsd3d.h"
+#include "kest/backends/d3d/renderer/renderglobalsd3d.h"
 
 #include "kest/gfx/core/camera.h"
 
