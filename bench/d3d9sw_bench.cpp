@@ -5,7 +5,7 @@
 // above 60 on one core. Variants: sprites turned (the general sampler), not
 // turned (one texel per pixel), and larger sprites.
 #include "bench/allocationcount.h"
-#include "kest/platform/d3d9sw/d3d9sw.h"
+#include "kest/backends/d3d/sw9/d3d9sw.h"
 
 #include <benchmark/benchmark.h>
 

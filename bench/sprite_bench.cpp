@@ -6,9 +6,9 @@
 // frame in which nothing changed. Needs DISPLAY.
 #include "bench/allocationcount.h"
 #include "kest/gfx/core/gfxfactory.h"
-#include "kest/gfx/opengl/gfxfactoryopengl.h"
-#include "kest/gfx/opengl/opengltexture.h"
-#include "kest/gfx/opengl/pixelopengl.h"
+#include "kest/backends/opengl/surfaces/gfxfactoryopengl.h"
+#include "kest/backends/opengl/surfaces/opengltexture.h"
+#include "kest/backends/opengl/surfaces/pixelopengl.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/gfx/sprites/spritelayer.h"

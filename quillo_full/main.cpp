@@ -20,7 +20,7 @@
 #include <vector>
 
 #ifdef QUILLO_FULL_BUILD
-#include "kest/gfx/d3d/d3dtexture.h"
+#include "kest/backends/d3d/surfaces/d3dtexture.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlnode.h"
 #endif

@@ -2,7 +2,7 @@
 """Writes the small sound files that the audio task's tests play.
 
 Usage: make_audio_test_files.py [output folder]
-(default: kest/platform/sdl_mixer/tests/data beside this script's repository root)
+(default: kest/backends/sdl_mixer/tests/data beside this script's repository root)
 
 The WAV files are written here byte by byte (mono, 16-bit, 22050 Hz sine
 tones); the OGG file is encoded from a WAV by sox, and skipped with a note

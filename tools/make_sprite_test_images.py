@@ -27,7 +27,7 @@ The sprite files name their images as "sprites/<image>", relative to the
 folder the program runs in.
 
 Usage: make_sprite_test_images.py [output folder]
-(default: kest/platform/opengl/tests/data/sprites in the repository)
+(default: kest/backends/opengl/tasks/tests/data/sprites in the repository)
 """
 import os
 import struct

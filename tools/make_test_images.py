@@ -2,7 +2,7 @@
 """Writes the small PNG images with known pixels that the gfx tests load.
 
 Usage: make_test_images.py [output folder]
-(default: kest/gfx/opengl/tests/data beside this script's repository root)
+(default: kest/backends/opengl/surfaces/tests/data beside this script's repository root)
 """
 import os
 import struct
@@ -34,7 +34,7 @@ def png(width, height, colour_type, rows, extra=b""):
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "kest/gfx/opengl/tests/data")
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "kest/backends/opengl/surfaces/tests/data")
     os.makedirs(out, exist_ok=True)
     width, height = len(PIXELS[0]), len(PIXELS)
     rgba = [[c for p in row for c in p] for row in PIXELS]

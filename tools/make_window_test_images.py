@@ -7,7 +7,7 @@
   icon32.bmp     32 x 32, 24-bit, a white ring on dark blue
 
 Usage: make_window_test_images.py [output folder]
-(default: kest/platform/opengl/tests/data in the repository)
+(default: kest/backends/opengl/tasks/tests/data in the repository)
 """
 import os
 import struct

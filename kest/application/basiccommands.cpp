@@ -2,7 +2,7 @@
 
 #include "kest/application/application.h"
 #include "kest/application/commandfactory.h"
-#include "kest/platform/taskload/taskload.h"
+#include "kest/application/taskload/taskload.h"
 #include "kest/tasks/kernel.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/console.h"

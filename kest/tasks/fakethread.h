@@ -11,7 +11,7 @@
 #ifndef KEST_TASKS_FAKETHREAD_H
 #define KEST_TASKS_FAKETHREAD_H
 
-#include "kest/tasks/autolist.h"
+#include "kest/utils/containers/autolist.h"
 #include "kest/utils/timer/timer.h"
 
 namespace kest {

@@ -2,7 +2,7 @@
 #include "kest/tester/enginetests.h"
 
 #include "kest/gfx/core/loadreport.h"
-#include "kest/gfx/sprites_text/textsprite.h"
+#include "kest/gfx/sprites/text/textsprite.h"
 #include "kest/ui/desktop.h"
 #include "kest/ui/widget.h"
 #include "kest/utils/xml/xmlserialize.h"

@@ -7,11 +7,11 @@
 // never hides behind a skip.
 //
 // Needs SDL (kest::sdl) and, for the leak suppressions to hold, the headers
-// of kest/platform/sdl.
+// of kest/backends/sdl.
 #ifndef KEST_TESTING_TESTWINDOW_H
 #define KEST_TESTING_TESTWINDOW_H
 
-#include "kest/platform/sdl/keeploaded.h"
+#include "kest/backends/sdl/keeploaded.h"
 
 #include <gtest/gtest.h>
 

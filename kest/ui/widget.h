@@ -2,7 +2,7 @@
 // with a parent, an ordered list of children it owns (front first), an
 // optional sprite that shows it, a name, the event types it refuses, a
 // drawing layer derived from its place in the tree and, optionally, four
-// layout expressions ("parent.x + parent.w - 25") that recompute its
+// layout expressions ("parent.x + parent.w - 25", layoutexpression.h) that recompute its
 // rectangle whenever the parent is resized. Mouse events go down the tree to
 // the front-most widget under the pointer that takes them, focus requests to
 // the outermost widget under a click that accepts focus, key events to the
@@ -19,6 +19,7 @@
 
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/ui/event.h"
+#include "kest/ui/layoutexpression.h"
 #include "kest/utils/math/rect.h"
 #include "kest/utils/math/vector2.h"
 #include "kest/utils/signalslot/signal.h"
@@ -30,9 +31,6 @@
 
 namespace kest {
 namespace ui {
-
-typedef CRect<int> Rect;
-typedef CVector2<int> Point;
 
 // Places, sizes and layers the widgets' sprites. A widget takes its parent's
 // handler; the game's menus install their own with a layer offset.
@@ -80,30 +78,6 @@ private:
 // here (null: slider values are not shown).
 typedef void (*SliderValueSetter)(CSprite* sprite, float value);
 void SetSliderValueSetter(SliderValueSetter setter);
-
-// "-5", "+5", "12", "7.9" and "" are no expressions; anything with a
-// character outside "1234567890." (after one leading sign) is.
-bool IsLayoutExpression(const std::string& text);
-// Replaces every occurrence of name by the number.
-void ReplaceWithNumber(std::string& text, const std::string& name, int number);
-// Names replaced by the numbers of the widget and the parent (each may be
-// null), evaluated by the shared double calculator, cut toward zero.
-int EvaluateLayoutExpression(const std::string& text, const CWidget* widget,
-                             const CWidget* parent);
-
-class CLayoutExpressions
-{
-public:
-    CLayoutExpressions(const std::string& x, const std::string& y, const std::string& w,
-                       const std::string& h)
-        : myX(x), myY(y), myW(w), myH(h)
-    {
-    }
-    // All four with the same values, before any is applied.
-    Rect Evaluate(const CWidget* widget, const CWidget* parent) const;
-
-    std::string myX, myY, myW, myH;
-};
 
 // A widget's drawing layer: its own number and the span of numbers its
 // subtree takes. Lower numbers are drawn in front.

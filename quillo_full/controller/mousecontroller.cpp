@@ -1,7 +1,7 @@
 #include "quillo_full/controller/mousecontroller.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
-#include "kest/gfx/sprites_slider/slidersprite.h"
+#include "kest/gfx/sprites/slider/slidersprite.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/math/math_utils.h"

@@ -2,7 +2,7 @@
 
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/sprites/spritefactory.h"
-#include "kest/platform/input/mouse.h"
+#include "kest/input/mouse.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 #include "quillo_full/options/globaloptions.h"
 

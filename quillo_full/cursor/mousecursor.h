@@ -14,7 +14,7 @@
 
 #include "kest/designpatterns/singleton.h"
 #include "kest/gfx/sprites/sprite.h"
-#include "kest/platform/input/mouseable.h"
+#include "kest/input/mouseable.h"
 #include "kest/utils/color/color.h"
 #include "kest/utils/math/vector2.h"
 

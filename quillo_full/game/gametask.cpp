@@ -1,7 +1,7 @@
 #include "quillo_full/game/gametask.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
-#include "kest/platform/input/mouse.h"
+#include "kest/input/mouse.h"
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"

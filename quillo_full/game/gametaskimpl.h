@@ -5,7 +5,7 @@
 #define QUILLO_GAME_GAMETASKIMPL_H
 
 #include "kest/gfx/sprites/sprite.h"
-#include "kest/platform/input/mouseable.h"
+#include "kest/input/mouseable.h"
 #include "kest/utils/math/vector2.h"
 #include "kest/utils/timer/timer.h"
 #include "quillo_full/game/gametask.h"

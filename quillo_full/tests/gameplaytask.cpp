@@ -7,7 +7,7 @@
 //   starttask( gameplaytest, GameplayTest, 20 )
 // Lines sent to the task ("GameplayTest::Not(0)") run on the gameplay
 // object's own console.
-#include "kest/platform/input/mouse.h"
+#include "kest/input/mouse.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/log/log.h"
 #include "quillo_full/gameplay/gameplay.h"

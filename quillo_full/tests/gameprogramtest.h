@@ -6,7 +6,7 @@
 #ifndef QUILLO_TESTS_GAMEPROGRAMTEST_H
 #define QUILLO_TESTS_GAMEPROGRAMTEST_H
 
-#include "kest/platform/opengl/tests/programtest.h"
+#include "kest/backends/opengl/tasks/tests/programtest.h"
 
 #include <string>
 #include <vector>

@@ -6,10 +6,10 @@
 #ifndef QUILLO_TESTS_GAMESCENETASK_H
 #define QUILLO_TESTS_GAMESCENETASK_H
 
-#include "kest/platform/opengl/tests/testscenetask.h"
+#include "kest/backends/opengl/tasks/tests/testscenetask.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
-#include "kest/platform/sdl/spritescene.h"
+#include "kest/backends/sdl/spritescene.h"
 #include "kest/utils/console/consoleargs.h"
 
 #include <string>

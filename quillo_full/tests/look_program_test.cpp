@@ -3,7 +3,7 @@
 // must match), fades the screen to black and back, and shows the
 // pen cursor where xdotool moved the pointer. Frames are read back pixel by
 // pixel. Without DISPLAY the tests are skipped.
-#include "kest/platform/opengl/tests/programtest.h"
+#include "kest/backends/opengl/tasks/tests/programtest.h"
 
 #include <cmath>
 #include <string>

@@ -19,10 +19,10 @@
 //   "fadeto MS" / "fadefrom MS"
 //   "dark"                  done once the black overlay is opaque
 //   "lit"                   done once no fader is left
-#include "kest/platform/opengl/tests/testscenetask.h"
+#include "kest/backends/opengl/tasks/tests/testscenetask.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
-#include "kest/platform/sdl/spritescene.h"
+#include "kest/backends/sdl/spritescene.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/string/string.h"

@@ -1,6 +1,6 @@
 // Renderer globals: the small state that a backend's window, event and
 // graphics tasks and its surfaces share. Each backend has one object of its
-// own (impl::CGlobalOpenGL here, impl::CGlobalD3D in renderglobalsd3d.h),
+// own (impl::CGlobalOpenGL here, impl::CGlobalD3D in kest/backends/d3d/renderer),
 // made on first use and living until program exit.
 // It holds the window state (CRenderState), the relation between the fixed
 // internal screen of 1024 x 768 and the real window (CScreenCoordinates) and

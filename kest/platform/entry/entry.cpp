@@ -1,5 +1,6 @@
 #include "kest/platform/entry/entry.h"
 
+#include "kest/platform/dialogs/assertdialog.h"
 #include "kest/utils/log/log.h"
 
 #include <SDL.h>
@@ -13,6 +14,8 @@
 
 int main(int argc, char* argv[])
 {
+    // A failed assertion asks the user; left alone it is only logged.
+    kest::SetAssertHandler(&kest::ShowAssertDialog);
 #if !defined(_WIN32) && !defined(__APPLE__)
     // Left to itself, SDL falls back from X11 to its terminal and framebuffer
     // drivers, where the program sits in the terminal. Only X11 is ours to

@@ -1,15 +1,14 @@
-// Failed assertions: a report in the log and a modal dialog that shows the
-// failed expression with its file and line and the watched variables, and
-// offers "Continue", "Debug", "Abort", "Ignore", "Ignore All" and "Send mail".
+// Failed assertions: a report in the log, then the assertion handler.
 //
 //   AssertFailed("count > 0", __FILE__, __LINE__).Watch("count", count);
 //
 // AssertFailed makes the one assertion record of the program and returns a
 // scope object; each Watch adds a watched variable; when the scope object
-// ends with the statement, the assertion handler (ShowAssertDialog unless
-// replaced) runs and the record is deleted. The ban switch and the ignore
-// list keep the dialog closed. The dialog goes through the platform's dialog
-// layer (kest/platform/dialogs), whose handler tests replace.
+// ends with the statement, the assertion handler runs and the record is
+// deleted. The default handler leaves it at the log; the program's entry
+// installs the dialog of the platform layer (ShowAssertDialog,
+// kest/platform/dialogs/assertdialog.h), which the ban switch and the
+// ignore list keep closed.
 //
 // Main thread only: the record, the ignore list and the ban switch are
 // unguarded globals.
@@ -118,8 +117,8 @@ typedef void (*AssertHandler)(CAssertRecord* record);
 AssertHandler SetAssertHandler(AssertHandler handler);
 AssertHandler GetAssertHandler();
 
-// The default handler: nothing when the record is ignored, else the dialog.
-void ShowAssertDialog(CAssertRecord* record);
+// The default handler: the report is in the log already, nothing more.
+void LogAssertOnly(CAssertRecord* record);
 
 // True while banned; else true when the ignore list holds the record's file
 // name and line.
@@ -135,44 +134,8 @@ bool IsAssertBanned();
 // Returns the previous one; null restores std::abort.
 typedef void (*AssertAbortHook)();
 AssertAbortHook SetAssertAbortHook(AssertAbortHook hook);
-
-// The dialog for one record: its text, its buttons and what they do. The
-// record is not owned.
-class CAssertDialog
-{
-public:
-    enum
-    {
-        ID_CONTINUE = 101,
-        ID_DEBUG = 102,
-        ID_ABORT = 103,
-        ID_IGNORE = 104,
-        ID_IGNORE_ALL = 105,
-        ID_SEND_MAIL = 106
-    };
-    enum { MAX_VALUE_LENGTH = 255 };
-
-    explicit CAssertDialog(CAssertRecord* record);
-
-    // Asks the dialog layer once and carries the answer out.
-    void Run();
-
-    // Title, message and buttons (in id order) as the dialog layer gets them.
-    static const char* GetTitle() { return "CAssert error"; }
-    std::string GetMessage() const;
-    static std::vector<std::string> GetButtons();
-
-    // One of the six buttons; false for any other id.
-    bool OnButton(int id);
-
-    // The value box (id 2i) or "Change" button (id 2i + 1) of watch i: sets
-    // the variable from text and returns the text the box shows afterwards,
-    // the variable's value. Any other id gives text back unchanged.
-    std::string ChangeValue(int id, const std::string& text);
-
-private:
-    CAssertRecord* myRecord;
-};
+// Runs the abort hook, or std::abort without one.
+void AbortAfterAssert();
 
 } // namespace kest
 

@@ -7,7 +7,7 @@
 #define KEST_UTILS_SIGNALSLOT_CSSOBJECT_H
 
 #include "kest/designpatterns/singleton.h"
-#include "kest/tasks/autolist.h"
+#include "kest/utils/containers/autolist.h"
 #include "kest/utils/signalslot/signal.h"
 
 #include <map>

@@ -1,7 +1,7 @@
 #include "quillo_full/cursor/mousecursor.h"
 
 #include "kest/gfx/sprites/spritelayer.h"
-#include "kest/platform/input/mouse.h"
+#include "kest/input/mouse.h"
 #include "kest/testing/bufferpixel.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/log/log.h"

@@ -1,7 +1,7 @@
 #include "quillo_full/fader/screenfader.h"
 
 #include "kest/gfx/sprites/spritelayer.h"
-#include "kest/platform/input/mouse.h"
+#include "kest/input/mouse.h"
 #include "kest/tasks/fakethread.h"
 #include "kest/testing/bufferpixel.h"
 #include "kest/testing/fakeclock.h"

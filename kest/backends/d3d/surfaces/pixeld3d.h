@@ -1,0 +1,153 @@
+// Direct3D pixel surfaces (full build). CPixelD3D draws a source rectangle
+// of a CD3DTexture as one textured quad (DrawPrimitiveUP of four vertices)
+// into the device's 1024 x 768 back buffer; CPixelScreenD3D is that back
+// buffer, cleared and begun by the first blit of a frame and presented by
+// Flip. CGfxFactoryD3D (gfxfactoryd3d.h) makes them.
+//
+// While the renderer globals' use-sprite-device switch is on (the console
+// variable "d3d_use_sprite_device", on by default) blits to the screen hand
+// their work to the sprite device, which draws nothing.
+//
+// A texture surface holds one reference of a shared file texture or owns a
+// private blank texture; deleting it releases the texture. The screen
+// surface belongs to the Direct3D graphics task, the device to its record.
+//
+// Main thread only.
+#ifndef KEST_BACKENDS_D3D_SURFACES_PIXELD3D_H
+#define KEST_BACKENDS_D3D_SURFACES_PIXELD3D_H
+
+#include "kest/gfx/core/brushblitting.h"
+#include "kest/gfx/core/pixel.h"
+#include "kest/gfx/core/pixelscreenbase.h"
+#include "kest/backends/d3d/sw9/d3d9sw.h"
+#include "kest/utils/containers/staticarray.h"
+
+#include <string>
+#include <vector>
+
+namespace kest {
+
+class CD3DTexture;
+class CPixelScreenD3D;
+
+class CPixelD3D : public IPixel
+{
+public:
+    // Stamps brush masks into the drawing helper of a Direct3D texture.
+    class CBrushBlittingInterfaceD3D : public IBrushBlittingInterface
+    {
+    public:
+        void Blit(IPixel* target, const CAlphaMap* mask, int x, int y, const CColor<unsigned char>& color,
+                  IColorMixer* mixer, int maxAlpha) override;
+    };
+
+    using IPixel::GetPixelData;
+
+    CPixelD3D();
+    // Takes over one reference of the texture (or owns a blank one).
+    explicit CPixelD3D(CD3DTexture* texture);
+    CPixelD3D(CD3DTexture* texture, const std::string& name);
+    ~CPixelD3D() override;
+
+    int GetRendererType() const override { return PIXEL_RENDERER_D3D; }
+    bool IsEmpty() const override;
+
+    // Writes one texel of the texture (not of its helper); the last column
+    // and row are never written.
+    void PutPixel(int x, int y, Color color) override;
+    Color GetPixel(int x, int y) override;
+    void Clean(const CRect<int>& rect) override;
+
+    int GetWidth() const override { return myRect.w; }
+    int GetHeight() const override { return myRect.h; }
+
+    IPixel* Resize(int w, int h) override;
+    void SetScale(float sx, float sy) override;
+    CVector2<float> GetScale() const override { return CVector2<float>(myScaleX, myScaleY); }
+    IPixel* Rotate(float degrees) override;
+    IPixel* SetAlpha(int alpha) override;
+    IPixel* Clone() override;
+
+    // Read from the texture itself.
+    PixelData GetPixelData() override;
+    CPixelBuffer* GetPixelBuffer(bool markAllDirty) override;
+    void SetPixelData(const CPixelBuffer* buffer) override;
+
+    bool BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination) override;
+    bool BlitTo(IPixel* target) override;
+
+    IBrushBlittingInterface* GetBrushBlittingInterface() override;
+
+    void SetRect(const CRect<int>& rect) override { myRect = rect; }
+    CRect<int> GetRect() const override { return myRect; }
+    bool IsSubRect() const override { return myRect != myFullRect; }
+    int GetTextureWidth() const override { return myFullRect.w; }
+    int GetTextureHeight() const override { return myFullRect.h; }
+    int GetX() const override { return myRect.x; }
+    int GetY() const override { return myRect.y; }
+
+    void SetAttribute(unsigned int id, const CAnyContainer& value) override;
+    bool SaveTo(const std::string& fileName) override;
+    std::string GetFileName() const override;
+    std::vector<float> GetColorValues() const override;
+    void SetColorValues(const std::vector<float>& values) override;
+
+    virtual bool IsScreen() const { return false; }
+    // Offset by the source rectangle's position; width and height clipped to
+    // its right and bottom edges (never below 0).
+    virtual CRect<int> ToTextureRect(const CRect<int>& rect) const;
+
+    CD3DTexture* GetTexture() const { return myTexture; }
+    float GetAngle() const { return myAngle; }
+    bool GetUseCamera() const { return myUseCamera; }
+
+protected:
+    bool DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, const CRect<int>& destination);
+    bool CopyToTexture(CPixelD3D* target, const CRect<int>& source, const CRect<int>& destination);
+
+    CD3DTexture* myTexture;
+    CRect<int> myRect;
+    CRect<int> myFullRect;
+    std::string myName;
+    float myAngle;
+    float myScaleX;
+    float myScaleY;
+    bool myUseCamera;
+    CStaticArray<float, 4> myColorValues;
+    int* myAttributePair;
+
+private:
+    void MakeHelperFromTexels();
+
+    CPixelD3D(const CPixelD3D&) = delete;
+    CPixelD3D& operator=(const CPixelD3D&) = delete;
+};
+
+class CPixelScreenD3D : public CPixelScreenBase<CPixelD3D>
+{
+public:
+    CPixelScreenD3D();
+
+    // Keeps both (not owned); the device's viewport becomes the rectangle.
+    void SetDevice(d3d9sw::IDirect3DDevice9* device, d3d9sw::ID3DXSprite* spriteDevice);
+    d3d9sw::IDirect3DDevice9* GetDevice() const { return myDevice; }
+    d3d9sw::ID3DXSprite* GetSpriteDevice() const { return mySpriteDevice; }
+
+    // Ends the frame (FinishFrame), then presents, every time.
+    void Flip() override;
+
+    // The first blit of a frame clears the back buffer and begins the
+    // scene; false while the device is not ready.
+    bool BeginFrame();
+    // Ends the frame when one was begun: the sprite batch, the debug lines,
+    // the scene. The back buffer then holds what Flip presents.
+    void FinishFrame();
+
+private:
+    d3d9sw::IDirect3DDevice9* myDevice;
+    d3d9sw::ID3DXSprite* mySpriteDevice;
+};
+
+} // namespace kest
+
+#endif

@@ -1,0 +1,423 @@
+#include "kest/backends/d3d/sw9/raster.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace kest {
+namespace d3d9sw {
+
+namespace {
+
+// Vertex positions are snapped to 1/256 of a pixel, so that an edge meant to
+// lie on a pixel centre is not moved off it by rounding in the clip-space
+// round trip.
+float Snap(float value) { return std::floor(value * 256.0f + 0.5f) / 256.0f; }
+
+// x / 255 rounded, for each of the two 16-bit lanes of x.
+inline std::uint32_t Div255Lanes(std::uint32_t x)
+{
+    x += 0x00800080u;
+    x += (x >> 8) & 0x00ff00ffu;
+    return (x >> 8) & 0x00ff00ffu;
+}
+
+// src over dst by alpha a (0..255), all four channels; alpha too.
+inline std::uint32_t Blend(std::uint32_t src, std::uint32_t dst, std::uint32_t a)
+{
+    const std::uint32_t na = 255u - a;
+    const std::uint32_t rb = Div255Lanes((src & 0x00ff00ffu) * a + (dst & 0x00ff00ffu) * na);
+    const std::uint32_t ag = Div255Lanes(((src >> 8) & 0x00ff00ffu) * a + ((dst >> 8) & 0x00ff00ffu) * na);
+    return rb | (ag << 8);
+}
+
+// c0 + (c1 - c0) * w / 256 for every channel, w in 0..256.
+inline std::uint32_t Lerp(std::uint32_t c0, std::uint32_t c1, std::uint32_t w)
+{
+    const std::uint32_t iw = 256u - w;
+    const std::uint32_t rb = (((c0 & 0x00ff00ffu) * iw + (c1 & 0x00ff00ffu) * w) >> 8) & 0x00ff00ffu;
+    const std::uint32_t ag = (((c0 >> 8) & 0x00ff00ffu) * iw + ((c1 >> 8) & 0x00ff00ffu) * w) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// Channel by channel t * d / 255 (with d + 1 over 256, exact for d = 255).
+inline std::uint32_t Modulate(std::uint32_t t, std::uint32_t d)
+{
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+    {
+        const std::uint32_t tc = (t >> shift) & 0xffu;
+        const std::uint32_t dc = (d >> shift) & 0xffu;
+        out |= ((tc * (dc + 1u)) >> 8) << shift;
+    }
+    return out;
+}
+
+inline int Address(int i, int size, bool clamp)
+{
+    if (clamp) return i < 0 ? 0 : (i >= size ? size - 1 : i);
+    i %= size;
+    return i < 0 ? i + size : i;
+}
+
+struct CSampler
+{
+    const CImage* texture;
+    float w;
+    float h;
+    int iw;
+    int ih;
+    bool linear;
+    bool clampU;
+    bool clampV;
+
+    std::uint32_t Sample(float u, float v) const
+    {
+        if (!linear)
+        {
+            const int x = Address(static_cast<int>(std::floor(u * w)), iw, clampU);
+            const int y = Address(static_cast<int>(std::floor(v * h)), ih, clampV);
+            return texture->Row(static_cast<unsigned>(y))[x];
+        }
+        const float fx = u * w - 0.5f;
+        const float fy = v * h - 0.5f;
+        const float x0f = std::floor(fx);
+        const float y0f = std::floor(fy);
+        const std::uint32_t wx = static_cast<std::uint32_t>((fx - x0f) * 256.0f + 0.5f);
+        const std::uint32_t wy = static_cast<std::uint32_t>((fy - y0f) * 256.0f + 0.5f);
+        const int x0 = static_cast<int>(x0f);
+        const int y0 = static_cast<int>(y0f);
+        const int xa = Address(x0, iw, clampU);
+        const int xb = Address(x0 + 1, iw, clampU);
+        const std::uint32_t* row0 = texture->Row(static_cast<unsigned>(Address(y0, ih, clampV)));
+        const std::uint32_t* row1 = texture->Row(static_cast<unsigned>(Address(y0 + 1, ih, clampV)));
+        return Lerp(Lerp(row0[xa], row0[xb], wx), Lerp(row1[xa], row1[xb], wx), wy);
+    }
+};
+
+// The x where the edge from p to q (p above q) crosses the row y. The same
+// operands in the same order for both triangles that share an edge, so they
+// agree on its pixels.
+inline float EdgeX(const CRasterVertex& p, const CRasterVertex& q, float y)
+{
+    return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
+}
+
+// One coloured texel, or the diffuse colour, with the stage's alpha.
+inline std::uint32_t Shade(std::uint32_t texel, std::uint32_t diffuse, bool alphaFromDiffuse)
+{
+    std::uint32_t color = diffuse == 0xffffffffu ? texel : Modulate(texel, diffuse);
+    if (!alphaFromDiffuse) color = (color & 0x00ffffffu) | (texel & 0xff000000u);
+    return color;
+}
+
+inline void Write(std::uint32_t& pixel, std::uint32_t color, bool blend)
+{
+    if (!blend)
+    {
+        pixel = color;
+        return;
+    }
+    const std::uint32_t a = color >> 24;
+    if (a == 255u)
+        pixel = color;
+    else if (a != 0u)
+        pixel = Blend(color, pixel, a);
+}
+
+// A run of texels one to one onto a run of pixels: the common case of a
+// sprite that is neither turned nor scaled. A plain loop the compiler can
+// vectorise.
+void CopySpan(std::uint32_t* out, const std::uint32_t* texels, int count, std::uint32_t diffuse,
+              bool alphaFromDiffuse, bool blend)
+{
+    const std::uint32_t diffuseAlpha = diffuse >> 24;
+    const bool white = (diffuse & 0x00ffffffu) == 0x00ffffffu;
+    if (!blend || !white)
+    {
+        for (int i = 0; i < count; ++i) Write(out[i], Shade(texels[i], diffuse, alphaFromDiffuse), blend);
+        return;
+    }
+    // Branch-free: alpha 255 gives the texel, 0 the old pixel.
+    const std::uint32_t scale = alphaFromDiffuse ? diffuseAlpha + 1u : 256u;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::uint32_t src = texels[i];
+        out[i] = Blend(src, out[i], ((src >> 24) * scale) >> 8);
+    }
+}
+
+// A span through the general sampler with clamped addressing, in 16.16
+// fixed point: the path of turned and scaled sprites.
+void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float dudx, float dvdx,
+                       const CSampler& sampler, std::uint32_t diffuse, bool alphaFromDiffuse, bool blend)
+{
+    const float half = sampler.linear ? 0.5f : 0.0f;
+    std::int32_t fu = static_cast<std::int32_t>(std::lrint((u * sampler.w - half) * 65536.0f));
+    std::int32_t fv = static_cast<std::int32_t>(std::lrint((v * sampler.h - half) * 65536.0f));
+    const std::int32_t du = static_cast<std::int32_t>(std::lrint(dudx * sampler.w * 65536.0f));
+    const std::int32_t dv = static_cast<std::int32_t>(std::lrint(dvdx * sampler.h * 65536.0f));
+    const int maxX = sampler.iw - 1;
+    const int maxY = sampler.ih - 1;
+    const bool white = (diffuse & 0x00ffffffu) == 0x00ffffffu;
+    const std::uint32_t alphaScale = alphaFromDiffuse ? (diffuse >> 24) + 1u : 256u;
+    const CImage& texture = *sampler.texture;
+    // Inside the texture along the whole span (the positions move linearly):
+    // no clamping per pixel.
+    const std::int64_t lastU = fu + static_cast<std::int64_t>(du) * (count - 1);
+    const std::int64_t lastV = fv + static_cast<std::int64_t>(dv) * (count - 1);
+    const std::int64_t limitU = static_cast<std::int64_t>(maxX - 1) * 65536;
+    const std::int64_t limitV = static_cast<std::int64_t>(maxY - 1) * 65536;
+    if (sampler.linear && std::min<std::int64_t>(fu, lastU) >= 0 && std::max<std::int64_t>(fu, lastU) < limitU &&
+        std::min<std::int64_t>(fv, lastV) >= 0 && std::max<std::int64_t>(fv, lastV) < limitV)
+    {
+        const std::size_t pitch = texture.width;
+        const std::uint32_t* texels = texture.texels.data();
+        for (int i = 0; i < count; ++i, fu += du, fv += dv)
+        {
+            const std::uint32_t* p = texels + static_cast<std::size_t>(fv >> 16) * pitch + (fu >> 16);
+            const std::uint32_t wx = static_cast<std::uint32_t>(fu >> 8) & 0xffu;
+            const std::uint32_t wy = static_cast<std::uint32_t>(fv >> 8) & 0xffu;
+            const std::uint32_t texel = Lerp(Lerp(p[0], p[1], wx), Lerp(p[pitch], p[pitch + 1], wx), wy);
+            const std::uint32_t a = ((texel >> 24) * alphaScale) >> 8;
+            if (blend && a == 0) continue;
+            const std::uint32_t color = white ? texel : Modulate(texel, diffuse);
+            out[i] = blend ? Blend(color, out[i], a) : ((color & 0x00ffffffu) | (a << 24));
+        }
+        return;
+    }
+    for (int i = 0; i < count; ++i, fu += du, fv += dv)
+    {
+        const int x0 = fu >> 16;
+        const int y0 = fv >> 16;
+        std::uint32_t texel;
+        if (sampler.linear)
+        {
+            const std::uint32_t wx = static_cast<std::uint32_t>(fu >> 8) & 0xffu;
+            const std::uint32_t wy = static_cast<std::uint32_t>(fv >> 8) & 0xffu;
+            const int xa = std::min(std::max(x0, 0), maxX);
+            const int xb = std::min(std::max(x0 + 1, 0), maxX);
+            const std::uint32_t* row0 = texture.Row(static_cast<unsigned>(std::min(std::max(y0, 0), maxY)));
+            const std::uint32_t* row1 = texture.Row(static_cast<unsigned>(std::min(std::max(y0 + 1, 0), maxY)));
+            texel = Lerp(Lerp(row0[xa], row0[xb], wx), Lerp(row1[xa], row1[xb], wx), wy);
+        }
+        else
+        {
+            texel = texture.Row(static_cast<unsigned>(std::min(std::max(y0, 0), maxY)))[std::min(std::max(x0, 0), maxX)];
+        }
+        const std::uint32_t a = ((texel >> 24) * alphaScale) >> 8;
+        if (blend && a == 0) continue;
+        const std::uint32_t color = white ? texel : Modulate(texel, diffuse);
+        out[i] = blend ? Blend(color, out[i], a) : ((color & 0x00ffffffu) | (a << 24));
+    }
+}
+
+} // namespace
+
+void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CRasterVertex& b0,
+                    const CRasterVertex& c0)
+{
+    CRasterVertex v[3] = {a0, b0, c0};
+    for (CRasterVertex& vertex : v)
+    {
+        vertex.x = Snap(vertex.x);
+        vertex.y = Snap(vertex.y);
+    }
+    const CRasterVertex& a = v[0];
+    const float abx = v[1].x - a.x;
+    const float aby = v[1].y - a.y;
+    const float acx = v[2].x - a.x;
+    const float acy = v[2].y - a.y;
+    const float area = abx * acy - acx * aby;
+    if (std::fabs(area) < 1e-6f || !state.target) return;
+
+    // Plane equations of the texture coordinates.
+    const float dudx = ((v[1].u - a.u) * acy - (v[2].u - a.u) * aby) / area;
+    const float dudy = ((v[2].u - a.u) * abx - (v[1].u - a.u) * acx) / area;
+    const float dvdx = ((v[1].v - a.v) * acy - (v[2].v - a.v) * aby) / area;
+    const float dvdy = ((v[2].v - a.v) * abx - (v[1].v - a.v) * acx) / area;
+    // The diffuse colour of the first vertex: the backend gives all four of a
+    // quad the same one.
+    const std::uint32_t diffuse = a.color;
+
+    CSampler sampler = {state.texture, 0, 0, 0, 0, state.linear, state.clampU, state.clampV};
+    if (state.texture)
+    {
+        if (state.texture->width == 0 || state.texture->height == 0) return;
+        sampler.iw = static_cast<int>(state.texture->width);
+        sampler.ih = static_cast<int>(state.texture->height);
+        sampler.w = static_cast<float>(sampler.iw);
+        sampler.h = static_cast<float>(sampler.ih);
+    }
+    const bool oneToOne = state.texture && std::fabs(dudy) < 1e-7f && std::fabs(dvdx) < 1e-7f &&
+                          std::fabs(dudx * sampler.w - 1.0f) < 1e-5f && std::fabs(dvdy * sampler.h - 1.0f) < 1e-5f;
+
+    std::sort(v, v + 3, [](const CRasterVertex& p, const CRasterVertex& q) {
+        return p.y < q.y || (p.y == q.y && p.x < q.x);
+    });
+    const int yStart = std::max(static_cast<int>(std::ceil(v[0].y)), state.clip.top);
+    const int yEnd = std::min(static_cast<int>(std::ceil(v[2].y)), state.clip.bottom);
+    CImage& target = *state.target;
+    const int targetW = static_cast<int>(target.width);
+    const int targetH = static_cast<int>(target.height);
+    const int clipLeft = std::max(state.clip.left, 0);
+    const int clipRight = std::min(state.clip.right, targetW);
+
+    for (int y = std::max(yStart, 0); y < std::min(yEnd, targetH); ++y)
+    {
+        const float fy = static_cast<float>(y);
+        const float xa = EdgeX(v[0], v[2], fy);
+        const float xb = fy < v[1].y ? EdgeX(v[0], v[1], fy) : EdgeX(v[1], v[2], fy);
+        const int xStart = std::max(static_cast<int>(std::ceil(std::min(xa, xb))), clipLeft);
+        const int xEnd = std::min(static_cast<int>(std::ceil(std::max(xa, xb))), clipRight);
+        if (xEnd <= xStart) continue;
+        std::uint32_t* out = target.Row(static_cast<unsigned>(y));
+
+        float u = a.u + dudx * (static_cast<float>(xStart) - a.x) + dudy * (fy - a.y);
+        float vv = a.v + dvdx * (static_cast<float>(xStart) - a.x) + dvdy * (fy - a.y);
+        const int count = xEnd - xStart;
+
+        if (!state.texture)
+        {
+            for (int i = 0; i < count; ++i) Write(out[xStart + i], diffuse, state.blend);
+            continue;
+        }
+        if (oneToOne)
+        {
+            // Texel positions of the span's first pixel: whole numbers when
+            // the quad's texels fall on its pixel centres.
+            const float fu = u * sampler.w - (state.linear ? 0.5f : 0.0f);
+            const float fv = vv * sampler.h - (state.linear ? 0.5f : 0.0f);
+            const float ru = state.linear ? std::floor(fu + 0.5f) : std::floor(fu + 1e-3f);
+            const float rv = state.linear ? std::floor(fv + 0.5f) : std::floor(fv + 1e-3f);
+            const bool exact = !state.linear || (std::fabs(fu - ru) < 1.0f / 512.0f && std::fabs(fv - rv) < 1.0f / 512.0f);
+            const int tx = static_cast<int>(ru);
+            const int ty = static_cast<int>(rv);
+            if (exact && tx >= 0 && ty >= 0 && ty < sampler.ih && tx + count <= sampler.iw)
+            {
+                CopySpan(out + xStart, state.texture->Row(static_cast<unsigned>(ty)) + tx, count, diffuse,
+                         state.alphaFromDiffuse, state.blend);
+                continue;
+            }
+        }
+        // Fixed point holds texel positions well within a texture's size.
+        if (state.clampU && state.clampV && std::fabs(u * sampler.w) < 16384.0f && std::fabs(vv * sampler.h) < 16384.0f &&
+            std::fabs((u + dudx * count) * sampler.w) < 16384.0f && std::fabs((vv + dvdx * count) * sampler.h) < 16384.0f)
+        {
+            SampleSpanClamped(out + xStart, count, u, vv, dudx, dvdx, sampler, diffuse, state.alphaFromDiffuse,
+                              state.blend);
+            continue;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const std::uint32_t texel = sampler.Sample(u, vv);
+            Write(out[xStart + i], Shade(texel, diffuse, state.alphaFromDiffuse), state.blend);
+            u += dudx;
+            vv += dvdx;
+        }
+    }
+}
+
+void RasterLine(CImage& target, const CRasterClip& clip, float x0, float y0, float x1, float y1,
+                std::uint32_t color)
+{
+    const float dx = x1 - x0;
+    const float dy = y1 - y0;
+    const int steps = static_cast<int>(std::ceil(std::max(std::fabs(dx), std::fabs(dy))));
+    const int left = std::max(clip.left, 0);
+    const int top = std::max(clip.top, 0);
+    const int right = std::min(clip.right, static_cast<int>(target.width));
+    const int bottom = std::min(clip.bottom, static_cast<int>(target.height));
+    const std::uint32_t alpha = color >> 24;
+    for (int i = 0; i < std::max(steps, 1); ++i)
+    {
+        const float t = steps > 0 ? static_cast<float>(i) / static_cast<float>(steps) : 0.0f;
+        const int x = static_cast<int>(std::floor(x0 + dx * t + 0.5f));
+        const int y = static_cast<int>(std::floor(y0 + dy * t + 0.5f));
+        if (x < left || x >= right || y < top || y >= bottom) continue;
+        std::uint32_t& pixel = target.Row(static_cast<unsigned>(y))[x];
+        pixel = alpha == 255u ? color : Blend(color, pixel, alpha);
+    }
+}
+
+void FillRect(CImage& image, const RECT& rect, std::uint32_t color)
+{
+    const long left = std::max(rect.left, 0L);
+    const long top = std::max(rect.top, 0L);
+    const long right = std::min(rect.right, static_cast<long>(image.width));
+    const long bottom = std::min(rect.bottom, static_cast<long>(image.height));
+    if (right <= left || bottom <= top) return;
+    for (long y = top; y < bottom; ++y) std::fill_n(image.Row(static_cast<unsigned>(y)) + left, right - left, color);
+}
+
+void StretchCopy(CImage& destination, const RECT& to, const CImage& source, const RECT& from)
+{
+    const long tw = to.right - to.left;
+    const long th = to.bottom - to.top;
+    const long fw = from.right - from.left;
+    const long fh = from.bottom - from.top;
+    if (tw <= 0 || th <= 0 || fw <= 0 || fh <= 0) return;
+    // Copies through a row buffer, so that overlapping areas of one image
+    // read the texels as they were.
+    std::vector<std::uint32_t> columns(static_cast<std::size_t>(tw));
+    for (long x = 0; x < tw; ++x) columns[static_cast<std::size_t>(x)] = static_cast<std::uint32_t>(from.left + (2 * x + 1) * fw / (2 * tw));
+    std::vector<std::uint32_t> rows(static_cast<std::size_t>(th));
+    for (long y = 0; y < th; ++y) rows[static_cast<std::size_t>(y)] = static_cast<std::uint32_t>(from.top + (2 * y + 1) * fh / (2 * th));
+    std::vector<std::uint32_t> copy(static_cast<std::size_t>(tw) * static_cast<std::size_t>(th));
+    for (long y = 0; y < th; ++y)
+    {
+        const std::uint32_t* in = source.Row(rows[static_cast<std::size_t>(y)]);
+        std::uint32_t* out = copy.data() + y * tw;
+        for (long x = 0; x < tw; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]];
+    }
+    for (long y = 0; y < th; ++y)
+        std::memcpy(destination.Row(static_cast<unsigned>(to.top + y)) + to.left, copy.data() + y * tw,
+                    static_cast<std::size_t>(tw) * 4u);
+}
+
+void PresentScaled(const CImage& image, SDL_Surface* screen)
+{
+    if (!screen || !screen->pixels || image.width == 0 || image.height == 0) return;
+    const int w = screen->w;
+    const int h = screen->h;
+    const SDL_PixelFormat* format = screen->format;
+    std::vector<unsigned> columns(static_cast<std::size_t>(w));
+    for (int x = 0; x < w; ++x)
+        columns[static_cast<std::size_t>(x)] = static_cast<unsigned>((static_cast<long long>(x) * image.width) / w);
+    const bool direct = format->BytesPerPixel == 4 && format->Rmask == 0x00ff0000u && format->Gmask == 0x0000ff00u &&
+                        format->Bmask == 0x000000ffu;
+    for (int y = 0; y < h; ++y)
+    {
+        const std::uint32_t* in = image.Row(static_cast<unsigned>((static_cast<long long>(y) * image.height) / h));
+        unsigned char* row = static_cast<unsigned char*>(screen->pixels) + static_cast<std::size_t>(y) * screen->pitch;
+        if (direct)
+        {
+            std::uint32_t* out = reinterpret_cast<std::uint32_t*>(row);
+            if (static_cast<unsigned>(w) == image.width)
+                for (int x = 0; x < w; ++x) out[x] = in[x] | 0xff000000u;
+            else
+                for (int x = 0; x < w; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]] | 0xff000000u;
+            continue;
+        }
+        for (int x = 0; x < w; ++x)
+        {
+            const std::uint32_t texel = in[columns[static_cast<std::size_t>(x)]];
+            const Uint32 pixel = SDL_MapRGB(screen->format, static_cast<Uint8>(texel >> 16),
+                                            static_cast<Uint8>(texel >> 8), static_cast<Uint8>(texel));
+            unsigned char* p = row + static_cast<std::size_t>(x) * format->BytesPerPixel;
+            switch (format->BytesPerPixel)
+            {
+            case 1: *p = static_cast<unsigned char>(pixel); break;
+            case 2: { const Uint16 v = static_cast<Uint16>(pixel); std::memcpy(p, &v, 2); break; }
+            case 3: std::memcpy(p, &pixel, 3); break;  // little-endian: the low three bytes
+            default: std::memcpy(p, &pixel, 4); break;
+            }
+        }
+    }
+}
+
+} // namespace d3d9sw
+} // namespace kest

@@ -1,0 +1,380 @@
+#include "kest/backends/opengl/surfaces/opengltexture.h"
+
+#include "kest/gfx/core/surfacetools.h"
+#include "kest/backends/opengl/surfaces/pixelopengl.h"
+#include "kest/backends/opengl/surfaces/spritebatch.h"
+#include "kest/utils/log/log.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <ostream>
+
+namespace kest {
+
+namespace {
+
+bool theUploadBeforeDrawing = false;
+
+// Every upload goes through here; larger areas are sent in pieces.
+unsigned char theStaging[OpenGLStagingPixels * 4];
+
+void SetTextureParameters()
+{
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// A texture object of w x h without data.
+unsigned int NewTextureName(int w, int h)
+{
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    SetTextureParameters();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    return name;
+}
+
+// Raw pixel value at (x, y) of a locked surface.
+Uint32 ReadRawPixel(const SDL_Surface* surface, int x, int y)
+{
+    const int bpp = surface->format->BytesPerPixel;
+    const Uint8* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * bpp;
+    switch (bpp) {
+    case 1: return *p;
+    case 2: { Uint16 v; std::memcpy(&v, p, 2); return v; }
+    case 3: return Uint32(p[0]) | (Uint32(p[1]) << 8) | (Uint32(p[2]) << 16);
+    case 4: { Uint32 v; std::memcpy(&v, p, 4); return v; }
+    default: return 0;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+COpenGLDrawingHelper::COpenGLDrawingHelper(int w, int h)
+    : dirty(false), dirtyX(0), dirtyY(0), dirtyW(0), dirtyH(0), pixels(w, h)
+{
+}
+
+void COpenGLDrawingHelper::AddDirtyRect(int x, int y, int w, int h)
+{
+    if (GrowDirtyRect(dirty, dirtyX, dirtyY, dirtyW, dirtyH, x, y, w, h, pixels.width, pixels.height))
+        theUploadBeforeDrawing = true;
+}
+
+void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
+{
+    if (!dirty || !texture || !texture->name || !pixels.IsValid()) return;
+
+    // Quads queued earlier in the frame show the texture as it was.
+    OpenGL_FlushSpriteBatch();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Pieces of whole rows (or of rows cut to the staging width) that fit.
+    const int pieceW = std::min(dirtyW, OpenGLStagingPixels);
+    const int pieceRows = std::max(1, OpenGLStagingPixels / std::max(pieceW, 1));
+    for (int x0 = 0; x0 < dirtyW; x0 += pieceW) {
+        const int w = std::min(pieceW, dirtyW - x0);
+        for (int y0 = 0; y0 < dirtyH; y0 += pieceRows) {
+            const int h = std::min(pieceRows, dirtyH - y0);
+            unsigned char* out = theStaging;
+            for (int r = 0; r < h; ++r) {
+                for (int c = 0; c < w; ++c) {
+                    const std::uint32_t v = pixels.At(dirtyX + x0 + c, dirtyY + y0 + r);
+                    *out++ = static_cast<unsigned char>((v >> 16) & 0xff);
+                    *out++ = static_cast<unsigned char>((v >> 8) & 0xff);
+                    *out++ = static_cast<unsigned char>(v & 0xff);
+                    *out++ = static_cast<unsigned char>((v >> 24) & 0xff);
+                }
+            }
+            glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX + x0, dirtyY + y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                            theStaging);
+        }
+    }
+    glDisable(GL_TEXTURE_2D);
+    dirty = false;
+    OpenGL_NoteTexturesChanged();
+}
+
+// ---------------------------------------------------------------------------
+
+COpenGLTexture::COpenGLTexture(unsigned int name_, int w, int h, const std::string& fileName_)
+    : name(name_), width(w), height(h), texCoords(4, 0.0f), fileName(fileName_), helper(nullptr)
+{
+    texCoords[2] = 1.0f;
+    texCoords[3] = 1.0f;
+}
+
+COpenGLTexture::~COpenGLTexture()
+{
+    delete helper;
+}
+
+void COpenGLTexture::Destroy(COpenGLTexture* texture)
+{
+    if (!texture) return;
+    if (texture->name) {
+        OpenGL_FlushSpriteBatch();
+        GLuint name = texture->name;
+        glDeleteTextures(1, &name);
+        texture->name = 0;
+    }
+    delete texture->helper;
+    texture->helper = nullptr;
+    delete texture;
+}
+
+// ---------------------------------------------------------------------------
+
+bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::vector<float>& texCoords)
+{
+    texCoords.assign(4, 0.0f);
+    texCoords[2] = 1.0f;
+    texCoords[3] = 1.0f;
+    if (!surface) return false;
+
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, surface->w, surface->h, 32,
+                                              0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
+    if (!image) return false;
+
+    // Copy the pixels' own alpha unchanged rather than blending it away.
+    const Uint32 savedFlags = surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
+    const Uint8 savedAlpha = surface->format->alpha;
+    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, 0, 0);
+    SDL_UpperBlit(surface, nullptr, image, nullptr);
+    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, savedFlags, savedAlpha);
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    SetTextureParameters();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->w, image->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels);
+    if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
+    SDL_FreeSurface(image);
+    name = texture;
+    return true;
+}
+
+unsigned int OpenGL_LoadTextureName(const std::string& fileName)
+{
+    SDL_Surface* surface = IMG_Load(fileName.c_str());
+    if (!surface) return 0;
+    unsigned int name = 0;
+    std::vector<float> texCoords;
+    if (!OpenGL_TextureFromSurface(surface, name, texCoords)) name = 0;
+    SDL_FreeSurface(surface);
+    return name;
+}
+
+COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName)
+{
+    SDL_Surface* surface = IMG_Load(fileName.c_str());
+    if (!surface) return nullptr;
+    COpenGLTexture* texture = nullptr;
+    unsigned int name = 0;
+    std::vector<float> texCoords;
+    if (OpenGL_TextureFromSurface(surface, name, texCoords)) {
+        texture = new COpenGLTexture(name, surface->w, surface->h, fileName);
+        texture->texCoords = texCoords;
+    }
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+unsigned int OpenGL_CreateBlankTexture(int w, int h)
+{
+    if (w <= 0 || h <= 0) return NewTextureName(w > 0 ? w : 0, h > 0 ? h : 0);
+    const unsigned int name = NewTextureName(w, h);
+    std::vector<unsigned char> zeros;
+    try {
+        zeros.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u, 0);
+    } catch (const std::bad_alloc&) {
+        CLog::GetSingletonPtr()->Error() << "OpenGL_CreateBlankTexture() - out of memory for " << w << " x "
+                                         << h << std::endl;
+        return name;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    glDisable(GL_TEXTURE_2D);
+    return name;
+}
+
+// ---------------------------------------------------------------------------
+
+IPixel* OpenGL_LoadImage(const std::string& fileName, CColor<unsigned char> color)
+{
+    (void)color;
+    if (fileName.empty()) return GetNullPixel();
+
+    COpenGLTextureManager* manager = COpenGLTextureManager::GetSingletonPtr();
+    COpenGLTexture* texture = nullptr;
+    if (!manager->Find(fileName)) {
+        texture = OpenGL_TextureFromFile(fileName);
+        if (!texture) {
+            CLog::GetSingletonPtr()->Error() << "COULDN'T LOAD IMAGE: " << fileName << std::endl;
+            return GetNullPixel();
+        }
+        manager->AddNew(fileName, texture, false);
+    } else {
+        texture = manager->GetPointer(fileName);
+        if (!texture) return GetNullPixel();
+    }
+    return new CPixelOpenGL(texture, fileName);
+}
+
+IPixel* OpenGL_NewBuffer(int w, int h)
+{
+    const unsigned int name = NewTextureName(w, h);
+    COpenGLTexture* texture = new COpenGLTexture(name, w, h, std::string());
+    CPixelOpenGL* surface = new CPixelOpenGL(texture);
+    surface->Clean(CRect<int>(0, 0, w, h));
+    return surface;
+}
+
+void OpenGL_PreloadImage(const std::string& fileName)
+{
+    COpenGLTextureManager* manager = COpenGLTextureManager::GetSingletonPtr();
+    if (manager->Find(fileName)) return;
+    COpenGLTexture* texture = OpenGL_TextureFromFile(fileName);
+    if (texture) manager->AddNew(fileName, texture, true);
+}
+
+void OpenGL_UnloadImage(const std::string& fileName)
+{
+    COpenGLTextureManager::GetSingletonPtr()->UnloadFile(fileName);
+}
+
+void OpenGL_ReleaseTexture(COpenGLTexture* texture)
+{
+    if (!texture) return;
+    COpenGLTextureManager::GetSingletonPtr()->Release(texture);
+}
+
+CArray2D<CColor<unsigned char> > OpenGL_LoadImageData(const std::string& fileName)
+{
+    CArray2D<CColor<unsigned char> > image;
+    SDL_Surface* surface = IMG_Load(fileName.c_str());
+    if (!surface) {
+        CLog::GetSingletonPtr()->Error() << "OpenGL_LoadImageData() - Failed to load image: " << fileName
+                                         << std::endl;
+        return image;
+    }
+    image.SetSize(surface->w, surface->h);
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    // Through the surface's own format, so palettes and images without an
+    // alpha channel (opaque) come out as the colours they show.
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            SDL_GetRGBA(ReadRawPixel(surface, x, y), surface->format, &r, &g, &b, &a);
+            image.Set(x, y, CColor<unsigned char>(r, g, b, a));
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return image;
+}
+
+// ---------------------------------------------------------------------------
+
+COpenGLDrawingHelper* OpenGL_CreateDrawingHelper(COpenGLTexture* texture)
+{
+    if (!texture || !texture->name) return nullptr;
+    if (texture->helper) return texture->helper;
+    texture->helper = new COpenGLDrawingHelper(texture->width, texture->height);
+    theUploadBeforeDrawing = true;
+    return texture->helper;
+}
+
+void OpenGL_UpdateAllDrawingHelpers()
+{
+    if (COpenGLTexture::IsEmpty()) return;
+    COpenGLTexture::CWalker walker;
+    while (COpenGLTexture* texture = walker.Next()) {
+        if (texture->name && texture->helper) texture->helper->Update(texture);
+    }
+}
+
+namespace {
+bool theTexturesChanged = false;
+}
+
+void OpenGL_NoteTexturesChanged()
+{
+    theTexturesChanged = true;
+}
+
+bool OpenGL_TakeTexturesChanged()
+{
+    const bool changed = theTexturesChanged;
+    theTexturesChanged = false;
+    return changed;
+}
+
+bool OpenGL_GetUploadBeforeDrawing()
+{
+    return theUploadBeforeDrawing;
+}
+
+void OpenGL_SetUploadBeforeDrawing(bool raised)
+{
+    theUploadBeforeDrawing = raised;
+}
+
+void OpenGL_DeleteAllTextureNames()
+{
+    // The context the queued quads were meant for is gone.
+    OpenGL_GetSpriteBatch().Discard();
+    if (COpenGLTexture::IsEmpty()) return;
+    COpenGLTexture::CWalker walker;
+    while (COpenGLTexture* texture = walker.Next()) {
+        if (!texture->name) continue;
+        GLuint name = texture->name;
+        glDeleteTextures(1, &name);
+        texture->name = 0;
+    }
+}
+
+void OpenGL_RecreateAllTextures()
+{
+    if (COpenGLTexture::IsEmpty()) return;
+    COpenGLTexture::CWalker walker;
+    while (COpenGLTexture* texture = walker.Next()) {
+        if (texture->name) continue;
+        if (!texture->fileName.empty()) {
+            texture->name = OpenGL_LoadTextureName(texture->fileName);
+            if (!texture->name) {
+                CLog::GetSingletonPtr()->Error()
+                    << "OpenGL_RecreateAllTextures() - Failed at reloading a texture - " << texture->fileName
+                    << std::endl;
+            }
+            continue;
+        }
+        if (texture->helper) {
+            texture->helper->AddDirtyRect(0, 0, texture->helper->pixels.width, texture->helper->pixels.height);
+        }
+        texture->name = OpenGL_CreateBlankTexture(texture->width, texture->height);
+    }
+}
+
+void OpenGL_ShutDownTextureManager()
+{
+    COpenGLTextureManager::GetSingletonPtr()->SetMessages(true);
+    COpenGLTextureManager::Delete();
+}
+
+} // namespace kest

@@ -1,0 +1,136 @@
+// OpenGL textures. A COpenGLTexture owns one OpenGL texture object at the
+// image's exact size. Textures of image files (loaded through SDL_image) are
+// shared by file name in the OpenGL texture manager; blank textures for
+// drawing are private to their surface.
+//
+// A texture drawn into on the processor (brush stamps, cleared areas, pixel
+// copies) gets a drawing helper: a 32-bit copy of its pixels plus a dirty
+// rectangle, uploaded once a frame by the graphics task
+// (OpenGL_UpdateAllDrawingHelpers). A helper pixel is uploaded as red = bits
+// 16-23, green = bits 8-15, blue = bits 0-7, alpha = bits 24-31.
+//
+// Every live texture stands in the live-instance list, so that after a new
+// video mode all can be rebuilt: OpenGL_DeleteAllTextureNames, then
+// OpenGL_RecreateAllTextures.
+//
+// Main thread only, with the OpenGL context current.
+#ifndef KEST_BACKENDS_OPENGL_SURFACES_OPENGLTEXTURE_H
+#define KEST_BACKENDS_OPENGL_SURFACES_OPENGLTEXTURE_H
+
+#include "kest/gfx/core/pixel.h"
+#include "kest/gfx/core/pixelbuffer.h"
+#include "kest/gfx/core/texturemanager.h"
+#include "kest/utils/containers/autolist.h"
+
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace kest {
+
+class COpenGLTexture;
+
+class COpenGLDrawingHelper
+{
+public:
+    COpenGLDrawingHelper(int w, int h);
+
+    // Grows the dirty rectangle to hold the given one, clipped to the buffer.
+    void AddDirtyRect(int x, int y, int w, int h);
+    void AddDirtyRect(const CRect<int>& rect) { AddDirtyRect(rect.x, rect.y, rect.w, rect.h); }
+    // Uploads the dirty rectangle to the texture and clears it; nothing when
+    // clean or when the texture has no OpenGL name.
+    void Update(COpenGLTexture* texture);
+
+    bool dirty;
+    int dirtyX;
+    int dirtyY;
+    int dirtyW;
+    int dirtyH;
+    CPixelBuffer pixels;
+};
+
+class COpenGLTexture : public CAutoList<COpenGLTexture>
+{
+public:
+    COpenGLTexture(unsigned int name, int w, int h, const std::string& fileName);
+    ~COpenGLTexture() override;
+
+    // Deletes the OpenGL object, the helper and the record.
+    static void Destroy(COpenGLTexture* texture);
+
+    unsigned int name;  // 0: none
+    int width;
+    int height;
+    std::vector<float> texCoords;  // left, top, right, bottom: always 0, 0, 1, 1
+    std::string fileName;          // empty for blank textures
+    COpenGLDrawingHelper* helper;  // owned, null until needed
+
+private:
+    COpenGLTexture(const COpenGLTexture&) = delete;
+    COpenGLTexture& operator=(const COpenGLTexture&) = delete;
+};
+
+struct COpenGLTextureReleaser
+{
+    void operator()(COpenGLTexture* texture) { COpenGLTexture::Destroy(texture); }
+};
+
+typedef CTextureManager<COpenGLTexture*, COpenGLTextureReleaser> COpenGLTextureManager;
+
+// Uploads a copy of the surface as RGBA; the surface is not changed.
+bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::vector<float>& texCoords);
+// A texture object of the file, or 0.
+unsigned int OpenGL_LoadTextureName(const std::string& fileName);
+// A new unregistered texture record of the file, or null. Owned by the caller
+// (freed through the manager or COpenGLTexture::Destroy).
+COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName);
+// A w x h texture object, transparent black.
+unsigned int OpenGL_CreateBlankTexture(int w, int h);
+
+// Factory work: surfaces owned by the caller.
+IPixel* OpenGL_LoadImage(const std::string& fileName, CColor<unsigned char> color);
+IPixel* OpenGL_NewBuffer(int w, int h);
+void OpenGL_PreloadImage(const std::string& fileName);
+void OpenGL_UnloadImage(const std::string& fileName);
+// Gives up one surface's hold on the texture.
+void OpenGL_ReleaseTexture(COpenGLTexture* texture);
+
+// The image's pixels (red = bits 0-7 of a packed value); 0 x 0 when it
+// cannot be loaded. Images without an alpha channel come back opaque.
+CArray2D<CColor<unsigned char> > OpenGL_LoadImageData(const std::string& fileName);
+
+// The texture's helper, made when missing; null when the texture has no
+// OpenGL name. Owned by the texture.
+COpenGLDrawingHelper* OpenGL_CreateDrawingHelper(COpenGLTexture* texture);
+// Uploads every dirty helper.
+void OpenGL_UpdateAllDrawingHelpers();
+inline void OpenGL_FlushTextureBuffers() { OpenGL_UpdateAllDrawingHelpers(); }
+
+// Raised when a helper is made or wholly dirtied: the graphics task then
+// uploads before drawing rather than after presenting.
+bool OpenGL_GetUploadBeforeDrawing();
+void OpenGL_SetUploadBeforeDrawing(bool raised);
+
+// Raised by every upload of pixels into an existing texture: what shows it
+// must be drawn again, although no sprite changed. Take reads and lowers it.
+void OpenGL_NoteTexturesChanged();
+bool OpenGL_TakeTexturesChanged();
+// After a new video mode (the context is gone): drop every texture object,
+// then rebuild from files, helpers or blank.
+void OpenGL_DeleteAllTextureNames();
+inline void OpenGL_ReleaseAllTextures() { OpenGL_DeleteAllTextureNames(); }
+void OpenGL_RecreateAllTextures();
+
+// Deletes the texture manager with its report of unreleased textures; the
+// graphics task calls OpenGL_DeleteAllTextureNames next.
+void OpenGL_ShutDownTextureManager();
+inline void OpenGL_ReleaseTextureManager() { OpenGL_ShutDownTextureManager(); }
+
+// Pixels one upload can carry (the static staging area of 16 MiB).
+const int OpenGLStagingPixels = 4194304;
+
+} // namespace kest
+
+#endif

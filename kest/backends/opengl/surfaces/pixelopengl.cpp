@@ -1,0 +1,406 @@
+#include "kest/backends/opengl/surfaces/pixelopengl.h"
+
+#include "kest/gfx/core/camera.h"
+#include "kest/gfx/core/surfacetools.h"
+#include "kest/backends/opengl/surfaces/opengltexture.h"
+#include "kest/backends/opengl/surfaces/spritebatch.h"
+#include "kest/gfx/renderer/renderglobals.h"
+#include "kest/utils/anycontainer/anycontainer.h"
+#include "kest/utils/log/log.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <lodepng.h>
+
+#include <algorithm>
+#include <ostream>
+
+namespace kest {
+
+namespace {
+
+const float DegreesToRadians = 0.017453292f;
+
+CLog& Err()
+{
+    return CLog::GetSingletonPtr()->Error();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+CPixelOpenGL::CPixelOpenGL()
+    : myTexture(nullptr), myAngle(0), myScaleX(1.0f), myScaleY(1.0f), myUseCamera(true),
+      myAttributePair(nullptr)
+{
+    for (int i = 0; i < 4; ++i) myColorValues[i] = 1.0f;
+}
+
+CPixelOpenGL::CPixelOpenGL(COpenGLTexture* texture) : CPixelOpenGL()
+{
+    myTexture = texture;
+    if (texture) {
+        myRect = CRect<int>(0, 0, texture->width, texture->height);
+        myFullRect = myRect;
+    }
+}
+
+CPixelOpenGL::CPixelOpenGL(COpenGLTexture* texture, const std::string& name) : CPixelOpenGL(texture)
+{
+    myName = name;
+}
+
+CPixelOpenGL::~CPixelOpenGL()
+{
+    OpenGL_ReleaseTexture(myTexture);
+    myTexture = nullptr;
+    delete[] myAttributePair;
+}
+
+bool CPixelOpenGL::IsEmpty() const
+{
+    return !myTexture || myTexture->name == 0;
+}
+
+void CPixelOpenGL::PutPixel(int, int, Color)
+{
+    static int calls = 0;
+    if (calls++ == 0) Err() << "CPixelOpenGL::PutPixel() : not implemented!" << std::endl;
+}
+
+IPixel::Color CPixelOpenGL::GetPixel(int, int)
+{
+    Err() << "CPixelOpenGL::GetPixel() : not implemented!" << std::endl;
+    return Color(0, 0, 0, 0);
+}
+
+void CPixelOpenGL::Clean(const CRect<int>& rect)
+{
+    if (IsEmpty()) return;
+    CRect<int> area = IntersectRects(CRect<int>(rect.x + myRect.x, rect.y + myRect.y, rect.w, rect.h), myRect);
+    // The source rectangle is not clipped to the texture; the area must be.
+    area = IntersectRects(area, myFullRect);
+    if (area.w <= 0 || area.h <= 0) return;
+
+    if (COpenGLDrawingHelper* helper = myTexture->helper) {
+        if (!helper->pixels.IsValid()) return;
+        for (int y = area.y; y < area.y + area.h; ++y)
+            for (int x = area.x; x < area.x + area.w; ++x) helper->pixels.At(x, y) = 0;
+        helper->AddDirtyRect(area);
+        return;
+    }
+    std::vector<unsigned char> zeros(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4u, 0);
+    // Quads queued earlier in the frame show the texture as it was.
+    OpenGL_FlushSpriteBatch();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, myTexture->name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    glDisable(GL_TEXTURE_2D);
+    OpenGL_NoteTexturesChanged();
+}
+
+IPixel* CPixelOpenGL::Resize(int w, int h)
+{
+    myScaleX = myFullRect.w ? static_cast<float>(w) / static_cast<float>(myFullRect.w) : 1.0f;
+    myScaleY = myFullRect.h ? static_cast<float>(h) / static_cast<float>(myFullRect.h) : 1.0f;
+    return this;
+}
+
+void CPixelOpenGL::SetScale(float sx, float sy)
+{
+    myScaleX = sx;
+    myScaleY = sy;
+}
+
+IPixel* CPixelOpenGL::Rotate(float degrees)
+{
+    myAngle = (360.0f - degrees) * DegreesToRadians;
+    return this;
+}
+
+IPixel* CPixelOpenGL::SetAlpha(int alpha)
+{
+    myColorValues[3] = static_cast<float>(alpha & 0xff) / 255.0f;
+    return this;
+}
+
+IPixel* CPixelOpenGL::Clone()
+{
+    Err() << "CPixelOpenGL::Clone() : not implemented!" << std::endl;
+    return this;
+}
+
+IPixel::PixelData CPixelOpenGL::GetPixelData()
+{
+    PixelData image;
+    if (!myTexture) return image;
+    if (COpenGLDrawingHelper* helper = myTexture->helper) {
+        const CPixelBuffer& buffer = helper->pixels;
+        image.SetSize(buffer.width, buffer.height);
+        for (int y = 0; y < buffer.height; ++y)
+            for (int x = 0; x < buffer.width; ++x) image.Set(x, y, Color(static_cast<unsigned int>(buffer.At(x, y))));
+        return image;
+    }
+    image = OpenGL_LoadImageData(myTexture->fileName);
+    if (COpenGLDrawingHelper* helper = OpenGL_CreateDrawingHelper(myTexture)) {
+        const int w = std::min(image.GetWidth(), helper->pixels.width);
+        const int h = std::min(image.GetHeight(), helper->pixels.height);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const Color& c = image.At(x, y);
+                helper->pixels.At(x, y) = (std::uint32_t(c.r) << c.GetRShift()) | (std::uint32_t(c.g) << c.GetGShift()) |
+                                          (std::uint32_t(c.b) << c.GetBShift()) | (std::uint32_t(c.a) << c.GetAShift());
+            }
+        }
+    }
+    return image;
+}
+
+CPixelBuffer* CPixelOpenGL::GetPixelBuffer(bool markAllDirty)
+{
+    if (!myTexture) return nullptr;
+    // Made on first use: a buffer made in memory starts clean (all zero),
+    // an image's buffer is filled from its file.
+    if (!myTexture->helper) {
+        if (myTexture->fileName.empty())
+            OpenGL_CreateDrawingHelper(myTexture);
+        else
+            GetPixelData();
+    }
+    if (!myTexture->helper) return nullptr;
+    if (markAllDirty) myTexture->helper->AddDirtyRect(0, 0, myTexture->width, myTexture->height);
+    return &myTexture->helper->pixels;
+}
+
+void CPixelOpenGL::SetPixelData(const CPixelBuffer* buffer)
+{
+    if (!myTexture || !myTexture->helper || !buffer || !buffer->IsValid()) return;
+    CPixelBuffer& pixels = myTexture->helper->pixels;
+    if (!pixels.IsValid()) return;
+    myTexture->helper->AddDirtyRect(0, 0, myTexture->width, myTexture->height);
+    const int w = std::min(buffer->width, pixels.width);
+    const int h = std::min(buffer->height, pixels.height);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels.At(x, y) = buffer->At(x, y);
+}
+
+bool CPixelOpenGL::BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination,
+                          const CVector2<float>&)
+{
+    return BlitTo(target, source, destination);
+}
+
+bool CPixelOpenGL::BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination)
+{
+    if (IsEmpty()) return false;
+    if (!target || target->IsNull()) {
+        Err() << "CPixelOpenGL::BlitTo() - failed because we tried to blit to a null surface." << std::endl;
+        return false;
+    }
+    CPixelOpenGL* openGLTarget = dynamic_cast<CPixelOpenGL*>(target);
+    if (!openGLTarget) {
+        Err() << "CPixelOpenGL::BlitTo() - failed because the target is not an OpenGL surface." << std::endl;
+        return false;
+    }
+    if (openGLTarget->IsScreen())
+        return DrawToScreen(static_cast<CPixelScreenOpenGL*>(openGLTarget), source, destination);
+    return CopyToTexture(openGLTarget, source, destination);
+}
+
+bool CPixelOpenGL::BlitTo(IPixel* target)
+{
+    const CRect<int> whole(0, 0, myRect.w, myRect.h);
+    return BlitTo(target, whole, whole);
+}
+
+bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& source, const CRect<int>& destination)
+{
+    screen->BeginFrame();
+
+    CRect<float> quad(static_cast<float>(destination.x), static_cast<float>(destination.y),
+                      static_cast<float>(destination.w) * myScaleX, static_cast<float>(destination.h) * myScaleY);
+    float angle = myAngle;
+    if (myUseCamera) {
+        const CRect<float> world = quad;
+        GetCamera()->Transform(quad, angle, world, myAngle);
+    }
+
+    CVector2<float> p1(quad.x, quad.y);
+    CVector2<float> p2(quad.x, quad.y + quad.h);
+    CVector2<float> p3(quad.x + quad.w, quad.y);
+    CVector2<float> p4(quad.x + quad.w, quad.y + quad.h);
+    if (angle != 0.0f) {
+        const CVector2<float> centre(quad.x + quad.w * 0.5f, quad.y + quad.h * 0.5f);
+        p1.RotateAround(centre, angle);
+        p2.RotateAround(centre, angle);
+        p3.RotateAround(centre, angle);
+        p4.RotateAround(centre, angle);
+    }
+
+    const CRect<int> t = ToTextureRect(source);
+    const float texW = static_cast<float>(myTexture->width > 0 ? myTexture->width : 1);
+    const float texH = static_cast<float>(myTexture->height > 0 ? myTexture->height : 1);
+    const float left = static_cast<float>(t.x);
+    const float top = static_cast<float>(t.y);
+    const float right = static_cast<float>(std::min(t.x + t.w, myTexture->width));
+    const float bottom = static_cast<float>(std::min(t.y + t.h, myTexture->height));
+    const std::vector<float>& tc = myTexture->texCoords;
+    const float s0 = left / texW * tc[2];
+    const float t0 = top / texH * tc[3];
+    const float s1 = right / texW * tc[2];
+    const float t1 = bottom / texH * tc[3];
+
+    // Queued, not drawn: the batch draws the frame's quads in few calls.
+    const float corners[8] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y};
+    const float color[4] = {myColorValues[0], myColorValues[1], myColorValues[2], myColorValues[3]};
+    OpenGL_GetSpriteBatch().AddQuad(myTexture->name, corners, s0, t0, s1, t1, color);
+    return true;
+}
+
+bool CPixelOpenGL::CopyToTexture(CPixelOpenGL* target, const CRect<int>& source, const CRect<int>& destination)
+{
+    COpenGLTexture* targetTexture = target->myTexture;
+    if (!targetTexture || !targetTexture->name) {
+        Err() << "CPixelOpenGL::BlitTo() failed because destination didn't have a texture set." << std::endl;
+        return false;
+    }
+    if (!myTexture) {
+        Err() << "CPixelOpenGL::BlitTo() failed because source didn't have a texture set." << std::endl;
+        return false;
+    }
+    const CRect<int> s = ToTextureRect(source);
+    const CRect<int> t = target->ToTextureRect(destination);
+    if (!myTexture->helper) return true;
+    COpenGLDrawingHelper* targetHelper = OpenGL_CreateDrawingHelper(targetTexture);
+    if (!targetHelper) return true;
+
+    const CPixelBuffer& from = myTexture->helper->pixels;
+    CPixelBuffer& to = targetHelper->pixels;
+    if (from.IsValid() && to.IsValid()) {
+        // The areas are not clipped at their left and top, nor to the
+        // textures: only pixels inside both buffers are copied.
+        const int w = std::min(s.w, t.w);
+        const int h = std::min(s.h, t.h);
+        const int jStart = std::max({0, -s.x, -t.x});
+        const int iStart = std::max({0, -s.y, -t.y});
+        const int jEnd = std::min({w, from.width - s.x, to.width - t.x});
+        const int iEnd = std::min({h, from.height - s.y, to.height - t.y});
+        for (int i = iStart; i < iEnd; ++i)
+            for (int j = jStart; j < jEnd; ++j) to.At(t.x + j, t.y + i) = from.At(s.x + j, s.y + i);
+    }
+    targetHelper->AddDirtyRect(0, 0, targetTexture->width, targetTexture->height);
+    targetHelper->Update(targetTexture);
+    return true;
+}
+
+IBrushBlittingInterface* CPixelOpenGL::GetBrushBlittingInterface()
+{
+    static CBrushBlittingInterfaceOpenGL stamper;
+    return &stamper;
+}
+
+void CPixelOpenGL::SetAttribute(unsigned int id, const CAnyContainer& value)
+{
+    switch (id) {
+    case PIXEL_ATTRIBUTE_USE_CAMERA:
+        myUseCamera = CAnyContainerCast<bool>(value);
+        break;
+    case PIXEL_ATTRIBUTE_TINT: {
+        const CColor<unsigned char> tint = CAnyContainerCast<CColor<unsigned char> >(value);
+        myColorValues[0] = static_cast<float>(tint.r / 255.0);
+        myColorValues[1] = static_cast<float>(tint.g / 255.0);
+        myColorValues[2] = static_cast<float>(tint.b / 255.0);
+        break;
+    }
+    case PIXEL_ATTRIBUTE_PAIR_FIRST:
+    case PIXEL_ATTRIBUTE_PAIR_SECOND:
+        if (!myAttributePair) myAttributePair = new int[2]();
+        myAttributePair[id - PIXEL_ATTRIBUTE_PAIR_FIRST] = CAnyContainerCast<int>(value);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CPixelOpenGL::SaveTo(const std::string& fileName)
+{
+    if (fileName.size() < 3 || fileName.compare(fileName.size() - 3, 3, "png") != 0) return false;
+    return SavePixelDataAsPng(GetPixelData(), fileName, "CPixelOpenGL");
+}
+
+std::string CPixelOpenGL::GetFileName() const
+{
+    return myTexture ? myTexture->fileName : myName;
+}
+
+std::vector<float> CPixelOpenGL::GetColorValues() const
+{
+    std::vector<float> values(4);
+    for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = myColorValues[i];
+    return values;
+}
+
+void CPixelOpenGL::SetColorValues(const std::vector<float>& values)
+{
+    if (values.size() != static_cast<std::size_t>(myColorValues.GetSize())) return;
+    for (int i = 0; i < 4; ++i) myColorValues[i] = values[static_cast<std::size_t>(i)];
+}
+
+CRect<int> CPixelOpenGL::ToTextureRect(const CRect<int>& rect) const
+{
+    return SourceToTextureRect(rect, myRect);
+}
+
+// ---------------------------------------------------------------------------
+
+void CPixelOpenGL::CBrushBlittingInterfaceOpenGL::Blit(IPixel* target, const CAlphaMap* mask, int x, int y,
+                                                       const CColor<unsigned char>& color, IColorMixer* mixer,
+                                                       int maxAlpha)
+{
+    if (!target || target->IsNull() || !mask || !mixer) return;
+    CPixelOpenGL* surface = dynamic_cast<CPixelOpenGL*>(target);
+    if (!surface) return;
+    const CStampArea area = PlaceAlphaMap(*mask, x, y, surface->GetWidth(), surface->GetHeight());
+    COpenGLTexture* texture = surface->GetTexture();
+    if (!texture || !texture->name) return;
+    COpenGLDrawingHelper* helper = OpenGL_CreateDrawingHelper(texture);
+    if (!helper || !helper->pixels.IsValid()) return;
+    StampAlphaMap(helper->pixels, *mask, area, HelperPixelColor(color), *mixer, maxAlpha);
+    helper->AddDirtyRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
+}
+
+// ---------------------------------------------------------------------------
+
+CPixelScreenOpenGL::CPixelScreenOpenGL() : CPixelScreenBase<CPixelOpenGL>("CPixelScreenOpenGL")
+{
+}
+
+void CPixelScreenOpenGL::BeginFrame()
+{
+    if (FrameState()) return;
+    FrameState() = 1;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void CPixelScreenOpenGL::FinishFrame()
+{
+    // 1: begun, 2: begun and finished.
+    if (FrameState() != 1) return;
+    FrameState() = 2;
+    OpenGL_FlushSpriteBatch();
+    CDebugLines* lines = impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines();
+    if (!lines->IsEmpty()) lines->Draw();
+}
+
+void CPixelScreenOpenGL::Flip()
+{
+    if (!FrameState()) return;
+    FinishFrame();
+    FrameState() = 0;
+    SDL_GL_SwapBuffers();
+}
+
+} // namespace kest

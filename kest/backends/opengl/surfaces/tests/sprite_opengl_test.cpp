@@ -1,0 +1,133 @@
+// Sprites drawn by the root layer into a real OpenGL screen surface (SDL 1.2
+// window under Xvfb, Mesa's software renderer), checked by reading the back
+// buffer before the frame is presented. The images are written here.
+#include "kest/backends/opengl/surfaces/gfxfactoryopengl.h"
+#include "kest/backends/opengl/surfaces/opengltexture.h"
+#include "kest/backends/opengl/surfaces/pixelopengl.h"
+#include "kest/backends/opengl/surfaces/spritebatch.h"
+#include "kest/gfx/renderer/renderglobals.h"
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/gfx/sprites/spritelayer.h"
+#include "kest/testing/spritefakes.h"
+
+#include "kest/testing/testwindow.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <lodepng.h>
+
+#include <array>
+#include <cstdlib>
+
+using namespace kest;
+
+namespace {
+
+kest_test::CTempHome* const gHome = kest_test::TempHome();
+
+typedef std::array<int, 3> Rgb;
+
+// A w x h image of one colour, written as an RGBA PNG.
+std::string WriteImage(const std::string& name, int w, int h, Rgb rgb, int alpha = 255)
+{
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < w * h; ++i) {
+        bytes.push_back(static_cast<unsigned char>(rgb[0]));
+        bytes.push_back(static_cast<unsigned char>(rgb[1]));
+        bytes.push_back(static_cast<unsigned char>(rgb[2]));
+        bytes.push_back(static_cast<unsigned char>(alpha));
+    }
+    const std::string path = gHome->Path(name);
+    EXPECT_EQ(lodepng::encode(path, bytes, static_cast<unsigned>(w), static_cast<unsigned>(h)), 0u);
+    return path;
+}
+
+// Back-buffer pixel at internal (x, y), y down.
+Rgb ReadScreen(int x, int y)
+{
+    unsigned char p[4] = {0, 0, 0, 0};
+    OpenGL_FlushSpriteBatch();
+    glReadPixels(x, 767 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    return Rgb{p[0], p[1], p[2]};
+}
+
+void ExpectNear(const Rgb& actual, const Rgb& expected, const std::string& where)
+{
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 2) << where << " channel " << i;
+}
+
+TEST(SpriteOpenGLTest, OverlappingRotatedAndTranslucentSprites)
+{
+    std::string fault;
+    if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
+    OpenGL_SetupWindowViewport(1024, 768);
+    CGfxFactoryOpenGL* factory = new CGfxFactoryOpenGL;
+    Gfx::SetGfxFactory(factory);
+
+    // What the graphics task's start does.
+    CPixelScreenOpenGL* screen = new CPixelScreenOpenGL;
+    ScreenSurface = screen;
+    CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
+    root->SetImplementation(new CScreenLayerImmediateMode);
+
+    CSpriteFactory* sprites = CStaticSingleton<CSpriteFactory>::GetSingletonPtr();
+    CSpritePtr red(sprites->LoadSprite(WriteImage("red.png", 64, 64, Rgb{255, 0, 0})));
+    CSpritePtr green(sprites->LoadSprite(WriteImage("green.png", 64, 64, Rgb{0, 255, 0})));
+    CSpritePtr bar(sprites->LoadSprite(WriteImage("bar.png", 100, 20, Rgb{0, 0, 255})));
+    CSpritePtr under(sprites->LoadSprite(WriteImage("under.png", 64, 64, Rgb{255, 0, 0})));
+    CSpritePtr veil(sprites->LoadSprite(WriteImage("veil.png", 64, 64, Rgb{255, 255, 255})));
+    ASSERT_EQ(red->GetRect().w, 64);
+
+    red->MoveTo(100, 100);
+    green->MoveTo(132, 132);
+    green->SetLayer(50);  // in front of red
+    bar->MoveTo(400, 100);
+    bar->SetRotation(90.0f);  // upright about its middle (450, 110)
+    under->MoveTo(600, 100);
+    veil->MoveTo(600, 100);
+    veil->SetLayer(50);
+    veil->SetAlpha(128);
+
+    root->Update();
+    ExpectNear(ReadScreen(110, 110), Rgb{255, 0, 0}, "red alone");
+    ExpectNear(ReadScreen(150, 150), Rgb{0, 255, 0}, "green over red");
+    ExpectNear(ReadScreen(190, 190), Rgb{0, 255, 0}, "green alone");
+    ExpectNear(ReadScreen(450, 70), Rgb{0, 0, 255}, "rotated bar, upper end");
+    ExpectNear(ReadScreen(450, 150), Rgb{0, 0, 255}, "rotated bar, lower end");
+    ExpectNear(ReadScreen(405, 110), Rgb{0, 0, 0}, "where the bar lay unturned");
+    ExpectNear(ReadScreen(630, 130), Rgb{255, 128, 128}, "half-transparent white over red");
+    ExpectNear(ReadScreen(50, 50), Rgb{0, 0, 0}, "background");
+    screen->Flip();
+
+    // Red brought to the front; green hidden from the second frame on.
+    red->SetLayer(10);
+    root->Update();
+    ExpectNear(ReadScreen(150, 150), Rgb{255, 0, 0}, "red over green");
+    screen->Flip();
+    green->SetVisible(false);
+    root->Update();
+    ExpectNear(ReadScreen(190, 190), Rgb{0, 0, 0}, "green hidden");
+    screen->Flip();
+
+    // The graphics task's stop: sprites stay alive and harmless.
+    red = nullptr;
+    green = nullptr;
+    bar = nullptr;
+    under = nullptr;
+    veil = nullptr;
+    ScreenSurface = nullptr;
+    delete screen;
+    root->SetImplementation(nullptr);
+    CStaticSingleton<CScreenLayer>::Delete();
+    Gfx::SetGfxFactory(nullptr);
+    delete factory;
+    COpenGLTextureManager::GetSingletonPtr()->SetMessages(false);
+    COpenGLTextureManager::Delete();
+    OpenGL_DeleteAllTextureNames();
+    impl::CGlobalOpenGL::Delete();
+    // SDL_Quit is left to the exit: it would unload the GL driver before the leak check, whose
+    // own allocations could then no longer be told from ours.
+}
+
+} // namespace
