@@ -351,8 +351,11 @@ private:
         setenv("XDG_DATA_HOME", Root().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
 #ifdef KEST_LSAN_SUPPRESSIONS
-        // The leaks of X11 and Mesa are theirs (the test run sets this too).
-        setenv("LSAN_OPTIONS", "suppressions=" KEST_LSAN_SUPPRESSIONS ":print_suppressions=0", 0);
+        // The leaks of the libraries' own start-up are theirs (the test run
+        // sets this too); the list of what was hidden shows in the output.
+        setenv("LSAN_OPTIONS", "suppressions=" KEST_LSAN_SUPPRESSIONS ":print_suppressions=1", 0);
+        // No X input method: its leak in libX11 cannot be told from ours.
+        setenv("XMODIFIERS", "@im=kest_none", 0);
 #endif
         for (const auto& entry : myEnv)
         {
