@@ -11,10 +11,11 @@
 // further (e.g. SDL_VIDEODRIVER=dummy for runs without a window).
 //
 // For programs that open a window under an X display: StartWithWindow and
-// RunWithWindow start again a program the busy X server refused, and
-// the log of a running program is read with LogCount, LogLine and
-// WaitForLog. Also here: Output() of a shell command and FindWindow() by
-// caption with xdotool.
+// RunWithWindow start again a program whose connection the busy X server
+// refused (once per test: a second restart fails it; an X error after the
+// connection stood is never retried), and the log of a running program is
+// read with LogCount, LogLine and WaitForLog. Also here: Output() of a
+// shell command and FindWindow() by caption with xdotool.
 #ifndef KEST_TESTING_PROGRAM_H
 #define KEST_TESTING_PROGRAM_H
 
@@ -212,17 +213,11 @@ public:
 
     // Run for a program that opens a window: a busy X server now and then
     // refuses a program's connection, which then ends at once with its
-    // start-up error; it is started again a few times.
+    // start-up error; it is started again (see Restart).
     SProgramResult RunWithWindow(const std::string& program, const Strings& args = Strings(), int seconds = 60)
     {
-        SProgramResult result;
-        for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt)
-        {
-            result = Run(program, args, seconds);
-            if (!WindowRefused(result)) break;
-            // A server that refused a client is busy: give it a moment.
-            std::this_thread::sleep_for(std::chrono::milliseconds(500 * (attempt + 1)));
-        }
+        SProgramResult result = Run(program, args, seconds);
+        while (ConnectionRefused(result) && Restart(program)) result = Run(program, args, seconds);
         return result;
     }
 
@@ -240,7 +235,7 @@ public:
     std::string StartWithWindow(const std::string& program, const std::string& script, const std::string& caption,
                                 int seconds = 60)
     {
-        for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt)
+        for (;;)
         {
             Write("script.txt", script);
             if (!Start(program, {"script.txt"})) return std::string();
@@ -248,17 +243,20 @@ public:
             if (!window.empty()) return window;
             const bool ended = !Running();
             const SProgramResult result = Result(Finish(ended ? 60 : 0));
-            if (!ended || !WindowRefused(result))
+            if (!ended || !ConnectionRefused(result))
             {
                 // Why it never showed its window, for the failing test's output.
                 std::fprintf(stderr, "%s ended without its window (exit %d): %s\n", program.c_str(),
                              result.exitCode, result.errors.c_str());
-                break;
+                return std::string();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(500 * (attempt + 1)));
+            if (!Restart(program)) return std::string();
         }
-        return std::string();
     }
+
+    // How often a program of this run was started again because the X
+    // server refused its connection.
+    int Restarts() const { return myRestarts; }
 
     // Lines of the log so far (the header included) that hold the text.
     int LogCount(const std::string& text) const
@@ -297,16 +295,34 @@ public:
     }
 
 private:
-    static const int START_ATTEMPTS = 5;
+    // A busy server may refuse one connection; more means something else is wrong.
+    static const int MAX_RESTARTS = 1;
 
-    // The X server refused the program or broke off its connection while it
-    // set up its window.
-    static bool WindowRefused(const SProgramResult& result)
+    // The program could not open its connection to the X server (SDL's
+    // start-up failed, or Xlib was refused). An X error on a connection
+    // that stood is the program's own and is never a reason to retry.
+    static bool ConnectionRefused(const SProgramResult& result)
     {
         for (const char* refusal : {"the video system did not start", "Couldn't open X11 display",
-                                    "X Error of failed request"})
+                                    "refused by server", "Maximum number of clients reached"})
             if (result.errors.find(refusal) != std::string::npos) return true;
         return false;
+    }
+
+    // Counts a restart after a refused connection and waits a moment; false
+    // (and a failure of the test) when it would be one too many.
+    bool Restart(const std::string& program)
+    {
+        ++myRestarts;
+        if (myRestarts > MAX_RESTARTS)
+        {
+            ADD_FAILURE() << "the X server refused " << program << " " << myRestarts
+                          << " times in this test; only one restart is allowed";
+            return false;
+        }
+        std::fprintf(stderr, "%s could not connect to the X server; starting it again\n", program.c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return true;
     }
 
     // Polls for the window while the program runs.
@@ -351,8 +367,11 @@ private:
         setenv("XDG_DATA_HOME", Root().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
 #ifdef KEST_LSAN_SUPPRESSIONS
-        // The leaks of X11 and Mesa are theirs (the test run sets this too).
-        setenv("LSAN_OPTIONS", "suppressions=" KEST_LSAN_SUPPRESSIONS ":print_suppressions=0", 0);
+        // The leaks of the libraries' own start-up are theirs (the test run
+        // sets this too); the list of what was hidden shows in the output.
+        setenv("LSAN_OPTIONS", "suppressions=" KEST_LSAN_SUPPRESSIONS ":print_suppressions=1", 0);
+        // No X input method: its leak in libX11 cannot be told from ours.
+        setenv("XMODIFIERS", "@im=kest_none", 0);
 #endif
         for (const auto& entry : myEnv)
         {
@@ -371,6 +390,7 @@ private:
     CTempFolder myFolder;
     std::map<std::string, std::string> myEnv;
     pid_t myChild = -1;
+    int myRestarts = 0;
 };
 
 // The id of the first window whose whole name is caption (empty when none

@@ -6,6 +6,15 @@
 // The early frame comes before the first stroke lands, the late one after
 // the last stroke with the ball on its way and before the level end, so the
 // two differ.
+//
+// The pictures are also held against reference frames kept in
+// tests/reference/ (OpenGL early and late, Direct3D late), within a small
+// tolerance, so a look that changes by accident fails. After a change of the
+// look that is meant, make them again and look at them before committing:
+//   QUILLO_UPDATE_REFERENCE=1 ctest -R ReplayLook
+// writes the frames of the run over the references (the test then passes).
+// A frame that fails is kept for a look as replay_look_<reference> in the
+// test's build folder.
 #include "quillo_full/flow/tests/gameprogram.h"
 
 #include "kest/testing/files.h"
@@ -13,6 +22,8 @@
 #include <lodepng.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <regex>
 #include <string>
@@ -38,11 +49,71 @@ int DifferentPixels(const SPicture& a, const SPicture& b)
     return n;
 }
 
-// A program and its shipped start-up script.
+// A pixel counts as differing from the reference when one of its channels
+// is off by more than PIXEL_TOLERANCE; a frame fails when more than
+// MAX_DIFFERING_SHARE of its pixels differ. Mesa's software rasteriser gives
+// the same pixels run after run; the bounds leave room for another build of
+// it rounding an edge differently, while a stroke, the ball or a tint that
+// goes wrong moves far more pixels than that.
+const int PIXEL_TOLERANCE = 24;
+const double MAX_DIFFERING_SHARE = 0.0005;
+
+int DifferingPixels(const SPicture& a, const SPicture& b, int tolerance)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(a.pixels[i + c] - b.pixels[i + c]) > tolerance)
+            {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// The shot held against the reference frame of that name, or written over
+// it with QUILLO_UPDATE_REFERENCE=1.
+::testing::AssertionResult LooksLikeReference(const SPicture& shot, const std::string& name)
+{
+    const std::string reference = std::string(QUILLO_REFERENCE_FRAMES) + "/" + name;
+    const char* update = std::getenv("QUILLO_UPDATE_REFERENCE");
+    if (update && std::strcmp(update, "1") == 0)
+    {
+        if (lodepng::encode(reference, shot.pixels, shot.width, shot.height) != 0)
+            return ::testing::AssertionFailure() << "could not write " << reference;
+        std::printf("reference frame written: %s\n", reference.c_str());
+        return ::testing::AssertionSuccess();
+    }
+    SPicture expected;
+    if (lodepng::decode(expected.pixels, expected.width, expected.height, reference) != 0)
+        return ::testing::AssertionFailure() << "no reference frame " << reference
+                                             << " (QUILLO_UPDATE_REFERENCE=1 makes it)";
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    if (expected.width != shot.width || expected.height != shot.height)
+        result = ::testing::AssertionFailure() << shot.width << " x " << shot.height << " instead of "
+                                               << expected.width << " x " << expected.height;
+    else
+    {
+        const int differing = DifferingPixels(shot, expected, PIXEL_TOLERANCE);
+        const double share = static_cast<double>(differing) / (shot.width * shot.height);
+        if (share <= MAX_DIFFERING_SHARE) return result;
+        result = ::testing::AssertionFailure() << differing << " pixels (" << share * 100
+                                               << " %) differ by more than " << PIXEL_TOLERANCE << " from " << reference
+                                               << ", at most " << MAX_DIFFERING_SHARE * 100 << " % may";
+    }
+    const std::string kept = "replay_look_" + name;
+    if (lodepng::encode(kept, shot.pixels, shot.width, shot.height) == 0) result << "; the frame seen: " << kept;
+    return result;
+}
+
+// A program, its shipped start-up script and the reference frames of its
+// early and late shot (nullptr: none kept).
 struct SProgram
 {
     const char* path;
     const char* script;
+    const char* earlyReference;
+    const char* lateReference;
 };
 
 void PrintTo(const SProgram& program, std::ostream* out) { *out << program.script; }
@@ -124,11 +195,22 @@ TEST_P(ReplayLookProgramTest, TwoReplaysShowTheSamePicturesAtTheSameFrames)
     EXPECT_EQ(DifferentPixels(late1, late2), 0);
     // Strokes were drawn and the ball moved in between.
     EXPECT_GT(DifferentPixels(early1, late1), 2000);
+
+    if (GetParam().earlyReference)
+    {
+        EXPECT_TRUE(LooksLikeReference(early1, GetParam().earlyReference));
+    }
+    if (GetParam().lateReference)
+    {
+        EXPECT_TRUE(LooksLikeReference(late1, GetParam().lateReference));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRenderers, ReplayLookProgramTest,
-                         ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt"},
-                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt"}),
+                         ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "opengl_early.png",
+                                                    "opengl_late.png"},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", nullptr,
+                                                    "direct3d_late.png"}),
                          [](const ::testing::TestParamInfo<SProgram>& info) {
                              return std::string(info.index == 0 ? "OpenGL" : "Direct3D");
                          });
