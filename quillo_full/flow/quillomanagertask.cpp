@@ -231,16 +231,38 @@ void CQuilloManagerTask::OnResize(int, int) {}
 
 void CQuilloManagerTask::OnFocusChange(bool) {}
 
-bool LevelFileReadable(const std::string& file, const char* who)
+namespace {
+
+// A folder, a pipe or an empty file gives nothing to read.
+bool LevelFileOpens(const std::string& file)
 {
-    // A folder, a pipe or an empty file gives nothing to read.
-    const bool readable = kest::IsReadableRegularFile(file, LEVEL_FILE_MAX_BYTES) && kest::GetFileSize(file) > 0;
-    if (readable && IsCompleteLevelFile(file)) return true;
+    return kest::IsReadableRegularFile(file, LEVEL_FILE_MAX_BYTES) && kest::GetFileSize(file) > 0;
+}
+
+void LogUnreadableLevel(const std::string& file, const char* who, bool opens)
+{
     if (who)
         kest::CLog::GetSingletonPtr()->Error()
-            << who << (readable ? " - the level file is cut off or broken: " : " - cannot read the level file: ")
+            << who << (opens ? " - the level file is cut off or broken: " : " - cannot read the level file: ")
             << file << std::endl;
+}
+
+} // namespace
+
+bool LevelFileReadable(const std::string& file, const char* who)
+{
+    const bool opens = LevelFileOpens(file);
+    if (opens && IsCompleteLevelFile(file)) return true;
+    LogUnreadableLevel(file, who, opens);
     return false;
+}
+
+LevelDocument ReadLevelDocument(const std::string& file, const char* who)
+{
+    const bool opens = LevelFileOpens(file);
+    LevelDocument document = opens ? ReadCompleteLevelFile(file) : LevelDocument();
+    if (!document) LogUnreadableLevel(file, who, opens);
+    return document;
 }
 
 namespace {
@@ -262,11 +284,16 @@ void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArg
     // A level that cannot be read is not played as an empty one: what runs
     // stays, and with nothing running the main menu comes.
     const std::string level = LevelToPlay(name, args);
-    if (!level.empty() && !LevelFileReadable(level, "CQuilloManagerTask::StartSubTask()"))
+    LevelDocument document;
+    if (!level.empty())
     {
-        if (mySubTask) return;
-        StartSubTask(SUBTASK_MENU, nullptr);
-        return;
+        document = ReadLevelDocument(level, "CQuilloManagerTask::StartSubTask()");
+        if (!document)
+        {
+            if (mySubTask) return;
+            StartSubTask(SUBTASK_MENU, nullptr);
+            return;
+        }
     }
     if (mySubTask) mySubTask->Stop();
     CCameraAnimator::GetSingletonPtr()->Reset();
@@ -284,6 +311,8 @@ void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArg
             << "CQuilloTaskManager - couldnt create new task called: " << name << std::endl;
         return;
     }
+    if (ILevelDocumentTaker* taker = dynamic_cast<ILevelDocumentTaker*>(made))
+        if (document) taker->TakeLevelDocument(level, document);
     mySubTask.reset(made);
     const unsigned serial = ++mySubTaskSerial;
     mySubTask->InitWithParameters(args);

@@ -21,6 +21,7 @@
 
 #include "kest/tasks/task.h"
 #include "kest/utils/eventbridge/eventbridge.h"
+#include "quillo_full/utils/leveltext.h"
 
 #include <functional>
 #include <memory>
@@ -68,6 +69,19 @@ std::string NextLevelToPlay();
 // it does not and who is given, an error line "<who> - cannot read the level
 // file: <file>" (or "- the level file is cut off or broken: ").
 bool LevelFileReadable(const std::string& file, const char* who = nullptr);
+// The same check, reading the file once and keeping its document: null
+// where LevelFileReadable is false, with the same error lines.
+LevelDocument ReadLevelDocument(const std::string& file, const char* who = nullptr);
+
+// A sub-task that plays a level file: the manager hands it the document it
+// read when the level arrived, before the sub-task starts, so the file is
+// not read again on the way to play.
+class ILevelDocumentTaker
+{
+public:
+    virtual ~ILevelDocumentTaker() {}
+    virtual void TakeLevelDocument(const std::string& file, LevelDocument document) = 0;
+};
 
 // The dropped-file road for a file named at start (TakeFileToOpen), on the
 // root task "Game" that the start-up script started; an error line when
