@@ -58,7 +58,9 @@ void DownloadAndPlayLevel(const std::string& webId);
 // replacement, which is deleted before this returns; it touches nothing of
 // itself afterwards). The arguments go in as they are, never through a
 // console line. An error line when there is no root task.
-void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args);
+// A document given is the level file of args, already read (see
+// CQuilloManagerTask::StartSubTask).
+void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument level = LevelDocument());
 
 // The level to continue with when no menu or map chooses one: the first
 // listed level not completed yet, else the first level, passing over the
@@ -111,8 +113,10 @@ public:
     void OnFocusChange(bool gained) override;
     void OnDropFile(const std::string& path) override;
 
-    // Replaces the current sub-task; args (may be null) reach its start.
-    void StartSubTask(const std::string& name, kest::CConsoleArgs* args);
+    // Replaces the current sub-task; args (may be null) reach its start. A
+    // level file among them is read here unless its document comes along
+    // (read where it arrived); a sub-task that takes documents gets it.
+    void StartSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument level = LevelDocument());
     void OpenPopUp(int type, const std::vector<std::string>& args, bool hard);
     void ClosePopUp();
     void PopUpEscPressed();
