@@ -52,21 +52,32 @@ int XmlFileType(const std::vector<char>& bytes)
     return DROPPED_UNKNOWN;
 }
 
-} // namespace
-
-int GetDroppedFileType(const std::string& path)
+int FileType(const std::string& extension, const std::vector<char>& bytes)
 {
-    const std::string extension = kest::GetFileExtension(path);
-    if (extension != "xml" && extension != "png") return DROPPED_UNKNOWN;
-    std::vector<char> bytes;
-    if (!ReadCapped(path, bytes)) return DROPPED_UNKNOWN;
     if (extension == "xml") return XmlFileType(bytes);
-
     const int length = static_cast<int>(bytes.size());
     if (kest::ContainsStringInBuffer(LEVEL_MARKER, bytes.data(), length)) return DROPPED_LEVEL;
     if (kest::ContainsStringInBuffer(SOLUTION_MARKER, bytes.data(), length)) return DROPPED_SOLUTION;
     if (kest::ContainsStringInBuffer(WEB_ID_KEY, bytes.data(), length)) return DROPPED_WEB_LEVEL;
     return DROPPED_UNKNOWN;
+}
+
+} // namespace
+
+int ReadDroppedFile(const std::string& path, std::vector<char>& bytes)
+{
+    bytes.clear();
+    const std::string extension = kest::GetFileExtension(path);
+    if (extension != "xml" && extension != "png") return DROPPED_UNKNOWN;
+    const int kind = ReadCapped(path, bytes) ? FileType(extension, bytes) : DROPPED_UNKNOWN;
+    if (kind == DROPPED_UNKNOWN) bytes.clear();
+    return kind;
+}
+
+int GetDroppedFileType(const std::string& path)
+{
+    std::vector<char> bytes;
+    return ReadDroppedFile(path, bytes);
 }
 
 std::string TakeFileToOpen(std::vector<std::string>& args)

@@ -31,6 +31,9 @@ extern const char* const WEB_ID_KEY;       // WebId
 // search for the level marker, the solution marker, then the web id key.
 // Anything else, or a file that cannot be read: 0.
 int GetDroppedFileType(const std::string& path);
+// The same, keeping the bytes read to tell it (empty for kind 0), so that
+// what is handed on from them is not read again.
+int ReadDroppedFile(const std::string& path, std::vector<char>& bytes);
 
 // The program's arguments name a file to open as if it had been dropped on
 // the window: "--open <file>" anywhere (both words are taken out), else a

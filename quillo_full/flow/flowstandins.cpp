@@ -12,11 +12,11 @@ namespace quillo {
 
 namespace {
 
-void SwitchTo(const std::string& name, const std::string& level)
+void SwitchTo(const std::string& name, const std::string& level, LevelDocument document = LevelDocument())
 {
     kest::CConsoleArgs args;
     if (!level.empty()) args.AddString(level);
-    SwitchSubTask(name, level.empty() ? nullptr : &args);
+    SwitchSubTask(name, level.empty() ? nullptr : &args, std::move(document));
 }
 
 } // namespace
@@ -67,13 +67,20 @@ private:
     bool myReported = false;
 };
 
-class CEditorStandIn : public kest::CTask
+class CEditorStandIn : public kest::CTask, public ILevelDocumentTaker
 {
 public:
+    // A dropped level comes read: it is checked and played as it was read.
+    void TakeLevelDocument(const std::string& file, LevelDocument document) override
+    {
+        myArrivedFile = file;
+        myDocument = std::move(document);
+    }
     bool InitWithParameters(kest::CConsoleArgs* args) override
     {
         if (args && args->Size() > 0 && args->IsType(0, kest::CVariable::TYPE_STRING))
             myLevel = args->GetString(0);
+        if (myArrivedFile != myLevel) myDocument.reset();
         return true;
     }
     bool Init() override { return InitWithParameters(nullptr); }
@@ -85,18 +92,21 @@ public:
         if (myLevel.empty()) {
             log->Warning() << "CLevelEditorTask - no level editor in this build, and no level to play" << std::endl;
             SwitchTo(SUBTASK_MENU, std::string());
-        } else if (!LevelFileReadable(myLevel, "CLevelEditorTask")) {
+        } else if (!myDocument && !LevelFileReadable(myLevel, "CLevelEditorTask")) {
             SwitchTo(SUBTASK_MENU, std::string());
         } else {
             log->Warning() << "CLevelEditorTask - no level editor in this build, playing the level: " << myLevel
                            << std::endl;
-            SwitchTo(SUBTASK_GAME, myLevel);
+            // Deletes this task: the document goes as a copy.
+            SwitchTo(SUBTASK_GAME, myLevel, myDocument);
         }
     }
     bool ExecuteCommand(const std::string&) override { return true; }
 
 private:
     std::string myLevel;
+    std::string myArrivedFile;
+    LevelDocument myDocument;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/localization/localization.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/xml/xmlparser.h"
 #include "quillo_full/camera/camera.h"
 #include "quillo_full/camera/cameraanimation.h"
 #include "quillo_full/cursor/mousecursor.h"
@@ -118,9 +119,9 @@ CQuilloManagerTask* FindRootTask(const char* caller)
 
 } // namespace
 
-void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args)
+void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument level)
 {
-    if (CQuilloManagerTask* root = FindRootTask("SwitchSubTask()")) root->StartSubTask(name, args);
+    if (CQuilloManagerTask* root = FindRootTask("SwitchSubTask()")) root->StartSubTask(name, args, std::move(level));
 }
 
 void OpenFileAtStart(const std::string& path)
@@ -231,42 +232,81 @@ void CQuilloManagerTask::OnResize(int, int) {}
 
 void CQuilloManagerTask::OnFocusChange(bool) {}
 
-bool LevelFileReadable(const std::string& file, const char* who)
-{
-    // A folder, a pipe or an empty file gives nothing to read.
-    const bool readable = kest::IsReadableRegularFile(file, LEVEL_FILE_MAX_BYTES) && kest::GetFileSize(file) > 0;
-    if (readable && IsCompleteLevelFile(file)) return true;
-    if (who)
-        kest::CLog::GetSingletonPtr()->Error()
-            << who << (readable ? " - the level file is cut off or broken: " : " - cannot read the level file: ")
-            << file << std::endl;
-    return false;
-}
-
 namespace {
 
-// The level file of a "Game" start that plays a level (not a playback).
-std::string LevelToPlay(const std::string& name, kest::CConsoleArgs* args)
+// A folder, a pipe or an empty file gives nothing to read.
+bool LevelFileOpens(const std::string& file)
 {
-    const auto text = [args](int i) {
-        return args && args->Size() > i && args->IsType(i, kest::CVariable::TYPE_STRING) ? args->GetString(i)
-                                                                                        : std::string();
-    };
-    return name == SUBTASK_GAME && text(1) != "playback" ? text(0) : std::string();
+    return kest::IsReadableRegularFile(file, LEVEL_FILE_MAX_BYTES) && kest::GetFileSize(file) > 0;
+}
+
+void LogUnreadableLevel(const std::string& file, const char* who, bool opens)
+{
+    if (who)
+        kest::CLog::GetSingletonPtr()->Error()
+            << who << (opens ? " - the level file is cut off or broken: " : " - cannot read the level file: ")
+            << file << std::endl;
 }
 
 } // namespace
 
-void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArgs* args)
+bool LevelFileReadable(const std::string& file, const char* who)
+{
+    const bool opens = LevelFileOpens(file);
+    if (opens && IsCompleteLevelFile(file)) return true;
+    LogUnreadableLevel(file, who, opens);
+    return false;
+}
+
+LevelDocument ReadLevelDocument(const std::string& file, const char* who)
+{
+    const bool opens = LevelFileOpens(file);
+    LevelDocument document = opens ? ReadCompleteLevelFile(file) : LevelDocument();
+    if (!document) LogUnreadableLevel(file, who, opens);
+    return document;
+}
+
+namespace {
+
+// The document of a dropped level file from the bytes its drop read, where
+// ReadLevelDocument would give one; null for anything else (a level picture,
+// a broken level), which the editor then reads and reports as it always has.
+LevelDocument DroppedLevelDocument(const std::string& path, const std::vector<char>& bytes)
+{
+    if (kest::GetFileExtension(path) != "xml" || !LevelFileOpens(path)) return LevelDocument();
+    const std::string text(bytes.begin(), bytes.end());
+    if (!IsCompleteLevelText(text)) return LevelDocument();
+    return AdoptLevelDocument(kest::XmlReadString(text));
+}
+
+std::string TextArgument(kest::CConsoleArgs* args, int i)
+{
+    return args && args->Size() > i && args->IsType(i, kest::CVariable::TYPE_STRING) ? args->GetString(i)
+                                                                                    : std::string();
+}
+
+// The level file of a "Game" start that plays a level (not a playback).
+std::string LevelToPlay(const std::string& name, kest::CConsoleArgs* args)
+{
+    return name == SUBTASK_GAME && TextArgument(args, 1) != "playback" ? TextArgument(args, 0) : std::string();
+}
+
+} // namespace
+
+void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument document)
 {
     // A level that cannot be read is not played as an empty one: what runs
     // stays, and with nothing running the main menu comes.
     const std::string level = LevelToPlay(name, args);
-    if (!level.empty() && !LevelFileReadable(level, "CQuilloManagerTask::StartSubTask()"))
+    if (!level.empty() && !document)
     {
-        if (mySubTask) return;
-        StartSubTask(SUBTASK_MENU, nullptr);
-        return;
+        document = ReadLevelDocument(level, "CQuilloManagerTask::StartSubTask()");
+        if (!document)
+        {
+            if (mySubTask) return;
+            StartSubTask(SUBTASK_MENU, nullptr);
+            return;
+        }
     }
     if (mySubTask) mySubTask->Stop();
     CCameraAnimator::GetSingletonPtr()->Reset();
@@ -284,6 +324,8 @@ void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArg
             << "CQuilloTaskManager - couldnt create new task called: " << name << std::endl;
         return;
     }
+    if (ILevelDocumentTaker* taker = dynamic_cast<ILevelDocumentTaker*>(made))
+        if (document) taker->TakeLevelDocument(TextArgument(args, 0), document);
     mySubTask.reset(made);
     const unsigned serial = ++mySubTaskSerial;
     mySubTask->InitWithParameters(args);
@@ -336,7 +378,8 @@ void CQuilloManagerTask::PopUpEnterPressed()
 
 void CQuilloManagerTask::OnDropFile(const std::string& path)
 {
-    const int kind = GetDroppedFileType(path);
+    std::vector<char> bytes;
+    const int kind = ReadDroppedFile(path, bytes);
     kest::CLog::GetSingletonPtr()->Debug() << "Drag-n-dropped: " << path << ", " << kind << std::endl;
     switch (kind)
     {
@@ -344,7 +387,7 @@ void CQuilloManagerTask::OnDropFile(const std::string& path)
     {
         kest::CConsoleArgs args;
         args.AddString(path);
-        StartSubTask(SUBTASK_EDITOR, &args);
+        StartSubTask(SUBTASK_EDITOR, &args, DroppedLevelDocument(path, bytes));
         break;
     }
     case DROPPED_SOLUTION:

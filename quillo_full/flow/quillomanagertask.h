@@ -21,6 +21,7 @@
 
 #include "kest/tasks/task.h"
 #include "kest/utils/eventbridge/eventbridge.h"
+#include "quillo_full/utils/leveltext.h"
 
 #include <functional>
 #include <memory>
@@ -57,7 +58,9 @@ void DownloadAndPlayLevel(const std::string& webId);
 // replacement, which is deleted before this returns; it touches nothing of
 // itself afterwards). The arguments go in as they are, never through a
 // console line. An error line when there is no root task.
-void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args);
+// A document given is the level file of args, already read (see
+// CQuilloManagerTask::StartSubTask).
+void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument level = LevelDocument());
 
 // The level to continue with when no menu or map chooses one: the first
 // listed level not completed yet, else the first level, passing over the
@@ -68,6 +71,19 @@ std::string NextLevelToPlay();
 // it does not and who is given, an error line "<who> - cannot read the level
 // file: <file>" (or "- the level file is cut off or broken: ").
 bool LevelFileReadable(const std::string& file, const char* who = nullptr);
+// The same check, reading the file once and keeping its document: null
+// where LevelFileReadable is false, with the same error lines.
+LevelDocument ReadLevelDocument(const std::string& file, const char* who = nullptr);
+
+// A sub-task that plays a level file: the manager hands it the document it
+// read when the level arrived, before the sub-task starts, so the file is
+// not read again on the way to play.
+class ILevelDocumentTaker
+{
+public:
+    virtual ~ILevelDocumentTaker() {}
+    virtual void TakeLevelDocument(const std::string& file, LevelDocument document) = 0;
+};
 
 // The dropped-file road for a file named at start (TakeFileToOpen), on the
 // root task "Game" that the start-up script started; an error line when
@@ -97,8 +113,10 @@ public:
     void OnFocusChange(bool gained) override;
     void OnDropFile(const std::string& path) override;
 
-    // Replaces the current sub-task; args (may be null) reach its start.
-    void StartSubTask(const std::string& name, kest::CConsoleArgs* args);
+    // Replaces the current sub-task; args (may be null) reach its start. A
+    // level file among them is read here unless its document comes along
+    // (read where it arrived); a sub-task that takes documents gets it.
+    void StartSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument level = LevelDocument());
     void OpenPopUp(int type, const std::vector<std::string>& args, bool hard);
     void ClosePopUp();
     void PopUpEscPressed();

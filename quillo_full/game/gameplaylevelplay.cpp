@@ -25,7 +25,10 @@ public:
     explicit CGameplayLevelPlay(ILevelPlayOwner* owner) : myOwner(owner) { myGameplay.SetCommandTarget(this); }
 
     // ILevelPlay
-    void LoadLevel(const std::string& levelFile) override { myGameplay.LoadLevel(levelFile); }
+    void LoadLevel(const std::string& levelFile, const LevelDocument& level) override
+    {
+        myGameplay.LoadLevelDocument(level, levelFile);
+    }
     void Update() override { myGameplay.Update(); }
     bool IsLevelFinished() override { return World() && World()->IsLevelFinished(); }
     void ClearLevel() override

@@ -87,8 +87,16 @@ bool CQuilloTask::InitWithParameters(kest::CConsoleArgs* args)
         myImpl->LoadPlayback(level, std::string());
     }
     else
-        myImpl.reset(new CQuilloTaskImpl(level));
+        myImpl.reset(new CQuilloTaskImpl(level, level == myArrivedFile ? myArrivedDocument : LevelDocument()));
+    myArrivedFile.clear();
+    myArrivedDocument.reset();
     return true;
+}
+
+void CQuilloTask::TakeLevelDocument(const std::string& file, LevelDocument document)
+{
+    myArrivedFile = file;
+    myArrivedDocument = std::move(document);
 }
 
 void CQuilloTask::Update()
@@ -138,7 +146,7 @@ bool CQuilloTask::ExecuteCommand(const std::string& line)
 
 //-----------------------------------------------------------------------------
 
-CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t)
+CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t, LevelDocument document)
     : myPauseCount(0), myReturnToMenu(false), myOpenInEditor(false), myLevelFinished(false),
       myLevelEndTime(0), myLevelEndTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myHeldButtons(0),
       myReleasedByPause(0), myMovedWhilePaused(false), myPausedMouse(0, 0), myPlayback(false), myPlaybackEnded(false)
@@ -154,7 +162,7 @@ CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t)
         myPlaybackEnded = false;
     }
     else if (!t.empty())
-        LoadLevel(t);
+        LoadLevel(t, std::move(document));
     else
         LevelDone();
     LoadBackground();
@@ -259,11 +267,12 @@ std::string CQuilloTask::CQuilloTaskImpl::KeepSolvedLevel()
     return CQuilloLevelList::GetSingletonPtr()->AdvanceToNextLevel();
 }
 
-void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name)
+void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name, LevelDocument document)
 {
     // Nothing of an unreadable level is kept, the level list included; with
     // no level to play the main menu chooses one.
-    if (!LevelFileReadable(name, "CQuilloTask::LoadLevel()"))
+    if (!document) document = ReadLevelDocument(name, "CQuilloTask::LoadLevel()");
+    if (!document)
     {
         myReturnToMenu = true;
         return;
@@ -274,7 +283,7 @@ void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name)
     list->myLastPlayedLevel = name;
     DrawingAnimationAsOptions();
     SetSlowDrawingAllowed(false);
-    ReloadLevel();
+    PlayLevel(document);
     SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
     SetSlowDrawingAllowed(true);
 }
@@ -282,14 +291,21 @@ void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name)
 bool CQuilloTask::CQuilloTaskImpl::ReloadLevel()
 {
     // The level in play, if any, stays as it is.
-    if (!LevelFileReadable(myLevelName, "CQuilloTask::ReloadLevel()")) return false;
+    const LevelDocument document = ReadLevelDocument(myLevelName, "CQuilloTask::ReloadLevel()");
+    if (!document) return false;
+    PlayLevel(document);
+    return true;
+}
+
+void CQuilloTask::CQuilloTaskImpl::PlayLevel(const LevelDocument& document)
+{
     CGlobalOptions::GetSingletonPtr()->RestoreGameplayOptions();
     LoadBackground();
     kest::CLog::GetSingletonPtr()->Debug() << "Loaded level: " << myLevelName << std::endl;
     if (myPlay)
     {
         myPlay->OnLevelReset();
-        myPlay->LoadLevel(myLevelName);
+        myPlay->LoadLevel(myLevelName, document);
     }
     myLevelFinished = false;
     myLevelEndTime = 0;
@@ -298,7 +314,6 @@ bool CQuilloTask::CQuilloTaskImpl::ReloadLevel()
     myPlayback = false;
     myPlaybackEnded = false;
     CCameraAnimator::GetSingletonPtr()->Reset();
-    return true;
 }
 
 void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile, const std::string& levelName)

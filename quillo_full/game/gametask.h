@@ -20,13 +20,14 @@
 #define QUILLO_GAME_GAMETASK_H
 
 #include "kest/tasks/task.h"
+#include "quillo_full/flow/quillomanagertask.h"
 
 #include <memory>
 #include <string>
 
 namespace quillo {
 
-class CQuilloTask : public kest::CTask
+class CQuilloTask : public kest::CTask, public ILevelDocumentTaker
 {
 public:
     class CQuilloTaskImpl;
@@ -48,11 +49,15 @@ public:
     void Resume() override;
     bool ExecuteCommand(const std::string& line) override;
     bool PauseOnFocusLoss() const override { return true; }
+    // The level file of the start comes read: it is not read again.
+    void TakeLevelDocument(const std::string& file, LevelDocument document) override;
 
     CQuilloTaskImpl* GetImpl() const { return myImpl.get(); }
 
 private:
     std::unique_ptr<CQuilloTaskImpl> myImpl;
+    std::string myArrivedFile;
+    LevelDocument myArrivedDocument;
 };
 
 } // namespace quillo

@@ -21,7 +21,8 @@ class CQuilloTask::CQuilloTaskImpl : public kest::CMouseableImpl, public ILevelP
 public:
     // t: a level file, OPEN_MAP, PLAYBACK or empty (the current level counts
     // as done and the next one loads).
-    explicit CQuilloTaskImpl(const std::string& t);
+    // A document given for the level file t is played as it was read.
+    explicit CQuilloTaskImpl(const std::string& t, LevelDocument document = LevelDocument());
     ~CQuilloTaskImpl() override;
 
     void Update();
@@ -31,7 +32,9 @@ public:
     // A level file that cannot be read is not loaded (an error line): the
     // level list stays as it was; LoadLevel then returns to the main menu,
     // ReloadLevel answers false and leaves the level in play as it is.
-    void LoadLevel(const std::string& name);
+    // ReloadLevel reads the file again: a level changed or gone on disk
+    // plays (or stays) as it is there now.
+    void LoadLevel(const std::string& name, LevelDocument document = LevelDocument());
     bool ReloadLevel();
     void LoadPlayback(const std::string& solutionFile, const std::string& levelName);
     void OpenMap(const std::string& name, int flag);
@@ -67,6 +70,7 @@ public:
 
 private:
     void CheckLevelEnd(bool finished);
+    void PlayLevel(const LevelDocument& document);
     void LoadBackground();
 
     std::unique_ptr<ILevelPlay> myPlay;

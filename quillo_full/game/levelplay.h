@@ -8,6 +8,8 @@
 #ifndef QUILLO_GAME_LEVELPLAY_H
 #define QUILLO_GAME_LEVELPLAY_H
 
+#include "quillo_full/utils/leveltext.h"
+
 #include <functional>
 #include <string>
 
@@ -31,7 +33,8 @@ class ILevelPlay
 {
 public:
     virtual ~ILevelPlay() {}
-    virtual void LoadLevel(const std::string& levelFile) = 0;
+    // The level of levelFile as read when it arrived (never null).
+    virtual void LoadLevel(const std::string& levelFile, const LevelDocument& level) = 0;
     // The fixed-step loop for the time since the last call.
     virtual void Update() = 0;
     // All stars taken, or a level script ended the level.

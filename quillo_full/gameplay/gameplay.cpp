@@ -13,16 +13,6 @@
 
 namespace quillo {
 
-namespace {
-
-void FreeLevel(kest::CXmlNode*& level)
-{
-    if (level) kest::CXmlNode::FreeNode(level);
-    level = nullptr;
-}
-
-} // namespace
-
 CQuilloGameplay::CQuilloGameplay()
     : myOwnsPhysicsTask(true), myPhysicsTask(new CPhysicsTask), myCommands(new CGameplayCommands(this)),
       myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr())
@@ -40,7 +30,7 @@ CQuilloGameplay::~CQuilloGameplay()
     myMouseController.SetPhysicsTask(nullptr);
     if (myOwnsPhysicsTask) delete myPhysicsTask;
     myPhysicsTask = nullptr;
-    FreeLevel(myLevelNode);
+    myLevelNode.reset();
     myCommands.reset();
 }
 
@@ -87,15 +77,21 @@ CScriptedEvents* CQuilloGameplay::GetTimedEvents()
 void CQuilloGameplay::LoadLevel(const std::string& fileName)
 {
     myLevelFileName = fileName;
-    FreeLevel(myLevelNode);
+    myLevelNode.reset();
     ReloadLevel();
 }
 
 void CQuilloGameplay::LoadLevelFromNode(kest::CXmlNode* level)
 {
-    if (level != myLevelNode) FreeLevel(myLevelNode);
-    myLevelNode = level;
+    if (level != myLevelNode.get()) myLevelNode = AdoptLevelDocument(level);
     myLevelFileName.clear();
+    ReloadLevel();
+}
+
+void CQuilloGameplay::LoadLevelDocument(LevelDocument level, const std::string& fileName)
+{
+    myLevelNode = std::move(level);
+    myLevelFileName = fileName;
     ReloadLevel();
 }
 
@@ -108,7 +104,7 @@ void CQuilloGameplay::ReloadLevel()
     PrepareLevelStart();
     if (!myPhysicsTask) return;
     if (myLevelNode)
-        myPhysicsTask->LoadFromXml(myLevelNode);
+        myPhysicsTask->LoadFromXml(myLevelNode.get());
     else
         myPhysicsTask->LoadLevel(myLevelFileName);
 }

@@ -14,6 +14,7 @@
 #include "quillo_full/gameplay/gameplaycommands.h"
 #include "quillo_full/gameplay/gameplayinterface.h"
 #include "quillo_full/playback/playback.h"
+#include "quillo_full/utils/leveltext.h"
 
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ public:
     void LoadLevel(const std::string& fileName);
     // Takes ownership of the level tree.
     void LoadLevelFromNode(kest::CXmlNode* level);
+    // A level file's document as read where it arrived: kept for the
+    // reloads, the file is not read.
+    void LoadLevelDocument(LevelDocument level, const std::string& fileName);
     void ReloadLevel();
     void PrepareLevelStart();
     // The editor's world (not owned); the one owned so far is deleted.
@@ -86,7 +90,7 @@ private:
     unsigned myFixedStep = FIXED_STEP_MS;
     bool myLevelStartPending = false;
     std::string myLevelFileName;
-    kest::CXmlNode* myLevelNode = nullptr;
+    LevelDocument myLevelNode;
     std::unique_ptr<IPlayback> myPlaybackRecorder;
 };
 

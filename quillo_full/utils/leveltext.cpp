@@ -1,6 +1,7 @@
 #include "quillo_full/utils/leveltext.h"
 
 #include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 
 #include <fstream>
@@ -44,14 +45,39 @@ bool IsCompleteLevelText(const std::string& text)
     return handler.IsComplete();
 }
 
-bool IsCompleteLevelFile(const std::string& fileName)
+namespace {
+
+bool ReadLevelFileText(const std::string& fileName, std::string& text)
 {
     if (!kest::IsReadableRegularFile(fileName, LEVEL_FILE_MAX_BYTES)) return false;
     std::ifstream in(fileName.c_str(), std::ios::binary);
     if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return IsCompleteLevelText(text.str());
+    std::ostringstream read;
+    read << in.rdbuf();
+    text = read.str();
+    return true;
+}
+
+} // namespace
+
+bool IsCompleteLevelFile(const std::string& fileName)
+{
+    std::string text;
+    return ReadLevelFileText(fileName, text) && IsCompleteLevelText(text);
+}
+
+LevelDocument AdoptLevelDocument(kest::CXmlNode* root)
+{
+    if (!root) return LevelDocument();
+    return LevelDocument(root, [](const kest::CXmlNode* node) { kest::CXmlNode::FreeNode(const_cast<kest::CXmlNode*>(node)); });
+}
+
+LevelDocument ReadCompleteLevelFile(const std::string& fileName)
+{
+    std::string text;
+    // The shape is checked on the text: the tree closes what was left open.
+    if (!ReadLevelFileText(fileName, text) || !IsCompleteLevelText(text)) return LevelDocument();
+    return AdoptLevelDocument(kest::XmlReadString(text));
 }
 
 } // namespace quillo

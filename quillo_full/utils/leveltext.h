@@ -5,7 +5,12 @@
 #ifndef QUILLO_UTILS_LEVELTEXT_H
 #define QUILLO_UTILS_LEVELTEXT_H
 
+#include <memory>
 #include <string>
+
+namespace kest {
+class CXmlNode;
+}
 
 namespace quillo {
 
@@ -17,6 +22,18 @@ bool IsCompleteLevelText(const std::string& text);
 // The same for a file; false when it cannot be read, is no regular file or
 // is larger than LEVEL_FILE_MAX_BYTES. No log line.
 bool IsCompleteLevelFile(const std::string& fileName);
+
+// A level document read once where the level arrives and handed on to
+// whoever plays it; shared, as the game task and the gameplay both keep it.
+typedef std::shared_ptr<const kest::CXmlNode> LevelDocument;
+
+// Takes the tree (CXmlNode::FreeNode when the last holder lets go); null
+// stays null.
+LevelDocument AdoptLevelDocument(kest::CXmlNode* root);
+
+// The file read once, as IsCompleteLevelFile reads it, and parsed: null
+// when IsCompleteLevelFile would be false. No log line.
+LevelDocument ReadCompleteLevelFile(const std::string& fileName);
 
 } // namespace quillo
 

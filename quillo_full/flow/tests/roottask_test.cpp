@@ -12,6 +12,7 @@
 #include "kest/testing/temphome.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/console/consoleargs.h"
+#include "kest/utils/xml/xmlnode.h"
 #include "quillo_full/flow/droppedfile.h"
 #include "quillo_full/flow/flowservices.h"
 #include "quillo_full/flow/popuprequests.h"
@@ -331,6 +332,38 @@ TEST_F(RootDropTest, DroppedFilesGoWhereTheirContentSays)
     Run("Game::DragNDropFile()");
     EXPECT_TRUE(log.Has("Drag-n-dropped: , 0\n"));
     EXPECT_EQ(Take(), (Strings{"popup open 2 [LOL_UNKNOWN_FILE_FORMAT!SORRY] [Game::ClosePopUp();] [LOL_ERROR] []"}));
+}
+
+// A game that notes which of two level versions it was handed: "dropped"
+// or "changed" (the root's only child).
+class CDocumentGame : public CRecordingSubTask, public quillo::ILevelDocumentTaker
+{
+public:
+    explicit CDocumentGame(std::string& played) : CRecordingSubTask("Game"), myPlayed(played) {}
+    void TakeLevelDocument(const std::string&, quillo::LevelDocument document) override
+    {
+        const kest::CXmlNode* version = document && document->GetChildCount() == 1 ? document->GetChild(0) : nullptr;
+        myPlayed = version ? version->GetName() : "?";
+    }
+
+private:
+    std::string& myPlayed;
+};
+
+// A dropped level is read once, by the drop: changed on disk before the
+// editor (which stands in by playing it) hands it to the game, it plays as
+// it was dropped.
+TEST_F(RootDropTest, ADroppedLevelPlaysAsItWasDropped)
+{
+    const std::string level = Write("dropped.xml", "<Level version=\"1.8.0\" >\n<dropped />\n</Level>\n");
+    quillo::SetSubTaskMaker("Editor", nullptr);
+    std::string played;
+    quillo::SetSubTaskMaker("Game", [&played] { return new CDocumentGame(played); });
+    kest::CEventBridge::GetSingletonPtr()->DropFile(level);
+    Write("dropped.xml", "<Level version=\"1.8.0\" >\n<changed />\n</Level>\n");
+    root->Update();
+    EXPECT_TRUE(log.Has("CLevelEditorTask - no level editor in this build, playing the level: " + level + "\n"));
+    EXPECT_EQ(played, "dropped");
 }
 
 TEST_F(RootDropTest, WebIdsAreCheckedBeforeTheyAreUsed)

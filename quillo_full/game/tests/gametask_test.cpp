@@ -14,6 +14,7 @@
 #include "kest/testing/temphome.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/console/consoleargs.h"
+#include "kest/utils/xml/xmlnode.h"
 #include "quillo_full/flow/flowservices.h"
 #include "quillo_full/flow/popuprequests.h"
 #include "quillo_full/flow/quillomanagertask.h"
@@ -51,8 +52,15 @@ public:
         static bool finished = false;
         return finished;
     }
-    void LoadLevel(const std::string& file) override
+    // The document of the last level loaded.
+    static quillo::LevelDocument& Loaded()
     {
+        static quillo::LevelDocument loaded;
+        return loaded;
+    }
+    void LoadLevel(const std::string& file, const quillo::LevelDocument& level) override
+    {
+        Loaded() = level;
         Finished() = false;
         Events().push_back("load " + file);
     }
@@ -133,6 +141,7 @@ protected:
         CFakeClock::Install(5000);
         Events().clear();
         CFakeLevelPlay::Finished() = false;
+        CFakeLevelPlay::Loaded().reset();
 
         quillo::SetLevelPlayMaker([](quillo::ILevelPlayOwner*) { return new CFakeLevelPlay; });
         quillo::SetSubTaskMaker("Game", [] { return new CQuilloTask; });
@@ -158,6 +167,7 @@ protected:
         delete root;
         for (const char* name : {"Menu", "Game", "Editor"}) quillo::SetSubTaskMaker(name, nullptr);
         quillo::SetLevelPlayMaker(nullptr);
+        CFakeLevelPlay::Loaded().reset();
         quillo::SetPopUpHandlerMaker(nullptr);
         quillo::GetFlowServices() = quillo::SFlowServices();
         *quillo::CGlobalOptions::GetSingletonPtr()->myGameplay = myGameplay;
@@ -480,6 +490,39 @@ TEST_F(GameTaskTest, ALevelFileThatCannotBeReadIsNotPlayed)
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(log.Count("CQuilloTask::ReloadLevel() - cannot read the level file: data/levels/a.xml\n",
                         kest::LOG_ERROR), 1);
+}
+
+// The "name" attribute of the level last loaded; empty without one.
+std::string LoadedLevelName()
+{
+    const kest::CXmlNode* level = CFakeLevelPlay::Loaded().get();
+    for (int i = 0; level && i < level->GetAttributeCount(); ++i)
+        if (level->GetAttributeName(i) == "name") return level->GetAttributeText(i);
+    return std::string();
+}
+
+// A level is read once, where it arrives: changed on disk after that (here
+// while the game task is made) it plays as it was read. "Reset()" reads the
+// file again, so a level changed on disk starts again as it is now.
+TEST_F(GameTaskTest, AStartedLevelPlaysAsItWasReadWhenItArrived)
+{
+    const auto write = [this](const char* name) {
+        return kest_test::WriteText(myWork.Path(LEVEL_A),
+                                    std::string("<Level version=\"1.8.0\" name=\"") + name + "\" />\n");
+    };
+    ASSERT_TRUE(write("arrived"));
+    quillo::SetSubTaskMaker("Game", [write] {
+        EXPECT_TRUE(write("changed"));
+        return new CQuilloTask;
+    });
+    Take();
+    Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");
+    EXPECT_EQ(Take(), (Strings{std::string("load ") + LEVEL_A}));
+    EXPECT_EQ(LoadedLevelName(), "arrived");
+
+    Run("Game::Reset()");
+    EXPECT_EQ(Take(), (Strings{std::string("load ") + LEVEL_A}));
+    EXPECT_EQ(LoadedLevelName(), "changed");
 }
 
 TEST_F(GameTaskTest, ANextLevelThatCannotBeReadLeadsToTheMenuWithTheSolvedLevelKept)
