@@ -5,8 +5,8 @@
 // within a second.
 #include "kest/gfx/sprites/spritelayer.h"
 #include "kest/testing/bufferpixel.h"
-#include "quillo_full/drawing/drawingdata.h"
-#include "quillo_full/drawing/drawingrenderer.h"
+#include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
 
 #include <benchmark/benchmark.h>
 

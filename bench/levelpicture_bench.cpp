@@ -3,7 +3,7 @@
 // rebuilt from the document (bodies, shapes, bridges with their drawings).
 // Headless: the drawings' pictures are not stamped (no graphics factory);
 // the renderer's own benchmark measures that.
-#include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 #include "quillo_full/world/testing.h"
 

@@ -2,9 +2,9 @@
 // (a closed, lobed outline, so the recogniser scores every candidate and the
 // outline is triangulated) through recognition and body creation into a
 // level world. The world is emptied outside the timing now and then.
-#include "quillo_full/options/globaloptions.h"
-#include "quillo_full/stroke/mousepath.h"
-#include "quillo_full/stroke/strokebody.h"
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/play/stroke/mousepath.h"
+#include "quillo_full/play/stroke/strokebody.h"
 #include "quillo_full/world/testing.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "fuzz/fuzzsupport.h"
 
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/colorscheme/colorcollection.h"
+#include "quillo_full/look/colorscheme/colorcollection.h"
 
 #include <string>
 

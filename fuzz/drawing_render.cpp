@@ -6,8 +6,8 @@
 #include "kest/gfx/sprites/spritelayer.h"
 #include "kest/tasks/fakethread.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/drawing/drawingdata.h"
-#include "quillo_full/drawing/drawingrenderer.h"
+#include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
 
 #include <string>
 

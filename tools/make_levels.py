@@ -25,7 +25,7 @@ level runs is one the level-script gate lets pass.
 
 The output is the same every run. Python 3 standard library only. A level
 that changes needs its recorded solution made again (the tests replay it):
-see quillo_full/game/tests/solutions_program_test.cpp.
+see quillo_full/flow/levelplay/tests/solutions_program_test.cpp.
 
 The paper the levels are drawn on, data/gfx/paper.png (1024 x 768), and the
 game's full-screen background sprite that shows it, data/gfx/black_hole.xml

@@ -2,7 +2,7 @@
 
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/camera/camera.h"
+#include "quillo_full/base/camera/camera.h"
 #include "quillo_full/world/core/bodyqueries.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 #include "quillo_full/world/objects/collectable.h"

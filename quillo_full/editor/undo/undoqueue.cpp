@@ -1,7 +1,7 @@
 #include "quillo_full/editor/undo/undoqueue.h"
 
 #include "kest/utils/log/log.h"
-#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/base/options/globaloptions.h"
 
 namespace quillo {
 

@@ -6,7 +6,7 @@
 #ifndef QUILLO_EDITOR_UNDO_UNDOQUEUE_H
 #define QUILLO_EDITOR_UNDO_UNDOQUEUE_H
 
-#include "quillo_full/utils/xmlnodeptr.h"
+#include "quillo_full/base/utils/xmlnodeptr.h"
 #include "quillo_full/world/core/levelchanges.h"
 
 #include <deque>

@@ -6,10 +6,10 @@
 #include "kest/gfx/sprites/spriterelease.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/timer/timer.h"
-#include "quillo_full/camera/camera.h"
-#include "quillo_full/drawing/drawingdata.h"
-#include "quillo_full/drawing/drawingrenderer.h"
-#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
+#include "quillo_full/base/options/globaloptions.h"
 
 #include <cmath>
 

@@ -10,12 +10,12 @@
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/drawing/drawingdata.h"
-#include "quillo_full/drawing/drawingrenderer.h"
-#include "quillo_full/gameutils/gameutils.h"
-#include "quillo_full/options/globaloptions.h"
-#include "quillo_full/utils/colorxml.h"
-#include "quillo_full/utils/filenames.h"
+#include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
+#include "quillo_full/base/gameutils/gameutils.h"
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/base/utils/colorxml.h"
+#include "quillo_full/base/utils/filenames.h"
 
 #include <cmath>
 

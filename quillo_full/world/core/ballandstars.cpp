@@ -1,8 +1,8 @@
 // The ball and the stars: making, kicking, resetting and the bounce of the
 // ball; adding, collecting and removing stars.
 #include "kest/gfx/sprites/spritefactory.h"
-#include "quillo_full/camera/camera.h"
-#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 namespace quillo {

@@ -1,8 +1,8 @@
 #include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include "kest/platform/triangulation/triangulation.h"
-#include "quillo_full/background/levelbackground.h"
-#include "quillo_full/camera/camera.h"
+#include "quillo_full/look/background/levelbackground.h"
+#include "quillo_full/base/camera/camera.h"
 
 #include <box2d/b2_distance.h>
 #include "kest/utils/log/log.h"

@@ -8,8 +8,8 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/background/levelbackground.h"
-#include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/look/background/levelbackground.h"
+#include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/world/core/levelchanges.h"
 
 namespace quillo {

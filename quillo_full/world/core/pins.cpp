@@ -5,9 +5,9 @@
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/log/log.h"
-#include "quillo_full/background/levelbackground.h"
-#include "quillo_full/camera/camera.h"
-#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/look/background/levelbackground.h"
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/world/core/bodyqueries.h"
 #include "quillo_full/world/objects/constantforce.h"
 

@@ -1,4 +1,4 @@
-#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include <algorithm>

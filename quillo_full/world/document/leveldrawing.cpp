@@ -2,7 +2,7 @@
 // images), and drawings read from files.
 #include "quillo_full/world/document/leveldocument.h"
 
-#include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 #include "quillo_full/world/core/physicstask.h"
 #include "quillo_full/world/objects/collectable.h"

@@ -3,7 +3,7 @@
 #include "kest/physics/additions.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 #include "quillo_full/world/core/bodyfactory.h"
 

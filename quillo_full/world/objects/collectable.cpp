@@ -2,8 +2,8 @@
 
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/camera/camera.h"
-#include "quillo_full/utils/filenames.h"
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/base/utils/filenames.h"
 
 #include <algorithm>
 

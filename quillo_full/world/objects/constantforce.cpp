@@ -1,7 +1,7 @@
 #include "quillo_full/world/objects/constantforce.h"
 
 #include "kest/utils/log/log.h"
-#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/base/options/globaloptions.h"
 
 namespace quillo {
 

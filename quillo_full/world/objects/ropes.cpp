@@ -2,8 +2,8 @@
 
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/random/random.h"
-#include "quillo_full/camera/camera.h"
-#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 
 namespace quillo {

@@ -1,13 +1,13 @@
 #include "quillo_full/world/objects/userpins.h"
 
-#include "quillo_full/background/levelbackground.h"
+#include "quillo_full/look/background/levelbackground.h"
 
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/camera/camera.h"
-#include "quillo_full/options/globaloptions.h"
-#include "quillo_full/utils/filenames.h"
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/base/utils/filenames.h"
 #include "quillo_full/world/core/bodyqueries.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 

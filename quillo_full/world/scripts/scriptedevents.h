@@ -17,8 +17,8 @@
 #define QUILLO_WORLD_SCRIPTS_SCRIPTEDEVENTS_H
 
 #include "kest/utils/math/vector2.h"
-#include "quillo_full/particles/particles.h"
-#include "quillo_full/progress/levelstats.h"
+#include "quillo_full/look/particles/particles.h"
+#include "quillo_full/base/progress/levelstats.h"
 
 #include <map>
 #include <memory>

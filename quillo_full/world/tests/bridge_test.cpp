@@ -12,10 +12,10 @@
 #include "kest/testing/bufferpixel.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/background/levelbackground.h"
-#include "quillo_full/camera/camera.h"
-#include "quillo_full/drawing/drawingdata.h"
-#include "quillo_full/drawing/drawingrenderer.h"
+#include "quillo_full/look/background/levelbackground.h"
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
 #include "quillo_full/world/document/physicsserializer.h"
 
 #include <lodepng.h>

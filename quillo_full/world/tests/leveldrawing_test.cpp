@@ -1,6 +1,6 @@
 #include "worldimpltesting.h"
 
-#include "quillo_full/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingdata.h"
 
 #include <filesystem>
 

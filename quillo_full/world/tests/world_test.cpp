@@ -1,7 +1,7 @@
 #include "leveltesting.h"
 #include "worldimpltesting.h"
 
-#include "quillo_full/progress/levelstats.h"
+#include "quillo_full/base/progress/levelstats.h"
 
 using quillo::CQuilloGraphicsBridge;
 using quillo::GetBridge;

@@ -10,8 +10,8 @@
 #include "kest/testing/fakeclock.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
-#include "quillo_full/options/globaloptions.h"
-#include "quillo_full/utils/xmlnodeptr.h"
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/base/utils/xmlnodeptr.h"
 #include "quillo_full/world/core/levelchanges.h"
 #include "quillo_full/world/testing.h"
 

@@ -2,7 +2,7 @@
 
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
-#include "quillo_full/options/globaloptions.h"
+#include "quillo_full/base/options/globaloptions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // its document written compact into the text chunks.
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 
-#include "quillo_full/drawing/drawingdata.h"
-#include "quillo_full/drawing/drawingrenderer.h"
+#include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
 #include "quillo_full/world/core/physicstask.h"
 
 #include "kest/gfx/core/pixel.h"

@@ -1,0 +1,32 @@
+#include "quillo_full/base/utils/consolequote.h"
+
+namespace quillo {
+
+bool IsQuotableConsoleText(const std::string& text)
+{
+    return text.find_first_of("\",();\r\n") == std::string::npos;
+}
+
+bool QuoteConsoleArgument(const std::string& text, std::string& quoted)
+{
+    if (!IsQuotableConsoleText(text)) return false;
+    quoted = "\"" + text + "\"";
+    return true;
+}
+
+bool BuildConsoleLine(const std::string& prefix, const std::vector<std::string>& args,
+                      std::string& line)
+{
+    std::string built = prefix + "(";
+    for (size_t i = 0; i < args.size(); ++i)
+    {
+        std::string quoted;
+        if (!QuoteConsoleArgument(args[i], quoted)) return false;
+        built += (i == 0 ? " " : ", ") + quoted;
+    }
+    built += args.empty() ? ")" : " )";
+    line = built;
+    return true;
+}
+
+} // namespace quillo

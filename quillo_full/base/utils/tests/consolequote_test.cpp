@@ -1,0 +1,74 @@
+// Outside text inside console lines: what is refused, and that a line built
+// from accepted texts reaches a command with exactly those arguments.
+#include "kest/utils/console/console.h"
+#include "quillo_full/base/utils/consolequote.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class CRecordArgs : public kest::CConsoleCommand
+{
+public:
+    std::string Execute(kest::CConsoleArgs* args) override
+    {
+        seen.clear();
+        for (int i = 0; i < args->Size(); ++i) seen.push_back(args->GetString(i));
+        return std::string();
+    }
+    std::string ExecuteNoArgs() override { return std::string(); }
+    Strings seen;
+};
+
+TEST(ConsoleQuote, RefusesWhatWouldChangeTheLine)
+{
+    const struct
+    {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"data/levels/first_roll.xml", true},
+        {"My level 2 - the end!", true},
+        {"", true},
+        {"a\"b", false},
+        {"a,b", false},
+        {"a)b", false},
+        {"a(b", false},
+        {"a;Quit()", false},
+        {"two\nlines", false},
+        {"cr\r", false},
+    };
+    for (const auto& c : cases)
+    {
+        std::string quoted = "untouched";
+        EXPECT_EQ(quillo::QuoteConsoleArgument(c.text, quoted), c.accepted) << c.text;
+        EXPECT_EQ(quoted, c.accepted ? "\"" + std::string(c.text) + "\"" : "untouched") << c.text;
+    }
+}
+
+TEST(ConsoleQuote, BuiltLineGivesTheArgumentsBack)
+{
+    kest::CConsole console;
+    CRecordArgs command;
+    console.AddCommand("Open", &command);
+
+    const Strings args{"popup_messagebox", "Sorry: that file is not a level!", "Game::ClosePopUp()x", ""};
+    std::string line;
+    // ")" is refused even in a harmless place: the console cannot tell.
+    EXPECT_FALSE(quillo::BuildConsoleLine("Open", args, line));
+    EXPECT_TRUE(line.empty());
+
+    const Strings safe{"popup_messagebox", "Sorry: that file is not a level!", "1 + 2 = 3", "Game::Reset"};
+    ASSERT_TRUE(quillo::BuildConsoleLine("Open", safe, line));
+    EXPECT_EQ(line, "Open( \"popup_messagebox\", \"Sorry: that file is not a level!\", \"1 + 2 = 3\", "
+                    "\"Game::Reset\" )");
+    EXPECT_EQ(console.Execute(line), "");
+    EXPECT_EQ(command.seen, safe);
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// The level in play of the real game: the gameplay object (gameplay.h)
+// behind the game task's narrow face. Its script commands that belong to
+// the game task (the level end, the menu, tutorials, movie bars) go to the
+// owner; the rest stays with the gameplay object.
+#include "kest/gfx/sprites/spritefactory.h"
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/flow/levelplay/levelplay.h"
+#include "quillo_full/play/gameplay/gameplay.h"
+#include "quillo_full/play/playback/playbackplayer.h"
+#include "quillo_full/play/playback/playbackrecorder.h"
+#include "quillo_full/base/utils/leveltext.h"
+#include "quillo_full/world/core/physicstask.h"
+
+#include <memory>
+
+namespace quillo {
+
+namespace {
+
+const char* const GAME_PIN_SPRITE = "data/gfx/game_pin_01.xml";
+
+class CGameplayLevelPlay : public ILevelPlay, public IQuilloGameplayInterface
+{
+public:
+    explicit CGameplayLevelPlay(ILevelPlayOwner* owner) : myOwner(owner) { myGameplay.SetCommandTarget(this); }
+
+    // ILevelPlay
+    void LoadLevel(const std::string& levelFile, const LevelDocument& level) override
+    {
+        myGameplay.LoadLevelDocument(level, levelFile);
+    }
+    void Update() override { myGameplay.Update(); }
+    bool IsLevelFinished() override { return World() && World()->IsLevelFinished(); }
+    void ClearLevel() override
+    {
+        if (World()) World()->Clear();
+    }
+    void SaveSolution() override { myGameplay.SaveSolution(); }
+    void OnLevelReset() override
+    {
+        if (IPlayback* playback = myGameplay.GetPlaybackRecorder()) playback->OnLevelReset();
+    }
+    bool StartPlayback(const std::string& solutionFile) override
+    {
+        std::unique_ptr<CPlaybackPlayer> player(new CPlaybackPlayer);
+        player->LoadFile(solutionFile);
+        // A level cut off in the file would play as a level nobody can finish:
+        // the world is left as it is.
+        if (!IsCompleteLevelText(player->GetLevelText())) return false;
+        myGameplay.SetPlaybackRecorder(player.release());
+        return true;
+    }
+    void StartRecorder() override { myGameplay.SetPlaybackRecorder(new CPlaybackRecorder); }
+    void ExecuteCommand(const std::string& line) override { myGameplay.ExecuteCommand(line); }
+    void MouseButtonDown(int button) override { myGameplay.MouseButtonDown(button); }
+    void MouseButtonUp(int button) override { myGameplay.MouseButtonUp(button); }
+    void MouseMove(int x, int y) override { myGameplay.MouseMove(x, y); }
+    void AddPinAtMouse() override
+    {
+        if (!World()) return;
+        const CVector2<float> at = myGameplay.GetMouseController()->GetPosition();
+        const CVector2<int> pixels(static_cast<int>(at.x), static_cast<int>(at.y));
+        World()->AddUserPin(CCamera::GetSingletonPtr()->WorldToPhysics(pixels),
+                            kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(GAME_PIN_SPRITE), false);
+    }
+    void SaveLevelFile(const std::string& path) override
+    {
+        if (World()) World()->SaveLevel(path);
+    }
+    void LoadLevelFile(const std::string& path) override
+    {
+        myGameplay.GetMouseController()->DropStroke();
+        if (World()) World()->LoadLevel(path);
+    }
+
+    // IQuilloGameplayInterface: the game task's share goes to the owner.
+    void FinishLevel() override { myOwner->FinishLevel(); }
+    void StartTutorial() override { myOwner->StartTutorial(std::string()); }
+    void StartTutorial(const std::string& tutorialFile) override { myOwner->StartTutorial(tutorialFile); }
+    void MenuOpen() override { myOwner->MenuOpen(); }
+    void MovieBarsOpen() override { myOwner->MovieBarsOpen(); }
+    void MovieBarsClose() override { myOwner->MovieBarsClose(); }
+    CPhysicsTask* GetPhysicsTask() override { return myGameplay.GetPhysicsTask(); }
+    CScriptedEvents* GetTimedEvents() override { return myGameplay.GetTimedEvents(); }
+    CLevelBackground* GetBackground() override { return myGameplay.GetBackground(); }
+    CMouseController* GetMouseController() override { return myGameplay.GetMouseController(); }
+    void SetPlaybackRecorder(IPlayback* playback) override { myGameplay.SetPlaybackRecorder(playback); }
+
+private:
+    CPhysicsTask* World() { return myGameplay.GetPhysicsTask(); }
+
+    ILevelPlayOwner* myOwner;
+    CQuilloGameplay myGameplay;
+};
+
+struct SInstall
+{
+    SInstall()
+    {
+        SetLevelPlayMaker([](ILevelPlayOwner* owner) { return new CGameplayLevelPlay(owner); });
+    }
+} theInstall;
+
+} // namespace
+
+} // namespace quillo

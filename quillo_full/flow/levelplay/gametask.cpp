@@ -1,0 +1,484 @@
+#include "quillo_full/flow/levelplay/gametask.h"
+
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/input/mouse.h"
+#include "kest/utils/console/consoleargs.h"
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/log/log.h"
+#include "kest/utils/random/random.h"
+#include "quillo_full/base/camera/cameraanimation.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
+#include "quillo_full/flow/root/flowservices.h"
+#include "quillo_full/flow/root/quillomanagertask.h"
+#include "quillo_full/flow/levelplay/gametaskimpl.h"
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/base/progress/levellist.h"
+
+#include <ctime>
+
+namespace quillo {
+
+const char* const CQuilloTask::OPEN_MAP = "?open_map?";
+const char* const CQuilloTask::PLAYBACK = "?playback?";
+const char* const CQuilloTask::DEBUG_LEVEL_FILE = "temp/temp_crap.xml";
+
+namespace {
+
+const unsigned FADE_OUT_MS = 1000;
+const unsigned FADE_IN_MS = 3000;
+// The level-end timer must read more than this before the next level.
+const unsigned LEVEL_END_MS = 1000;
+const unsigned DRAWING_ANIMATION_OFF_MS = 2000;
+const char* const BACKGROUND_SPRITE = "data/gfx/black_hole.xml";
+
+LevelPlayMaker& Maker()
+{
+    static LevelPlayMaker maker;
+    return maker;
+}
+
+GameplayOptions& Gameplay() { return *CGlobalOptions::GetSingletonPtr()->myGameplay; }
+DebugOptions& Debug() { return *CGlobalOptions::GetSingletonPtr()->myDebug; }
+
+// Mouse buttons come as bits (1 left, 4 right, 8 and 16 the wheel).
+unsigned ButtonBit(int button) { return button > 0 && button < (1 << 16) ? static_cast<unsigned>(button) : 0u; }
+
+unsigned AppTime() { return kest::CGlobalAppTimer::GetSingletonPtr()->GetTime(); }
+
+void DrawingAnimationAsOptions()
+{
+    const unsigned duration = Gameplay().drawingAnimationDuration;
+    SetDrawingAnimation(duration != 0, duration);
+}
+
+// A level file from the start line: "", the name, or "?..." words.
+std::string TextArgument(kest::CConsoleArgs* args, int index)
+{
+    if (!args || args->Size() <= index || !args->IsType(index, kest::CVariable::TYPE_STRING)) return std::string();
+    return args->GetString(index);
+}
+
+} // namespace
+
+void SetLevelPlayMaker(LevelPlayMaker maker) { Maker() = std::move(maker); }
+
+ILevelPlay* MakeLevelPlay(ILevelPlayOwner* owner)
+{
+    if (Maker()) return Maker()(owner);
+    kest::CLog::GetSingletonPtr()->Error() << "CQuilloTask - no gameplay in this build" << std::endl;
+    return nullptr;
+}
+
+//-----------------------------------------------------------------------------
+
+CQuilloTask::CQuilloTask() {}
+
+CQuilloTask::~CQuilloTask() {}
+
+bool CQuilloTask::Init() { return InitWithParameters(nullptr); }
+
+bool CQuilloTask::InitWithParameters(kest::CConsoleArgs* args)
+{
+    const std::string level = TextArgument(args, 0);
+    const std::string mode = TextArgument(args, 1);
+    if (mode == "playback")
+    {
+        myImpl.reset(new CQuilloTaskImpl(PLAYBACK));
+        myImpl->LoadPlayback(level, std::string());
+    }
+    else
+        myImpl.reset(new CQuilloTaskImpl(level, level == myArrivedFile ? myArrivedDocument : LevelDocument()));
+    myArrivedFile.clear();
+    myArrivedDocument.reset();
+    return true;
+}
+
+void CQuilloTask::TakeLevelDocument(const std::string& file, LevelDocument document)
+{
+    myArrivedFile = file;
+    myArrivedDocument = std::move(document);
+}
+
+void CQuilloTask::Update()
+{
+    if (!myImpl) return;
+    myImpl->Update();
+    if (myImpl->myReturnToMenu)
+    {
+        myImpl.reset();
+        // This task is deleted inside the call.
+        SwitchSubTask(SUBTASK_MENU, nullptr);
+        return;
+    }
+    if (myImpl->myOpenInEditor)
+    {
+        kest::CConsoleArgs args;
+        args.AddString(myImpl->GetLevelName());
+        args.AddNumber(1);
+        myImpl.reset();
+        SwitchSubTask(SUBTASK_EDITOR, &args);
+    }
+}
+
+void CQuilloTask::Stop()
+{
+    if (myImpl) myImpl->CompleteEndingLevel();
+    myImpl.reset();
+}
+
+void CQuilloTask::Pause()
+{
+    if (myImpl) myImpl->Pause();
+}
+
+void CQuilloTask::Resume()
+{
+    if (myImpl) myImpl->Resume();
+}
+
+bool CQuilloTask::ExecuteCommand(const std::string& line)
+{
+    if (!myImpl) return true;
+    if (line == "Reset()" && myImpl->IsPlayback()) return true;
+    if (!myImpl->ExecuteTextCommand(line)) myImpl->ExecuteCommand(line);
+    return true;
+}
+
+//-----------------------------------------------------------------------------
+
+CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t, LevelDocument document)
+    : myPauseCount(0), myReturnToMenu(false), myOpenInEditor(false), myLevelFinished(false),
+      myLevelEndTime(0), myLevelEndTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myHeldButtons(0),
+      myReleasedByPause(0), myMovedWhilePaused(false), myPausedMouse(0, 0), myPlayback(false), myPlaybackEnded(false)
+{
+    myPlay.reset(MakeLevelPlay(this));
+    kest::SetRandomSeed(static_cast<double>(std::time(nullptr)));
+    kest::CMouse::GetSingletonPtr()->AddCapture(this);
+    if (t == OPEN_MAP)
+        OpenMap(std::string(), 0);
+    else if (t == PLAYBACK)
+    {
+        myPlayback = true;
+        myPlaybackEnded = false;
+    }
+    else if (!t.empty())
+        LoadLevel(t, std::move(document));
+    else
+        LevelDone();
+    LoadBackground();
+}
+
+void CQuilloTask::CQuilloTaskImpl::LoadBackground()
+{
+    if (myBlackHole.IsValid()) return;
+    myBlackHole = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(BACKGROUND_SPRITE);
+    if (myBlackHole.IsNull()) return;
+    myBlackHole->SetSize(1024, 768);
+    myBlackHole->SetUseCamera(false);
+}
+
+CQuilloTask::CQuilloTaskImpl::~CQuilloTaskImpl()
+{
+    // The world goes before the mouse target leaves (the base's destructor).
+    myPlay.reset();
+}
+
+void CQuilloTask::CQuilloTaskImpl::Update()
+{
+    CCameraAnimator::GetSingletonPtr()->Update();
+    if (myPauseCount != 0 || !myPlay) return;
+    myPlay->Update();
+    const bool finished = myPlay->IsLevelFinished();
+    // A level skipped ("LoadNextLevel()") ends as a solved one, stars or not.
+    if (finished || myPlaybackEnded || myLevelFinished) CheckLevelEnd(finished);
+}
+
+void CQuilloTask::CQuilloTaskImpl::CheckLevelEnd(bool finished)
+{
+    if (myLevelEndTime == 0 && finished) myLevelEndTime = AppTime() + Gameplay().waitBeforeLoadingNextLevel;
+    // There is no star counter whose animation would hold the level end.
+    if (!myLevelFinished && kest::TimeReached(AppTime(), myLevelEndTime)) FinishLevel();
+    if (myLevelFinished && myLevelEndTimer.GetTime() > LEVEL_END_MS)
+    {
+        LevelDone();
+        CallFlowService(GetFlowServices().fadeFromBlack, FADE_IN_MS);
+    }
+}
+
+void CQuilloTask::CQuilloTaskImpl::FinishLevel()
+{
+    if (myLevelFinished) return;
+    myLevelFinished = true;
+    kest::CLog::GetSingletonPtr()->Debug() << "Level end: " << (myPlayback ? "playback of " + myPlaybackFile : myLevelName)
+                                           << std::endl;
+    myLevelEndTimer.Reset();
+    myLevelEndTimer.Resume();
+    if (myPlayback) myPlaybackEnded = true;
+    CallFlowService(GetFlowServices().fadeToBlack, FADE_OUT_MS);
+}
+
+void CQuilloTask::CQuilloTaskImpl::LevelDone()
+{
+    if (myPlayback)
+    {
+        if (myPlaybackLevelName.empty())
+        {
+            myReturnToMenu = true;
+            return;
+        }
+        if (myPlay) myPlay->ClearLevel();
+        SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
+        OpenMap(myPlaybackLevelName, 1);
+        return;
+    }
+    DrawingAnimationAsOptions();
+    const std::string old = myLevelName;
+    myLevelName = KeepSolvedLevel();
+    if (myLevelName.empty())
+    {
+        // After the last level; without a map the main menu comes next.
+        SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
+        myReturnToMenu = true;
+        return;
+    }
+    const bool map = Gameplay().showMapAfterLevelFinish;
+    if (!map)
+    {
+        // The level just solved must not play on as the next one.
+        if (!ReloadLevel()) myReturnToMenu = true;
+    }
+    else if (myPlay)
+        myPlay->ClearLevel();
+    SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
+    if (map) OpenMap(old, 1);
+}
+
+void CQuilloTask::CQuilloTaskImpl::CompleteEndingLevel()
+{
+    // The game stops (the window closed) during the fade of a level end:
+    // the level was solved all the same, and counts.
+    if (!myLevelFinished || myPlayback || myReturnToMenu || myOpenInEditor) return;
+    KeepSolvedLevel();
+}
+
+std::string CQuilloTask::CQuilloTaskImpl::KeepSolvedLevel()
+{
+    if (myPlay) myPlay->SaveSolution();
+    return CQuilloLevelList::GetSingletonPtr()->AdvanceToNextLevel();
+}
+
+void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name, LevelDocument document)
+{
+    // Nothing of an unreadable level is kept, the level list included; with
+    // no level to play the main menu chooses one.
+    if (!document) document = ReadLevelDocument(name, "CQuilloTask::LoadLevel()");
+    if (!document)
+    {
+        myReturnToMenu = true;
+        return;
+    }
+    myLevelName = name;
+    CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
+    list->SetCurrentLevel(name);
+    list->myLastPlayedLevel = name;
+    DrawingAnimationAsOptions();
+    SetSlowDrawingAllowed(false);
+    PlayLevel(document);
+    SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
+    SetSlowDrawingAllowed(true);
+}
+
+bool CQuilloTask::CQuilloTaskImpl::ReloadLevel()
+{
+    // The level in play, if any, stays as it is.
+    const LevelDocument document = ReadLevelDocument(myLevelName, "CQuilloTask::ReloadLevel()");
+    if (!document) return false;
+    PlayLevel(document);
+    return true;
+}
+
+void CQuilloTask::CQuilloTaskImpl::PlayLevel(const LevelDocument& document)
+{
+    CGlobalOptions::GetSingletonPtr()->RestoreGameplayOptions();
+    LoadBackground();
+    kest::CLog::GetSingletonPtr()->Debug() << "Loaded level: " << myLevelName << std::endl;
+    if (myPlay)
+    {
+        myPlay->OnLevelReset();
+        myPlay->LoadLevel(myLevelName, document);
+    }
+    myLevelFinished = false;
+    myLevelEndTime = 0;
+    myLevelEndTimer.Reset();
+    myLevelEndTimer.Pause();
+    myPlayback = false;
+    myPlaybackEnded = false;
+    CCameraAnimator::GetSingletonPtr()->Reset();
+}
+
+void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile, const std::string& levelName)
+{
+    myLevelName = levelName;
+    CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
+    list->SetCurrentLevel(levelName);
+    list->myLastPlayedLevel = levelName;
+    myPlayback = true;
+    myPlaybackEnded = false;
+    myPlaybackFile = solutionFile;
+    // Without a level the playback would show an empty world that never ends.
+    if (myPlay && !myPlay->StartPlayback(solutionFile))
+    {
+        kest::CLog::GetSingletonPtr()->Error() << "CQuilloTask - no level in the solution: " << solutionFile
+                                               << std::endl;
+        myReturnToMenu = true;
+    }
+    myPlaybackLevelName = levelName;
+    myLevelFinished = false;
+    myLevelEndTime = 0;
+    myLevelEndTimer.Reset();
+    myLevelEndTimer.Pause();
+}
+
+void CQuilloTask::CQuilloTaskImpl::OpenMap(const std::string& name, int flag)
+{
+    (void)flag;
+    if (myPlayback)
+    {
+        myPlaybackLevelName.clear();
+        if (Debug().automaticRecording && myPlay) myPlay->StartRecorder();
+    }
+    // No level map in this build: the level it would open on is played.
+    std::string level = myLevelName;
+    if (level.empty()) level = name;
+    if (level.empty()) level = CQuilloLevelList::GetSingletonPtr()->GetCurrentLevel();
+    if (level.empty()) level = NextLevelToPlay();
+    if (level.empty())
+    {
+        myReturnToMenu = true;
+        return;
+    }
+    LoadLevel(level);
+}
+
+bool CQuilloTask::CQuilloTaskImpl::ExecuteTextCommand(const std::string& line)
+{
+    kest::CLog* log = kest::CLog::GetSingletonPtr();
+    if (line == "Reset()")
+    {
+        // Once its stars are taken (or it is skipped) the level is solved and
+        // its end under way: starting it again would take that back and
+        // leave the level list without it.
+        if (myLevelFinished || myLevelEndTime != 0)
+            log->Debug() << "CQuilloTask - the level is ending, Reset() is not run" << std::endl;
+        else
+            ReloadLevel();
+    }
+    else if (line == "LoadNextLevel()")
+        FinishLevel();
+    else if (line == "SaveLevel()" || line == "LoadLevel()")
+    {
+        // Writes and reads a fixed file: for developers.
+        if (!Debug().runningDebug)
+            log->Warning() << "CQuilloTask - " << line << " only with the debug option runningDebug" << std::endl;
+        else if (myPlay)
+        {
+            const std::string path = kest::GetUserDataPath(DEBUG_LEVEL_FILE);
+            if (line == "SaveLevel()")
+                myPlay->SaveLevelFile(path);
+            else
+                myPlay->LoadLevelFile(path);
+        }
+    }
+    else if (line == "EscPressed()")
+        MenuOpen();
+    else if (line == "CheatAllStars()")
+        CQuilloLevelList::GetSingletonPtr()->CompleteAllLevels();
+    else if (line == "TogglePhysicsCollisions()")
+        Debug().physicsShowWireframeCollisions = !Debug().physicsShowWireframeCollisions;
+    else if (line == "AddAGamePin()")
+    {
+        if (myPlay) myPlay->AddPinAtMouse();
+    }
+    else if (line == "SwapToBetweenEditorAndGame()")
+        myOpenInEditor = true;
+    // Return is bound for the pop-ups, which take it before the game does;
+    // in play it means nothing.
+    else if (line != "DebugExplosion()" && line != "ClearUserDrawnMaps()" && line != "EnterPressed()")
+        return false;
+    return true;
+}
+
+void CQuilloTask::CQuilloTaskImpl::ExecuteCommand(const std::string& line)
+{
+    if (myPlay) myPlay->ExecuteCommand(line);
+}
+
+void CQuilloTask::CQuilloTaskImpl::MenuOpen()
+{
+    kest::CLog::GetSingletonPtr()->Debug() << "CQuilloTask - no pause menu in this build" << std::endl;
+}
+
+void CQuilloTask::CQuilloTaskImpl::StartTutorial(const std::string& tutorialFile)
+{
+    kest::CLog::GetSingletonPtr()->Debug() << "CQuilloTask - no tutorials in this build: " << tutorialFile
+                                           << std::endl;
+}
+
+void CQuilloTask::CQuilloTaskImpl::MovieBarsOpen() {}
+
+void CQuilloTask::CQuilloTaskImpl::MovieBarsClose() {}
+
+void CQuilloTask::CQuilloTaskImpl::OnMouseMove(int x, int y)
+{
+    if (myPauseCount != 0)
+    {
+        myMovedWhilePaused = true;
+        myPausedMouse = CVector2<int>(x, y);
+        return;
+    }
+    if (!myPlayback && myPlay) myPlay->MouseMove(x, y);
+}
+
+void CQuilloTask::CQuilloTaskImpl::OnMouseButtonDown(int button)
+{
+    if (myPauseCount != 0 || myPlayback) return;
+    if (myPlay) myPlay->MouseButtonDown(button);
+    myHeldButtons |= ButtonBit(button);
+    myReleasedByPause &= ~ButtonBit(button);
+}
+
+void CQuilloTask::CQuilloTaskImpl::OnMouseButtonUp(int button)
+{
+    const unsigned bit = ButtonBit(button);
+    const bool releasedByPause = (myReleasedByPause & bit) != 0;
+    myReleasedByPause &= ~bit;
+    if (myPauseCount != 0 || myPlayback) return;
+    myHeldButtons &= ~bit;
+    if (!releasedByPause && myPlay) myPlay->MouseButtonUp(button);
+}
+
+void CQuilloTask::CQuilloTaskImpl::Pause()
+{
+    if (myPauseCount++ != 0) return;
+    // A release while paused never reaches the level, and one that comes
+    // after the pause may never come at all (the window lost the focus): a
+    // stroke being drawn would go on after the pause with no button held.
+    // What is held ends here, as if let go.
+    const unsigned held = myHeldButtons;
+    myHeldButtons = 0;
+    myReleasedByPause |= held;
+    for (unsigned bit = 1; bit != 0 && held >= bit; bit <<= 1)
+        if ((held & bit) && myPlay) myPlay->MouseButtonUp(static_cast<int>(bit));
+}
+
+void CQuilloTask::CQuilloTaskImpl::Resume()
+{
+    if (--myPauseCount != 0 || !myMovedWhilePaused) return;
+    // The pen went on moving while paused (the window had no focus): the
+    // level learns where it is now, or the next press (the click that
+    // brings the focus back) would start a stroke where the pen was before.
+    myMovedWhilePaused = false;
+    OnMouseMove(myPausedMouse.x, myPausedMouse.y);
+}
+
+} // namespace quillo

@@ -1,0 +1,99 @@
+// The game task's implementation: the level in play and what lies around
+// it (which level, the playback, the level end, the pause count, the mouse,
+// the text commands). See gametask.h.
+#ifndef QUILLO_GAME_GAMETASKIMPL_H
+#define QUILLO_GAME_GAMETASKIMPL_H
+
+#include "kest/gfx/sprites/sprite.h"
+#include "kest/input/mouseable.h"
+#include "kest/utils/math/vector2.h"
+#include "kest/utils/timer/timer.h"
+#include "quillo_full/flow/levelplay/gametask.h"
+#include "quillo_full/flow/levelplay/levelplay.h"
+
+#include <memory>
+#include <string>
+
+namespace quillo {
+
+class CQuilloTask::CQuilloTaskImpl : public kest::CMouseableImpl, public ILevelPlayOwner
+{
+public:
+    // t: a level file, OPEN_MAP, PLAYBACK or empty (the current level counts
+    // as done and the next one loads).
+    // A document given for the level file t is played as it was read.
+    explicit CQuilloTaskImpl(const std::string& t, LevelDocument document = LevelDocument());
+    ~CQuilloTaskImpl() override;
+
+    void Update();
+    // The kernel (focus loss) or a hard pop-up pauses the game.
+    void Pause();
+    void Resume();
+    // A level file that cannot be read is not loaded (an error line): the
+    // level list stays as it was; LoadLevel then returns to the main menu,
+    // ReloadLevel answers false and leaves the level in play as it is.
+    // ReloadLevel reads the file again: a level changed or gone on disk
+    // plays (or stays) as it is there now.
+    void LoadLevel(const std::string& name, LevelDocument document = LevelDocument());
+    bool ReloadLevel();
+    void LoadPlayback(const std::string& solutionFile, const std::string& levelName);
+    void OpenMap(const std::string& name, int flag);
+    void LevelDone();
+    // What LevelDone keeps of a level whose end is under way, when the game
+    // stops before it comes.
+    void CompleteEndingLevel();
+    // The solved level's solution saved and the level completed; the next
+    // level of the list (empty after the last).
+    std::string KeepSolvedLevel();
+    // The text commands ("Reset()", "LoadNextLevel()", ...); true: consumed.
+    bool ExecuteTextCommand(const std::string& line);
+    void ExecuteCommand(const std::string& line);
+
+    void FinishLevel() override;
+    void MenuOpen() override;
+    void StartTutorial(const std::string& tutorialFile) override;
+    void MovieBarsOpen() override;
+    void MovieBarsClose() override;
+
+    void OnMouseMove(int x, int y) override;
+    void OnMouseButtonDown(int button) override;
+    void OnMouseButtonUp(int button) override;
+
+    ILevelPlay* GetLevelPlay() const { return myPlay.get(); }
+    const std::string& GetLevelName() const { return myLevelName; }
+    bool IsLevelFinished() const { return myLevelFinished; }
+    bool IsPlayback() const { return myPlayback; }
+
+    int myPauseCount;
+    bool myReturnToMenu;
+    bool myOpenInEditor;
+
+private:
+    void CheckLevelEnd(bool finished);
+    void PlayLevel(const LevelDocument& document);
+    void LoadBackground();
+
+    std::unique_ptr<ILevelPlay> myPlay;
+    // The paper behind every level, in screen coordinates.
+    kest::CSpritePtr myBlackHole;
+    bool myLevelFinished;
+    unsigned myLevelEndTime;   // application time; 0: not set
+    kest::CTimer myLevelEndTimer;
+    std::string myLevelName;
+    // Buttons whose press reached the level and whose release has not yet.
+    unsigned myHeldButtons;
+    // Released for the level when the game paused: their own release is not
+    // passed on a second time.
+    unsigned myReleasedByPause;
+    // The last position the mouse moved to while paused.
+    bool myMovedWhilePaused;
+    CVector2<int> myPausedMouse;
+    bool myPlayback;
+    std::string myPlaybackLevelName;
+    std::string myPlaybackFile;
+    bool myPlaybackEnded;
+};
+
+} // namespace quillo
+
+#endif

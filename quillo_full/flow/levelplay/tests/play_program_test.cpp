@@ -1,0 +1,172 @@
+// A scripted player plays the first level of the real programs, started on
+// their shipped start-up scripts, the way a person would: it waits until
+// the level shows, draws the box that sets the ball rolling, sees the
+// screen go dark at the level end and the second level come up; after a
+// restart the player's level list has the first level completed, and the
+// game goes on with the second. Only xdotool and screenshots drive and watch
+// the game; the log is read to say what went wrong when something does.
+#include "quillo_full/flow/root/tests/gameprogram.h"
+#include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
+
+#include "kest/testing/files.h"
+#include "kest/testing/frame.h"
+
+#include <string>
+
+namespace {
+
+using kest_test::CFrame;
+using kest_test::SColour;
+using quillo_test::PixelX;
+using quillo_test::PixelY;
+
+int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
+
+// Pencil lines within the square of half side r around (x, y): the paper
+// itself is light everywhere.
+int PencilAround(const CFrame& frame, int x, int y, int r)
+{
+    int dark = 0;
+    for (int dy = -r; dy <= r; dy += 2)
+        for (int dx = -r; dx <= r; dx += 2) dark += Brightness(frame.AtInternal(x + dx, y + dy)) < 160;
+    return dark;
+}
+
+bool IsGold(const SColour& c) { return c.r > 200 && c.g > 160 && c.b < 140; }
+
+class PlayProgramTest : public quillo_test::CGameProgramTest
+{
+protected:
+    std::string ShippedScript(const char* name) const
+    {
+        return kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + name);
+    }
+
+    // Level 1's ball sits on its shelf, its middle at (-8.4, -4.75).
+    static bool ShowsBallOnShelf(const CFrame& frame)
+    {
+        return PencilAround(frame, PixelX(-8.4f), PixelY(-4.75f), 18) > 12;
+    }
+    // The fade to black of the level end.
+    static bool IsDark(const CFrame& frame)
+    {
+        int total = 0, n = 0;
+        for (int y = 100; y < 700; y += 50)
+            for (int x = 100; x < 950; x += 50, ++n) total += Brightness(frame.AtInternal(x, y));
+        return total / n < 60;
+    }
+    // Level 2 has a star over its slope, at (-1.5, -0.6).
+    static bool ShowsSecondLevel(const CFrame& frame)
+    {
+        return IsGold(frame.AtInternal(PixelX(-1.5f), PixelY(-0.6f)));
+    }
+
+    void PlayFirstLevel(const std::string& program, const char* script)
+    {
+        ASSERT_FALSE(Start(program, ShippedScript(script)).empty());
+        CFrame frame;
+        ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf"))
+            << "log: " << kest_test::ReadText(myRun.LogFile());
+        // A box over the ball's left shoulder: it falls and knocks the ball
+        // off the shelf.
+        Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
+        ASSERT_TRUE(WaitForShot(frame, IsDark, "the screen dark at the level end", 90))
+            << "log: " << kest_test::ReadText(myRun.LogFile());
+        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 60));
+        EXPECT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml"));
+        EXPECT_EQ(Quit(), 0);
+
+        const std::string list = kest_test::ReadText(myRun.Root() + "/Quillotopia/data/player_level_list.xml");
+        EXPECT_NE(list.find("completed=\"1\" filename=\"data/levels/first_roll.xml\""), std::string::npos) << list;
+        EXPECT_NE(list.find("completed=\"0\" filename=\"data/levels/two_heights.xml\""), std::string::npos) << list;
+
+        // A new start goes on with the second level.
+        ASSERT_FALSE(Start(program, ShippedScript(script)).empty());
+        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level after the restart"));
+        EXPECT_EQ(Quit(), 0);
+        EXPECT_EQ(myRun.Result(0).With("Loaded level: data/levels/first_roll.xml").size(), 0u);
+    }
+};
+
+// Bad input to the shipped script: a level file that is not there is not
+// played (the main menu goes on with the first level), the icon command
+// without a file says so, and Return in play is no error.
+TEST_F(PlayProgramTest, AMissingLevelIsNotPlayedAndReturnInPlayIsNoError)
+{
+    std::string script = ShippedScript("autoexec.txt");
+    const std::string start = "starttask( quillo, Game, 30, Menu )";
+    const std::string::size_type at = script.find(start);
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, start.size(),
+                   "starttask( quillo, Game, 30, Game, \"data/levels/no_such_level.xml\" )\nWindow::SetIcon( )");
+    ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
+    CFrame frame;
+    ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the first level"))
+        << "log: " << kest_test::ReadText(myRun.LogFile());
+    Press("Return Return Escape");
+    EXPECT_TRUE(WaitForLog("CQuilloTask - no pause menu in this build"));
+    EXPECT_EQ(Quit(), 0);
+
+    const kest_test::SProgramResult run = myRun.Result(0);
+    EXPECT_TRUE(run.Has("<!> CQuilloManagerTask::StartSubTask() - cannot read the level file: "
+                        "data/levels/no_such_level.xml"));
+    EXPECT_TRUE(run.Has("<!> CTaskWindowSDL::ExecuteCommand(): \"SetIcon( )\" answered: [ERROR] You have to give "
+                        "atleast one parameter"));
+    EXPECT_TRUE(run.With("Loaded level: data/levels/no_such_level.xml").empty());
+    EXPECT_EQ(run.With("Loaded level: ").size(), 1u);
+    EXPECT_TRUE(run.With("Unknown command").empty());
+    EXPECT_TRUE(run.With("Could not load file").empty());
+    const std::string list = kest_test::ReadText(myRun.Root() + "/Quillotopia/data/player_level_list.xml");
+    EXPECT_EQ(list.find("no_such_level"), std::string::npos) << list;
+}
+
+// A level file or a solution cut off (a copy that broke off) is not played
+// as a level of what came before the cut, which has no ball and never
+// ends: an error line names it and the first level is played.
+TEST_F(PlayProgramTest, ACutOffLevelOrSolutionIsNotPlayed)
+{
+    const std::string level = kest_test::ReadText(std::string(KEST_DATA) + "/levels/first_roll.xml");
+    const std::string solution = kest_test::ReadText(std::string(KEST_SOURCE_DIR) +
+                                                     "/quillo_full/flow/levelplay/tests/data/solutions/first_roll.xml");
+    ASSERT_GT(level.size(), 4000u);
+    ASSERT_GT(solution.size(), 6000u);
+    struct SCase
+    {
+        const char* file;
+        std::string text;
+        const char* error;
+    };
+    const SCase cases[] = {
+        {"cut level.xml", level.substr(0, 3000), "CLevelEditorTask - the level file is cut off or broken: "},
+        {"cut solution.xml", solution.substr(0, 5000), "CQuilloTask - no level in the solution: "},
+    };
+    for (const SCase& c : cases)
+    {
+        const std::string file = myRun.Path(c.file);
+        ASSERT_TRUE(kest_test::WriteText(file, c.text));
+        ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, ShippedScript("autoexec.txt") + "Game::DragNDropFile( \"" + file +
+                                                   "\" )\n")
+                         .empty());
+        EXPECT_TRUE(WaitForLog(c.error + file)) << c.file;
+        CFrame frame;
+        EXPECT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the first level")) << c.file;
+        EXPECT_EQ(Quit(), 0);
+        const kest_test::SProgramResult run = myRun.Result(0);
+        EXPECT_TRUE(run.With("Loaded level: " + file).empty()) << c.file;
+        EXPECT_TRUE(run.With("playing the level: " + file).empty()) << c.file;
+        EXPECT_TRUE(run.With("couldn't find any reference to the ball").empty()) << c.file;
+        EXPECT_EQ(run.With("Loaded level: data/levels/first_roll.xml").size(), 1u) << c.file;
+    }
+}
+
+TEST_F(PlayProgramTest, TheFirstLevelIsPlayedAndTheSecondFollows)
+{
+    PlayFirstLevel(QUILLO_OPENGL_PATH, "autoexec.txt");
+}
+
+TEST_F(PlayProgramTest, TheFirstLevelIsPlayedAndTheSecondFollowsInTheFullBuild)
+{
+    PlayFirstLevel(QUILLO_FULL_PATH, "autoexec_d3d.txt");
+}
+
+} // namespace

@@ -1,0 +1,229 @@
+// Every level of ours has a solution, recorded once by playing it with the
+// scripted player and kept under the tests' data: each replays to the level
+// end in the real program, started on its shipped script with the solution
+// named on the command line, so the levels stay solvable as the code changes.
+//
+// The solutions are made again (after a level changed) by the disabled test
+// below, which plays the levels in quillo_opengl with the game's automatic
+// recording on, as a person would (xdotool and screenshots), and writes
+// each solution the game saved at the level end over the one kept here:
+//   QUILLO_RECORD_LEVELS="pin_and_rope" build/test/quillo_full/flow/levelplay/test_quillo_solutions_program
+//       --gtest_also_run_disabled_tests --gtest_filter='*Record*'
+// (under an X display; QUILLO_RECORD_LEVELS unset records every level).
+#include "quillo_full/flow/root/tests/gameprogram.h"
+#include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
+
+#include "kest/testing/files.h"
+#include "quillo_full/base/progress/solutionmanager.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using kest_test::CFrame;
+using kest_test::SColour;
+using quillo_test::PixelX;
+using quillo_test::PixelY;
+
+const char* const LEVELS[] = {"first_roll", "two_heights", "mind_the_gap", "pin_and_rope", "wake_up"};
+
+int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
+// The rope's hemp and the wood of planks, not the grey pencil or the paper.
+bool IsBrown(const SColour& c) { return c.r > c.g + 15 && c.g > c.b + 10 && c.r < 220; }
+
+// Every level's ball waits on its shelf, its middle at (-8.4, -4.75).
+bool ShowsBallOnShelf(const CFrame& frame)
+{
+    int dark = 0;
+    for (int dy = -18; dy <= 18; dy += 2)
+        for (int dx = -18; dx <= 18; dx += 2)
+            dark += Brightness(frame.AtInternal(PixelX(-8.4f) + dx, PixelY(-4.75f) + dy)) < 160;
+    return dark > 12;
+}
+
+// The brown pixels of a window rectangle: how many and their middle.
+struct SBrown
+{
+    int count = 0;
+    int x = 0, y = 0;
+};
+SBrown BrownIn(const CFrame& frame, int x0, int y0, int x1, int y1)
+{
+    SBrown brown;
+    long sumX = 0, sumY = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (IsBrown(frame.AtInternal(x, y))) {
+                ++brown.count;
+                sumX += x;
+                sumY += y;
+            }
+    if (brown.count > 0) {
+        brown.x = static_cast<int>(sumX / brown.count);
+        brown.y = static_cast<int>(sumY / brown.count);
+    }
+    return brown;
+}
+
+// Pin and Rope: the rope between its wall pin and the top of the
+// drawbridge, above the plank; the bridge down over the pit.
+SBrown RopeOfTheDrawbridge(const CFrame& frame)
+{
+    return BrownIn(frame, PixelX(5.2f), PixelY(-1.6f), PixelX(7.6f), PixelY(0.4f));
+}
+bool ShowsTheRope(const CFrame& frame) { return RopeOfTheDrawbridge(frame).count > 20; }
+bool ShowsTheBridgeDown(const CFrame& frame)
+{
+    return BrownIn(frame, PixelX(6.8f), PixelY(4.5f), PixelX(9.4f), PixelY(4.9f)).count > 60;
+}
+
+class SolutionsProgramTest : public quillo_test::CGameProgramTest
+{
+protected:
+    // The box over the ball's left shoulder: it falls and knocks the ball
+    // off its shelf.
+    void DropTheBoxOnTheBall() const { Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f)); }
+
+    // Plays the level from its start; true once its level end came.
+    bool Play(const std::string& level)
+    {
+        CFrame frame;
+        if (!WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf")) return false;
+        if (level == "mind_the_gap") {
+            // A plank over the pit first.
+            Mouse(quillo_test::BoxActions(myWindow, 5.44f, 4.13f, 11.2f, 4.31f));
+        } else if (level == "pin_and_rope") {
+            // The rope erased where it shows, then the bridge comes down.
+            if (!WaitForShot(frame, ShowsTheRope, "the rope of the drawbridge")) return false;
+            const SBrown rope = RopeOfTheDrawbridge(frame);
+            Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(rope.x) + " " +
+                  std::to_string(rope.y) + " sleep 0.05 click 3");
+            if (!WaitForShot(frame, ShowsTheBridgeDown, "the bridge down over the pit", 30)) return false;
+        }
+        DropTheBoxOnTheBall();
+        return WaitForLog("Level end: data/levels/" + level + ".xml", 1, 90);
+    }
+};
+
+TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
+{
+    std::string script = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
+    const std::string::size_type caption = script.find("\"Quillotopia\"");
+    ASSERT_NE(caption, std::string::npos);
+    script.replace(caption, 13, "\"" + myCaption + "\"");
+    for (const char* level : LEVELS)
+    {
+        const std::string solution = std::string(level) + ".xml";
+        ASSERT_TRUE(myRun.Copy(std::string(QUILLO_SOLUTIONS) + "/" + solution, solution)) << solution;
+        myRun.Write("script.txt", script);
+        const std::string end = "Level end: playback of " + myRun.Path(solution);
+        // A busy X server now and then refuses the window: started again.
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt", "--open", myRun.Path(solution)})) << level;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+            while (myRun.Running() && myRun.LogCount(end) == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (myRun.Running() || myRun.LogCount("the video system did not start") == 0) break;
+            myRun.Finish(10);
+        }
+        EXPECT_EQ(myRun.LogCount(end), 1) << level;
+        EXPECT_EQ(Quit(), 0) << level;
+    }
+}
+
+// Solution files in "My Solutions" that no index lists (a fresh home) are
+// in the index the game writes when it stops, once each, also after a
+// second start that reads that index back.
+TEST_F(SolutionsProgramTest, SolutionsWithoutAnIndexAreListedAtStart)
+{
+    const std::string mine = myRun.Root() + "/Documents/Quillotopia/My Solutions/";
+    myRun.SetEnv("XDG_DOCUMENTS_DIR", myRun.Root() + "/Documents");
+    std::filesystem::create_directories(mine);
+    for (const char* level : {"first_roll", "two_heights"})
+        ASSERT_TRUE(kest_test::WriteText(mine + level + " - 2612150000.xml",
+                                         kest_test::ReadText(std::string(QUILLO_SOLUTIONS) + "/" + level + ".xml")));
+    ASSERT_TRUE(kest_test::WriteText(mine + "cut.xml", "<Playback version=\"1.2.0\" >\n  <Level>\n"));
+    const std::string index = myRun.Root() + "/Quillotopia/data/solution_manager.xml";
+    ASSERT_FALSE(std::filesystem::exists(index));
+    const std::string script = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
+    for (int run = 1; run <= 2; ++run)
+    {
+        ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty()) << run;
+        EXPECT_TRUE(WaitForLog("Loaded level: ", 1)) << run;
+        EXPECT_EQ(Quit(), 0) << run;
+        quillo::CSolutionManager written;
+        ASSERT_TRUE(written.LoadFromFile(index)) << run;
+        EXPECT_EQ(written.GetSolutions().size(), 2u) << run;
+        for (const char* level : {"first_roll", "two_heights"})
+        {
+            const auto listed = written.GetLevelSolutions(std::string("data/levels/") + level + ".xml");
+            ASSERT_EQ(listed.size(), 1u) << run << " " << level;
+            EXPECT_EQ(listed[0].myPlaybackFile, mine + level + " - 2612150000.xml") << run;
+            EXPECT_EQ(listed[0].myVersion, "1.2.0") << run;
+            EXPECT_EQ(listed[0].myDrawnObjects, 1) << run;
+        }
+        EXPECT_EQ(myRun.LogCount("LoadSolutionStats() - no complete LevelStats in " + mine + "cut.xml"), 1) << run;
+    }
+
+    // A solution the player deleted is gone from the index after the next
+    // start; the other stays.
+    const std::string deleted = mine + "two_heights - 2612150000.xml";
+    ASSERT_TRUE(std::filesystem::remove(deleted));
+    ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
+    EXPECT_TRUE(WaitForLog("Loaded level: ", 1));
+    EXPECT_EQ(Quit(), 0);
+    EXPECT_EQ(myRun.LogCount("no solution file " + deleted + " "), 1);
+    quillo::CSolutionManager written;
+    ASSERT_TRUE(written.LoadFromFile(index));
+    EXPECT_EQ(written.GetSolutions().size(), 1u);
+    EXPECT_EQ(written.GetLevelSolutions("data/levels/first_roll.xml").size(), 1u);
+    EXPECT_TRUE(written.GetLevelSolutions("data/levels/two_heights.xml").empty());
+}
+
+// Not a test: makes the solutions kept under the tests' data (see above).
+TEST_F(SolutionsProgramTest, DISABLED_RecordTheSolutions)
+{
+    ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/debugoptions.xml",
+                                     "<DebugOptions><automaticRecording>1</automaticRecording></DebugOptions>\n"));
+    myRun.UnsetEnv("XDG_DOCUMENTS_DIR");
+    std::vector<std::string> levels(std::begin(LEVELS), std::end(LEVELS));
+    if (const char* only = std::getenv("QUILLO_RECORD_LEVELS")) {
+        levels.clear();
+        std::istringstream names(only);
+        for (std::string name; names >> name;) levels.push_back(name);
+    }
+    const std::string shipped = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
+    const std::filesystem::path saved = myRun.Root() + "/Documents/Quillotopia/My Solutions";
+    for (const std::string& level : levels)
+    {
+        std::string script = shipped;
+        const std::string menu = "starttask( quillo, Game, 30, Menu )";
+        ASSERT_NE(script.find(menu), std::string::npos);
+        script.replace(script.find(menu), menu.size(),
+                       "starttask( quillo, Game, 30, Game, \"data/levels/" + level + ".xml\" )");
+        std::error_code ignored;
+        std::filesystem::remove_all(saved, ignored);
+        ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty()) << level;
+        ASSERT_TRUE(Play(level)) << level << "\nlog: " << kest_test::ReadText(myRun.LogFile());
+        // The solution is saved when the next level loads.
+        EXPECT_TRUE(WaitForLog("Loaded level: ", 2));
+        EXPECT_EQ(Quit(), 0) << level;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(saved, ignored))
+            if (entry.path().extension() == ".xml") files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u) << level << ": the solution the game saved in " << saved;
+        const std::string kept = std::string(QUILLO_SOLUTIONS) + "/" + level + ".xml";
+        ASSERT_TRUE(kest_test::WriteText(kept, kest_test::ReadText(files.front().string()))) << kept;
+        std::printf("%s: %s\n", level.c_str(), kept.c_str());
+    }
+}
+
+} // namespace

@@ -1,0 +1,113 @@
+#include "quillo_full/flow/root/droppedfile.h"
+
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/log/log.h"
+#include "kest/utils/string/string.h"
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace quillo {
+
+const char* const LEVEL_MARKER = "<Level version=\"";
+const char* const SOLUTION_MARKER = "<Playback version=\"";
+const char* const WEB_ID_KEY = "WebId";
+
+namespace {
+
+// The whole file, when it can be opened and is not above the cap.
+bool ReadCapped(const std::string& path, std::vector<char>& bytes)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    if (!in.is_open()) return false;
+    const std::streamoff length = kest::GetStreamLength(in);
+    if (length < 0) return false;
+    if (length > MAX_DROPPED_FILE_BYTES)
+    {
+        kest::CLog::GetSingletonPtr()->Warning()
+            << "GetDroppedFileType() - file of " << static_cast<long long>(length)
+            << " bytes is above the cap of " << MAX_DROPPED_FILE_BYTES << ", not read: " << path
+            << std::endl;
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(length));
+    if (length > 0) in.read(bytes.data(), length);
+    return in.gcount() == length;
+}
+
+int XmlFileType(const std::vector<char>& bytes)
+{
+    const char* data = bytes.data();
+    const char* end = data + bytes.size();
+    while (data < end)
+    {
+        const char* lineEnd = static_cast<const char*>(std::memchr(data, '\n', end - data));
+        if (!lineEnd) lineEnd = end;
+        const int length = static_cast<int>(lineEnd - data);
+        if (kest::ContainsStringInBuffer(LEVEL_MARKER, data, length)) return DROPPED_LEVEL;
+        if (kest::ContainsStringInBuffer(SOLUTION_MARKER, data, length)) return DROPPED_SOLUTION;
+        data = lineEnd + 1;
+    }
+    return DROPPED_UNKNOWN;
+}
+
+int FileType(const std::string& extension, const std::vector<char>& bytes)
+{
+    if (extension == "xml") return XmlFileType(bytes);
+    const int length = static_cast<int>(bytes.size());
+    if (kest::ContainsStringInBuffer(LEVEL_MARKER, bytes.data(), length)) return DROPPED_LEVEL;
+    if (kest::ContainsStringInBuffer(SOLUTION_MARKER, bytes.data(), length)) return DROPPED_SOLUTION;
+    if (kest::ContainsStringInBuffer(WEB_ID_KEY, bytes.data(), length)) return DROPPED_WEB_LEVEL;
+    return DROPPED_UNKNOWN;
+}
+
+} // namespace
+
+int ReadDroppedFile(const std::string& path, std::vector<char>& bytes)
+{
+    bytes.clear();
+    const std::string extension = kest::GetFileExtension(path);
+    if (extension != "xml" && extension != "png") return DROPPED_UNKNOWN;
+    const int kind = ReadCapped(path, bytes) ? FileType(extension, bytes) : DROPPED_UNKNOWN;
+    if (kind == DROPPED_UNKNOWN) bytes.clear();
+    return kind;
+}
+
+int GetDroppedFileType(const std::string& path)
+{
+    std::vector<char> bytes;
+    return ReadDroppedFile(path, bytes);
+}
+
+std::string TakeFileToOpen(std::vector<std::string>& args)
+{
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--open")
+        {
+            const std::string file = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+            return file;
+        }
+    if (!args.empty() && GetDroppedFileType(args[0]) != DROPPED_UNKNOWN)
+    {
+        const std::string file = args[0];
+        args.erase(args.begin());
+        return file;
+    }
+    return std::string();
+}
+
+bool IsValidWebId(const std::string& id)
+{
+    if (id.empty() || id.size() > 32) return false;
+    for (char c : id)
+    {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+} // namespace quillo

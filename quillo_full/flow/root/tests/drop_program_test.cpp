@@ -1,0 +1,63 @@
+// Files dragged onto the window of the real programs, by our XDND drag
+// source as a file manager would drag them: each reaches the root task's
+// dropped-file road with its path, and its content decides what happens.
+#include "quillo_full/flow/root/tests/gameprogram.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class DropProgramTest : public quillo_test::CGameProgramTest
+{
+protected:
+    // The source's exit code (0: the window took the drop).
+    int Drag(const std::string& paths) const
+    {
+        return std::system((std::string(KEST_XDND_SOURCE) + " " + myWindow + " " + paths).c_str()) >> 8;
+    }
+};
+
+TEST_F(DropProgramTest, DraggedFilesReachTheDroppedFileRoad)
+{
+    const std::string level = myRun.Path("my level, 2.xml");
+    const std::string other = myRun.Path("notes.txt");
+    ASSERT_TRUE(kest_test::WriteText(level, "<Level version=\"1.8.0\" >\n</Level>\n"));
+    ASSERT_TRUE(kest_test::WriteText(other, "just text\n"));
+    for (const char* program : {QUILLO_OPENGL_PATH, QUILLO_FULL_PATH})
+    {
+        ASSERT_FALSE(Start(program, "taskload( " + std::string(program == std::string(QUILLO_FULL_PATH) ? "d3d" : "opengl") +
+                                        " )\n"
+                                        "starttask( window, Window, 1000, 640, 480, 0, 0, 0, \"Quillotopia\" )\n"
+                                        "starttask( event, Event, 5 )\n"
+                                        "starttask( gfx, Gfx, 50 )\n"
+                                        "starttask( quillo, Game, 30, Editor )\n")
+                         .empty());
+        // Two files in one drag: each on its own.
+        EXPECT_EQ(Drag("'" + level + "' '" + other + "'"), 0) << program;
+        EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + level + ", 1"));
+        EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + other + ", 0"));
+        EXPECT_TRUE(WaitForLog("CPopUpHandler::OpenPopUp() - no pop-up boxes in this build, box 2 not shown"));
+        // The level went to the editor, which stands in by playing it.
+        EXPECT_TRUE(WaitForLog("CLevelEditorTask - no level editor in this build, playing the level: " + level));
+        EXPECT_EQ(Quit(), 0);
+    }
+}
+
+TEST_F(DropProgramTest, AFileNamedAtStartTakesTheSameRoad)
+{
+    const std::string solution = myRun.Path("run.xml");
+    ASSERT_TRUE(kest_test::WriteText(solution, "<Playback version=\"1.2.0\" >\n</Playback>\n"));
+    myRun.Write("script.txt", "taskload( opengl )\n"
+                              "starttask( window, Window, 1000, 640, 480, 0, 0, 0, \"" + myCaption + "\" )\n"
+                              "starttask( event, Event, 5 )\n"
+                              "starttask( quillo, Game, 30 )\n"
+                              "quit\n");
+    const kest_test::SProgramResult run = myRun.RunWithWindow(QUILLO_OPENGL_PATH, {"script.txt", "--open", solution});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.With("Drag-n-dropped: " + solution + ", 2").size(), 1u);
+    // It holds no level: an error line, not an empty playback.
+    EXPECT_EQ(run.With("CQuilloTask - no level in the solution: " + solution).size(), 1u);
+}
+
+} // namespace

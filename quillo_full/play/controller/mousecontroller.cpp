@@ -1,0 +1,365 @@
+#include "quillo_full/play/controller/mousecontroller.h"
+
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/gfx/sprites/slider/slidersprite.h"
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/log/log.h"
+#include "kest/utils/math/math_utils.h"
+#include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/look/cursor/mousecursor.h"
+#include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
+#include "quillo_full/look/drawing/strokecanvas.h"
+#include "quillo_full/world/bridge/graphicsbridge.h"
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/play/stroke/strokebody.h"
+#include "quillo_full/world/objects/levelobjects.h"
+#include "quillo_full/world/objects/userpins.h"
+#include "quillo_full/world/core/physicstask.h"
+
+#include <cmath>
+#include <string>
+
+namespace quillo {
+
+namespace {
+
+const GameplayOptions& Gameplay() { return *CGlobalOptions::GetSingletonPtr()->myGameplay; }
+
+bool CustomCursorsInUse() { return Gameplay().customCursorsInUse; }
+
+enum
+{
+    CURSOR_DRAW = CURSOR_DRAW_ICON,
+    CURSOR_KICK = CURSOR_KICKBALL_ICON,
+    CURSOR_CANT_KICK = CURSOR_CANTKICKBALL_ICON,
+    CURSOR_HIDDEN = CURSOR_HIDDEN_CURSOR,
+    CURSOR_TOP = CURSOR_ANYTHING
+};
+int CursorType() { return CMouseCursor::GetSingletonPtr()->GetCursorType(); }
+void PushCursor(int type) { CMouseCursor::GetSingletonPtr()->PushCursor(type); }
+void PopCursor(int type) { CMouseCursor::GetSingletonPtr()->PopCursor(type); }
+
+int Whole(float v) { return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int>(v) : 0; }
+
+} // namespace
+
+// --- kick bar ----------------------------------------------------------------------------
+
+CBallKickBar::CBallKickBar(unsigned durationMs)
+    : myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr()), myDuration(durationMs)
+{
+    const std::string file = "data/gfx/ballkick_bar.xml";
+    if (!kest::FileExists(file)) return;
+    mySprite = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file);
+    if (mySprite.IsNull()) return;
+    mySprite->SetUseCamera(false);
+    mySprite->SetAlpha(0);
+}
+
+CBallKickBar::~CBallKickBar() { mySprite = nullptr; }
+
+void CBallKickBar::Update()
+{
+    myElapsed += std::min(myTimer.GetTime(), 50u);
+    myTimer.Reset();
+    if (mySprite.IsNull()) return;
+    if (kest::CSliderSprite* slider = dynamic_cast<kest::CSliderSprite*>(mySprite.Get()))
+        slider->SetValue(1.0f - static_cast<float>(std::min(myElapsed, myDuration)) / static_cast<float>(myDuration));
+    // In over the first 500 ms, out over the last 349.
+    const unsigned left = myDuration - std::min(myElapsed, myDuration);
+    myFading = myFading || left <= FADE_OUT_MS;
+    const unsigned in = std::min(255u, myElapsed * 255 / FADE_IN_MS);
+    const unsigned out = myFading ? left * 255 / FADE_OUT_MS : 255;
+    mySprite->SetAlpha(static_cast<int>(std::min(in, out)));
+}
+
+// --- controller ------------------------------------------------------------------------
+
+CMouseController::CMouseController() : myCanvas(new CStrokeCanvas(true)) { PushCursor(CURSOR_DRAW); }
+
+CMouseController::~CMouseController() { PopCursor(CURSOR_DRAW); }
+
+CVector2<int> CMouseController::Truncated() const { return CVector2<int>(Whole(myPosition.x), Whole(myPosition.y)); }
+
+CVector2<float> CMouseController::ToPhysics(const CVector2<int>& screen) const
+{
+    return CCamera::GetSingletonPtr()->WorldToPhysics(screen);
+}
+
+void CMouseController::MouseMoveTo(const CVector2<float>& position) { OnMouseMove(ClampToScreen(position)); }
+
+CVector2<float> CMouseController::ClampToScreen(const CVector2<float>& position) const
+{
+    if (!myStrokeInProgress) return position;
+    return CVector2<float>(kest::Clamp<float>(position.x, 0, 1024), kest::Clamp<float>(position.y, 0, 768));
+}
+
+void CMouseController::OnMouseMove(const CVector2<float>& position)
+{
+    const bool moved = position.x != myPosition.x || position.y != myPosition.y;
+    if (moved) ++myMoveCount;
+    myPosition = position;
+    if (moved && myStrokeInProgress) {
+        myCanvas->StrokeTo(Truncated());
+        myMousePath.AddPoint(position);
+    }
+    UpdateCursor();
+}
+
+void CMouseController::OnMouseButtonDown(int button)
+{
+    if (button == LEFT) myMoveCount = 0;
+    if ((button == LEFT || button == RIGHT) && myBallHover &&
+        KickBall(Truncated(), CVector2<float>(button == LEFT ? 1.0f : -1.0f, 0)))
+        return;
+    if (CursorType() == CURSOR_HIDDEN) return;
+    if (button == LEFT && !myStrokeInProgress) {
+        myStrokeInProgress = true;
+        myMousePath.AddPoint(myPosition);
+        myCanvas->BeginStroke(Truncated());
+        myMousePath.myRopeAnchor =
+            myPhysicsTask ? myPhysicsTask->FindUserPinAt(ToPhysics(Truncated()), Gameplay().ropeUserPinExtraRadius)
+                          : nullptr;
+    }
+    if (button == RIGHT && Gameplay().useTheRightMouseButton) {
+        const CVector2<int> at = Truncated();
+        RightClickAt(at);
+        if (myListener) myListener->OnRightClick(at);
+    }
+}
+
+void CMouseController::OnMouseButtonUp(int button)
+{
+    bool doubleClick = false;
+    if (button == LEFT) {
+        const unsigned now = kest::GetGlobalTime();
+        doubleClick = now - myLastUpTime < Gameplay().touchpadDoubleClickTime && myMoveCount < 3;
+        myLastUpTime = now;
+    }
+    if (button == WHEEL_NEXT) NextDrawingColor();
+    if (button == WHEEL_PREVIOUS) PrevDrawingColor();
+    if (button != LEFT || !myStrokeInProgress) return;
+    myStrokeInProgress = false;
+    if (myMoveCount > 2 || doubleClick) {
+        if (HandleMousePath(doubleClick, myMousePath, kest::CSpritePtr()) && myMoveCount > 0 && myColorSchemeLoaded)
+            RandomDrawingColor();
+    } else {
+        // Nothing is made: the dot under the pen goes too.
+        DropStroke();
+    }
+}
+
+void CMouseController::DropStroke()
+{
+    myStrokeInProgress = false;
+    myCanvas->FinishStroke();
+    myMousePath.Clear();
+}
+
+void CMouseController::SetBrushFile(const std::string& fileName) { myCanvas->SetBrushFile(fileName); }
+
+kest::CColor<unsigned char> CMouseController::GetDrawingColor() const { return myCanvas->GetColor(); }
+
+bool CMouseController::LoadColorScheme(const std::string& fileName)
+{
+    if (!quillo::LoadColorScheme(myColorScheme, fileName)) return false;
+    const bool first = !myColorSchemeEverLoaded;
+    myColorSchemeEverLoaded = true;
+    return first;
+}
+
+void CMouseController::FixRopeEnds(CMousePath& path) const
+{
+    if (!myPhysicsTask || !path.myRopeAnchor || path.PathPoints.size() < 2 || path.SimplifiedPathPoints.size() < 2)
+        return;
+    const CCamera& camera = *CCamera::GetSingletonPtr();
+    const auto physics = [&](const CVector2<float>& p) { return ToPhysics(CVector2<int>(Whole(p.x), Whole(p.y))); };
+    const CVector2<float> a = physics(path.SimplifiedPathPoints.front());
+    const CVector2<float> b = physics(path.SimplifiedPathPoints.back());
+    const CUserPin* start = path.myRopeAnchor;
+    const CUserPin* end = myPhysicsTask->FindUserPinAt(b, Gameplay().ropeUserPinExtraRadius);
+    if (!end || end == start) return;
+    const auto screen = [&](const CUserPin* pin) {
+        const CVector2<int> p = camera.PhysicsToWorld(pin->position);
+        return CVector2<float>(static_cast<float>(p.x), static_cast<float>(p.y));
+    };
+    if ((a - start->position).LengthSquared() > 0.04f)
+        path.SimplifiedPathPoints.insert(path.SimplifiedPathPoints.begin(), screen(start));
+    if ((b - end->position).LengthSquared() > 0.04f) path.SimplifiedPathPoints.push_back(screen(end));
+}
+
+bool CMouseController::IsRope(const CPreparedStroke& prepared) const
+{
+    const CRecognizedShape& shape = prepared.shape;
+    if (!Gameplay().ropeInUse || shape.outline.size() < 2) return false;
+    if (myRopeTool) return true;
+    if (!myPhysicsTask) return false;
+    const float extra = Gameplay().ropeUserPinExtraRadius;
+    const CUserPin* first = myPhysicsTask->FindUserPinAt(shape.outline.front() + shape.centre, extra);
+    const CUserPin* last = myPhysicsTask->FindUserPinAt(shape.outline.back() + shape.centre, extra);
+    return first && last && (Gameplay().ropeOnePinRopesInUse || first != last);
+}
+
+bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const kest::CSpritePtr& sprite)
+{
+    if (!doubleClick && Gameplay().ropeAllowRopeFixing) FixRopeEnds(path);
+
+    if (CGlobalOptions::GetSingletonPtr()->myDebug->saveDrawnDrawings && &path == &myMousePath) {
+        const std::string file = kest::GetUserDataPath("temp/debug/mouse_path_" + std::to_string(++myDumpCounter) + ".xml");
+        if (!file.empty()) kest::XmlValueToFile(path, file, "MousePath");
+    }
+
+    if (myListener) myListener->OnMousePath(path, GetDrawingColor());
+
+    const std::vector<CVector2<float> > detailed = path.PathPoints;
+    const size_t detailedPoints = detailed.size();
+    const CPreparedStroke prepared = PrepareStroke(path);
+
+    kest::CSpritePtr stroke = myCanvas->FinishStroke();
+    if (stroke.IsNull()) stroke = sprite;
+    if (stroke.IsNull() && !detailed.empty()) {
+        const CVector2<float> middle = path.RectMin + 0.5f * (path.RectMax - path.RectMin);
+        CQuilloDrawingData drawing(detailed, GetDrawingColor(), CVector2<int>(Whole(middle.x), Whole(middle.y)));
+        stroke = CreateDrawing(&drawing, 0, 1.0f);
+    }
+
+    if (CGlobalOptions::GetSingletonPtr()->myGame->touchpadControlsInUse && doubleClick) {
+        path.Clear();
+        const CVector2<int> at = Truncated();
+        RightClickAt(at);
+        if (myListener) myListener->OnRightClick(at);
+        return false;
+    }
+
+    if (detailedPoints >= 3 && PlacePinForSmallStroke(prepared, stroke)) {
+        path.Clear();
+        return true;
+    }
+    path.Clear();
+    if (!myPhysicsTask) return false;
+
+    const CRecognizedShape& shape = prepared.shape;
+    if (IsRope(prepared)) {
+        myPhysicsTask->AddRope(shape.centre, shape.angle, shape.outline, GetDrawingColor(), myAddFlag);
+        return true;
+    }
+    CStrokeFlags flags;
+    flags.isStatic = myDrawingStatic;
+    flags.removeable = myAddFlag;
+    flags.sprite = stroke;
+    if (stroke.IsValid()) {
+        // The picture stays where it was drawn and turns about the body's
+        // origin, the shape's centre.
+        const CVector2<int> origin = CCamera::GetSingletonPtr()->PhysicsToWorld(shape.centre);
+        stroke->SetCenterPoint(origin.x - stroke->GetX(), origin.y - stroke->GetY());
+        stroke->SetCenterPosition(origin.x, origin.y);
+    }
+    const CStrokeResult result = AddShapeToWorld(*myPhysicsTask, shape, flags);
+    if (result.body) DressBody(result.body, shape, detailed);
+    return true;
+}
+
+bool CMouseController::PlacePinForSmallStroke(const CPreparedStroke& prepared, const kest::CSpritePtr& sprite)
+{
+    if (!myPhysicsTask || !prepared.pinSized) return false;
+    return PlaceAt(prepared.pinCentre, sprite);
+}
+
+bool CMouseController::PlaceAt(const CVector2<float>& point, const kest::CSpritePtr& sprite)
+{
+    // The player's pin has a picture of its own, tinted with the ink.
+    (void)sprite;
+    return myPhysicsTask && myPhysicsTask->PlaceUserPin(point, GetDrawingColor());
+}
+
+bool CMouseController::KickBall(const CVector2<int>& position, const CVector2<float>& direction)
+{
+    const GameplayOptions& options = Gameplay();
+    const CVector2<float> p = ToPhysics(position);
+    if (!options.ballClickForceInUse || !myPhysicsTask) return false;
+    if (myKickBar) return true;
+    const float radius = options.quilloBallRadius;
+    if (!((myPhysicsTask->GetBallPosition() - p).LengthSquared() < radius * radius)) return false;
+
+    const CVector2<float> unit = direction.Normalize();
+    const CVector2<float> linear = unit * options.ballClickForceLinear;
+    // Both horizontal directions turn the ball the same way.
+    const float angular = options.ballClickForceAngular * (std::atan2(unit.y, unit.x) < 0 ? -1.0f : 1.0f);
+    myPhysicsTask->KickBall(linear, angular);
+
+    if (myListener) {
+        if (unit.x > 0)
+            myListener->OnLeftClick(Truncated());
+        else
+            myListener->OnRightClick(Truncated());
+    }
+    if (options.ballClickTimeout != 0) myKickBar.reset(new CBallKickBar(options.ballClickTimeout));
+    if (myBallHover && myCustomCursor && CustomCursorsInUse()) {
+        myBallHover = false;
+        PopCursor(CURSOR_TOP);
+        MouseMoveTo(myPosition);
+    }
+    return true;
+}
+
+void CMouseController::RightClickAt(const CVector2<int>& position)
+{
+    if (myPhysicsTask) myPhysicsTask->EraseAt(ToPhysics(position));
+}
+
+void CMouseController::DressBody(b2Body* body, const CRecognizedShape& shape,
+                                 const std::vector<CVector2<float> >& detailedPoints)
+{
+    CQuilloGraphicsBridge* bridge = GetBridge(body);
+    if (!bridge) return;
+    // The picture was drawn at the body's first angle.
+    bridge->SetInitialAngle(0, body->GetAngle());
+    CQuilloDrawingData* drawing =
+        new CQuilloDrawingData(detailedPoints, GetDrawingColor(), CCamera::GetSingletonPtr()->PhysicsToWorld(shape.centre));
+    drawing->myBrush = myCanvas->GetBrush();
+    drawing->myBrushFile = myCanvas->GetBrushFile();
+    bridge->AddDrawingData(drawing);
+    bridge->UpdateSprites();
+}
+
+void CMouseController::SetDrawingColor(const kest::CColor<unsigned char>& colour)
+{
+    myCanvas->SetColor(colour);
+    if (myCustomCursor && CustomCursorsInUse()) CMouseCursor::GetSingletonPtr()->SetColor(colour);
+}
+
+void CMouseController::UpdateCursor()
+{
+    if (myStrokeInProgress || IsLocked() || CursorType() == CURSOR_HIDDEN || !myPhysicsTask) return;
+    const float radius = Gameplay().quilloBallRadius;
+    const bool hovering = (myPhysicsTask->GetBallPosition() - ToPhysics(Truncated())).LengthSquared() < radius * radius;
+    if (hovering && !myBallHover) {
+        myBallHover = true;
+        if (myCustomCursor && CustomCursorsInUse()) PushCursor(IsKickReady() ? CURSOR_KICK : CURSOR_CANT_KICK);
+    } else if (!hovering && myBallHover) {
+        myBallHover = false;
+        PopCursor(CURSOR_TOP);
+    }
+}
+
+void CMouseController::Update()
+{
+    const bool customCursor = myCustomCursor && CustomCursorsInUse();
+    if (customCursor && !myStrokeInProgress) MouseMoveTo(myPosition);
+    if (!myKickBar) return;
+    myKickBar->Update();
+    if (!myKickBar->IsDone()) return;
+    // The bar is done: the hover cursor is chosen anew.
+    myKickBar.reset();
+    if (!myBallHover || !customCursor) return;
+    myBallHover = false;
+    if (CursorType() == CURSOR_CANT_KICK)
+        PopCursor(CURSOR_CANT_KICK);
+    else
+        PopCursor(CURSOR_TOP);
+    MouseMoveTo(myPosition);
+}
+
+} // namespace quillo

@@ -1,0 +1,154 @@
+#include "quillo_full/play/stroke/mousepath.h"
+
+#include "quillo_full/world/tests/worldtesting.h"
+#include "kest/utils/xml/xmlserialize.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+
+using quillo::CMousePath;
+
+namespace {
+
+const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
+
+typedef std::vector<CVector2<float> > Points;
+
+CMousePath Path(const Points& points)
+{
+    CMousePath path;
+    for (const CVector2<float>& p : points) path.AddPoint(p);
+    return path;
+}
+
+} // namespace
+
+TEST(MousePath, StartsAndClearsToExtremesThatTheFirstPointReplaces)
+{
+    const float big = std::numeric_limits<float>::max();
+    CMousePath path = Path({{10.9f, -0.9f}});
+    EXPECT_EQ(CVector2<float>(10, 0), path.PathPoints[0]);  // truncated toward zero
+    for (const CVector2<float>& p : {path.PLeft, path.PRight, path.PTop, path.PBottom, path.RectMin, path.RectMax})
+        EXPECT_EQ(CVector2<float>(10, 0), p);
+    path.Clear();
+    EXPECT_TRUE(path.IsEmpty());
+    EXPECT_EQ(CVector2<float>(big, 0), path.PLeft);
+    EXPECT_EQ(CVector2<float>(-big, 0), path.PRight);
+    EXPECT_EQ(CVector2<float>(0, big), path.PTop);
+    EXPECT_EQ(CVector2<float>(0, -big), path.PBottom);
+    EXPECT_EQ(CVector2<float>(big, big), path.RectMin);
+    EXPECT_EQ(CVector2<float>(-big, -big), path.RectMax);
+    EXPECT_EQ(nullptr, path.myRopeAnchor);
+}
+
+// With the default options (3, 0.15, 9, 4.5), both lists side by side.
+TEST(MousePath, DetailAndSimplificationFilters)
+{
+    struct Case
+    {
+        const char* what;
+        Points points;
+        Points detailed;
+        Points simplified;
+    };
+    const Case cases[] = {
+        {"the first two points always enter, even equal", {{5, 5}, {5, 5}}, {{5, 5}, {5, 5}}, {{5, 5}, {5, 5}}},
+        {"a straight slow stroke moves its last point",
+         {{0, 0}, {3, 0}, {6, 0}, {9, 0}, {12, 0}},
+         {{0, 0}, {12, 0}},
+         {{0, 0}, {9, 0}}},
+        {"a step of exactly the plot distance is not taken (d2 = 9 against 9)",
+         {{0, 0}, {10, 0}, {13, 0}},
+         {{0, 0}, {13, 0}},
+         {{0, 0}, {10, 0}}},
+        {"a bend leaves a point behind in the detailed list only",
+         {{0, 0}, {10, 0}, {12, 2}},
+         {{0, 0}, {10, 0}, {12, 2}},
+         {{0, 0}, {10, 0}}},
+        {"a sharp bend leaves a point in both",
+         {{0, 0}, {20, 0}, {20, 20}},
+         {{0, 0}, {20, 0}, {20, 20}},
+         {{0, 0}, {20, 0}, {20, 20}}},
+    };
+    for (const Case& c : cases) {
+        const CMousePath path = Path(c.points);
+        EXPECT_EQ(c.detailed, path.PathPoints) << c.what;
+        EXPECT_EQ(c.simplified, path.SimplifiedPathPoints) << c.what;
+    }
+}
+
+TEST(MousePath, ADeviationEqualToTheLimitReplacesAndALongStepLowersTheLimit)
+{
+    quillo::GameplayOptions& options = quillo_test::Gameplay();
+    const quillo::GameplayOptions saved = options;
+    // Deviation of (10, 1) from (0, 0)-(20, 0) is 1: with the limit 1 it
+    // replaces, just below it is appended.
+    options.highDetailPixelChange = 1;
+    EXPECT_EQ(2u, Path({{0, 0}, {10, 1}, {20, 0}}).PathPoints.size());
+    options.highDetailPixelChange = 0.99f;
+    EXPECT_EQ(3u, Path({{0, 0}, {10, 1}, {20, 0}}).PathPoints.size());
+    options = saved;
+
+    // Deviation 4 of the middle point: a short step (d2 = 104) keeps the
+    // limit 4.02 and replaces; a step of 60 (d2 = 904 > 810) lowers it to
+    // 4.02 * (810 / 904 + 9) / 10 = 3.98 and the point is kept.
+    options.lowDetailPixelChange = 4.02f;
+    EXPECT_EQ(2u, Path({{0, 0}, {10, 2}, {20, 0}}).SimplifiedPathPoints.size());
+    EXPECT_EQ(3u, Path({{0, 0}, {30, 2}, {60, 0}}).SimplifiedPathPoints.size());
+    options = saved;
+}
+
+TEST(MousePath, DroppedPointsStillMoveTheExtremesAndTiesKeepTheirOrder)
+{
+    // Of equal x PLeft keeps the earlier, PRight takes the later; of equal
+    // y PTop the earlier, PBottom the later.
+    const CMousePath path = Path({{1, 5}, {5, 5}, {6, 5}, {1, 9}, {9, 2}, {9, 9}, {3, 2}});
+    EXPECT_EQ(CVector2<float>(1, 5), path.PLeft);
+    EXPECT_EQ(CVector2<float>(9, 9), path.PRight);
+    EXPECT_EQ(CVector2<float>(9, 2), path.PTop);
+    EXPECT_EQ(CVector2<float>(9, 9), path.PBottom);
+    EXPECT_EQ(CVector2<float>(1, 2), path.RectMin);
+    EXPECT_EQ(CVector2<float>(9, 9), path.RectMax);
+
+    const CMousePath dropped = Path({{0, 0}, {10, 0}, {11, 1}});
+    EXPECT_EQ(2u, dropped.PathPoints.size());
+    EXPECT_EQ(CVector2<float>(11, 1), dropped.RectMax);
+    EXPECT_EQ(CVector2<float>(11, 1), dropped.PBottom);
+}
+
+TEST(MousePath, XmlFormRoundTripsAndSkipsPiecesWithoutTwoParts)
+{
+    CMousePath path = Path({{10, 20}, {15, 22}, {40, 60}});
+    kest::CXmlNode* node = kest::XmlValueToNode(path, "MousePath");
+    ASSERT_EQ(8, node->GetChildCount());
+    const char* names[] = {"RectMin", "RectMax", "PLeft", "PRight", "PTop", "PBottom", "PathPoints",
+                           "SimplifiedPathPoints"};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(names[i], node->GetChild(i)->GetName());
+    EXPECT_EQ("10,20;15,22;40,60;", kest::XmlFindChild(node->GetChild(6), "PData")->GetContent());
+    EXPECT_EQ("10,20;15,22;40,60;", kest::XmlFindChild(node->GetChild(7), "PData")->GetContent());
+
+    CMousePath read;
+    read.Clear();
+    kest::XmlNodeToValue(node, read);
+    kest::CXmlNode::FreeNode(node);
+    EXPECT_EQ(path.PathPoints, read.PathPoints);
+    EXPECT_EQ(path.SimplifiedPathPoints, read.SimplifiedPathPoints);
+    EXPECT_EQ(path.RectMin, read.RectMin);
+    EXPECT_EQ(path.PBottom, read.PBottom);
+
+    Points points;
+    CMousePath::TextToPoints("1,2;3;4.5,5;;x", points);
+    EXPECT_EQ((Points{{1, 2}, {4.5f, 5}}), points);
+    EXPECT_EQ("", CMousePath::PointsToText({}));
+
+    // Through a file, with the root name the callers pass.
+    ASSERT_TRUE(kest::XmlValueToFile(path, "mouse_path_1.xml", "MousePath"));
+    CMousePath fromFile;
+    ASSERT_TRUE(kest::XmlFileToValue(fromFile, "mouse_path_1.xml"));
+    EXPECT_EQ(path.PathPoints, fromFile.PathPoints);
+    std::ifstream in("mouse_path_1.xml");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("<MousePath"));
+}
