@@ -219,22 +219,21 @@ std::vector<bool> CheckMassUpdates(const std::vector<const b2FixtureDef*>& fixtu
 }
 
 namespace {
-constexpr float DAMPING_STEP = 0.016f;
 constexpr float FULL_DAMPING = 1e6f;
 } // namespace
 
-float DampingToCoefficient(float factor)
+float DampingToCoefficient(float factor, float step)
 {
     if (!(factor > 0)) return 0;
     if (factor >= 1) return FULL_DAMPING;
-    return std::min(FULL_DAMPING, factor / ((1 - factor) * DAMPING_STEP));
+    return std::min(FULL_DAMPING, factor / ((1 - factor) * step));
 }
 
-float DampingFromCoefficient(float coefficient)
+float DampingFromCoefficient(float coefficient, float step)
 {
     if (!(coefficient > 0)) return 0;
     if (coefficient >= FULL_DAMPING) return 1;
-    return coefficient * DAMPING_STEP / (1 + coefficient * DAMPING_STEP);
+    return coefficient * step / (1 + coefficient * step);
 }
 
 } // namespace physics

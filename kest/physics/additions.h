@@ -159,13 +159,14 @@ private:
     BrokenHandler myBrokenHandler;
 };
 
-// Damping: the game keeps a factor d per step (0..1), Box2D a coefficient c
-// that slows a velocity by 1 / (1 + h c). c = d / ((1 - d) 0.016); d is
+// Damping: the game keeps a factor d, the share of velocity lost per step
+// (0..1), Box2D a coefficient c that slows a velocity by 1 / (1 + h c) per
+// step of h seconds. c = d / ((1 - d) h), h being the world's step; d is
 // clamped to 0..1 first (not a number counts as 0) and 1 gives a coefficient
 // so large that nothing moves.
-float DampingToCoefficient(float factor);
+float DampingToCoefficient(float factor, float step);
 // The factor back from a coefficient (the inverse of the above).
-float DampingFromCoefficient(float coefficient);
+float DampingFromCoefficient(float coefficient, float step);
 
 // Whether adding the fixture definitions one by one to a body of this type
 // keeps Box2D's mass update sound: a dynamic body whose rotational inertia

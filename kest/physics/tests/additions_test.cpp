@@ -202,11 +202,14 @@ TEST(PhysicsAdditions, MassCheckSkipsAShapeThatWouldLeaveNoInertia)
 // out-of-range and non-numbers are clamped, full damping stops a body.
 TEST(Damping, FactorAndCoefficientRoundTrip)
 {
+    const float h = 0.017f;
     for (float d : {0.0f, 0.05f, 0.5f, 0.9f, 0.999f})
-        EXPECT_NEAR(d, DampingFromCoefficient(DampingToCoefficient(d)), 1e-4f) << d;
-    EXPECT_FLOAT_EQ(62.5f, DampingToCoefficient(0.5f));
-    EXPECT_EQ(0.0f, DampingToCoefficient(-3.0f));
-    EXPECT_EQ(0.0f, DampingToCoefficient(std::nanf("")));
-    EXPECT_EQ(1.0f, DampingFromCoefficient(DampingToCoefficient(7.0f)));
-    EXPECT_GT(DampingToCoefficient(1.0f) * 0.017f, 1000.0f);
+        EXPECT_NEAR(d, DampingFromCoefficient(DampingToCoefficient(d, h), h), 1e-4f) << d;
+    EXPECT_FLOAT_EQ(62.5f, DampingToCoefficient(0.5f, 0.016f));
+    // One step of h keeps 1 - d of the velocity.
+    EXPECT_NEAR(0.8f, 1 / (1 + h * DampingToCoefficient(0.2f, h)), 1e-5f);
+    EXPECT_EQ(0.0f, DampingToCoefficient(-3.0f, h));
+    EXPECT_EQ(0.0f, DampingToCoefficient(std::nanf(""), h));
+    EXPECT_EQ(1.0f, DampingFromCoefficient(DampingToCoefficient(7.0f, h), h));
+    EXPECT_GT(DampingToCoefficient(1.0f, h) * h, 1000.0f);
 }

@@ -209,9 +209,9 @@ public:
         if (!body) return "Error - Couldn't find body with id: " + id;
         const float v = static_cast<float>(value);
         if (property == "linearDamping")
-            body->SetLinearDamping(kest::physics::DampingToCoefficient(1.0f - v));
+            body->SetLinearDamping(kest::physics::DampingToCoefficient(v, CPhysicsTask::STEP_SECONDS));
         else if (property == "angularDamping")
-            body->SetAngularDamping(kest::physics::DampingToCoefficient(1.0f - v));
+            body->SetAngularDamping(kest::physics::DampingToCoefficient(v, CPhysicsTask::STEP_SECONDS));
         else if (property == "angularVelocity")
             body->SetAngularVelocity(v);
         else if (property == "linearVelocity")

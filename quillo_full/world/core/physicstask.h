@@ -57,6 +57,9 @@ class CPhysicsTask
 public:
     class CPhysicsTaskImpl;
 
+    // The fixed step of the world, in seconds.
+    static constexpr float STEP_SECONDS = 0.017f;
+
     CPhysicsTask();
     ~CPhysicsTask();
     CPhysicsTask(const CPhysicsTask&) = delete;
@@ -64,7 +67,7 @@ public:
 
     // Empties the level: only the world's ground body is left.
     void Clear();
-    // One fixed step of 0.017 s when dt > 0; dt == 0 only brings the bridges
+    // One fixed step of STEP_SECONDS when dt > 0; dt == 0 only brings the bridges
     // to their bodies.
     void Update(float dt);
 

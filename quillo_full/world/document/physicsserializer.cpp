@@ -6,6 +6,7 @@
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 #include "quillo_full/world/core/bodyfactory.h"
+#include "quillo_full/world/core/physicstask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,9 +254,9 @@ void CPhysicsSerializer::CBodyRecord::Serialize(CXmlSerializeContext& context)
         Mark(context, __LINE__);
         if (myId != 0) context.AddAttribute("id", kest::XmlValueToAttribute(myId));
         context.AddAttribute("linearDamping",
-                             kest::XmlValueToAttribute(kest::physics::DampingFromCoefficient(myBody->GetLinearDamping())));
+                             kest::XmlValueToAttribute(kest::physics::DampingFromCoefficient(myBody->GetLinearDamping(), CPhysicsTask::STEP_SECONDS)));
         context.AddAttribute("angularDamping", kest::XmlValueToAttribute(
-                                                   kest::physics::DampingFromCoefficient(myBody->GetAngularDamping())));
+                                                   kest::physics::DampingFromCoefficient(myBody->GetAngularDamping(), CPhysicsTask::STEP_SECONDS)));
         kest::XmlWriteChild(context, ToVector(myBody->GetPosition()), "Position");
         kest::XmlWriteChild(context, myBody->GetAngle(), "Rotation");
         CShapeList shapes(myBody, nullptr);
@@ -295,8 +296,8 @@ b2Body* CPhysicsSerializer::CBodyRecord::CreateBody(b2World* world)
 {
     if (myBody) return nullptr;
     b2BodyDef def = myBodyDef;
-    def.linearDamping = kest::physics::DampingToCoefficient(myLinearDamping);
-    def.angularDamping = kest::physics::DampingToCoefficient(myAngularDamping);
+    def.linearDamping = kest::physics::DampingToCoefficient(myLinearDamping, CPhysicsTask::STEP_SECONDS);
+    def.angularDamping = kest::physics::DampingToCoefficient(myAngularDamping, CPhysicsTask::STEP_SECONDS);
     b2Body* body = CreateCheckedBody(world, def, myShapes, "CPhysicsSerializer::CreateBody()");
     // The body's user data can only hold the game's own bridge.
     CQuilloGraphicsBridge* bridge = dynamic_cast<CQuilloGraphicsBridge*>(myBridge);

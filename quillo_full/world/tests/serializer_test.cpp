@@ -3,6 +3,7 @@
 #include "worldimpltesting.h"
 
 #include "kest/physics/additions.h"
+#include "quillo_full/world/core/physicstask.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/world/document/physicsserializer.h"
@@ -78,7 +79,7 @@ TEST_F(SerializerTest, WorldWrittenAndReadBack)
 {
     b2Body* box = Box(CVector2<float>(3, -2), CVector2<float>(2, 1), false, "crate");
     box->SetTransform(box->GetPosition(), 0.75f);
-    box->SetLinearDamping(kest::physics::DampingToCoefficient(0.25f));
+    box->SetLinearDamping(kest::physics::DampingToCoefficient(0.25f, quillo::CPhysicsTask::STEP_SECONDS));
     b2Body* ball = Box(CVector2<float>(-4, 1), CVector2<float>(1, 1), true, "ledge");
     (void)ball;
     b2BodyDef bare;
@@ -117,7 +118,7 @@ TEST_F(SerializerTest, WorldWrittenAndReadBack)
     EXPECT_EQ(b2_staticBody, ledge->GetType());
     EXPECT_NEAR(3, crate->GetPosition().x, 1e-4);
     EXPECT_NEAR(0.75f, crate->GetAngle(), 1e-4);
-    EXPECT_NEAR(0.25f, kest::physics::DampingFromCoefficient(crate->GetLinearDamping()), 1e-4);
+    EXPECT_NEAR(0.25f, kest::physics::DampingFromCoefficient(crate->GetLinearDamping(), quillo::CPhysicsTask::STEP_SECONDS), 1e-4);
     EXPECT_NEAR(2.0f, crate->GetMass(), 1e-3) << "the 2 x 1 box keeps its size and density";
     EXPECT_EQ(crate, GetBridge(crate)->GetBody());
     EXPECT_NEAR(0.75f, GetBridge(crate)->GetBodyAngle(), 1e-4) << "the bridge stands at its body at once";

@@ -8,6 +8,7 @@
 
 #include "kest/application/application.h"
 #include "kest/physics/additions.h"
+#include "quillo_full/world/core/physicstask.h"
 #include "kest/utils/console/console.h"
 #include "quillo_full/look/background/levelbackground.h"
 #include "quillo_full/base/camera/cameraanimation.h"
@@ -248,13 +249,18 @@ TEST_F(CommandsTest, TimersRunOnTheLevelClock)
 
 TEST_F(CommandsTest, PhysicsCommandsChangeTheWorld)
 {
-    // Dampings are factors per step, kept to 0..1.
+    // Dampings are the share of velocity lost per world step, as level files
+    // give them, kept to 0..1: 0.2 keeps 8 of 10 after one step, 0 all of it.
+    const float h = quillo::CPhysicsTask::STEP_SECONDS;
     EXPECT_EQ("", Game("PhysicsSetProperty( box, linearDamping, 0.2 )"));
-    EXPECT_NEAR(0.8f, kest::physics::DampingFromCoefficient(box->GetLinearDamping()), 1e-4);
+    EXPECT_NEAR(8.0f, 10 / (1 + h * box->GetLinearDamping()), 1e-3);
+    EXPECT_NEAR(0.2f, kest::physics::DampingFromCoefficient(box->GetLinearDamping(), h), 1e-4);
     EXPECT_EQ("", Game("PhysicsSetProperty( box, angularDamping, 3 )"));
-    EXPECT_NEAR(0.0f, kest::physics::DampingFromCoefficient(box->GetAngularDamping()), 1e-4);
+    EXPECT_NEAR(1.0f, kest::physics::DampingFromCoefficient(box->GetAngularDamping(), h), 1e-4);
+    EXPECT_EQ("", Game("PhysicsSetProperty( box, linearDamping, 0 )"));
+    EXPECT_EQ(0.0f, box->GetLinearDamping());
     EXPECT_EQ("", Game("PhysicsSetProperty( box, linearDamping, -4 )"));
-    EXPECT_NEAR(1.0f, kest::physics::DampingFromCoefficient(box->GetLinearDamping()), 1e-4);
+    EXPECT_EQ(0.0f, box->GetLinearDamping());
     EXPECT_EQ("", Game("PhysicsSetProperty( box, linearVelocity, 3 )"));
     EXPECT_EQ(b2Vec2(3, 0), box->GetLinearVelocity());
     EXPECT_EQ("", Game("PhysicsSetProperty( box, linearVelocity, 1, -2 )"));

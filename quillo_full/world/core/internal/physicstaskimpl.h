@@ -269,7 +269,7 @@ public:
 
     // --- members, in the order of the level world's data -----------------------
     std::unique_ptr<b2World> myWorld;
-    float myTimeStep = 0.017f;
+    float myTimeStep = CPhysicsTask::STEP_SECONDS;
     int myEventTickMs = 17;
     bool myLevelFinished = false;
     bool myLevelEndByScript = false;
