@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 namespace quillo {
 
@@ -51,6 +52,16 @@ bool IsRecordingStrokeFile(const std::string& path)
         return false;
     const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - 4);
     return number.find_first_not_of("0123456789") == std::string::npos;
+}
+
+unsigned StrokePreviewDuration(std::uint32_t due, std::uint32_t frame)
+{
+    if (due <= frame) return 0;
+    // In double: a frame count far ahead would not fit an unsigned in ms.
+    const double ms = static_cast<double>(due - frame) * 16.666666f;
+    return ms < static_cast<double>(std::numeric_limits<unsigned>::max())
+               ? static_cast<unsigned>(ms)
+               : std::numeric_limits<unsigned>::max();
 }
 
 std::string GetSolutionSealKey()
@@ -149,7 +160,7 @@ void CPlaybackPlayer::StartPreview()
     }
     myPreviewing = true;
     if (!next.mousePath) return;
-    const unsigned duration = static_cast<unsigned>((next.time - myFrame) * 16.666666f);
+    const unsigned duration = StrokePreviewDuration(next.time, myFrame);
     const CVector2<float> min = next.mousePath->GetRectMin(), max = next.mousePath->GetRectMax();
     const CVector2<int> centre(static_cast<int>(min.x + (max.x - min.x) * 0.5f),
                                static_cast<int>(min.y + (max.y - min.y) * 0.5f));

@@ -67,6 +67,10 @@ private:
     std::unique_ptr<CQuilloDrawingData> myPreviewDrawing;
 };
 
+// How long the preview of a stroke due at frame due draws, from frame on, in
+// ms (16.666666 a frame); a stroke already due previews at once (0).
+unsigned StrokePreviewDuration(std::uint32_t due, std::uint32_t frame);
+
 // The level text a solution embeds: an "xml" level's lines trimmed and
 // joined, a "png" level's text chunk; empty for anything else.
 std::string ReadLevelText(const std::string& levelFile);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 using namespace quillo;
 using kest_test::ReadLines;
@@ -237,6 +238,32 @@ TEST(SolutionSeal, ChecksAndFailures)
     // The empty text leaves three pieces: it never checks.
     EXPECT_EQ(VerifySolutionChecksum(MakeSolutionChecksum("", key), key), "");
     EXPECT_EQ(VerifySolutionChecksum("zz", key), "");
+}
+
+TEST(StrokePreview, DurationAndSmallStrokes)
+{
+    // 50 frames ahead: 833 ms; due now or already past (a stroke at frame 0):
+    // at once.
+    EXPECT_EQ(StrokePreviewDuration(60, 10), 833u);
+    EXPECT_EQ(StrokePreviewDuration(10, 10), 0u);
+    EXPECT_EQ(StrokePreviewDuration(0, 5), 0u);
+    EXPECT_EQ(StrokePreviewDuration(4000000000u, 0), std::numeric_limits<unsigned>::max());
+
+    // A stroke 20 x 25 pixels gets no preview: the threshold moves 1000 frames
+    // on and the stroke shows up only when due.
+    CPlaybackPlayer player;
+    CPlaybackAction action;
+    action.time = 3;
+    action.action = CPlaybackAction::STROKE;
+    action.mousePath.reset(new CMousePath);
+    action.mousePath->AddPoint(CVector2<float>(100, 100));
+    action.mousePath->AddPoint(CVector2<float>(120, 125));
+    player.AddAction(std::move(action));
+    player.Tick();
+    EXPECT_FALSE(player.IsPreviewing());
+    player.Tick();
+    EXPECT_FALSE(player.IsPreviewing());
+    EXPECT_EQ(player.GetActions().size(), 1u);
 }
 
 TEST_F(PlaybackTest, ActionsAreTakenOutAtTheirFrame)
