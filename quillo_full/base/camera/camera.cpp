@@ -1,5 +1,6 @@
 #include "quillo_full/base/camera/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quillo {
@@ -8,7 +9,15 @@ const CVector2<float> ScreenCentre(1024.0f * 0.5f, 768.0f * 0.5f);
 
 namespace {
 
-inline float Trunc(float value) { return std::trunc(value); }
+// Truncated to whole pixels. Not a number or infinity gives 0 and what is
+// beyond any screen is held at a billion either way, so the conversion (and
+// adding an origin after it) stays defined.
+inline int TruncToPixels(float value)
+{
+    if (!std::isfinite(value)) return 0;
+    const float limit = 1e9f;
+    return static_cast<int>(std::trunc(std::max(-limit, std::min(limit, value))));
+}
 
 } // namespace
 
@@ -35,8 +44,8 @@ void CCamera::CCameraTransformer::Transform(kest::CRect<float>& resultRect, floa
 CVector2<int> CCamera::CCameraTransformer::TransformPoint(const CVector2<int>& point)
 {
     const CVector2<float> world = CCamera::GetSingletonPtr()->ScreenToWorld(point);
-    return CVector2<int>(static_cast<int>(Trunc(world.x + 0.5f)),
-                         static_cast<int>(Trunc(world.y + 0.5f)));
+    return CVector2<int>(TruncToPixels(world.x + 0.5f),
+                         TruncToPixels(world.y + 0.5f));
 }
 
 //-----------------------------------------------------------------------------
@@ -58,8 +67,8 @@ CCamera::~CCamera()
 CVector2<int> CCamera::PhysicsToWorld(const CVector2<float>& physics) const
 {
     return CVector2<int>(
-        static_cast<int>(Trunc(myPixelsPerUnit.x * physics.x)) + static_cast<int>(Trunc(myPhysicsOrigin.x)),
-        static_cast<int>(Trunc(myPixelsPerUnit.y * physics.y)) + static_cast<int>(Trunc(myPhysicsOrigin.y)));
+        TruncToPixels(myPixelsPerUnit.x * physics.x) + TruncToPixels(myPhysicsOrigin.x),
+        TruncToPixels(myPixelsPerUnit.y * physics.y) + TruncToPixels(myPhysicsOrigin.y));
 }
 
 CVector2<float> CCamera::WorldToPhysics(const CVector2<int>& world) const
@@ -70,8 +79,8 @@ CVector2<float> CCamera::WorldToPhysics(const CVector2<int>& world) const
 
 CVector2<int> CCamera::ScaleToPixels(const CVector2<float>& size) const
 {
-    return CVector2<int>(static_cast<int>(Trunc(size.x * myPixelsPerUnit.x + 0.5f)),
-                         static_cast<int>(Trunc(size.y * myPixelsPerUnit.y + 0.5f)));
+    return CVector2<int>(TruncToPixels(size.x * myPixelsPerUnit.x + 0.5f),
+                         TruncToPixels(size.y * myPixelsPerUnit.y + 0.5f));
 }
 
 void CCamera::SetAngle(float angle)

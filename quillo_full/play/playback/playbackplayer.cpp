@@ -194,12 +194,17 @@ void CPlaybackPlayer::ExecuteAction(CPlaybackAction& action)
             controller->OnMouseButtonUp(button);
             break;
         }
-        case CPlaybackAction::STROKE: {
+        case CPlaybackAction::STROKE:
+            // A stroke without points has no place to be drawn at.
+            if (!action.mousePath || action.mousePath->GetPathPoints().empty()) {
+                kest::CLog::GetSingletonPtr()->Warning()
+                    << "CPlaybackPlayer::ExecuteAction() - stroke action without a stroke at frame "
+                    << action.time << " skipped" << std::endl;
+                break;
+            }
             if (action.color.a != 0) controller->SetDrawingColor(action.color);
-            CMousePath none;
-            controller->ProcessMousePath(action.mousePath ? *action.mousePath : none, myPreviewSprite);
+            controller->ProcessMousePath(*action.mousePath, myPreviewSprite);
             break;
-        }
         case CPlaybackAction::NEXT_LEVEL:
             ExecuteCommand("Game::LoadNextLevel()");
             break;

@@ -180,11 +180,16 @@ void CPlaybackPlayer::LoadSolution(const std::string& path)
             if (node->GetName() != "PlaybackData") continue;
             CPlaybackAction action;
             unsigned int time = 0;
-            kest::XmlReadAttribute(node, "time", time);
+            const bool timed = kest::XmlReadAttribute(node, "time", time);
             action.time = time;
             int type = 0;
             kest::XmlReadAttribute(node, "action", type);
             action.action = type;
+            if (!timed && type == CPlaybackAction::STROKE) {
+                kest::CLog::GetSingletonPtr()->Warning()
+                    << "CPlaybackPlayer::LoadSolution() - stroke action without a time skipped" << std::endl;
+                continue;
+            }
             if (const kest::CXmlNode* position = kest::XmlFindChild(node, "Position")) {
                 kest::XmlReadAttribute(position, "x", action.position.x);
                 kest::XmlReadAttribute(position, "y", action.position.y);

@@ -61,6 +61,9 @@ TEST_F(CameraTest, PhysicsAndWorldPixels)
         {-0.01f, 0.99f, 512, 615},  // each product is truncated before the origin is added
         {0.0f, 0.0f, 512, 584},
         {-1.5f, -2.0f, 464, 520},
+        // Not finite: the neutral 0 before the origin; far off held, not wrapped.
+        {-INFINITY, NAN, 512, 584},
+        {1e30f, -1e30f, 1000000512, -999999416},
     };
     for (const auto& c : toWorld)
     {

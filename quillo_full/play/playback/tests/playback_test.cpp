@@ -240,6 +240,19 @@ TEST(SolutionSeal, ChecksAndFailures)
     EXPECT_EQ(VerifySolutionChecksum("zz", key), "");
 }
 
+TEST_F(PlaybackTest, AStrokeWithoutATimeIsNotRead)
+{
+    const std::string file = theHome->GetPath() + "/untimed.xml";
+    WriteText(file, "<Playback version=\"1.2.0\">\n<Level>level.xml</Level>\n"
+                    "<PlaybackData action=\"2\"><MousePath/></PlaybackData>\n"
+                    "<PlaybackData action=\"4\" time=\"7\"/>\n</Playback>\n");
+    CPlaybackPlayer player;
+    player.LoadFile(file);
+    ASSERT_EQ(player.GetActions().size(), 1u);
+    EXPECT_EQ(player.GetActions()[0].time, 7u);
+    EXPECT_TRUE(myLog.Has("CPlaybackPlayer::LoadSolution() - stroke action without a time skipped"));
+}
+
 TEST(StrokePreview, DurationAndSmallStrokes)
 {
     // 50 frames ahead: 833 ms; due now or already past (a stroke at frame 0):

@@ -9,6 +9,7 @@
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include "kest/testing/files.h"
+#include "kest/testing/logcapture.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,31 @@ TEST_F(ReplayTest, ASolutionReplaysTheSamePlay)
     EXPECT_NEAR(recorded.ball.x, replayed.ball.x, 0.01f);
     EXPECT_NEAR(recorded.ball.y, replayed.ball.y, 0.01f);
     EXPECT_EQ(recorded.collected, replayed.collected);
+}
+
+// A stroke action without its stroke (a hand-made file) is skipped with a
+// line and never reaches the camera's conversions with an empty stroke.
+TEST_F(ReplayTest, AStrokeWithoutItsStrokeIsSkipped)
+{
+    kest_test::CLogCapture log;
+    BuildLevel(*myTask);
+    CMouseController replaying;
+    replaying.SetPhysicsTask(myTask.get());
+    quillo::CPlaybackPlayer player;
+    for (bool empty : {false, true}) {
+        quillo::CPlaybackAction action;
+        action.time = 1;
+        action.action = quillo::CPlaybackAction::STROKE;
+        if (empty) action.mousePath.reset(new quillo::CMousePath);
+        player.AddAction(std::move(action));
+    }
+    player.SetMouseController(&replaying);
+    const int before = BodyCount();
+    player.Tick();
+    EXPECT_TRUE(player.GetActions().empty());
+    EXPECT_EQ(BodyCount(), before);
+    EXPECT_TRUE(log.Has("CPlaybackPlayer::ExecuteAction() - stroke action without a stroke at frame 1 skipped"));
+    replaying.SetPhysicsTask(nullptr);
 }
 
 } // namespace
