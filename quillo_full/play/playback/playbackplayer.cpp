@@ -141,7 +141,7 @@ void CPlaybackPlayer::Tick()
     StartPreview();
     while (!myActions.empty() && myActions.front().time <= myFrame) {
         CPlaybackAction action = std::move(myActions.front());
-        myActions.erase(myActions.begin());
+        myActions.pop_front();
         ExecuteAction(action);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "kest/gfx/sprites/sprite.h"
 
+#include <deque>
 #include <vector>
 
 namespace quillo {
@@ -43,7 +44,7 @@ public:
     void SetLevelText(const std::string& text) { myLevelText = text; }
     const std::string& GetLevelText() const { return myLevelText; }
     const std::string& GetLevelFileName() const { return myLevelFileName; }
-    const std::vector<CPlaybackAction>& GetActions() const { return myActions; }
+    const std::deque<CPlaybackAction>& GetActions() const { return myActions; }
     void AddAction(CPlaybackAction action);
     bool IsSealIntact() const { return mySealIntact; }
 
@@ -55,7 +56,8 @@ private:
     void StartPreview();
     void ExecuteAction(CPlaybackAction& action);
 
-    std::vector<CPlaybackAction> myActions;
+    // A deque: replay takes actions from the front, one at a time.
+    std::deque<CPlaybackAction> myActions;
     std::string myLevelFileName;
     std::unique_ptr<CLevelStats> myLevelStats;
     std::string myLevelText;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <limits>
 
@@ -96,7 +97,7 @@ TEST_F(PlaybackTest, RecordingsReadBackSortedAndOnlyOurStrokeFiles)
     CPlaybackPlayer player;
     player.LoadFile(path);
     EXPECT_EQ(player.GetLevelFileName(), myLevel);
-    const std::vector<CPlaybackAction>& actions = player.GetActions();
+    const std::deque<CPlaybackAction>& actions = player.GetActions();
     // The short line ends the reading; frames in order, the same frame in
     // recorded order.
     ASSERT_EQ(actions.size(), 6u);
@@ -295,6 +296,29 @@ TEST_F(PlaybackTest, ActionsAreTakenOutAtTheirFrame)
     // Without a controller they are dropped all the same.
     player.Tick();
     EXPECT_TRUE(player.GetActions().empty());
+}
+
+// A long solution replays in time in step with its actions: 160,000 actions
+// due in one frame took seconds each frame when each left from the front of
+// an array.
+TEST_F(PlaybackTest, ManyActionsReplayQuickly)
+{
+    const unsigned count = 160000;
+    CPlaybackPlayer player;
+    for (unsigned i = 0; i < count; ++i) {
+        CPlaybackAction action;
+        action.time = 1 + i / 80000;
+        action.action = CPlaybackAction::RIGHT_CLICK;
+        player.AddAction(std::move(action));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    player.Tick();
+    EXPECT_EQ(player.GetActions().size(), count / 2);
+    player.Tick();
+    EXPECT_TRUE(player.GetActions().empty());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Generous: well under a tenth of that in the sanitizer build.
+    EXPECT_LT(seconds, 5.0);
 }
 
 } // namespace
