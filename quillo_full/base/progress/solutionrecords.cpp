@@ -11,6 +11,9 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quillo {
 
 const char* const SOLUTION_FILE_VERSION = "1.2.0";
@@ -110,6 +113,25 @@ std::string VersionOf(const std::string& playbackLine)
     return "1.0.0";
 }
 
+// A solution is saved as "<level name> - <time><n>.xml" through a temporary
+// of that name plus ".tmp" (kest::WriteFileAtomically); a save killed midway
+// leaves it, and the next save picks a new name, so it would stay for good.
+// Only such names, as regular files, are removed: nothing else of the
+// player's.
+void RemoveStaleSolutionTemporaries(const std::string& folder)
+{
+    kest::CDirectoryListing listing;
+    listing.ReadFiles(folder + "/* - *.xml.tmp");
+    for (const std::string& name : listing.GetNames()) {
+        const std::string path = folder + "/" + name;
+        struct stat status;
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0)
+            kest::CLog::GetSingletonPtr()->Debug()
+                << "LoadSolutionsFromFolder() - removed the temporary of a broken-off save: " << path << std::endl;
+    }
+}
+
 } // namespace
 
 bool HasAllSolutionKinds(const std::string& levelFile, const CSolutionManager& manager)
@@ -160,6 +182,7 @@ CLevelStats MakeSolutionRecord(const CLevelStats& stats, const std::string& file
 
 void LoadSolutionsFromFolder(const std::string& folder, CSolutionManager& manager)
 {
+    RemoveStaleSolutionTemporaries(folder);
     kest::CDirectoryListing listing;
     listing.ReadFiles(folder + "/*.xml");
     for (const std::string& name : listing.GetNames()) LoadSolutionStats(folder + "/" + name, manager);

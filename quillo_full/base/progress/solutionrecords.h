@@ -33,7 +33,9 @@ std::pair<std::string, std::string> GetMapFlagFiles(const std::string& levelFile
 // the file, and the version that file carries, as a later scan reads it.
 CLevelStats MakeSolutionRecord(const CLevelStats& stats, const std::string& file);
 
-// LoadSolutionStats for every folder/*.xml, in name order.
+// LoadSolutionStats for every folder/*.xml, in name order. First the
+// temporaries that killed saves of solutions left there are removed (only
+// files named as those are).
 void LoadSolutionsFromFolder(const std::string& folder, CSolutionManager& manager);
 // Reads the head of one solution file (root tag, "Level", "LevelStats") and
 // adds its record under the level it names, unless the manager lists it

@@ -2,6 +2,7 @@
 
 #include "kest/platform/triangulation/triangulation.h"
 #include "quillo_full/look/background/levelbackground.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
 #include "quillo_full/base/camera/camera.h"
 
 #include <box2d/b2_distance.h>
@@ -200,6 +201,8 @@ void CPhysicsTask::CPhysicsTaskImpl::MakeWorld()
 void CPhysicsTask::CPhysicsTaskImpl::Clear()
 {
     if (myHitSounds) myHitSounds->Clear();
+    // A drawer still drawing the old level's pictures finishes now.
+    StopAllSlowDrawers();
     myConstantForces.clear();
     // Pins and wall pins let go of their joints while the world stands.
     myUserPins.reset();

@@ -74,8 +74,8 @@ void WriteLevel(kest::CXmlSerializeContext& context, const CLevelContents& conte
 // is read.
 bool ReadLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents);
 
-// The whole level as one drawing: every body's drawing where the body is
-// now, the ball and the stars drawn, stretched to span the 1024 x 768 screen.
+// The whole level as one drawing: the background's strokes, every body's
+// drawing where the body is now, the ball and the stars drawn, stretched to span the 1024 x 768 screen.
 kest::CSmartPtr<CQuilloDrawingData> DrawLevel(const CLevelContents& contents);
 
 } // namespace quillo

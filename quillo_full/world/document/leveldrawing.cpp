@@ -2,6 +2,7 @@
 // images), and drawings read from files.
 #include "quillo_full/world/document/leveldocument.h"
 
+#include "quillo_full/look/background/levelbackground.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 #include "quillo_full/world/core/physicstask.h"
@@ -47,6 +48,9 @@ kest::CSmartPtr<CQuilloDrawingData> DrawLevel(const CLevelContents& contents)
     LoadDrawingCollection(star, "data/gfx/drawing_thestar.xml");
     LoadDrawingCollection(ball, "data/gfx/drawing_theball.xml");
 
+    // The background's strokes first: they lie behind everything.
+    if (contents.background && contents.background->myDrawing)
+        result->AddDrawingData(CloneDrawingData(contents.background->myDrawing.get()));
     if (b2World* world = contents.objects ? contents.objects->GetWorld() : nullptr) {
         for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
             CQuilloGraphicsBridge* bridge = GetBridge(body);

@@ -1,5 +1,6 @@
 #include "worldimpltesting.h"
 
+#include "quillo_full/look/background/levelbackground.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 
 #include <filesystem>
@@ -82,6 +83,26 @@ TEST_F(LevelDrawingTest, StarsShownAreTheUncollectedOnesAndTheScreenIsSpanned)
     // A ball whose sprite shows no image is left out.
     quillo::GetBridge(impl->FindBall())->GetMainSprite()->SetImage(nullptr);
     EXPECT_EQ(Count(), 2 + star.myDrawings.size());
+}
+
+TEST_F(LevelDrawingTest, TheBackgroundsStrokesAreDrawnFirst)
+{
+    quillo::CLevelBackground& background = myTask->GetBackground();
+    if (!background.myDrawing) background.myDrawing.reset(new quillo::CQuilloDrawingDataCollection);
+    const std::vector<CVector2<float> > points = {CVector2<float>(100, 100), CVector2<float>(200, 150)};
+    for (int i = 0; i < 2; ++i)
+        background.myDrawing->AddDrawingData(
+            new quillo::CQuilloDrawingData(points, kest::CColor<unsigned char>(0, 0, 0, 255), CVector2<int>(0, 0)));
+    ASSERT_EQ(background.myDrawing->myDrawings.size(), 2u);
+
+    kest::CSmartPtr<quillo::CQuilloDrawingData> drawing = myTask->GetLevelDrawing();
+    auto* collection = dynamic_cast<quillo::CQuilloDrawingDataCollection*>(drawing.Get());
+    ASSERT_TRUE(collection);
+    ASSERT_EQ(collection->myDrawings.size(), 2u + 2u);
+    EXPECT_EQ(collection->myDrawings[0]->myPoints, points);
+    // A copy: the background keeps its own.
+    EXPECT_NE(collection->myDrawings[0], background.myDrawing->myDrawings[0]);
+    EXPECT_EQ(background.myDrawing->myDrawings.size(), 2u);
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 #include "worldimpltesting.h"
 
 #include "quillo_full/base/progress/levelstats.h"
+#include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/drawing/drawingrenderer.h"
+
+#include "kest/tasks/fakethread.h"
 
 using quillo::CQuilloGraphicsBridge;
 using quillo::GetBridge;
@@ -67,6 +71,25 @@ TEST_F(WorldTest, ClearLeavesOnlyTheGroundBodyAndKeepsTheModes)
     EXPECT_TRUE(myTask->IsEditorMode());
     EXPECT_FALSE(impl->myResetAfterLoad);
     EXPECT_EQ(nullptr, impl->FindBall());
+}
+
+TEST_F(WorldTest, ClearStopsEveryGradualDrawing)
+{
+    const std::vector<CVector2<float> > points = {CVector2<float>(100, 100), CVector2<float>(300, 100)};
+    const kest::CColor<unsigned char> black(0, 0, 0, 255);
+    quillo::CQuilloDrawingData drawing(points, black, CVector2<int>(0, 0));
+    kest::CBrush brush;
+    const kest::CSpritePtr target(quillo::CreateCanvasSprite(points, brush, black, 4, 1.0f));
+    quillo::StartSlowDrawing(&drawing, 3000, target);
+    ASSERT_TRUE(quillo::AreSlowDrawersRunning());
+
+    myTask->Clear();
+    // A stopped drawer leaves when the run deletes it.
+    kest::RunFakeThreads(0);
+    const bool running = quillo::AreSlowDrawersRunning();
+    quillo::StopAllSlowDrawers();
+    kest::RunFakeThreads(0);
+    EXPECT_FALSE(running);
 }
 
 TEST_F(WorldTest, SixtyUpdatesLetAFreeBallFallAndUpdateZeroMovesNothing)

@@ -267,6 +267,30 @@ TEST(SolutionRecordsTest, FolderAddsWhatTheIndexLacksOnce)
     EXPECT_EQ(manager.GetSolutions().size(), 2u);
 }
 
+TEST(SolutionRecordsTest, TheScanRemovesOnlyTheTemporariesOfBrokenOffSaves)
+{
+    kest_test::CTempFolder folder;
+    ASSERT_TRUE(folder.Make());
+    const std::string stale = "Level One - 261216-0644.xml.tmp";
+    const std::string staleAgain = "Level One - 261216-06442.xml.tmp";
+    // The player's own files, a folder and a link of that name stay.
+    const std::vector<std::string> kept = {"Level One - 261216-0644.xml", "notes.tmp", "plain.xml.tmp",
+                                           "Level One - 261216-0644.xml.tmp.bak"};
+    for (const std::string& name : kept) ASSERT_TRUE(kest_test::WriteText(folder.Path(name), "x"));
+    ASSERT_TRUE(kest_test::WriteText(folder.Path(stale), "<Playback version=\"1.2.0\" >\n<Lev"));
+    ASSERT_TRUE(kest_test::WriteText(folder.Path(staleAgain), ""));
+    std::filesystem::create_directory(folder.Path("Sub - 1.xml.tmp"));
+    std::filesystem::create_symlink(folder.Path("notes.tmp"), folder.Path("Link - 1.xml.tmp"));
+
+    CSolutionManager manager;
+    LoadSolutionsFromFolder(folder.GetPath(), manager);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(stale)));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path(staleAgain)));
+    for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(folder.Path(name))) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path("Sub - 1.xml.tmp")));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.Path("Link - 1.xml.tmp")));
+}
+
 // A solution the game saves and the same file found at start by the folder
 // scan give the index one version: the one its root tag carries.
 TEST(SolutionRecordsTest, SavedRecordsCarryTheVersionOfTheirFile)

@@ -34,20 +34,63 @@ struct CDecoded
 
 void LogError(const std::string& line) { kest::CLog::GetSingletonPtr()->Error() << line << std::endl; }
 
+// A picture claiming more pixels than this is refused before it is decoded:
+// a small file may ask for gigabytes.
+const unsigned MAX_PICTURE_SIDE = 4096;
+// Beyond the decoder's own error numbers.
+const unsigned PICTURE_TOO_LARGE = 1000;
+// The decoder's "chunk length too large, chunk broken off at end of file"
+// and "invalid CRC".
+const unsigned BROKEN_CHUNK = 30;
+const unsigned BAD_CRC = 57;
+
+// The text chunks (in file order) up to the end chunk, without the pixels.
+unsigned ReadTexts(lodepng::State& state, const unsigned char* data, std::size_t size)
+{
+    const unsigned char* end = data + size;
+    // lodepng_inspect has checked the signature and the header chunk.
+    const unsigned char* chunk = data + 33;
+    for (;;) {
+        if (end - chunk < 12 || lodepng_chunk_length(chunk) > static_cast<std::size_t>(end - chunk - 12))
+            return BROKEN_CHUNK;
+        if (lodepng_chunk_check_crc(chunk)) return BAD_CRC;
+        if (lodepng_chunk_type_equals(chunk, "IEND")) return 0;
+        if (lodepng_chunk_type_equals(chunk, "tEXt") || lodepng_chunk_type_equals(chunk, "zTXt") ||
+            lodepng_chunk_type_equals(chunk, "iTXt")) {
+            const unsigned error = lodepng_inspect_chunk(&state, chunk - data, data, size);
+            if (error) return error;
+        }
+        chunk = lodepng_chunk_next_const(chunk, end);
+    }
+}
+
 // Every decoder failure, a missing or oversized file included, is one error
-// number on the log; the result is that number (0 on success).
-unsigned Decode(const std::string& path, CDecoded& out)
+// number on the log; the result is that number (0 on success). Without
+// pixels only the header and the text chunks are read.
+unsigned Decode(const std::string& path, CDecoded& out, bool pixels)
 {
     std::string file;
     unsigned error = 78; // the decoder's "failed to open file for reading"
     if (kest::ReadFileLimited(path, file, LEVEL_PICTURE_MAX_BYTES)) {
+        const unsigned char* data = reinterpret_cast<const unsigned char*>(file.data());
         lodepng::State state;
         state.decoder.read_text_chunks = 1;
-        error = lodepng::decode(out.rgba, out.width, out.height, state,
-                                reinterpret_cast<const unsigned char*>(file.data()), file.size());
+        error = lodepng_inspect(&out.width, &out.height, &state, data, file.size());
+        if (!error && (out.width > MAX_PICTURE_SIDE || out.height > MAX_PICTURE_SIDE)) {
+            LogError("error: the picture " + path + " claims " + std::to_string(out.width) + " x " +
+                     std::to_string(out.height) + " pixels, more than a level picture has");
+            return PICTURE_TOO_LARGE;
+        }
+        // The full decode starts from a fresh state.
+        lodepng::State full;
+        full.decoder.read_text_chunks = 1;
+        const LodePNGInfo& info = pixels ? full.info_png : state.info_png;
+        if (!error)
+            error = pixels ? lodepng::decode(out.rgba, out.width, out.height, full, data, file.size())
+                           : ReadTexts(state, data, file.size());
         if (!error) {
-            for (std::size_t i = 0; i < state.info_png.text_num; ++i)
-                out.texts.emplace_back(state.info_png.text_keys[i], state.info_png.text_strings[i]);
+            for (std::size_t i = 0; i < info.text_num; ++i)
+                out.texts.emplace_back(info.text_keys[i], info.text_strings[i]);
         }
     }
     if (error) LogError("error: " + std::to_string(error));
@@ -134,7 +177,7 @@ bool WriteSnapshotPicture(const std::string& path, const CLevelImage& image, int
 std::string ReadLevelFile(const std::string& path)
 {
     CDecoded decoded;
-    const unsigned error = Decode(path, decoded);
+    const unsigned error = Decode(path, decoded, false);
     if (error == DAMAGED_TEXT_CHUNK) return ExtractLevelXml(path);
     if (error) return std::string();
 
@@ -175,7 +218,7 @@ kest::CXmlNode* ParseLevelFile(const std::string& path)
 std::string ReadLevelWebId(const std::string& path)
 {
     CDecoded decoded;
-    if (Decode(path, decoded)) return std::string();
+    if (Decode(path, decoded, false)) return std::string();
     for (const auto& text : decoded.texts)
         if (text.first == "WebId") return text.second;
     return std::string();
@@ -186,7 +229,7 @@ bool WriteLevelWebInfo(const std::string& levelPath, const std::string& webId,
                        const std::string& description)
 {
     CDecoded decoded;
-    if (Decode(levelPath, decoded)) return false;
+    if (Decode(levelPath, decoded, true)) return false;
 
     TextChunks texts;
     for (const auto& text : decoded.texts) {

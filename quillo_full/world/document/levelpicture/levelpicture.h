@@ -2,8 +2,10 @@
 // text chunks carry the level document, its checksum and version texts; the
 // online services later add the level's web information. Only the file side
 // lives here; the level world hands in its document text and its picture.
-// Every read is capped and every write goes through a temporary file, so a
-// broken or hostile picture loads nothing and a failed save loses nothing.
+// Every read is capped (file size, and pictures above 4096 x 4096 pixels are
+// refused before decoding) and every write goes through a temporary file, so
+// a broken or hostile picture loads nothing and a failed save loses nothing.
+// Reading the level text or the web id reads the text chunks only.
 #ifndef QUILLO_WORLD_DOCUMENT_LEVELPICTURE_LEVELPICTURE_H
 #define QUILLO_WORLD_DOCUMENT_LEVELPICTURE_LEVELPICTURE_H
 

@@ -225,4 +225,39 @@ TEST_F(LevelPictureTest, FailedWritesAreReportedAndKeepTheOldFile)
     EXPECT_EQ(Keys(shot), std::vector<std::string>{"LodePNG"});
 }
 
+TEST_F(LevelPictureTest, PicturesClaimingHugeSizesAreRefusedUndecoded)
+{
+    // A few hundred bytes whose header claims 20000 x 20000 pixels: decoding
+    // them once took gigabytes.
+    lodepng::State state;
+    state.encoder.text_compression = 0;
+    lodepng_add_text(&state.info_png, "QuilloLevel", LEVEL.c_str());
+    lodepng_add_text(&state.info_png, "Checksum", kest::HashString(LEVEL, 32).c_str());
+    lodepng_add_text(&state.info_png, "WebId", "abc_12");
+    std::vector<unsigned char> bytes, rgba(4, 255);
+    ASSERT_EQ(lodepng::encode(bytes, rgba, 1, 1, state), 0u);
+    const std::string small(bytes.begin(), bytes.end());
+    // The header's width and height, big-endian, after its type.
+    std::string huge = small;
+    for (std::size_t at : {16u, 20u}) huge.replace(at, 4, std::string("\0\0\x4e\x20", 4));
+    lodepng_chunk_generate_crc(reinterpret_cast<unsigned char*>(&huge[8]));
+    WriteText(myPath, huge);
+    EXPECT_EQ(ReadLevelWebId(myPath), "");
+    EXPECT_EQ(ReadLevelFile(myPath), "");
+    const std::string thumbnail = theHome->GetPath() + "/huge_thumb.png";
+    EXPECT_FALSE(WriteLevelWebInfo(myPath, "x", thumbnail, "", ""));
+    EXPECT_FALSE(kest::FileExists(thumbnail));
+    EXPECT_TRUE(myLog.Has("claims 20000 x 20000 pixels, more than a level picture has"));
+
+    // The texts alone are read: pixel data that does not fit its header does
+    // not hide them.
+    std::string odd = small;
+    const std::size_t data = odd.find("IDAT") + 4;
+    odd[data + 2] = static_cast<char>(odd[data + 2] ^ 0x55);
+    lodepng_chunk_generate_crc(reinterpret_cast<unsigned char*>(&odd[data - 8]));
+    WriteText(myPath, odd);
+    EXPECT_EQ(ReadLevelWebId(myPath), "abc_12");
+    EXPECT_EQ(ReadLevelFile(myPath), LEVEL);
+}
+
 } // namespace
