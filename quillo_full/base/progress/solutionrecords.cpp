@@ -26,6 +26,10 @@ namespace {
 
 // As much as the player reads of a solution before it gives up on it.
 const unsigned long long SOLUTION_MAX_BYTES = 32u << 20;
+// The head (root tag, level name, statistics) comes first and is short; a
+// file shared by someone else need not be, so no more is read.
+const std::size_t HEAD_MAX_BYTES = 1u << 20;
+const std::size_t HEAD_LINE_MAX_BYTES = 64u << 10;
 const std::size_t LEVEL_NAME_MAX_BYTES = 4096;
 const char* const OLDEST_VERSION = "1.2.0";
 
@@ -59,16 +63,48 @@ struct SSolutionHead
     bool statsClosed = false;
 };
 
-// False when the file is no regular file of a size the player would read.
-bool ReadSolutionHead(const std::string& file, SSolutionHead& head)
+enum ELineRead
+{
+    LINE_END = 0,   // nothing more
+    LINE_READ = 1,
+    LINE_TOO_LONG = 2
+};
+
+// One line, LF or CRLF, of at most max bytes; the bytes taken are counted.
+ELineRead ReadHeadLine(std::streambuf& in, std::string& line, std::size_t max, std::size_t& taken)
+{
+    line.clear();
+    bool any = false;
+    for (int c = in.sbumpc(); c != std::char_traits<char>::eof(); c = in.sbumpc()) {
+        any = true;
+        ++taken;
+        if (c == '\n') break;
+        if (line.size() >= max) return LINE_TOO_LONG;
+        line.push_back(static_cast<char>(c));
+    }
+    if (!any) return LINE_END;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return LINE_READ;
+}
+
+// The reason when the file gives no head to read; empty when it does.
+std::string ReadSolutionHead(const std::string& file, SSolutionHead& head)
 {
     // A folder, a device or a pipe named *.xml never ends or blocks.
-    if (!kest::IsReadableRegularFile(file, SOLUTION_MAX_BYTES)) return false;
+    if (!kest::IsReadableRegularFile(file, SOLUTION_MAX_BYTES))
+        return "it is no readable file of at most " + std::to_string(SOLUTION_MAX_BYTES >> 20) + " MB";
     std::ifstream in(file.c_str(), std::ios::binary);
-    if (!in.is_open()) return false;
+    if (!in.is_open()) return "it cannot be opened";
     bool inLevel = false;
     std::string line;
-    while (kest::GetTextLine(in, line)) {
+    std::size_t taken = 0;
+    for (;;) {
+        if (taken >= HEAD_MAX_BYTES)
+            return "its head does not end within the first " + std::to_string(HEAD_MAX_BYTES >> 10) + " KB";
+        const ELineRead read = ReadHeadLine(*in.rdbuf(), line, HEAD_LINE_MAX_BYTES, taken);
+        if (read == LINE_END) break;
+        if (read == LINE_TOO_LONG)
+            return "a line of its head is longer than " + std::to_string(HEAD_LINE_MAX_BYTES >> 10) + " KB";
         if (Contains(line, "<Playback version")) head.playbackLine = line;
         if (Contains(line, "<Level>")) {
             inLevel = true;
@@ -103,7 +139,7 @@ bool ReadSolutionHead(const std::string& file, SSolutionHead& head)
             break;
         }
     }
-    return true;
+    return std::string();
 }
 
 std::string VersionOf(const std::string& playbackLine)
@@ -191,23 +227,22 @@ void LoadSolutionsFromFolder(const std::string& folder, CSolutionManager& manage
 bool LoadSolutionStats(const std::string& file, CSolutionManager& manager)
 {
     kest::CLog* log = kest::CLog::GetSingletonPtr();
+    const auto refuse = [log, &file](const std::string& reason) {
+        log->Warning() << "Can't load solution: " << file << ", because " << reason << std::endl;
+        return false;
+    };
     SSolutionHead head;
-    if (!ReadSolutionHead(file, head)) {
-        log->Warning() << "LoadSolutionStats() - cannot read the solution file " << file << std::endl;
-        return false;
-    }
+    const std::string unreadable = ReadSolutionHead(file, head);
+    if (!unreadable.empty()) return refuse(unreadable);
+    // Compared as text, as the game always has: "1.10.0" counts as older.
     const std::string version = VersionOf(head.playbackLine);
-    if (version < OLDEST_VERSION) {
-        log->Warning() << "Can't load solution: " << file << ", because it's of too old verion" << std::endl;
-        return false;
-    }
+    if (version < OLDEST_VERSION) return refuse("it's of too old verion");
     // A solution saved without statistics is not indexed when it is saved
     // either; a cut-off one would count as drawn with nothing.
     kest::CXmlNode* root = head.statsClosed ? kest::XmlReadString(head.statsText) : nullptr;
     if (!root || root->GetName() != "LevelStats") {
         if (root) kest::CXmlNode::FreeNode(root);
-        log->Warning() << "LoadSolutionStats() - no complete LevelStats in " << file << std::endl;
-        return false;
+        return refuse("it holds no complete LevelStats");
     }
     CLevelStats record;
     kest::XmlNodeToValue(root, record);
@@ -216,10 +251,7 @@ bool LoadSolutionStats(const std::string& file, CSolutionManager& manager)
     // The writer escapes the name as element text.
     const std::string level = kest::XmlDecodeEntities(head.levelName);
     const std::string problem = LevelNameProblem(level);
-    if (!problem.empty()) {
-        log->Warning() << "LoadSolutionStats() - " << problem << " in " << file << std::endl;
-        return false;
-    }
+    if (!problem.empty()) return refuse("it has " + problem);
     record.myVersion = version;
     record.myPlaybackFile = file;
     record.myLevelFilename = level;

@@ -39,9 +39,12 @@ CLevelStats MakeSolutionRecord(const CLevelStats& stats, const std::string& file
 void LoadSolutionsFromFolder(const std::string& folder, CSolutionManager& manager);
 // Reads the head of one solution file (root tag, "Level", "LevelStats") and
 // adds its record under the level it names, unless the manager lists it
-// already. A file of a version before "1.2.0", one without statistics, an
-// unusable level name or a file that cannot be read adds nothing and gives
-// a log line. True when the file gave a record (listed before or not).
+// already. Players share these files: at most the first megabyte is read,
+// in lines of at most 64 KB. A file of a version before "1.2.0" (versions
+// compare as text, so "1.10.0" is refused), one without complete statistics,
+// an unusable level name, a head too long or a file that cannot be read
+// adds nothing and gives the line "Can't load solution: <file>, because
+// <reason>". True when the file gave a record (listed before or not).
 bool LoadSolutionStats(const std::string& file, CSolutionManager& manager);
 
 } // namespace quillo

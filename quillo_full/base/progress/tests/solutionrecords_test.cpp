@@ -145,9 +145,9 @@ TEST(SolutionRecordsTest, SolutionFileHeads)
         std::string text;
         std::string level;     // the key it is listed under; empty: none
         std::string version;
-        std::string logged;    // a part of the log line when refused
+        std::string reason;    // why it is refused
     };
-    const std::string tooOld = ", because it's of too old verion";
+    const std::string tooOld = "it's of too old verion";
     const SCase cases[] = {
         {"as written", SolutionText(), "data/levels/first.xml", "1.2.0", ""},
         {"CRLF", [] {
@@ -162,13 +162,13 @@ TEST(SolutionRecordsTest, SolutionFileHeads)
         {"version with letters", SolutionText("<Playback version=\"1.2.0b\" >"), "", "", tooOld},
         {"not a solution", "<Level version=\"1.8.0\">\n</Level>\n", "", "", tooOld},
         {"no statistics", SolutionText("<Playback version=\"1.2.0\" >", "  <Level>\n    a.xml\n  </Level>\n", ""), "",
-         "", "no complete LevelStats in "},
+         "", "it holds no complete LevelStats"},
         {"cut off in the statistics",
          "<Playback version=\"1.2.0\" >\n  <Level>\n    a.xml\n  </Level>\n  <LevelStats drawn_objects=\"1\" >\n", "", "",
-         "no complete LevelStats in "},
+         "it holds no complete LevelStats"},
         {"statistics of another name", SolutionText("<Playback version=\"1.2.0\" >", "<Level>\na.xml\n</Level>\n",
                                                     "<LevelStatsX drawn_objects=\"1\" >\n</LevelStats>\n"),
-         "", "", "no complete LevelStats in "},
+         "", "", "it holds no complete LevelStats"},
         {"an empty statistics element",
          SolutionText("<Playback version=\"1.2.0\" >", "<Level>\na.xml\n</Level>\n", "<LevelStats drawn_objects=\"1\" />\n"),
          "a.xml", "1.2.0", ""},
@@ -177,15 +177,15 @@ TEST(SolutionRecordsTest, SolutionFileHeads)
          "my & yours.xml", "1.2.0", ""},
         {"absolute level name", SolutionText("<Playback version=\"1.2.0\" >", "<Level>\n/home/x/level.png\n</Level>\n"),
          "/home/x/level.png", "1.2.0", ""},
-        {"no level", SolutionText("<Playback version=\"1.2.0\" >", ""), "", "", "no level name in "},
+        {"no level", SolutionText("<Playback version=\"1.2.0\" >", ""), "", "", "it has no level name"},
         {"a way out", SolutionText("<Playback version=\"1.2.0\" >", "<Level>\ndata/../../x.xml\n</Level>\n"), "", "",
-         "a \"..\" or a control character in the level name in "},
+         "it has a \"..\" or a control character in the level name"},
         {"a way out, backwards", SolutionText("<Playback version=\"1.2.0\" >", "<Level>\n..\\x.xml\n</Level>\n"), "", "",
-         "a \"..\" or a control character in the level name in "},
+         "it has a \"..\" or a control character in the level name"},
         {"a control character", SolutionText("<Playback version=\"1.2.0\" >", "<Level>\na&#1;b.xml\n</Level>\n"), "",
-         "", "a \"..\" or a control character in the level name in "},
+         "", "it has a \"..\" or a control character in the level name"},
         {"a long name", SolutionText("<Playback version=\"1.2.0\" >", "<Level>\n" + std::string(5000, 'x') + "\n</Level>\n"),
-         "", "", "a level name too long in "},
+         "", "", "it has a level name too long"},
     };
     for (const SCase& c : cases) {
         kest_test::CLogCapture log;
@@ -195,7 +195,7 @@ TEST(SolutionRecordsTest, SolutionFileHeads)
         EXPECT_EQ(LoadSolutionStats(file, manager), !c.level.empty()) << c.what;
         if (c.level.empty()) {
             EXPECT_TRUE(manager.GetSolutions().empty()) << c.what;
-            const std::string expected = c.logged == tooOld ? "Can't load solution: " + file + tooOld : c.logged + file;
+            const std::string expected = "Can't load solution: " + file + ", because " + c.reason;
             EXPECT_TRUE(log.Has(expected)) << c.what << "\n" << ::testing::PrintToString(log.Texts());
             continue;
         }
@@ -221,11 +221,59 @@ TEST(SolutionRecordsTest, FilesThatAreNoSolutionsAreNotRead)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     for (const std::string& file : {missing, huge, pipe, theHome->GetPath()}) {
         EXPECT_FALSE(LoadSolutionStats(file, manager)) << file;
-        EXPECT_TRUE(log.Has("LoadSolutionStats() - cannot read the solution file " + file)) << file;
+        EXPECT_TRUE(log.Has("Can't load solution: " + file + ", because it is no readable file of at most 32 MB"))
+            << file;
     }
     EXPECT_TRUE(manager.GetSolutions().empty());
     std::filesystem::remove(huge);
     std::filesystem::remove(pipe);
+}
+
+// Solution files come from other players: only the head is read, with short
+// lines, and anything else gives its line and adds nothing.
+TEST(SolutionRecordsTest, HostileSolutionFiles)
+{
+    const std::string root = "<Playback version=\"1.2.0\" >";
+    const std::string hugeLine(10u << 20, 'x');
+    std::string neverEnds = root + "\n";
+    for (int i = 0; i < 100000; ++i) neverEnds += "  <Nothing/>\n";
+    struct SCase
+    {
+        const char* what;
+        std::string text;
+        std::size_t sparseSize;   // grown to this many bytes (zeros) when not 0
+        std::string reason;       // empty: accepted
+    };
+    const SCase cases[] = {
+        {"100 MB", SolutionText(), 100u << 20, "it is no readable file of at most 32 MB"},
+        {"one 10 MB line before the head", hugeLine + "\n" + SolutionText(), 0,
+         "a line of its head is longer than 64 KB"},
+        {"a 10 MB level name", SolutionText(root, "<Level>\n" + hugeLine + "\n</Level>\n"), 0,
+         "a line of its head is longer than 64 KB"},
+        {"a 10 MB line with no line end", hugeLine, 0, "a line of its head is longer than 64 KB"},
+        {"a head that never ends", neverEnds, 0, "its head does not end within the first 1024 KB"},
+        {"zeros after the head", SolutionText(), 20u << 20, ""},
+        {"a 10 MB line after the head", SolutionText() + hugeLine + "\n", 0, ""},
+        {"cut off in the root tag", "<Playback vers", 0, "it's of too old verion"},
+        {"empty", "", 0, "it's of too old verion"},
+    };
+    for (const SCase& c : cases) {
+        kest_test::CLogCapture log;
+        const std::string file = theHome->Path("hostile.xml");
+        ASSERT_TRUE(kest_test::WriteText(file, c.text)) << c.what;
+        if (c.sparseSize) std::filesystem::resize_file(file, c.sparseSize);
+        CSolutionManager manager;
+        EXPECT_EQ(LoadSolutionStats(file, manager), c.reason.empty()) << c.what;
+        if (c.reason.empty()) {
+            EXPECT_EQ(manager.GetLevelSolutions("data/levels/first.xml").size(), 1u) << c.what;
+            EXPECT_TRUE(log.Texts(kest::LOG_WARNING).empty()) << c.what;
+        } else {
+            EXPECT_TRUE(manager.GetSolutions().empty()) << c.what;
+            EXPECT_EQ(log.Count("Can't load solution: " + file + ", because " + c.reason), 1)
+                << c.what << "\n" << ::testing::PrintToString(log.Texts());
+        }
+        std::filesystem::remove(file);
+    }
 }
 
 TEST(SolutionRecordsTest, FolderAddsWhatTheIndexLacksOnce)
