@@ -1,0 +1,115 @@
+// The game's own map (tools/make_map_data.py) as the map reads it: every
+// level on an island, islands that the stars of the islands before them
+// open, a camera for every island and routes to sail between them.
+#include "quillo_full/base/progress/levellist.h"
+#include "quillo_full/look/colorscheme/colorcollection.h"
+#include "quillo_full/map/islands/islanddata.h"
+#include "quillo_full/map/mapcamera/cameradata.h"
+#include "quillo_full/map/mapdata/levelmapdata.h"
+#include "quillo_full/map/resources/xmlresources.h"
+
+#include "kest/testing/files.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/temphome.h"
+#include "kest/utils/xml/xmlnode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+using namespace quillo;
+
+namespace {
+
+kest_test::CTempHome* const theHome = kest_test::TempHome();
+
+int CountStars(const std::string& levelFile)
+{
+    const std::string text = kest_test::ReadText(levelFile);
+    int stars = 0;
+    for (std::size_t at = text.find("<Collectable "); at != std::string::npos; at = text.find("<Collectable ", at + 1))
+        ++stars;
+    return stars;
+}
+
+} // namespace
+
+TEST(ShippedMapTest, EveryLevelOnAnIslandTheStarsOpen)
+{
+    kest_test::CLogCapture log;
+    CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
+    ASSERT_GT(list->GetLevelCount(), 1);
+
+    CLevelMapData map;
+    kest::CXmlNode* root = ReadMapFile(MAP_DATA_FILE);
+    ASSERT_NE(root, nullptr);
+    kest::XmlNodeToValue(root, map);
+    kest::CXmlNode::FreeNode(root);
+
+    CXmlResourceManager cache;
+    CIslandList islands;
+    cache.ReadValue(islands, ISLAND_DATA_FILE, "IslandData");
+    ASSERT_GE(islands.myIslands.size(), 3u);
+    EXPECT_EQ(islands.myIslands[0].star_amount, 0);
+
+    std::map<int, int> islandStars;
+    for (int i = 1; i < list->GetLevelCount(); ++i) {
+        const std::string file = list->GetLevelFilename(i);
+        int island = 0;
+        for (const LevelEntry& entry : map.myEntries)
+            if (entry.LevelFilename == file && entry.type == LevelEntry::TYPE_LEVEL) island = entry.island_id;
+        EXPECT_GT(island, 0) << file << " is on no island";
+        islandStars[island] += CountStars(file);
+    }
+    int reachable = 0;
+    for (const IslandEntry& island : islands.myIslands) {
+        EXPECT_LE(island.star_amount, reachable) << "island " << island.island_id;
+        reachable += islandStars[island.island_id];
+        EXPECT_GT(islandStars.count(island.island_id), 0u) << "island " << island.island_id << " has no level";
+    }
+
+    CCameraManager cameras;
+    cache.ReadValue(cameras, ISLANDS_AND_CAMERAS_FILE, "IslandsAndCameras");
+    CSeaRoutesHandler routes;
+    ASSERT_TRUE(kest::XmlFileToValue(routes, SEA_ROUTES_FILE, "SeaRoutesHandler"));
+    EXPECT_TRUE(cameras.LoadCamera(0, 0));
+    for (std::size_t i = 0; i < islands.myIslands.size(); ++i) {
+        const int id = islands.myIslands[i].island_id;
+        EXPECT_TRUE(cameras.LoadCamera(id, 0)) << id;
+        EXPECT_LT(cameras.myCamera.myCameraRectLow.x, cameras.myCamera.myCameraRectHigh.x) << id;
+        std::unique_ptr<CQuilloDrawingData> out(routes.FindRoute(SeaExitOf(id), id));
+        ASSERT_NE(out, nullptr) << id;
+        EXPECT_FALSE(out->IsEmpty()) << id;
+        if (i > 0) {
+            std::unique_ptr<CQuilloDrawingData> back(routes.FindRoute(id, islands.myIslands[i - 1].island_id));
+            EXPECT_NE(back, nullptr) << id;
+        }
+        // Each island's exit to the sea.
+        EXPECT_TRUE(std::any_of(map.myEntries.begin(), map.myEntries.end(), [id](const LevelEntry& e) {
+            return e.island_id == id && e.type == LevelEntry::TYPE_SEA_EXIT;
+        })) << id;
+    }
+
+    CColorCollection colors;
+    cache.ReadValue(colors, "data/map/map_colors.xml", "ColorScheme");
+    EXPECT_FALSE(colors.myColors.empty());
+    // Headless, the routes' brush has no pictures; nothing else may complain.
+    for (const int kind : {kest::LOG_WARNING, kest::LOG_ERROR})
+        for (const std::string& line : log.Texts(kind))
+            EXPECT_TRUE(line.find("GFXFactory") != std::string::npos || line.find("no brush mask") != std::string::npos)
+                << line;
+}
+
+// The caches look files up by their lower-case names.
+TEST(ShippedMapTest, MapFileNamesAreLowerCase)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("data/map")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name, ToLowerAscii(name));
+        ++files;
+    }
+    EXPECT_GE(files, 8);
+}

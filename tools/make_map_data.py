@@ -1,0 +1,232 @@
+#!/usr/bin/env python3
+"""Writes the level map of the game's own levels under data/map/:
+
+  map_data.xml              the graph: one node per level, the islands' sea
+                            exits, the paths between them
+  island_data.xml           the islands on the sea map and the stars that open them
+  sea_routes.xml            the sailing routes: island to island, exit to island
+  islands_and_cameras.xml   which camera file serves which island
+  camera_sea.xml, camera_island<N>.xml   the camera files
+  map_colors.xml            the inks of the player's map sketches
+
+Everything follows from ISLANDS and LEVELS below. Adding a level is one
+line in LEVELS (after its line in make_level_list.py): it is placed after the
+island's last level, joined to it by a path. Every level of the level list
+must be placed; an island must open at a star count the levels of the
+islands before it can give (their collectables are counted from the level
+files). File names are lower case: the map's caches look files up so.
+
+Usage: make_map_data.py [output folder]   (default: data/map)
+"""
+import math
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..")
+sys.path.insert(0, HERE)
+import make_level_list  # noqa: E402
+
+# number, stars to open it, its place on the sea map.
+ISLANDS = [
+    (1, 0, (260, 520)),
+    (2, 2, (600, 300)),
+    (3, 4, (900, 560)),
+]
+
+# island, level file: the island's levels in the order of their paths.
+LEVELS = [
+    (1, "data/levels/first_roll.xml"),
+    (1, "data/levels/two_heights.xml"),
+    (2, "data/levels/mind_the_gap.xml"),
+    (2, "data/levels/pin_and_rope.xml"),
+    (3, "data/levels/wake_up.xml"),
+]
+
+# Where an island's exit node stands and how its levels step away from it.
+EXIT_POSITION = (300, 560)
+STEP = (230, -60)
+WAVE = 90
+
+INKS = [(40, 52, 160), (178, 34, 52), (34, 110, 58), (112, 66, 32)]
+ROUTE_INK = (58, 58, 68)
+BRUSH = "data/gfx/quillo_brush.xml"
+
+
+def fail(message):
+    sys.exit("make_map_data.py: " + message)
+
+
+def count_stars(level_file):
+    with open(os.path.join(ROOT, level_file), encoding="utf-8") as f:
+        return len(re.findall(r"<Collectable\b", f.read()))
+
+
+def check():
+    listed = [name for name, _ in make_level_list.LEVELS]
+    placed = [name for _, name in LEVELS]
+    for name in listed:
+        if name not in placed:
+            fail("%s is in the level list but on no island" % name)
+    for name in placed:
+        if name not in listed:
+            fail("%s is on an island but not in the level list" % name)
+        if placed.count(name) > 1:
+            fail("%s is placed twice" % name)
+    numbers = [number for number, _, _ in ISLANDS]
+    if len(numbers) < 3 or ISLANDS[0][1] != 0:
+        fail("at least three islands, the first open from the start")
+    for island, _ in LEVELS:
+        if island not in numbers:
+            fail("island %d is not described" % island)
+    reachable = 0
+    for number, stars, _ in ISLANDS:
+        if stars > reachable:
+            fail("island %d opens at %d stars; the islands before it give %d" % (number, stars, reachable))
+        reachable += sum(count_stars(name) for island, name in LEVELS if island == number)
+
+
+def layout():
+    """Nodes (file, x, y, type, island) and connections (first, second)."""
+    nodes = []
+    connections = []
+    for number, _, _ in ISLANDS:
+        exit_id = len(nodes)
+        # No file: the level list's entry 0 has none either, so the
+        # maintenance command finds both sides in step.
+        nodes.append(("", EXIT_POSITION[0], EXIT_POSITION[1], 3, number))
+        previous = exit_id
+        for step, (_, name) in enumerate(item for item in LEVELS if item[0] == number):
+            x = EXIT_POSITION[0] + STEP[0] * (step + 1)
+            y = EXIT_POSITION[1] + STEP[1] * (step + 1) + (WAVE if step % 2 else -WAVE)
+            nodes.append((name, x, y, 0, number))
+            connections.append((previous, len(nodes) - 1))
+            previous = len(nodes) - 1
+    return nodes, connections
+
+
+def escape(text):
+    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def write(folder, name, lines):
+    with open(os.path.join(folder, name), "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def map_data(nodes, connections):
+    lines = ["<MapData>"]
+    for i, (name, x, y, kind, island) in enumerate(nodes):
+        lines.append('  <LevelEntry id="%d" type="%d" island_id="%d" >' % (i, kind, island))
+        lines.append("    <LevelFilename>%s</LevelFilename>" % escape(name))
+        lines.append('    <GfxPosition x="%d" y="%d" />' % (x, y))
+        lines.append("    <StarAmount>0</StarAmount>")
+        lines.append("  </LevelEntry>")
+    for first, second in connections:
+        lines.append('  <Connection id_first="%d" id_second="%d" />' % (first, second))
+    lines.append("</MapData>")
+    return lines
+
+
+def island_data():
+    lines = ["<IslandData>"]
+    for number, stars, (x, y) in ISLANDS:
+        lines.append('  <IslandEntry island_id="%d" star_amount="%d" >' % (number, stars))
+        lines.append("    <ImageFile>data/gfx/map/island%d.xml</ImageFile>" % number)
+        lines.append('    <GfxPosition x="%d" y="%d" />' % (x, y))
+        lines.append('    <LockPosition x="0" y="-40" />')
+        lines.append('    <TextPosition x="0" y="60" />')
+        lines.append("  </IslandEntry>")
+    lines.append("</IslandData>")
+    return lines
+
+
+def route_points(start, end):
+    """A gently bowed line, a point every 12 pixels or so."""
+    (x0, y0), (x1, y1) = start, end
+    length = math.hypot(x1 - x0, y1 - y0)
+    n = max(2, int(length / 12))
+    nx, ny = (-(y1 - y0) / length, (x1 - x0) / length) if length else (0, 0)
+    points = []
+    for i in range(n + 1):
+        t = i / n
+        bow = math.sin(t * math.pi) * length * 0.12
+        points.append("%.2f,%.2f;" % (x0 + (x1 - x0) * t + nx * bow, y0 + (y1 - y0) * t + ny * bow))
+    return "".join(points)
+
+
+def route(first, second, start, end):
+    r, g, b = ROUTE_INK
+    return ['  <SeaRoute island1="%d" island2="%d" >' % (first, second),
+            '    <DrawData version="1.3.1" is_erasable="0" >',
+            '      <Color r="%d" g="%d" b="%d" a="255" />' % (r, g, b),
+            "      <BrushFile>%s</BrushFile>" % BRUSH,
+            '      <CenterPoint x="0" y="0" />',
+            "      <Points><DrawData>%s</DrawData></Points>" % route_points(start, end),
+            "    </DrawData>",
+            "  </SeaRoute>"]
+
+
+def sea_routes():
+    lines = ["<SeaRoutesHandler>"]
+    for i, (number, _, place) in enumerate(ISLANDS):
+        # From the island's exit out to the island's place on the sea.
+        lines += route(10 * number + 2, number, (place[0] - 60, place[1] + 50), place)
+        if i + 1 < len(ISLANDS):
+            lines += route(number, ISLANDS[i + 1][0], place, ISLANDS[i + 1][2])
+    lines.append("</SeaRoutesHandler>")
+    return lines
+
+
+def camera(low, high, scale):
+    return ["<MouseMoveCamera>",
+            '  <WindowSize x="1024" y="768" />',
+            '  <MoveBuffer x="60" y="50" />',
+            '  <MaxSpeed x="14" y="14" />',
+            '  <Acceleration x="1.5" y="1.5" />',
+            '  <CameraRectLow x="%g" y="%g" />' % low,
+            '  <CameraRectHigh x="%g" y="%g" />' % high,
+            "  <CameraScale>%g</CameraScale>" % scale,
+            "</MouseMoveCamera>"]
+
+
+def island_camera(nodes, number):
+    """The camera offsets that keep every node of the island on screen."""
+    xs = [512 - x for _, x, _, _, island in nodes if island == number]
+    ys = [384 - y for _, _, y, _, island in nodes if island == number]
+    return camera((min(xs) - 150, min(ys) - 115), (max(xs) + 150, max(ys) + 115), 1)
+
+
+def cameras(folder, nodes):
+    rows = ['  <IslandCameraData island_id="0" camera_filename="data/map/camera_sea.xml" stars_low="0" '
+            'stars_high="100000" />']
+    write(folder, "camera_sea.xml", camera((0, 0), (0, 0), 1))
+    for number, _, _ in ISLANDS:
+        name = "camera_island%d.xml" % number
+        write(folder, name, island_camera(nodes, number))
+        rows.append('  <IslandCameraData island_id="%d" camera_filename="data/map/%s" stars_low="0" '
+                    'stars_high="100000" />' % (number, name))
+    write(folder, "islands_and_cameras.xml", ["<IslandsAndCameras>"] + rows + ["</IslandsAndCameras>"])
+
+
+def map_colors():
+    lines = ["<ColorScheme>", "  <CurrentColor>0</CurrentColor>"]
+    lines += ['  <Color r="%d" g="%d" b="%d" a="255" />' % ink for ink in INKS]
+    return lines + ["</ColorScheme>"]
+
+
+def main():
+    check()
+    folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "data", "map")
+    os.makedirs(folder, exist_ok=True)
+    nodes, connections = layout()
+    write(folder, "map_data.xml", map_data(nodes, connections))
+    write(folder, "island_data.xml", island_data())
+    write(folder, "sea_routes.xml", sea_routes())
+    cameras(folder, nodes)
+    write(folder, "map_colors.xml", map_colors())
+
+
+if __name__ == "__main__":
+    main()
