@@ -60,6 +60,9 @@ void CIslandList::Serialize(kest::CXmlSerializeContext& context)
                                    [this](IslandEntry island) { myIslands.push_back(island); });
 }
 
+SeaRoute::SeaRoute() : island1(0), island2(0) {}
+SeaRoute::SeaRoute(SeaRoute&& other) noexcept = default;
+SeaRoute& SeaRoute::operator=(SeaRoute&& other) noexcept = default;
 SeaRoute::~SeaRoute() = default;
 
 void SeaRoute::Serialize(kest::CXmlSerializeContext& context)

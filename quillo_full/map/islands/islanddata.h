@@ -57,9 +57,10 @@ public:
 class SeaRoute
 {
 public:
-    SeaRoute() : island1(0), island2(0) {}
-    SeaRoute(SeaRoute&& other) noexcept = default;
-    SeaRoute& operator=(SeaRoute&& other) noexcept = default;
+    SeaRoute();
+    // Out of line: the drawing's type is only declared here.
+    SeaRoute(SeaRoute&& other) noexcept;
+    SeaRoute& operator=(SeaRoute&& other) noexcept;
     ~SeaRoute();
 
     // Attributes island1, island2 and the child "DrawData" when there is a
