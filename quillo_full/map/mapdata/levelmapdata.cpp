@@ -7,6 +7,9 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 
+#include <charconv>
+#include <system_error>
+
 namespace quillo {
 
 const char* const MAP_DATA_FILE = "data/map/map_data.xml";
@@ -23,20 +26,72 @@ kest::CXmlNode* ReadMapFile(const std::string& file)
     return kest::XmlReadFile(file);
 }
 
+namespace {
+
+// The number at the front of the text, after blanks, as the engine's binder
+// reads it; false (value kept) when none reads. The binder goes through a
+// stream and its containers: a map of some thousand numbers reads several
+// times faster this way.
+bool ReadInt(const std::string& text, int& value)
+{
+    const char* begin = text.data();
+    const char* const end = begin + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t' || *begin == '\n' || *begin == '\r')) ++begin;
+    if (begin < end && *begin == '+') ++begin;
+    int read = 0;
+    const std::from_chars_result result = std::from_chars(begin, end, read);
+    if (result.ec != std::errc()) return false;
+    value = read;
+    return true;
+}
+
+struct SIntField
+{
+    const char* name;
+    int* value;
+};
+
+// The named attributes of the node that hold numbers.
+template <std::size_t N>
+void ReadIntAttributes(const kest::CXmlNode* node, const SIntField (&fields)[N])
+{
+    for (int i = 0; node && i < node->GetAttributeCount(); ++i) {
+        const std::string& name = node->GetAttributeName(i);
+        for (const SIntField& field : fields)
+            if (name == field.name) ReadInt(node->GetAttributeText(i), *field.value);
+    }
+}
+
+} // namespace
+
 void LevelEntry::Serialize(kest::CXmlSerializeContext& context)
 {
-    kest::XmlSerializeAttribute(context, id, "id");
-    kest::XmlSerializeAttribute(context, type, "type");
-    kest::XmlSerializeAttribute(context, island_id, "island_id");
-    kest::XmlSerialize(context, LevelFilename, "LevelFilename");
-    kest::XmlSerialize(context, GfxPosition, "GfxPosition");
-    kest::XmlSerialize(context, StarAmount, "StarAmount");
+    if (context.IsWriting()) {
+        kest::XmlSerializeAttribute(context, id, "id");
+        kest::XmlSerializeAttribute(context, type, "type");
+        kest::XmlSerializeAttribute(context, island_id, "island_id");
+        kest::XmlSerialize(context, LevelFilename, "LevelFilename");
+        kest::XmlSerialize(context, GfxPosition, "GfxPosition");
+        kest::XmlSerialize(context, StarAmount, "StarAmount");
+        return;
+    }
+    const SIntField attributes[] = {{"id", &id}, {"type", &type}, {"island_id", &island_id}};
+    ReadIntAttributes(context.GetCurrentNode(), attributes);
+    if (const kest::CXmlNode* file = context.NextChild("LevelFilename")) LevelFilename = file->GetContent();
+    const SIntField position[] = {{"x", &GfxPosition.x}, {"y", &GfxPosition.y}};
+    ReadIntAttributes(context.NextChild("GfxPosition"), position);
+    if (const kest::CXmlNode* stars = context.NextChild("StarAmount")) ReadInt(stars->GetContent(), StarAmount);
 }
 
 void Connection::Serialize(kest::CXmlSerializeContext& context)
 {
-    kest::XmlSerializeAttribute(context, id_first, "id_first");
-    kest::XmlSerializeAttribute(context, id_second, "id_second");
+    if (context.IsWriting()) {
+        kest::XmlSerializeAttribute(context, id_first, "id_first");
+        kest::XmlSerializeAttribute(context, id_second, "id_second");
+        return;
+    }
+    const SIntField ends[] = {{"id_first", &id_first}, {"id_second", &id_second}};
+    ReadIntAttributes(context.GetCurrentNode(), ends);
 }
 
 bool IsEntryCompleted(const LevelEntry& entry, bool mapEditing)
@@ -104,10 +159,16 @@ void ReadLevelMapGraph(const kest::CXmlNode* node, bool mapEditing, std::vector<
 }
 
 void WriteLevelMapGraph(kest::CXmlSerializeContext& context, const std::vector<LevelEntry>& entries,
-                        const std::vector<Connection>& connections)
+                        const std::vector<Connection>& connections, bool mapEditing)
 {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        LevelEntry entry = entries[i];
+    std::vector<LevelEntry> spread;
+    if (mapEditing) {
+        spread = entries;
+        SpreadIslandIds(spread, connections);
+    }
+    const std::vector<LevelEntry>& written = mapEditing ? spread : entries;
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        LevelEntry entry = written[i];
         entry.id = static_cast<int>(i);
         kest::XmlWriteChild(context, entry, "LevelEntry");
     }

@@ -91,9 +91,11 @@ bool IsEntryCompleted(const LevelEntry& entry, bool mapEditing);
 // elements are logged once per kind with their count.
 void ReadLevelMapGraph(const kest::CXmlNode* node, bool mapEditing, std::vector<LevelEntry>& entries,
                        std::vector<Connection>& connections);
-// Entries in index order (id = index), then the connections.
+// Entries in index order (id = index), then the connections. With
+// mapEditing (the map view's "_out" file) the island numbers are first
+// spread along the connections of a copy (SpreadIslandIds).
 void WriteLevelMapGraph(kest::CXmlSerializeContext& context, const std::vector<LevelEntry>& entries,
-                        const std::vector<Connection>& connections);
+                        const std::vector<Connection>& connections, bool mapEditing = false);
 // Five passes: along each connection between two type-0 nodes of which
 // exactly one has an island, the other takes it.
 void SpreadIslandIds(std::vector<LevelEntry>& entries, const std::vector<Connection>& connections);
