@@ -170,7 +170,8 @@ TEST_F(SolutionsProgramTest, SolutionsWithoutAnIndexAreListedAtStart)
             EXPECT_EQ(listed[0].myVersion, "1.2.0") << run;
             EXPECT_EQ(listed[0].myDrawnObjects, 1) << run;
         }
-        EXPECT_EQ(myRun.LogCount("LoadSolutionStats() - no complete LevelStats in " + mine + "cut.xml"), 1) << run;
+        EXPECT_EQ(myRun.LogCount("Can't load solution: " + mine + "cut.xml, because it holds no complete LevelStats"), 1)
+            << run;
     }
 
     // A solution the player deleted is gone from the index after the next
