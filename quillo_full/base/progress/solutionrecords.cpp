@@ -9,7 +9,7 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 
-#include <fstream>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,9 +63,10 @@ struct SSolutionHead
 bool ReadSolutionHead(const std::string& file, SSolutionHead& head)
 {
     // A folder, a device or a pipe named *.xml never ends or blocks.
-    if (!kest::IsReadableRegularFile(file, SOLUTION_MAX_BYTES)) return false;
-    std::ifstream in(file.c_str(), std::ios::binary);
-    if (!in.is_open()) return false;
+    std::string text;
+    if (!kest::IsReadableRegularFile(file, SOLUTION_MAX_BYTES) || !kest::ReadFileLimited(file, text, SOLUTION_MAX_BYTES))
+        return false;
+    std::istringstream in(text);
     bool inLevel = false;
     std::string line;
     while (kest::GetTextLine(in, line)) {
