@@ -11,8 +11,6 @@
 
 #include <climits>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 namespace kest {
 
@@ -51,13 +49,7 @@ const char* const USAGE_SETFRAMETIME =
 
 } // namespace
 
-bool CanReadScript(const std::string& fileName)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(fileName, error)) return false;
-    std::ifstream in(fileName.c_str());
-    return in.is_open();
-}
+bool CanReadScript(const std::string& fileName) { return IsReadableRegularFile(fileName, FILE_READ_MAX_BYTES); }
 
 void RegisterBasicCommands()
 {

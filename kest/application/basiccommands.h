@@ -20,8 +20,8 @@ extern const char* const BASIC_LIBRARY;  // "basic"
 // Later calls return at once.
 void RegisterBasicCommands();
 
-// A regular file that opens for reading: a script that is not runs no line,
-// and its caller says so in the log.
+// A regular file that opens for reading, of at most FILE_READ_MAX_BYTES: a
+// script that is not runs no line, and its caller says so in the log.
 bool CanReadScript(const std::string& fileName);
 
 class CConsoleCmdQuit : public CConsoleCommand

@@ -1,12 +1,12 @@
 #include "kest/tasks/kernel.h"
 
 #include "kest/tasks/fakethread.h"
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/timer/timer.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -390,17 +390,13 @@ void CKernel::ForgetTask(CTask* task)
 void DebugKernelDump(const std::string& text)
 {
     static bool firstCall = true;
-    std::FILE* file = std::fopen("debug_kerneldump.log", firstCall ? "w" : "a");
-    if (!file)
+    if (!WriteFileNoFollow("debug_kerneldump.log", text + '\n', !firstCall))
     {
         CLog::GetSingletonPtr()->Warning()
             << "DebugKernelDump() - cannot open debug_kerneldump.log" << std::endl;
         return;
     }
     firstCall = false;
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fputc('\n', file);
-    std::fclose(file);
 }
 
 } // namespace kest

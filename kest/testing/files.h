@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
 namespace kest_test {
 
 inline bool WriteText(const std::string& path, const std::string& text)
@@ -35,6 +39,29 @@ inline std::vector<std::string> ReadLines(const std::string& path)
     while (std::getline(in, line)) lines.push_back(line);
     return lines;
 }
+
+// For the life of the guard a call that blocks (opening a pipe that has no
+// writer) ends the test program with a failure instead of hanging the suite.
+class CHangGuard
+{
+public:
+    explicit CHangGuard(unsigned seconds = 60)
+    {
+        std::signal(SIGALRM, [](int) {
+            static const char text[] = "CHangGuard: a call blocked, the test hangs\n";
+            (void)!::write(2, text, sizeof(text) - 1);
+            std::_Exit(1);
+        });
+        ::alarm(seconds);
+    }
+    ~CHangGuard()
+    {
+        ::alarm(0);
+        std::signal(SIGALRM, SIG_DFL);
+    }
+    CHangGuard(const CHangGuard&) = delete;
+    CHangGuard& operator=(const CHangGuard&) = delete;
+};
 
 } // namespace kest_test
 

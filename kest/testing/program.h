@@ -232,13 +232,16 @@ public:
     // window of that caption shows; its id, or empty when the program ended
     // or none showed within the time. A start the X server refused is tried
     // again, as in RunScriptWithWindow. The caption must hold no single quote.
+    // More arguments follow the script's name.
     std::string StartWithWindow(const std::string& program, const std::string& script, const std::string& caption,
-                                int seconds = 60)
+                                int seconds = 60, const Strings& more = Strings())
     {
+        Strings args{"script.txt"};
+        args.insert(args.end(), more.begin(), more.end());
         for (;;)
         {
             Write("script.txt", script);
-            if (!Start(program, {"script.txt"})) return std::string();
+            if (!Start(program, args)) return std::string();
             const std::string window = WaitForWindow(caption, seconds);
             if (!window.empty()) return window;
             const bool ended = !Running();

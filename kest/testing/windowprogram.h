@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace kest_test {
@@ -54,9 +55,11 @@ protected:
 
     // Starts the program on the script; the id of its window of that
     // caption (also kept for the helpers below), empty when none showed.
-    std::string StartWindow(const std::string& program, const std::string& script, const std::string& caption)
+    // More arguments follow the script's name.
+    std::string StartWindow(const std::string& program, const std::string& script, const std::string& caption,
+                            const std::vector<std::string>& args = std::vector<std::string>())
     {
-        myWindow = myRun.StartWithWindow(program, script, caption);
+        myWindow = myRun.StartWithWindow(program, script, caption, 60, args);
         return myWindow;
     }
 

@@ -2,6 +2,7 @@
 
 #include "kest/application/application.h"
 #include "kest/backends/sdl/gfxscene.h"
+#include "kest/backends/sdl/imagefile/imagefile.h"
 #include "kest/backends/sdl/keeploaded.h"
 #include "kest/backends/sdl/ownresize.h"
 #include "kest/backends/sdl/windowplacement.h"
@@ -518,7 +519,7 @@ void CTaskWindowSDL::SetCaption(const std::string& caption)
 void CTaskWindowSDL::WindowSetIcon(const std::string& fileName)
 {
     CLog* log = CLog::GetSingletonPtr();
-    SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromFile(fileName.c_str(), "rb"), 1);
+    SDL_Surface* icon = LoadBmpFile(fileName);
     if (!icon)
     {
         log->Warning() << " CApplicationSDL::WindowSetIcon() Could not load file: " << fileName

@@ -1,5 +1,6 @@
 #include "kest/devtools/debug/recording.h"
 
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/random/random.h"
 #include "kest/utils/string/string.h"
@@ -8,7 +9,6 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <sstream>
 
 namespace kest {
@@ -76,9 +76,7 @@ CRecordMouse::CRecordMouse(const std::string& fileName, std::int32_t seed)
 void CRecordMouse::Start()
 {
     CEventBridge::GetSingletonPtr()->AddMouseListener(this);
-    std::ofstream file(myFileName.c_str(), std::ios::out | std::ios::trunc);
-    if (file) file << mySeed << '\n';
-    else
+    if (!WriteFileNoFollow(myFileName, std::to_string(mySeed) + '\n', false))
         CLog::GetSingletonPtr()->Error() << "CRecordMouse::CRecordMouse() - cannot write the recording "
                                          << myFileName << std::endl;
     SetRandomSeed(mySeed);
@@ -92,8 +90,7 @@ CRecordMouse::~CRecordMouse()
 
 void CRecordMouse::AppendLine(const std::string& line)
 {
-    std::ofstream file(myFileName.c_str(), std::ios::out | std::ios::app);
-    if (file) file << line << '\n';
+    WriteFileNoFollow(myFileName, line + '\n', true);
 }
 
 void CRecordMouse::OnMouseMove(int x, int y)
@@ -207,13 +204,14 @@ bool CPlaybackMouse::ParseLine(const std::string& line, CPlayback& event)
 void CPlaybackMouse::ReadFile()
 {
     if (myFileName.empty()) return;
-    std::ifstream file(myFileName.c_str(), std::ios::in | std::ios::binary);
-    if (!file)
+    std::string bytes;
+    if (!ReadFileLimited(myFileName, bytes))
     {
         CLog::GetSingletonPtr()->Error() << "CPlaybackMouse::CPlaybackMouse() - cannot read the recording "
                                          << myFileName << std::endl;
         return;
     }
+    std::istringstream file(bytes);
     std::string line;
     if (!std::getline(file, line)) return;
     std::int32_t seed = 0;

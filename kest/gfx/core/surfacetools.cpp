@@ -1,11 +1,13 @@
 #include "kest/gfx/core/surfacetools.h"
 
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 
 #include <lodepng.h>
 
 #include <algorithm>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace kest {
@@ -141,12 +143,12 @@ bool SavePixelDataAsPng(const IPixel::PixelData& image, const std::string& fileN
     state.encoder.zlibsettings.windowsize = 2048;
     lodepng_add_text(&state.info_png, "Comment", "Created with LodePNG");
     std::vector<unsigned char> png;
-    unsigned error = lodepng::encode(png, bytes, w, h, state);
-    if (!error) error = lodepng::save_file(png, fileName);
-    if (error)
+    const unsigned error = lodepng::encode(png, bytes, w, h, state);
+    std::string reason = error ? lodepng_error_text(error) : "";
+    if (error || !WriteFileAtomically(fileName, std::string(png.begin(), png.end()), &reason))
     {
         CLog::GetSingletonPtr()->Error() << who << "::SaveTo() - could not write " << fileName << ": "
-                                         << lodepng_error_text(error) << std::endl;
+                                         << reason << std::endl;
         return false;
     }
     return true;

@@ -6,13 +6,13 @@
 #include "kest/gfx/font/font.h"
 #include "kest/gfx/font/systemfontdata.h"
 #include "kest/utils/anycontainer/anycontainer.h"
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 namespace kest {
@@ -162,14 +162,12 @@ bool COgfFontLoader::Load(CFont* font, const std::string& fileName)
     }
     font->SetFileName(fileName);
 
-    std::ifstream file(fileName.c_str(), std::ios::in | std::ios::binary);
-    if (!file) {
+    std::string text;
+    if (!ReadFileLimited(fileName, text, FILE_READ_MAX_BYTES, false)) {
         Log() << "Could not open ogf file: " << fileName << " for loading" << std::endl;
         return false;
     }
-    std::string line;
-    std::getline(file, line);
-    file.close();
+    std::string line = text.substr(0, text.find('\n'));
     if (!line.empty() && line[line.size() - 1] == '\r') line.erase(line.size() - 1);
     if (line.empty()) return false;
 

@@ -1,10 +1,11 @@
 #include "kest/utils/console/console.h"
 
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 #include <set>
 
 namespace kest {
@@ -148,8 +149,10 @@ std::string CConsole::Execute(const std::string& line, bool /*echo*/)
 
 std::string CConsole::ExecuteFile(const std::string& fileName)
 {
-    std::ifstream in(fileName.c_str());
-    if (!in.is_open()) return std::string();
+    // A missing script runs nothing, without a line (its caller tells).
+    std::string text;
+    if (!ReadFileLimited(fileName, text, FILE_READ_MAX_BYTES, false)) return std::string();
+    std::istringstream in(text);
     const std::string who = "CConsole::ExecuteFile() - " + fileName;
     std::string line;
     while (in.good()) {

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <sstream>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,68 +68,142 @@ std::streamoff GetStreamLength(std::istream& stream)
 
 int GetFileSize(const std::string& path)
 {
-    std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
-    if (!file || IsFolder(path))
+    // Asked of the name only: opening a pipe would wait for a writer.
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > 0x7fffffff)
     {
         ReportCannotRead(path);
         return 0;
     }
-    return static_cast<int>(GetStreamLength(file));
+    return static_cast<int>(info.st_size);
 }
 
-bool ReadWholeFile(const std::string& path, CFileBuffer& buffer)
+int OpenFileLimited(const std::string& path, std::size_t maxBytes, std::size_t* size, bool reportUnopened)
 {
-    std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
-    if (!file || IsFolder(path))
-    {
-        ReportCannotRead(path);
-        return false;
-    }
-    const std::streamoff length = GetStreamLength(file);
-    if (length < 0 || length > 0x7fffffff)
-    {
-        ReportCannotRead(path);
-        return false;
-    }
-    buffer.Allocate(static_cast<int>(length));
-    if (length > 0) file.read(buffer.GetData(), length);
-    return true;
-}
-
-bool ReadFileLimited(const std::string& path, std::string& bytes, std::size_t maxBytes)
-{
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK opening a pipe waits for a writer that may never
+    // come; the type is known only once the file is open.
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     struct stat info;
-    if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
         if (fd >= 0) ::close(fd);
-        ReportCannotRead(path);
-        return false;
+        if (reportUnopened) ReportCannotRead(path);
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        Report(3, "Error! " + path + " is no regular file, not read");
+        return -1;
     }
     if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
         ::close(fd);
         Report(3, "Error! " + path + " is larger than " + std::to_string(maxBytes) + " bytes");
-        return false;
+        return -1;
     }
-    std::string data;
-    data.resize(static_cast<std::size_t>(info.st_size));
+    // Reads block as usual (a file on a slow disk is waited for).
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (size) *size = static_cast<std::size_t>(info.st_size);
+    return fd;
+}
+
+namespace {
+
+// Up to size bytes into data and closes fd: how many came (a file that grows
+// while it is read is cut at the size it had), or -1 with a report.
+long long ReadAndClose(int fd, char* data, std::size_t size, const std::string& path)
+{
     std::size_t done = 0;
     bool failed = false;
-    // A file that grows while it is read is cut at the size it had.
-    while (done < data.size()) {
-        const ssize_t got = ::read(fd, &data[done], data.size() - done);
+    while (done < size) {
+        const ssize_t got = ::read(fd, data + done, size - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) failed = true;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    if (failed) {
-        ReportCannotRead(path);
-        return false;
-    }
-    data.resize(done);
+    if (!failed) return static_cast<long long>(done);
+    ReportCannotRead(path);
+    return -1;
+}
+
+} // namespace
+
+bool ReadFileLimited(const std::string& path, std::string& bytes, std::size_t maxBytes, bool reportUnopened)
+{
+    std::size_t size = 0;
+    const int fd = OpenFileLimited(path, maxBytes, &size, reportUnopened);
+    if (fd < 0) return false;
+    std::string data;
+    data.resize(size);
+    const long long done = ReadAndClose(fd, &data[0], size, path);
+    if (done < 0) return false;
+    data.resize(static_cast<std::size_t>(done));
     bytes.swap(data);
     return true;
+}
+
+bool ReadWholeFile(const std::string& path, CFileBuffer& buffer)
+{
+    // Any size a buffer can hold (an update package may be large).
+    std::size_t size = 0;
+    const int fd = OpenFileLimited(path, 0x7fffffff, &size);
+    if (fd < 0) return false;
+    CFileBuffer read;
+    read.Allocate(static_cast<int>(size));
+    const long long done = ReadAndClose(fd, read.GetData(), size, path);
+    if (done < 0) return false;
+    if (static_cast<std::size_t>(done) == size) {
+        buffer = std::move(read);
+        return true;
+    }
+    buffer.Allocate(static_cast<int>(done));
+    if (done > 0) std::memcpy(buffer.GetData(), read.GetData(), static_cast<std::size_t>(done));
+    return true;
+}
+
+namespace {
+
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, const std::string& bytes)
+{
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return 0;
+}
+
+} // namespace
+
+bool WriteFileNoFollow(const std::string& path, const std::string& bytes, bool append, std::string* error)
+{
+    // O_NONBLOCK: opening a pipe for writing waits for a reader otherwise.
+    const int fd = path.empty() ? -1
+                                : ::open(path.c_str(),
+                                         O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
+                                             (append ? O_APPEND : O_TRUNC),
+                                         0666);
+    if (fd < 0) {
+        if (error) *error = path.empty() ? "no file name" : std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    int failure = ::fstat(fd, &info) != 0 ? errno : !S_ISREG(info.st_mode) ? EINVAL : 0;
+    if (!failure) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        failure = WriteAll(fd, bytes);
+    }
+    if (::close(fd) != 0 && !failure) failure = errno;
+    if (failure && error) *error = failure == EINVAL ? "no regular file" : std::strerror(failure);
+    return !failure;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
@@ -148,19 +223,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
         if (error) *error = std::strerror(errno);
         return false;
     }
-    int failure = 0;
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0 && !failure) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) {
-            failure = errno;
-            break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
+    int failure = WriteAll(fd, bytes);
     // The data is on disk before the old file is replaced.
     if (!failure && ::fsync(fd) != 0) failure = errno;
     if (::close(fd) != 0 && !failure) failure = errno;
@@ -206,12 +269,9 @@ bool GetTextLine(std::istream& stream, std::string& line)
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines)
 {
-    std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
-    if (!file || IsFolder(path))
-    {
-        ReportCannotRead(path);
-        return false;
-    }
+    std::string bytes;
+    if (!ReadFileLimited(path, bytes)) return false;
+    std::istringstream file(bytes);
     lines.clear();
     std::string line;
     while (GetTextLine(file, line)) lines.push_back(line);

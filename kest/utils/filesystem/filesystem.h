@@ -13,6 +13,7 @@
 #ifndef KEST_UTILS_FILESYSTEM_FILESYSTEM_H
 #define KEST_UTILS_FILESYSTEM_FILESYSTEM_H
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -114,20 +115,40 @@ private:
 
 // Length from start to end; the read position is put back.
 std::streamoff GetStreamLength(std::istream& stream);
-// 0 and an error when the file cannot be opened.
+// 0 and an error when the path is no regular file (nothing is opened).
 int GetFileSize(const std::string& path);
-// On failure the buffer is left as it was, an error is reported and the
-// result is false.
+// As ReadFileLimited, of any size below 2 GiB; on failure the buffer is
+// left as it was.
 bool ReadWholeFile(const std::string& path, CFileBuffer& buffer);
+// Every file the game reads goes through these two. A file larger than this
+// is no file of ours.
+const std::size_t FILE_READ_MAX_BYTES = 32u << 20;
 // The bytes of a regular file of at most maxBytes; false (and a report) when
-// it cannot be read, is no regular file (a device never ends) or is larger.
-bool ReadFileLimited(const std::string& path, std::string& bytes, std::size_t maxBytes);
+// it cannot be read, is no regular file (a pipe or a device may never end)
+// or is larger. A link is followed; a link to a pipe is refused as the pipe.
+// With reportUnopened false a file that cannot be opened at all (missing) is
+// not reported: for a caller with a line of its own.
+bool ReadFileLimited(const std::string& path, std::string& bytes,
+                     std::size_t maxBytes = FILE_READ_MAX_BYTES, bool reportUnopened = true);
+// The same checks for a reader that reads in pieces: a descriptor open for
+// (blocking) reading and the file's size, or -1 with a report. The caller
+// closes it and reads no more than size bytes.
+int OpenFileLimited(const std::string& path, std::size_t maxBytes = FILE_READ_MAX_BYTES,
+                    std::size_t* size = nullptr, bool reportUnopened = true);
 // Writes a new temporary file next to path and renames it over path, so a
 // reader finds the old file or the new one, never a part. On failure the old
 // file is untouched, the result is false and error (when given) holds the
 // system's reason.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
                          std::string* error = nullptr);
+// Writes bytes into path, emptied first or, with append, after its end: for
+// files written as they grow (a recording). Every file the game writes is
+// opened never through a symbolic link in its last component (one planted
+// there is refused, and whatever it points to stays untouched); a linked
+// folder on the way is followed. A pipe or a device is refused too. False,
+// with error (when given) holding the reason, when it cannot be written.
+bool WriteFileNoFollow(const std::string& path, const std::string& bytes, bool append,
+                       std::string* error = nullptr);
 // Last-write time as local YYMMDDhhmm; empty when the path is not found.
 std::string GetFileTimeStamp(const std::string& path);
 

@@ -2,13 +2,17 @@
 
 #include "kest/utils/xml/xmlscan.h"
 
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
+
+#include <unistd.h>
 
 namespace kest {
 
@@ -108,8 +112,10 @@ void CXmlParser::ParseFile(const std::string& fileName)
 {
     BeginDocument();
     if (!fileName.empty()) {
-        std::FILE* in = std::fopen(fileName.c_str(), "r");
-        if (!in) {
+        // A pipe, a device or a file above the cap is refused with a line.
+        std::size_t left = 0;
+        const int in = OpenFileLimited(fileName, FILE_READ_MAX_BYTES, &left, false);
+        if (in < 0) {
             CLog::GetSingletonPtr()->Error() << "Unable to open xml-file: " << fileName
                                              << std::endl;
         } else {
@@ -120,10 +126,17 @@ void CXmlParser::ParseFile(const std::string& fileName)
             myTextMayStay = true;
             std::size_t used = 0;
             bool atEnd = false;
+            bool failed = false;
             while (!atEnd) {
-                const std::size_t got = std::fread(&myFileText[used], 1, myFileText.size() - used, in);
-                atEnd = got == 0;
-                used += got;
+                // No more than the size it had when opened.
+                const ssize_t got = ::read(in, &myFileText[used], std::min(myFileText.size() - used, left));
+                if (got < 0 && errno == EINTR) continue;
+                failed = got < 0;
+                atEnd = got <= 0;
+                if (got > 0) {
+                    used += static_cast<std::size_t>(got);
+                    left -= static_cast<std::size_t>(got);
+                }
                 const char* const all = myFileText.data();
                 const char* const limit = all + myFileText.size();
                 std::size_t start = 0;
@@ -147,8 +160,7 @@ void CXmlParser::ParseFile(const std::string& fileName)
                 if (start > 0 && used > 0) std::memmove(&myFileText[0], all + start, used);
                 if (used == myFileText.size()) myFileText.resize(myFileText.size() * 2);
             }
-            const bool failed = std::ferror(in) != 0;
-            std::fclose(in);
+            ::close(in);
             if (failed) {
                 CLog::GetSingletonPtr()->Error()
                     << "CXmlParser::ParseFile() - read error in xml-file: " << fileName

@@ -54,7 +54,9 @@ public:
     CXmlHandlerInterface* GetHandler() const { return myHandler; }
 
     // Both document callbacks are always sent. A file that cannot be opened
-    // logs "Unable to open xml-file: <name>" and reads nothing.
+    // logs "Unable to open xml-file: <name>" and reads nothing; so does one
+    // that is no regular file (a pipe or a device: reading it may never end)
+    // or is above kest::FILE_READ_MAX_BYTES, with the refusal's line first.
     void ParseFile(const std::string& fileName);
     void ParseFile(const std::string& fileName, CXmlHandlerInterface* handler);
     void ParseStringData(const std::string& text);

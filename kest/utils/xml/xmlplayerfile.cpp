@@ -5,7 +5,6 @@
 #include "kest/utils/xml/xmlparser.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace kest {
@@ -55,15 +54,15 @@ std::string SetAsideBrokenFile(const std::string& fileName)
 
 CXmlNode* XmlReadPlayerFile(const std::string& fileName)
 {
-    std::ifstream in(fileName.c_str(), std::ios::binary);
-    if (!in) return XmlReadFile(fileName);   // logs the missing file as every reader does
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
+    // A missing file (or a pipe, a device, a huge file) is logged as every
+    // reader logs it; a player's file that is none is never set aside.
+    if (!IsReadableRegularFile(fileName, FILE_READ_MAX_BYTES)) return XmlReadFile(fileName);
+    std::string text;
+    if (!ReadFileLimited(fileName, text)) return nullptr;
 
     CCompletenessHandler handler;
     CXmlParser parser(&handler);
-    parser.ParseStringData(text.str());
+    parser.ParseStringData(text);
     CXmlNode* root = handler.GetRootNode();
     if (root && handler.IsComplete()) return root;
     CXmlNode::FreeNode(root);

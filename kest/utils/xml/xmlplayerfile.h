@@ -14,8 +14,9 @@
 
 namespace kest {
 
-// The tree of a complete document, or null (missing file: logged by the
-// reader; broken file: set aside and logged). The caller frees the tree.
+// The tree of a complete document, or null (missing file, or one that is no
+// regular file of at most FILE_READ_MAX_BYTES: logged by the reader; broken
+// file: set aside and logged). The caller frees the tree.
 CXmlNode* XmlReadPlayerFile(const std::string& fileName);
 
 // Renames the file to the first free "<name>.broken", "<name>.broken1", ...;

@@ -10,7 +10,7 @@
 #include "quillo_full/base/options/globaloptions.h"
 
 #include <cstdio>
-#include <fstream>
+#include <sstream>
 
 namespace quillo {
 
@@ -77,7 +77,9 @@ std::string FormatTime(unsigned int ms)
 
 std::string ReadFirstLine(const std::string& fileName)
 {
-    std::ifstream in(fileName.c_str());
+    std::string text;
+    if (!kest::ReadFileLimited(fileName, text, kest::FILE_READ_MAX_BYTES, false)) return std::string();
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line))
     {

@@ -5,7 +5,7 @@
 #include "kest/utils/log/log.h"
 #include "quillo_full/base/options/globaloptions.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace quillo {
 
@@ -50,7 +50,9 @@ void LogLocales()
 
 std::string ReadLanguageName(const std::string& fileName)
 {
-    std::ifstream in(fileName.c_str(), std::ios::binary);
+    std::string text;
+    if (!kest::ReadFileLimited(fileName, text, kest::FILE_READ_MAX_BYTES, false)) return std::string();
+    std::istringstream in(text);
     std::string line;
     while (kest::GetTextLine(in, line)) {
         const size_t marker = line.find(LANGUAGE_MARKER);

@@ -5,8 +5,6 @@
 #include "kest/utils/xml/xmlplayerfile.h"
 #include "kest/utils/xml/xmlserialize.h"
 
-#include <fstream>
-
 namespace quillo {
 
 const COptionFiles DEBUG_OPTION_FILES = {"DebugOptions", "data/dev/default_debugoptions.xml",
@@ -19,11 +17,7 @@ const COptionFiles GAME_OPTION_FILES = {"GameOptions", "data/dev/default_gameopt
 
 namespace {
 
-bool CanOpenForReading(const std::string& fileName)
-{
-    std::ifstream file(fileName.c_str(), std::ios::binary);
-    return file.is_open();
-}
+bool CanOpenForReading(const std::string& fileName) { return kest::IsReadableRegularFile(fileName); }
 
 // The shipped default file over the built-in values; a missing one is made
 // from them. A folder that is not there means nothing can be made: quietly

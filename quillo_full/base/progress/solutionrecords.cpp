@@ -9,7 +9,9 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 
-#include <fstream>
+#include <algorithm>
+#include <cerrno>
+#include <sstream>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,8 +95,22 @@ std::string ReadSolutionHead(const std::string& file, SSolutionHead& head)
     // A folder, a device or a pipe named *.xml never ends or blocks.
     if (!kest::IsReadableRegularFile(file, SOLUTION_MAX_BYTES))
         return "it is no readable file of at most " + std::to_string(SOLUTION_MAX_BYTES >> 20) + " MB";
-    std::ifstream in(file.c_str(), std::ios::binary);
-    if (!in.is_open()) return "it cannot be opened";
+    // Only the head is read: the rest of a big solution is its actions.
+    std::size_t size = 0;
+    const int fd = kest::OpenFileLimited(file, SOLUTION_MAX_BYTES, &size);
+    if (fd < 0) return "it cannot be opened";
+    std::string text;
+    text.resize(std::min<std::size_t>(size, HEAD_MAX_BYTES + 1));
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t got = ::read(fd, &text[done], text.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    text.resize(done);
+    std::istringstream in(text);
     bool inLevel = false;
     std::string line;
     std::size_t taken = 0;

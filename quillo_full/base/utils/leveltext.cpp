@@ -4,9 +4,6 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace quillo {
 
 namespace {
@@ -49,13 +46,8 @@ namespace {
 
 bool ReadLevelFileText(const std::string& fileName, std::string& text)
 {
-    if (!kest::IsReadableRegularFile(fileName, LEVEL_FILE_MAX_BYTES)) return false;
-    std::ifstream in(fileName.c_str(), std::ios::binary);
-    if (!in) return false;
-    std::ostringstream read;
-    read << in.rdbuf();
-    text = read.str();
-    return true;
+    return kest::IsReadableRegularFile(fileName, LEVEL_FILE_MAX_BYTES) &&
+           kest::ReadFileLimited(fileName, text, LEVEL_FILE_MAX_BYTES);
 }
 
 } // namespace

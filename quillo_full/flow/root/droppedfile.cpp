@@ -1,11 +1,9 @@
 #include "quillo_full/flow/root/droppedfile.h"
 
 #include "kest/utils/filesystem/filesystem.h"
-#include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
 
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace quillo {
@@ -16,27 +14,7 @@ const char* const WEB_ID_KEY = "WebId";
 
 namespace {
 
-// The whole file, when it can be opened and is not above the cap.
-bool ReadCapped(const std::string& path, std::vector<char>& bytes)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    if (!in.is_open()) return false;
-    const std::streamoff length = kest::GetStreamLength(in);
-    if (length < 0) return false;
-    if (length > MAX_DROPPED_FILE_BYTES)
-    {
-        kest::CLog::GetSingletonPtr()->Warning()
-            << "GetDroppedFileType() - file of " << static_cast<long long>(length)
-            << " bytes is above the cap of " << MAX_DROPPED_FILE_BYTES << ", not read: " << path
-            << std::endl;
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(length));
-    if (length > 0) in.read(bytes.data(), length);
-    return in.gcount() == length;
-}
-
-int XmlFileType(const std::vector<char>& bytes)
+int XmlFileType(const std::string& bytes)
 {
     const char* data = bytes.data();
     const char* end = data + bytes.size();
@@ -52,7 +30,7 @@ int XmlFileType(const std::vector<char>& bytes)
     return DROPPED_UNKNOWN;
 }
 
-int FileType(const std::string& extension, const std::vector<char>& bytes)
+int FileType(const std::string& extension, const std::string& bytes)
 {
     if (extension == "xml") return XmlFileType(bytes);
     const int length = static_cast<int>(bytes.size());
@@ -64,19 +42,21 @@ int FileType(const std::string& extension, const std::vector<char>& bytes)
 
 } // namespace
 
-int ReadDroppedFile(const std::string& path, std::vector<char>& bytes)
+int ReadDroppedFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
     const std::string extension = kest::GetFileExtension(path);
     if (extension != "xml" && extension != "png") return DROPPED_UNKNOWN;
-    const int kind = ReadCapped(path, bytes) ? FileType(extension, bytes) : DROPPED_UNKNOWN;
+    // A pipe, a device or a file above the cap is refused with a log line.
+    const int kind =
+        kest::ReadFileLimited(path, bytes, MAX_DROPPED_FILE_BYTES) ? FileType(extension, bytes) : DROPPED_UNKNOWN;
     if (kind == DROPPED_UNKNOWN) bytes.clear();
     return kind;
 }
 
 int GetDroppedFileType(const std::string& path)
 {
-    std::vector<char> bytes;
+    std::string bytes;
     return ReadDroppedFile(path, bytes);
 }
 

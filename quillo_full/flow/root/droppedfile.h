@@ -19,7 +19,8 @@ enum EDroppedFileType : int
     DROPPED_WEB_LEVEL = 3
 };
 
-// Files above this are not read (kind 0, with a warning).
+// Files above this are not read (kind 0, with an error line), nor pipes,
+// devices or folders: reading them may never end.
 const long MAX_DROPPED_FILE_BYTES = 32L * 1024 * 1024;
 
 extern const char* const LEVEL_MARKER;     // <Level version="
@@ -33,7 +34,7 @@ extern const char* const WEB_ID_KEY;       // WebId
 int GetDroppedFileType(const std::string& path);
 // The same, keeping the bytes read to tell it (empty for kind 0), so that
 // what is handed on from them is not read again.
-int ReadDroppedFile(const std::string& path, std::vector<char>& bytes);
+int ReadDroppedFile(const std::string& path, std::string& bytes);
 
 // The program's arguments name a file to open as if it had been dropped on
 // the window: "--open <file>" anywhere (both words are taken out), else a

@@ -248,12 +248,21 @@ void LogUnreadableLevel(const std::string& file, const char* who, bool opens)
             << file << std::endl;
 }
 
+// A level picture carries its level document in a text chunk.
+bool IsLevelPicture(const std::string& file) { return kest::GetFileExtension(file) == "png"; }
+
+LevelDocument LevelDocumentOfText(const std::string& text)
+{
+    return IsCompleteLevelText(text) ? AdoptLevelDocument(kest::XmlReadString(text)) : LevelDocument();
+}
+
 } // namespace
 
 bool LevelFileReadable(const std::string& file, const char* who)
 {
     const bool opens = LevelFileOpens(file);
-    if (opens && IsCompleteLevelFile(file)) return true;
+    if (opens && (IsLevelPicture(file) ? IsCompleteLevelText(ReadLevelFile(file)) : IsCompleteLevelFile(file)))
+        return true;
     LogUnreadableLevel(file, who, opens);
     return false;
 }
@@ -261,22 +270,21 @@ bool LevelFileReadable(const std::string& file, const char* who)
 LevelDocument ReadLevelDocument(const std::string& file, const char* who)
 {
     const bool opens = LevelFileOpens(file);
-    LevelDocument document = opens ? ReadCompleteLevelFile(file) : LevelDocument();
+    LevelDocument document;
+    if (opens) document = IsLevelPicture(file) ? LevelDocumentOfText(ReadLevelFile(file)) : ReadCompleteLevelFile(file);
     if (!document) LogUnreadableLevel(file, who, opens);
     return document;
 }
 
 namespace {
 
-// The document of a dropped level file from the bytes its drop read, where
-// ReadLevelDocument would give one; null for anything else (a level picture,
-// a broken level), which the editor then reads and reports as it always has.
-LevelDocument DroppedLevelDocument(const std::string& path, const std::vector<char>& bytes)
+// The document of a dropped level file or level picture from the bytes its
+// drop read, where ReadLevelDocument would give one; null for a broken level,
+// which the editor then reads and reports as it always has.
+LevelDocument DroppedLevelDocument(const std::string& path, const std::string& bytes)
 {
-    if (kest::GetFileExtension(path) != "xml" || !LevelFileOpens(path)) return LevelDocument();
-    const std::string text(bytes.begin(), bytes.end());
-    if (!IsCompleteLevelText(text)) return LevelDocument();
-    return AdoptLevelDocument(kest::XmlReadString(text));
+    if (!LevelFileOpens(path)) return LevelDocument();
+    return LevelDocumentOfText(IsLevelPicture(path) ? ReadLevelFileBytes(path, bytes) : bytes);
 }
 
 std::string TextArgument(kest::CConsoleArgs* args, int i)
@@ -378,7 +386,7 @@ void CQuilloManagerTask::PopUpEnterPressed()
 
 void CQuilloManagerTask::OnDropFile(const std::string& path)
 {
-    std::vector<char> bytes;
+    std::string bytes;
     const int kind = ReadDroppedFile(path, bytes);
     kest::CLog::GetSingletonPtr()->Debug() << "Drag-n-dropped: " << path << ", " << kind << std::endl;
     switch (kind)

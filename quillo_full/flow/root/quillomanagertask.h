@@ -67,7 +67,8 @@ void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocum
 // levels whose files cannot be read; empty when there is none.
 std::string NextLevelToPlay();
 
-// Whether a level file can be opened and holds a whole level document. When
+// Whether a level file can be opened and holds a whole level document (a
+// level picture, *.png, in its text chunk). When
 // it does not and who is given, an error line "<who> - cannot read the level
 // file: <file>" (or "- the level file is cut off or broken: ").
 bool LevelFileReadable(const std::string& file, const char* who = nullptr);

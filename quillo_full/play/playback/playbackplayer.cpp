@@ -17,7 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <limits>
 
 namespace quillo {
@@ -102,7 +102,9 @@ void CPlaybackPlayer::LoadFile(const std::string& path)
 
 void CPlaybackPlayer::LoadRecording(const std::string& path)
 {
-    std::ifstream file(path.c_str(), std::ios::in | std::ios::binary);
+    std::string text;
+    if (!kest::ReadFileLimited(path, text, kest::FILE_READ_MAX_BYTES, false)) return;
+    std::istringstream file(text);
     std::string line;
     if (!kest::GetTextLine(file, line) || line.empty()) return;
     myLevelFileName = line;

@@ -15,7 +15,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 
 #include <ctime>
-#include <fstream>
+#include <sstream>
 
 namespace quillo {
 
@@ -65,8 +65,11 @@ void CPlaybackRecorder::SetFileName(const std::string& levelFile)
 {
     myLevelFileName = levelFile;
     myRecordingPath = kest::GetUserDataPath(RAW_RECORDING_FILE);
-    std::ofstream file(myRecordingPath.c_str(), std::ios::out | std::ios::trunc | std::ios::binary);
-    file << myLevelFileName << '\n';
+    // A link planted in its place is refused, never written through.
+    std::string error;
+    if (!kest::WriteFileNoFollow(myRecordingPath, myLevelFileName + '\n', false, &error))
+        kest::CLog::GetSingletonPtr()->Error() << "CPlaybackRecorder - cannot write the recording "
+                                               << myRecordingPath << ": " << error << std::endl;
 }
 
 void CPlaybackRecorder::SetMouseController(CMouseController* controller)
@@ -80,10 +83,11 @@ void CPlaybackRecorder::WriteAction(int action, std::uint32_t frame, const CVect
                                     const kest::CColor<unsigned char>& color)
 {
     if (myRecordingPath.empty()) return;
-    std::ofstream file(myRecordingPath.c_str(), std::ios::out | std::ios::app | std::ios::binary);
-    file << action << '|' << frame << '|' << position.x << '|' << position.y << '|' << strokeFile;
-    if (color.a != 0) file << '|' << ColorToRecordingText(color);
-    file << '\n';
+    std::ostringstream line;
+    line << action << '|' << frame << '|' << position.x << '|' << position.y << '|' << strokeFile;
+    if (color.a != 0) line << '|' << ColorToRecordingText(color);
+    line << '\n';
+    kest::WriteFileNoFollow(myRecordingPath, line.str(), true);
 }
 
 void CPlaybackRecorder::OnMousePath(const CMousePath& stroke, const kest::CColor<unsigned char>& color)

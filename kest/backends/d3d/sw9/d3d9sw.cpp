@@ -1,9 +1,9 @@
 #include "kest/backends/d3d/sw9/d3d9sw.h"
 
 #include "kest/backends/d3d/sw9/raster.h"
+#include "kest/backends/sdl/imagefile/imagefile.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -572,7 +572,7 @@ namespace {
 SDL_Surface* LoadArgb(const char* fileName)
 {
     if (!fileName || !*fileName) return nullptr;
-    SDL_Surface* loaded = IMG_Load(fileName);
+    SDL_Surface* loaded = kest::LoadImageFile(fileName);
     if (!loaded) return nullptr;
     SDL_PixelFormat format;
     std::memset(&format, 0, sizeof(format));
@@ -597,7 +597,7 @@ SDL_Surface* LoadArgb(const char* fileName)
 HRESULT D3DXGetImageInfoFromFileA(const char* fileName, D3DXIMAGE_INFO* info)
 {
     if (!info || !fileName) return D3DERR_INVALIDCALL;
-    SDL_Surface* image = fileName[0] ? IMG_Load(fileName) : nullptr;
+    SDL_Surface* image = fileName[0] ? kest::LoadImageFile(fileName) : nullptr;
     if (!image) return D3DXERR_INVALIDDATA;
     info->Width = static_cast<unsigned>(image->w);
     info->Height = static_cast<unsigned>(image->h);

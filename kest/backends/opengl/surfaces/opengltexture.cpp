@@ -3,11 +3,11 @@
 #include "kest/gfx/core/surfacetools.h"
 #include "kest/backends/opengl/surfaces/pixelopengl.h"
 #include "kest/backends/opengl/surfaces/spritebatch.h"
+#include "kest/backends/sdl/imagefile/imagefile.h"
 #include "kest/utils/log/log.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -169,7 +169,7 @@ bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::ve
 
 unsigned int OpenGL_LoadTextureName(const std::string& fileName)
 {
-    SDL_Surface* surface = IMG_Load(fileName.c_str());
+    SDL_Surface* surface = LoadImageFile(fileName);
     if (!surface) return 0;
     unsigned int name = 0;
     std::vector<float> texCoords;
@@ -180,7 +180,7 @@ unsigned int OpenGL_LoadTextureName(const std::string& fileName)
 
 COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName)
 {
-    SDL_Surface* surface = IMG_Load(fileName.c_str());
+    SDL_Surface* surface = LoadImageFile(fileName);
     if (!surface) return nullptr;
     COpenGLTexture* texture = nullptr;
     unsigned int name = 0;
@@ -267,7 +267,7 @@ void OpenGL_ReleaseTexture(COpenGLTexture* texture)
 CArray2D<CColor<unsigned char> > OpenGL_LoadImageData(const std::string& fileName)
 {
     CArray2D<CColor<unsigned char> > image;
-    SDL_Surface* surface = IMG_Load(fileName.c_str());
+    SDL_Surface* surface = LoadImageFile(fileName);
     if (!surface) {
         CLog::GetSingletonPtr()->Error() << "OpenGL_LoadImageData() - Failed to load image: " << fileName
                                          << std::endl;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -314,6 +316,44 @@ TEST_F(FileSystemTest, LimitedReadsRefuseDevicesFoldersAndLargeFiles)
     EXPECT_EQ(bytes, "old");
     ASSERT_EQ(theReports.size(), 4u);
     EXPECT_EQ(theReports[0], std::make_pair(3, "Error! " + path + " is larger than 4 bytes"));
+    EXPECT_EQ(theReports[1], std::make_pair(3, std::string("Error! /dev/zero is no regular file, not read")));
+}
+
+// Opening a pipe that has no writer waits for ever: every reader is refused
+// at once, through a link too, and so is a device that never ends.
+TEST_F(FileSystemTest, ReadsRefusePipesWithoutWaiting)
+{
+    const std::string pipe = myRoot + "/pipe.xml";
+    const std::string link = myRoot + "/link.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(pipe.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", (myRoot + "/zero.xml").c_str()), 0);
+    kest_test::CHangGuard guard;
+    for (const std::string& bad : {pipe, link, myRoot + "/zero.xml"}) {
+        SCOPED_TRACE(bad);
+        theReports.clear();
+        std::string bytes = "old";
+        EXPECT_FALSE(ReadFileLimited(bad, bytes));
+        EXPECT_EQ(bytes, "old");
+        EXPECT_EQ(OpenFileLimited(bad), -1);
+        CFileBuffer buffer;
+        EXPECT_FALSE(ReadWholeFile(bad, buffer));
+        std::vector<std::string> lines;
+        EXPECT_FALSE(ReadTextLines(bad, lines));
+        EXPECT_EQ(HashFile(bad, 32), "");
+        EXPECT_EQ(GetFileSize(bad), 0);
+        ASSERT_EQ(theReports.size(), 6u);
+        EXPECT_EQ(theReports[0], std::make_pair(3, "Error! " + bad + " is no regular file, not read"));
+    }
+    // A regular file comes back open for blocking reads, with its size.
+    const std::string path = myRoot + "/f.txt";
+    WriteText(path, "abc");
+    std::size_t size = 0;
+    const int fd = OpenFileLimited(path, 3, &size);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    ::close(fd);
 }
 
 TEST_F(FileSystemTest, AtomicWritesReplaceWholeFilesOrNothing)
@@ -337,6 +377,46 @@ TEST_F(FileSystemTest, AtomicWritesReplaceWholeFilesOrNothing)
     EXPECT_FALSE(WriteFileAtomically(myRoot + "/no/such/file", "x", &error));
     EXPECT_EQ(error, "No such file or directory");
     EXPECT_FALSE(WriteFileAtomically("", "x", &error));
+}
+
+// Files written as they grow: never through a link in the last component,
+// never into a pipe (and without waiting for its reader); a linked folder on
+// the way is followed.
+TEST_F(FileSystemTest, GrowingWritesFollowNoLinkInTheLastPart)
+{
+    const std::string path = myRoot + "/grow.txt";
+    ASSERT_TRUE(WriteFileNoFollow(path, "one\n", false));
+    ASSERT_TRUE(WriteFileNoFollow(path, "two\n", true));
+    EXPECT_EQ(kest_test::ReadText(path), "one\ntwo\n");
+    ASSERT_TRUE(WriteFileNoFollow(path, "new\n", false));
+    EXPECT_EQ(kest_test::ReadText(path), "new\n");
+
+    const std::string outside = myRoot + "/outside.txt";
+    WriteText(outside, "untouched");
+    const std::string link = myRoot + "/link.txt";
+    ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    const std::string pipe = myRoot + "/pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    kest_test::CHangGuard guard;
+    for (bool append : {false, true}) {
+        std::string error;
+        EXPECT_FALSE(WriteFileNoFollow(link, "x", append, &error)) << append;
+        EXPECT_EQ(error, "Too many levels of symbolic links");
+        EXPECT_FALSE(WriteFileNoFollow(pipe, "x", append, &error)) << append;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(kest_test::ReadText(outside), "untouched");
+    std::string error;
+    EXPECT_FALSE(WriteFileNoFollow("", "x", false, &error));
+    EXPECT_EQ(error, "no file name");
+
+    const std::string folder = myRoot + "/linked";
+    ASSERT_TRUE(std::filesystem::create_directory(myRoot + "/real"));
+    ASSERT_EQ(::symlink((myRoot + "/real").c_str(), folder.c_str()), 0);
+    ASSERT_TRUE(WriteFileNoFollow(folder + "/in.txt", "in", false));
+    EXPECT_EQ(kest_test::ReadText(myRoot + "/real/in.txt"), "in");
+    ASSERT_TRUE(WriteFileAtomically(folder + "/kept.txt", "kept"));
+    EXPECT_EQ(kest_test::ReadText(myRoot + "/real/kept.txt"), "kept");
 }
 
 TEST_F(FileSystemTest, TextLinesEndInLfOrCrLf)

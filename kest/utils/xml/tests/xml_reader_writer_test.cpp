@@ -1,5 +1,8 @@
 #include "kest/utils/xml/tests/xml_test_support.h"
 
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/xml/xmlplayerfile.h"
+
 #include <cstdio>
 #include <random>
 #include <sstream>
@@ -323,6 +326,35 @@ TEST(XmlReader, MissingFileLogsAndGivesNoRoot)
     parser.ParseFile("");
     EXPECT_EQ(recorder.myLog, "start-doc;end-doc;");
     EXPECT_TRUE(log.lines.empty());
+}
+
+// A pipe (opening it waits for a writer), a link to a device that never ends
+// and a file above the cap are refused at once, by the reader and by the
+// player-file reader (which sets nothing aside), each with its lines.
+TEST(XmlReader, ReadsOnlyRegularFilesOfABoundedSize)
+{
+    const std::string pipe = xmltest::TempFile("pipe.xml");
+    const std::string zero = xmltest::TempFile("zero.xml");
+    const std::string huge = xmltest::TempFile("huge.xml");
+    unlink(pipe.c_str());
+    unlink(zero.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_TRUE(kest_test::WriteText(huge, "<a>\n"));
+    ASSERT_EQ(truncate(huge.c_str(), static_cast<off_t>(kest::FILE_READ_MAX_BYTES) + 1), 0);  // sparse
+    kest_test::CHangGuard guard;
+    for (const std::string& file : {pipe, zero, huge}) {
+        SCOPED_TRACE(file);
+        kest_test::CLogCapture log;
+        EXPECT_EQ(kest::XmlReadFile(file), nullptr);
+        EXPECT_EQ(kest::XmlReadPlayerFile(file), nullptr);
+        EXPECT_EQ(log.Count("Unable to open xml-file: " + file, kest::LOG_ERROR), 2);
+        EXPECT_EQ(log.Count(file == huge ? " is larger than " : " is no regular file, not read", kest::LOG_ERROR), 2);
+        EXPECT_FALSE(kest::PathExists(file + ".broken"));
+    }
+    unlink(pipe.c_str());
+    unlink(zero.c_str());
+    unlink(huge.c_str());
 }
 
 // The reading rules of the data format, one document each.

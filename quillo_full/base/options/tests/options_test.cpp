@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 using quillo::CGlobalOptions;
@@ -230,6 +232,26 @@ TEST_F(OptionsTest, AnUnreadableUserFileIsKeptAsideAndWrittenAfresh)
     options->SaveGameOptions();
     EXPECT_EQ(Elements(UserFile("gameoptions.xml")).size(), 10u);
     EXPECT_NE(kest_test::ReadText(UserFile("gameoptions.xml") + ".broken").find("0.25"), std::string::npos);
+}
+
+// An option file of the player's that is a pipe or a link to /dev/zero
+// would block the start or fill the memory: it is not read (the defaults
+// hold, with a line), and the next save puts a file in its place.
+TEST_F(OptionsTest, AnOptionFileThatIsNoFileOfOursIsNotRead)
+{
+    std::filesystem::create_directories(theHome->Path("Quillotopia/data/dev"));
+    ASSERT_EQ(mkfifo(UserFile("gameoptions.xml").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", UserFile("gameplayoptions.xml"));
+    kest_test::CHangGuard guard;
+    kest_test::CLogCapture log;
+    CGlobalOptions* options = CGlobalOptions::GetSingletonPtr();
+    EXPECT_FLOAT_EQ(options->myGame->musicVolume, quillo::GameOptions().musicVolume);
+    for (const char* name : {"gameoptions.xml", "gameplayoptions.xml"}) {
+        EXPECT_TRUE(log.Has("Unable to open xml-file: " + UserFile(name), kest::LOG_ERROR)) << name;
+        EXPECT_FALSE(std::filesystem::exists(UserFile(name) + ".broken")) << name;
+    }
+    options->SaveGameOptions();
+    EXPECT_EQ(Elements(UserFile("gameoptions.xml")).size(), 10u);
 }
 
 TEST_F(OptionsTest, LevelLoadsRestoreTheGameplayOptionsOfTheLastReload)

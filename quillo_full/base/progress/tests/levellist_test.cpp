@@ -3,11 +3,14 @@
 #include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/xml/xmlplayerfile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using quillo::CQuilloLevelList;
 
@@ -216,4 +219,34 @@ TEST_F(LevelListTest, UnreadablePlayerCopyIsKeptAsideAndAFreshOneStarted)
     CQuilloLevelList::GetSingletonPtr();
     EXPECT_TRUE(std::filesystem::exists(PlayerFile() + ".broken1"));
     EXPECT_NE(kest_test::ReadText(PlayerFile() + ".broken").find("<LevelList"), std::string::npos);
+}
+
+// A player's list that is a pipe, a link to /dev/zero or far too large is
+// never read (that would block the start or grow without end): the shipped
+// list holds, with a line, nothing is set aside, and the next save puts a
+// file of its own in its place.
+TEST_F(LevelListTest, APlayerListThatIsNoFileOfOursIsNotRead)
+{
+    std::filesystem::create_directories(myHome.Path("Quillotopia/data"));
+    kest_test::CHangGuard guard;
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
+        kest_test::CLogCapture log;
+        std::filesystem::remove(PlayerFile());
+        if (kind == 0) {
+            ASSERT_EQ(mkfifo(PlayerFile().c_str(), 0600), 0);
+        } else if (kind == 1) {
+            std::filesystem::create_symlink("/dev/zero", PlayerFile());
+        } else {
+            kest_test::WriteText(PlayerFile(), "<LevelList version=\"3\">\n");
+            std::filesystem::resize_file(PlayerFile(), kest::FILE_READ_MAX_BYTES + 1);  // sparse
+        }
+        CQuilloLevelList* list = Load(kShipped);
+        EXPECT_EQ(list->GetLevelFilename(1), "levels/a.xml");
+        EXPECT_TRUE(log.Has("Unable to open xml-file: " + PlayerFile(), kest::LOG_ERROR));
+        EXPECT_FALSE(std::filesystem::exists(PlayerFile() + ".broken"));
+        list->SaveAtStop();
+        CQuilloLevelList::Delete();
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(PlayerFile())));
+    }
 }

@@ -3,6 +3,9 @@
 // dropped-file road with its path, and its content decides what happens.
 #include "quillo_full/flow/root/tests/gameprogram.h"
 
+#include "kest/testing/files.h"
+#include "quillo_full/flow/root/tests/levelpicturefile.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -58,6 +61,30 @@ TEST_F(DropProgramTest, AFileNamedAtStartTakesTheSameRoad)
     EXPECT_EQ(run.With("Drag-n-dropped: " + solution + ", 2").size(), 1u);
     // It holds no level: an error line, not an empty playback.
     EXPECT_EQ(run.With("CQuilloTask - no level in the solution: " + solution).size(), 1u);
+}
+
+// A level picture our writer made, holding one of the game's levels: opened
+// at start with "--open", and dragged on the window later, it plays.
+TEST_F(DropProgramTest, ALevelPictureOpenedOrDraggedPlays)
+{
+    const std::string picture = myRun.Path("my level.png");
+    const std::string level = kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"));
+    ASSERT_FALSE(level.empty());
+    ASSERT_TRUE(quillo_test::WriteLevelPictureFile(picture, level));
+    ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, "taskload( opengl )\n"
+                                           "starttask( window, Window, 1000, 640, 480, 0, 0, 0, \"Quillotopia\" )\n"
+                                           "starttask( event, Event, 5 )\n"
+                                           "starttask( gfx, Gfx, 50 )\n"
+                                           "starttask( quillo, Game, 30, Editor )\n",
+                       {"--open", picture})
+                     .empty());
+    EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + picture + ", 1"));
+    EXPECT_TRUE(WaitForLog("Loaded level: " + picture));
+    EXPECT_EQ(Drag("'" + picture + "'"), 0);
+    EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + picture + ", 1", 2));
+    EXPECT_TRUE(WaitForLog("Loaded level: " + picture, 2));
+    EXPECT_EQ(myRun.LogCount("the level file is cut off or broken"), 0);
+    EXPECT_EQ(Quit(), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the form a web id must have.
 #include "quillo_full/flow/root/droppedfile.h"
 
+#include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -103,7 +105,34 @@ TEST(DroppedFile, FilesAboveTheCapAreNotRead)
     ASSERT_EQ(quillo::GetDroppedFileType(path), 3);
     ASSERT_EQ(truncate(path.c_str(), quillo::MAX_DROPPED_FILE_BYTES + 1), 0);
     EXPECT_EQ(quillo::GetDroppedFileType(path), 0);
-    EXPECT_EQ(log.Count("above the cap", kest::LOG_WARNING), 1);
+    EXPECT_EQ(log.Count("is larger than " + std::to_string(quillo::MAX_DROPPED_FILE_BYTES) + " bytes",
+                        kest::LOG_ERROR),
+              1);
+}
+
+// A pipe named as a level or a picture (or a link to one) would block the
+// game for good on its first read: it is refused at once, with a line.
+TEST(DroppedFile, PipesAreRefusedWithoutWaiting)
+{
+    kest_test::CLogCapture log;
+    const std::string pipe = theHome->GetPath() + "/pipe.xml";
+    const std::string link = theHome->GetPath() + "/pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ASSERT_EQ(symlink(pipe.c_str(), link.c_str()), 0);
+    kest_test::CHangGuard guard;
+    for (const std::string& path : {pipe, link})
+    {
+        std::string bytes = "old";
+        EXPECT_EQ(quillo::ReadDroppedFile(path, bytes), 0) << path;
+        EXPECT_EQ(bytes, "");
+        EXPECT_TRUE(log.Has(path + " is no regular file, not read")) << path;
+        // Named on the command line it is no file to open.
+        std::vector<std::string> args = {path};
+        EXPECT_EQ(quillo::TakeFileToOpen(args), "");
+        EXPECT_EQ(args, std::vector<std::string>{path});
+    }
+    unlink(link.c_str());
+    unlink(pipe.c_str());
 }
 
 TEST(DroppedFile, OnlyWebIdsOfTheirFormArePassedOn)

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace quillo_test {
 
@@ -35,11 +36,13 @@ protected:
 
     // Starts the program on the script (every "\"Quillotopia\"" in it
     // becomes this test's caption); the window's id, empty when none came.
-    std::string Start(const std::string& program, std::string script)
+    // More arguments follow the script's name.
+    std::string Start(const std::string& program, std::string script,
+                      const std::vector<std::string>& args = std::vector<std::string>())
     {
         for (std::string::size_type at; (at = script.find("\"Quillotopia\"")) != std::string::npos;)
             script.replace(at, 13, "\"" + myCaption + "\"");
-        return StartWindow(program, script, myCaption);
+        return StartWindow(program, script, myCaption, args);
     }
 
     ::testing::AssertionResult WaitForLog(const std::string& text, int count = 1, int seconds = 60) const

@@ -17,6 +17,8 @@
 #include "quillo_full/flow/root/flowservices.h"
 #include "quillo_full/flow/root/popuprequests.h"
 #include "quillo_full/flow/root/quillomanagerconsole.h"
+#include "quillo_full/flow/root/tests/levelpicturefile.h"
+#include "quillo_full/world/document/levelpicture/levelpicture.h"
 #include "quillo_full/base/options/globaloptions.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -334,6 +339,23 @@ TEST_F(RootDropTest, DroppedFilesGoWhereTheirContentSays)
     EXPECT_EQ(Take(), (Strings{"popup open 2 [LOL_UNKNOWN_FILE_FORMAT!SORRY] [Game::ClosePopUp();] [LOL_ERROR] []"}));
 }
 
+// A pipe named as a level, dropped or given to the console command, is
+// refused at once: the unknown-file box, and the game goes on.
+TEST_F(RootDropTest, APipeNamedAsALevelIsRefusedWithoutWaiting)
+{
+    const std::string pipe = theHome->GetPath() + "/pipe level.xml";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Take();
+    kest_test::CHangGuard guard;
+    Run("Game::DragNDropFile( \"" + pipe + "\" )");
+    kest::CEventBridge::GetSingletonPtr()->DropFile(pipe);
+    EXPECT_EQ(log.Count("Drag-n-dropped: " + pipe + ", 0\n"), 2);
+    EXPECT_EQ(log.Count(pipe + " is no regular file, not read", kest::LOG_ERROR), 2);
+    const std::string box = "popup open 2 [LOL_UNKNOWN_FILE_FORMAT!SORRY] [Game::ClosePopUp();] [LOL_ERROR] []";
+    EXPECT_EQ(Take(), (Strings{"Menu1 pause", box, box}));
+    unlink(pipe.c_str());
+}
+
 // A game that notes which of two level versions it was handed: "dropped"
 // or "changed" (the root's only child).
 class CDocumentGame : public CRecordingSubTask, public quillo::ILevelDocumentTaker
@@ -364,6 +386,39 @@ TEST_F(RootDropTest, ADroppedLevelPlaysAsItWasDropped)
     root->Update();
     EXPECT_TRUE(log.Has("CLevelEditorTask - no level editor in this build, playing the level: " + level + "\n"));
     EXPECT_EQ(played, "dropped");
+}
+
+// A level picture our writer made, dropped (or opened at start, which takes
+// the same road), goes to the editor, which plays the level its text chunk
+// holds: the picture is no level text to read. So does one the web service
+// has added its web information to.
+TEST_F(RootDropTest, ADroppedLevelPicturePlaysItsLevel)
+{
+    const std::string picture = theHome->GetPath() + "/my level.png";
+    const std::string web = theHome->GetPath() + "/web level.png";
+    const std::string level = "<Level version=\"1.8.0\"><dropped /></Level>";
+    ASSERT_TRUE(quillo_test::WriteLevelPictureFile(picture, level));
+    ASSERT_TRUE(quillo_test::WriteLevelPictureFile(web, level));
+    ASSERT_TRUE(quillo::WriteLevelWebInfo(web, "42", theHome->GetPath() + "/thumb.png", "Name", "Text"));
+    quillo::SetSubTaskMaker("Editor", nullptr);
+    std::string played;
+    quillo::SetSubTaskMaker("Game", [&played] { return new CDocumentGame(played); });
+    for (const std::string& file : {picture, web})
+    {
+        SCOPED_TRACE(file);
+        played.clear();
+        kest::CEventBridge::GetSingletonPtr()->DropFile(file);
+        EXPECT_TRUE(log.Has("Drag-n-dropped: " + file + ", 1\n"));
+        root->Update();
+        EXPECT_TRUE(log.Has("CLevelEditorTask - no level editor in this build, playing the level: " + file + "\n"));
+        EXPECT_EQ(played, "dropped");
+        // Read again by its name, as a reload reads it.
+        EXPECT_TRUE(quillo::LevelFileReadable(file));
+        const quillo::LevelDocument document = quillo::ReadLevelDocument(file);
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->GetName(), "Level");
+    }
+    EXPECT_FALSE(log.Has("the level file is cut off or broken"));
 }
 
 TEST_F(RootDropTest, WebIdsAreCheckedBeforeTheyAreUsed)

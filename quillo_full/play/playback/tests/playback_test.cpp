@@ -82,6 +82,38 @@ TEST_F(PlaybackTest, RawRecordingLines)
     EXPECT_EQ(ReadLines(recorder.GetRecordingPath()), std::vector<std::string>{myLevel});
 }
 
+// A link planted where the raw recording goes is refused, never written
+// through (the file it points to stays as it was); the recordings folder
+// linked to another disk is written as usual.
+TEST_F(PlaybackTest, TheRawRecordingIsNeverWrittenThroughALink)
+{
+    const std::string path = kest::GetUserDataPath(RAW_RECORDING_FILE);
+    const std::string outside = theHome->GetPath() + "/outside.txt";
+    WriteText(outside, "untouched\n");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(outside, path);
+    {
+        CPlaybackRecorder recorder;
+        Record(recorder);
+    }
+    EXPECT_EQ(ReadText(outside), "untouched\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(myLog.Count("CPlaybackRecorder - cannot write the recording " + path, kest::LOG_ERROR), 1);
+    std::filesystem::remove(path);
+
+    const std::string temp = kest::GetFolder(path);
+    const std::string elsewhere = theHome->GetPath() + "/other disk";
+    std::filesystem::remove_all(temp);
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directory_symlink(elsewhere, temp);
+    {
+        CPlaybackRecorder recorder;
+        Record(recorder);
+        EXPECT_EQ(ReadLines(elsewhere + "/" + kest::GetFileName(path)).size(), 4u);
+    }
+    std::filesystem::remove(temp);
+}
+
 TEST_F(PlaybackTest, RecordingsReadBackSortedAndOnlyOurStrokeFiles)
 {
     CPlaybackRecorder recorder;

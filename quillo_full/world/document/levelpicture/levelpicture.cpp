@@ -64,37 +64,58 @@ unsigned ReadTexts(lodepng::State& state, const unsigned char* data, std::size_t
     }
 }
 
-// Every decoder failure, a missing or oversized file included, is one error
-// number on the log; the result is that number (0 on success). Without
-// pixels only the header and the text chunks are read.
-unsigned Decode(const std::string& path, CDecoded& out, bool pixels)
+// Every decoder failure is one error number on the log; the result is that
+// number (0 on success). Without pixels only the header and the text chunks
+// are read.
+unsigned DecodeBytes(const std::string& path, const std::string& file, CDecoded& out, bool pixels)
 {
-    std::string file;
-    unsigned error = 78; // the decoder's "failed to open file for reading"
-    if (kest::ReadFileLimited(path, file, LEVEL_PICTURE_MAX_BYTES)) {
-        const unsigned char* data = reinterpret_cast<const unsigned char*>(file.data());
-        lodepng::State state;
-        state.decoder.read_text_chunks = 1;
-        error = lodepng_inspect(&out.width, &out.height, &state, data, file.size());
-        if (!error && (out.width > MAX_PICTURE_SIDE || out.height > MAX_PICTURE_SIDE)) {
-            LogError("error: the picture " + path + " claims " + std::to_string(out.width) + " x " +
-                     std::to_string(out.height) + " pixels, more than a level picture has");
-            return PICTURE_TOO_LARGE;
-        }
-        // The full decode starts from a fresh state.
-        lodepng::State full;
-        full.decoder.read_text_chunks = 1;
-        const LodePNGInfo& info = pixels ? full.info_png : state.info_png;
-        if (!error)
-            error = pixels ? lodepng::decode(out.rgba, out.width, out.height, full, data, file.size())
-                           : ReadTexts(state, data, file.size());
-        if (!error) {
-            for (std::size_t i = 0; i < info.text_num; ++i)
-                out.texts.emplace_back(info.text_keys[i], info.text_strings[i]);
-        }
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(file.data());
+    lodepng::State state;
+    state.decoder.read_text_chunks = 1;
+    unsigned error = lodepng_inspect(&out.width, &out.height, &state, data, file.size());
+    if (!error && (out.width > MAX_PICTURE_SIDE || out.height > MAX_PICTURE_SIDE)) {
+        LogError("error: the picture " + path + " claims " + std::to_string(out.width) + " x " +
+                 std::to_string(out.height) + " pixels, more than a level picture has");
+        return PICTURE_TOO_LARGE;
+    }
+    // The full decode starts from a fresh state.
+    lodepng::State full;
+    full.decoder.read_text_chunks = 1;
+    const LodePNGInfo& info = pixels ? full.info_png : state.info_png;
+    if (!error)
+        error = pixels ? lodepng::decode(out.rgba, out.width, out.height, full, data, file.size())
+                       : ReadTexts(state, data, file.size());
+    if (!error) {
+        for (std::size_t i = 0; i < info.text_num; ++i)
+            out.texts.emplace_back(info.text_keys[i], info.text_strings[i]);
     }
     if (error) LogError("error: " + std::to_string(error));
     return error;
+}
+
+// The file's bytes, or false with the decoder's "failed to open file for
+// reading" (78) on the log, as for a missing or oversized file.
+bool ReadPicture(const std::string& path, std::string& bytes)
+{
+    if (kest::ReadFileLimited(path, bytes, LEVEL_PICTURE_MAX_BYTES)) return true;
+    LogError("error: 78");
+    return false;
+}
+
+unsigned Decode(const std::string& path, CDecoded& out, bool pixels)
+{
+    std::string file;
+    return ReadPicture(path, file) ? DecodeBytes(path, file, out, pixels) : 78;
+}
+
+std::string ExtractLevelXmlOf(const std::string& bytes)
+{
+    const std::string end = "</Level>";
+    const std::size_t first = bytes.find("<Level version=\"");
+    const std::size_t last = bytes.find(end);
+    if (first == std::string::npos || last == std::string::npos || last < first)
+        return std::string();
+    return bytes.substr(first, last - first) + end;
 }
 
 bool Encode(const std::string& path, const Bytes& rgba, unsigned w, unsigned h,
@@ -176,9 +197,15 @@ bool WriteSnapshotPicture(const std::string& path, const CLevelImage& image, int
 
 std::string ReadLevelFile(const std::string& path)
 {
+    std::string bytes;
+    return ReadPicture(path, bytes) ? ReadLevelFileBytes(path, bytes) : std::string();
+}
+
+std::string ReadLevelFileBytes(const std::string& path, const std::string& bytes)
+{
     CDecoded decoded;
-    const unsigned error = Decode(path, decoded, false);
-    if (error == DAMAGED_TEXT_CHUNK) return ExtractLevelXml(path);
+    const unsigned error = DecodeBytes(path, bytes, decoded, false);
+    if (error == DAMAGED_TEXT_CHUNK) return ExtractLevelXmlOf(bytes);
     if (error) return std::string();
 
     std::string level, checksum, version;
@@ -201,12 +228,7 @@ std::string ExtractLevelXml(const std::string& path)
 {
     std::string bytes;
     if (!kest::ReadFileLimited(path, bytes, LEVEL_PICTURE_MAX_BYTES)) return std::string();
-    const std::string end = "</Level>";
-    const std::size_t first = bytes.find("<Level version=\"");
-    const std::size_t last = bytes.find(end);
-    if (first == std::string::npos || last == std::string::npos || last < first)
-        return std::string();
-    return bytes.substr(first, last - first) + end;
+    return ExtractLevelXmlOf(bytes);
 }
 
 kest::CXmlNode* ParseLevelFile(const std::string& path)

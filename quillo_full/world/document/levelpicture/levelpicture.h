@@ -58,6 +58,8 @@ bool SaveLevelSnapshotPng(CPhysicsTask& physics, const std::string& path, float 
 // file is no PNG, is damaged or fails its checksum. A text chunk damaged so
 // that it lacks its terminator is cut out of the raw bytes instead.
 std::string ReadLevelFile(const std::string& path);
+// The same of the file's bytes, read already (path names it in the lines).
+std::string ReadLevelFileBytes(const std::string& path, const std::string& bytes);
 // The first "<Level version=\"" .. "</Level>" of the file's bytes, or empty.
 std::string ExtractLevelXml(const std::string& path);
 // The level document of a level picture as a new tree owned by the caller,
