@@ -32,8 +32,8 @@ class CCheapWidget
 {
 public:
     // Hover effects: show and hide, or fly in and out.
-    static const int HOVER_SHOW = 1;
-    static const int HOVER_FLY = 2;
+    static constexpr int HOVER_SHOW = 1;
+    static constexpr int HOVER_FLY = 2;
 
     virtual ~CCheapWidget();
 
@@ -81,7 +81,7 @@ class CCheapWidgetContainer
 {
 public:
     // Effects advance only after more than this much time.
-    static const unsigned EFFECT_STEP_MS = 10;
+    static constexpr unsigned EFFECT_STEP_MS = 10;
 
     CCheapWidgetContainer();
     ~CCheapWidgetContainer();

@@ -53,7 +53,6 @@ protected:
     void SetUp() override
     {
         kest_test::CSpriteTest::SetUp();
-        kest_test::CFakeClock::Install(1000);
         CCamera::GetSingletonPtr()->SetOffset(CVector2<float>(512, 384));
         CCamera::GetSingletonPtr()->SetScale(1);
         CCamera::GetSingletonPtr()->SetAngle(0);
@@ -73,6 +72,11 @@ protected:
 
     static void Advance(unsigned ms) { kest_test::CFakeClock::Now() += ms; }
 
+    // The container's timer starts on the hand-stepped clock.
+    struct SClock
+    {
+        SClock() { kest_test::CFakeClock::Install(1000); }
+    } myClock;
     std::vector<std::string> myJournal;
     CListener myListener;
     CCheapWidgetContainer myContainer;
@@ -97,7 +101,8 @@ TEST_F(CheapWidgetTest, HitOrderAndRemoval)
     EXPECT_EQ(myContainer.GetWidgets()[0], none);
     EXPECT_EQ(myContainer.FindWidgetAt(CVector2<float>(70, 70)), b);
     myContainer.RemoveWidget(c);
-    EXPECT_EQ(myContainer.FindWidgetAt(CVector2<float>(155, 155)), b);
+    EXPECT_EQ(myContainer.FindWidgetAt(CVector2<float>(155, 155)), nullptr);
+    EXPECT_EQ(myContainer.FindWidgetAt(CVector2<float>(140, 140)), b);
 
     // A screen-space sprite is hit where the camera shows it: with the
     // view moved, world point p is at (p - offset) + centre on the screen.
