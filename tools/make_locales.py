@@ -27,6 +27,8 @@ TEXTS = {
     "LOL_LOAD_LEVEL": ("Load level", "Lataa kenttä"),
     "LOL_SAVE_LEVEL": ("Save level", "Tallenna kenttä"),
     "LOL_CLEAR_LEVEL": ("Clear level", "Tyhjennä kenttä"),
+    "LOL_UPLOAD_LEVEL": ("Upload level", "Lähetä kenttä"),
+    "LOL_CLEAR_MAPS": ("Clear maps", "Tyhjennä kartat"),
     "LOL_RESTART_LEVEL": ("Restart level", "Aloita kenttä alusta"),
     "LOL_END_LEVEL": ("End level", "Lopeta kenttä"),
     "LOL_END_PLAYBACK": ("End playback", "Lopeta toisto"),
