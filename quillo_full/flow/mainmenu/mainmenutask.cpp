@@ -12,6 +12,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/base/gameutils/gameutils.h"
+#include "quillo_full/base/locale/locale.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/levellist.h"
 #include "quillo_full/base/progress/levelstats.h"
@@ -63,6 +64,11 @@ kest::CSpritePtr LoadSprite(const std::string& file)
     return kest::CSpritePtr(kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file));
 }
 
+void SetLocalText(const kest::CSpritePtr& sprite, const char* key)
+{
+    if (sprite.IsValid()) sprite->SetText(Localize(key));
+}
+
 void FadeToBlack(unsigned ms) { CallFlowService(GetFlowServices().fadeToBlack, ms); }
 void FadeFromBlack(unsigned ms) { CallFlowService(GetFlowServices().fadeFromBlack, ms); }
 
@@ -97,7 +103,9 @@ CWelcomeMessage::CWelcomeMessage() : myDone(false), myClosing(false), mySkipButt
     // Works while the registration box lies on the desktop.
     myController.reset(new CCheapMouseController(&myButtons, 1000));
     mySkipButton = myButtons.AddWidget(LoadSprite("data/gfx/ui/skip_registeration.xml"));
+    SetLocalText(mySkipButton->mySprite, "LOL_SKIP");
     myMessage = LoadSprite("data/gfx/welcome_message.xml");
+    SetLocalText(myMessage, "LOL_WELCOME_MESSAGE");
     mySkipButton->myOnClick.Connect(this, &CWelcomeMessage::OnSkip);
     quillo::ExecuteCommand(OPEN_REGISTER);
     FadeFromBlack(WELCOME_FADE_MS);
@@ -289,6 +297,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu()
     RefreshLogin();
     if (myWebSiteButton) myCheapButtons.RemoveWidget(myWebSiteButton);
     myWebSiteButton = myCheapButtons.AddWidget(LoadSprite("data/gfx/ui/main_menu_playground.xml"));
+    SetLocalText(myWebSiteButton->mySprite, "LOL_LEVELS_ONLINE");
     if (myWebSiteButton->mySprite.IsValid()) myWebSiteButton->mySprite->SetUseCamera(false);
     myWebSiteButton->myOnClick.Connect(this, &CQuilloMainMenuTaskImpl::OnWebSite);
 }
@@ -304,7 +313,10 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::RefreshLogin()
         if (myLoginButton->mySprite.IsValid()) myLoginButton->mySprite->SetText(user);
     }
     else
+    {
         myLoginButton = myCheapButtons.AddWidget(LoadSprite("data/gfx/ui/main_menu_login.xml"));
+        SetLocalText(myLoginButton->mySprite, "LOL_LOG_IN");
+    }
     if (myLoginButton->mySprite.IsValid()) myLoginButton->mySprite->SetUseCamera(false);
     myLoginButton->myOnClick.Connect(this, &CQuilloMainMenuTaskImpl::OnLogin);
 }
@@ -313,6 +325,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::StartMenuScene()
 {
     myLogo.reset();
     myWelcome.reset();
+    kest::CLog::GetSingletonPtr()->Debug() << "CQuilloMainMenuTask - the menu scene starts" << std::endl;
     FadeFromBlack(SCENE_FADE_MS);
     myTimer.Reset();
     const CCameraTarget drift = ReadCameraTarget(CAMERA_DRIFT);
@@ -364,6 +377,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::Update()
     {
         myNewGameState = NEW_GAME_MESSAGE;
         myNewGameMessage = LoadSprite("data/gfx/new_game_message.xml");
+        SetLocalText(myNewGameMessage, "LOL_NEW_GAME_MESSAGE");
         myNewGameTime = now;
         FadeFromBlack(LEAVE_FADE_MS);
     }

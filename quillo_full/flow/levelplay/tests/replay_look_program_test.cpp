@@ -137,8 +137,8 @@ protected:
     {
         const std::string earlyName = "early" + std::to_string(run) + ".png";
         const std::string lateName = "late" + std::to_string(run) + ".png";
-        std::string script =
-            "setframetime( 17 )\n" + kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().script);
+        std::string script = "setframetime( 17 )\n" + quillo_test::StartingInALevel(kest_test::ReadText(
+                                                               std::string(KEST_SOURCE_DIR) + "/" + GetParam().script));
         // The game's own cursor follows the pointer, which the test run does not hold still.
         script += "\nGame::gameplay_customCursorsInUse = 0\n"
                   "Game::DragNDropFile( \"" + std::string(SOLUTION) + "\" )\n"
