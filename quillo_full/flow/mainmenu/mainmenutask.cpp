@@ -148,12 +148,14 @@ CLogoScreen::CLogoScreen() : myStopEvents(nullptr), myDone(false), myFadeInStart
     myLogoText = LoadSprite("data/gfx/logo_text.xml");
     if (myLogoText.IsValid()) myLogoText->SetAlpha(0);
     myStopEvents = new CGuiStopEvents(Desktop());
+    myStopEventsLife = myStopEvents->GetLifeMark();
     Desktop()->SetClipping(false);
 }
 
 CLogoScreen::~CLogoScreen()
 {
-    delete myStopEvents;
+    // The desktop may have gone first (the widget task stopped before ours).
+    if (!myStopEventsLife.expired()) delete myStopEvents;
     myBackground = nullptr;
     myLogoText = nullptr;
 }
@@ -257,8 +259,9 @@ CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool first
 
 CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::~CQuilloMainMenuTaskImpl()
 {
-    // On quit the widget tree goes with the engine.
-    if (myPendingCommand != QUIT_LINE) delete myMenu;
+    // On quit the widget tree goes with the engine; at the program's end
+    // the desktop may already have taken the menu with it.
+    if (myPendingCommand != QUIT_LINE && !myMenuLife.expired()) delete myMenu;
     myMenu = nullptr;
     myNewGameMessage = nullptr;
     myCheapController.reset();
@@ -278,8 +281,9 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu()
 {
     CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
     const bool hasProgress = list->GetLevelCount() > 1 && list->IsLevelCompleted(1);
-    delete myMenu;
+    if (!myMenuLife.expired()) delete myMenu;
     myMenu = new CMainMenuWidget(Desktop(), kest::ui::Rect(261, 250, 522, 505), "mainmenu_window", false);
+    myMenuLife = myMenu->GetLifeMark();
     myMenu->CreateMainMenu(hasProgress);
     if (kest::ui::CButtonWidget* b = myMenu->GetButton(CMainMenuWidget::SLOT_CLOSE_OR_CONTINUE))
         b->myClicked.Connect(this, &CQuilloMainMenuTaskImpl::OnContinue);

@@ -79,6 +79,7 @@ public:
 
 private:
     CGuiStopEvents* myStopEvents;
+    std::weak_ptr<void> myStopEventsLife;
     bool myDone;
     kest::CTimer myTimer;
     bool myFadeInStarted;
@@ -158,7 +159,7 @@ public:
     unsigned GetLeaveTime() const;
     const std::string& GetPendingCommand() const { return myPendingCommand; }
     int GetNewGameState() const { return myNewGameState; }
-    CMainMenuWidget* GetMenuWidget() const { return myMenu; }
+    CMainMenuWidget* GetMenuWidget() const { return myMenuLife.expired() ? nullptr : myMenu; }
     CWelcomeMessage* GetWelcomeMessage() const { return myWelcome.get(); }
     CLogoScreen* GetLogoScreen() const { return myLogo.get(); }
     CMainMenuAnimation* GetAnimation() const { return myAnimation; }
@@ -169,7 +170,9 @@ private:
     void Leave(const std::string& line);
     void StartNewGameSequence();
 
+    // Owned, but a child of the desktop, which may delete it first.
     CMainMenuWidget* myMenu;
+    std::weak_ptr<void> myMenuLife;
     kest::CTimer myTimer;
     bool myLeaving;
     std::string myPendingCommand;

@@ -319,6 +319,19 @@ TEST_F(MainMenuTaskTest, ContinueOnlyWithProgressAndLeavesOnce)
     EXPECT_EQ(Take(), (Strings{"Game start [data/levels/first_roll.xml]", "fade in 3000", GAME_MUSIC}));
 }
 
+// At the program's end the widget task may stop first and take the desktop
+// with the menu and the logo's blocker; the menu stops after it.
+TEST_F(MainMenuTaskTest, TheDesktopMayGoFirst)
+{
+    quillo::CGlobalOptions::GetSingletonPtr()->myGame->showWelcomeMessage = false;
+    StartMenu(true);
+    ASSERT_NE(Menu()->GetLogoScreen(), nullptr);
+    kest::ui::CDesktopWidget::Delete();
+    EXPECT_EQ(Menu()->GetMenuWidget(), nullptr);
+    root->Stop();
+    EXPECT_EQ(Menu(), nullptr);
+}
+
 TEST_F(MainMenuTaskTest, LevelEditorAndQuitLines)
 {
     StartMenu(false);
