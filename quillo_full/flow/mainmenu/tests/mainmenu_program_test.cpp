@@ -69,10 +69,12 @@ protected:
     {
         return ShowsMenu(f) && CountInternal(f, 261, 375, 522, 40, IsBlue) < 10;
     }
+    // Once the level has faded in: the paper lit, the ball on its shelf.
     static bool ShowsBallOnShelf(const CFrame& f)
     {
         const int x = quillo_test::PixelX(-8.4f), y = quillo_test::PixelY(-4.75f);
-        return CountInternal(f, x - 18, y - 18, 36, 36, [](const SColour& c) { return Brightness(c) < 160; }) > 12;
+        return CountInternal(f, 100, 100, 850, 600, [](const SColour& c) { return Brightness(c) > 200; }) > 100000 &&
+               CountInternal(f, x - 18, y - 18, 36, 36, [](const SColour& c) { return Brightness(c) < 160; }) > 12;
     }
     static bool IsDark(const CFrame& f)
     {
