@@ -39,6 +39,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_font_data as fonts  # noqa: E402
 import make_gui_images as gui  # noqa: E402
+from make_look_images import inside_polygon  # noqa: E402
 
 INK = gui.INK
 PENCIL = gui.PENCIL
@@ -151,26 +152,13 @@ def branch(seed, w, h, flip):
             if rng.random() < 0.75:
                 lx, ly = x + rng.uniform(-6, 10), y + side * rng.uniform(12, 22)
                 leaf = [(x, y), ((x + lx) / 2 - side * 5, (y + ly) / 2), (lx, ly), ((x + lx) / 2 + side * 5, (y + ly) / 2), (x, y)]
-                c.shade(gui_polygon(leaf), tuple(p + rng.uniform(-12, 12) for p in LEAF),
+                c.shade(inside_polygon(leaf), tuple(p + rng.uniform(-12, 12) for p in LEAF),
                         (int(min(x, lx)) - 8, int(min(y, ly)) - 8, int(max(x, lx)) + 8, int(max(y, ly)) + 8))
                 c.stroke(leaf, 1.0, INK)
     if flip:
         for row in c.px:
             row.reverse()
     return c
-
-
-def gui_polygon(points):
-    def inside(x, y):
-        hit = False
-        j = len(points) - 1
-        for i in range(len(points)):
-            (xi, yi), (xj, yj) = points[i], points[j]
-            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                hit = not hit
-            j = i
-        return hit
-    return inside
 
 
 def apple():
