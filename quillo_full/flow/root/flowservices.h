@@ -22,6 +22,10 @@ struct SFlowServices
     std::function<void(unsigned ms)> fadeFromBlack;
     // The web service's download of a shared level by its checked web id.
     std::function<void(const std::string& webId)> downloadAndPlayLevel;
+    // The web service's automatic login with the remembered account, and
+    // the name of the player logged in ("" when nobody is).
+    std::function<void()> autoLogin;
+    std::function<std::string()> webUserName;
 };
 
 SFlowServices& GetFlowServices();

@@ -28,6 +28,7 @@ namespace quillo {
 const char* const SUBTASK_MENU = "Menu";
 const char* const SUBTASK_GAME = "Game";
 const char* const SUBTASK_EDITOR = "Editor";
+const char* const OPEN_MAP_LEVEL = "?open_map?";
 const char* const CQuilloManagerTask::SOLUTION_INDEX = "data/solution_manager.xml";
 
 namespace {
@@ -303,6 +304,17 @@ std::string LevelToPlay(const std::string& name, kest::CConsoleArgs* args)
 
 void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument document)
 {
+    // There is no level map yet: the map line plays the level to go on with.
+    kest::CConsoleArgs nextLevel;
+    if (name == SUBTASK_GAME && TextArgument(args, 0) == OPEN_MAP_LEVEL && args->Size() == 1)
+    {
+        const std::string next = NextLevelToPlay();
+        if (!next.empty())
+        {
+            nextLevel.AddString(next);
+            args = &nextLevel;
+        }
+    }
     // A level that cannot be read is not played as an empty one: what runs
     // stays, and with nothing running the main menu comes.
     const std::string level = LevelToPlay(name, args);

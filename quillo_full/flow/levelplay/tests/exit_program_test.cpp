@@ -175,7 +175,8 @@ TEST_F(ExitProgramTest, AQuitWithTheShippedScriptsLeavesACleanLog)
     };
     for (const auto& c : cases) {
         const std::string name = std::string(c.script) + " (" + std::to_string(c.pause) + ")";
-        std::string script = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + c.script);
+        std::string script =
+            quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + c.script));
         ASSERT_FALSE(script.empty()) << name;
         if (c.pause == PAUSE_TASK) script += "pausetask( Game )\n";
         const std::string window = Start(c.program, script);

@@ -37,9 +37,10 @@ bool IsGold(const SColour& c) { return c.r > 200 && c.g > 160 && c.b < 140; }
 class PlayProgramTest : public quillo_test::CGameProgramTest
 {
 protected:
+    // The shipped script, started in a level.
     std::string ShippedScript(const char* name) const
     {
-        return kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + name);
+        return quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + name));
     }
 
     // Level 1's ball sits on its shelf, its middle at (-8.4, -4.75).
@@ -89,16 +90,18 @@ protected:
 };
 
 // Bad input to the shipped script: a level file that is not there is not
-// played (the main menu goes on with the first level), the icon command
-// without a file says so, and Return in play is no error.
+// played (the main menu comes; the script then goes on with the first
+// level), the icon command without a file says so, and Return in play is no
+// error.
 TEST_F(PlayProgramTest, AMissingLevelIsNotPlayedAndReturnInPlayIsNoError)
 {
     std::string script = ShippedScript("autoexec.txt");
-    const std::string start = "starttask( quillo, Game, 30, Menu )";
+    const std::string start = "starttask( quillo, Game, 30, Game, \"?open_map?\" )";
     const std::string::size_type at = script.find(start);
     ASSERT_NE(at, std::string::npos);
     script.replace(at, start.size(),
-                   "starttask( quillo, Game, 30, Game, \"data/levels/no_such_level.xml\" )\nWindow::SetIcon( )");
+                   "starttask( quillo, Game, 30, Game, \"data/levels/no_such_level.xml\" )\nWindow::SetIcon( )\n"
+                   "Game::StartSubTask( Game, \"?open_map?\" )");
     ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
     CFrame frame;
     ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the first level"))
@@ -122,7 +125,7 @@ TEST_F(PlayProgramTest, AMissingLevelIsNotPlayedAndReturnInPlayIsNoError)
 
 // A level file or a solution cut off (a copy that broke off) is not played
 // as a level of what came before the cut, which has no ball and never
-// ends: an error line names it and the first level is played.
+// ends: an error line names it and the main menu comes.
 TEST_F(PlayProgramTest, ACutOffLevelOrSolutionIsNotPlayed)
 {
     const std::string level = kest_test::ReadText(std::string(KEST_DATA) + "/levels/first_roll.xml");
@@ -148,8 +151,8 @@ TEST_F(PlayProgramTest, ACutOffLevelOrSolutionIsNotPlayed)
                                                    "\" )\n")
                          .empty());
         EXPECT_TRUE(WaitForLog(c.error + file)) << c.file;
-        CFrame frame;
-        EXPECT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the first level")) << c.file;
+        // What was not played leads to the main menu.
+        EXPECT_TRUE(WaitForLog("CQuilloMainMenuTask - the menu scene starts")) << c.file;
         EXPECT_EQ(Quit(), 0);
         const kest_test::SProgramResult run = myRun.Result(0);
         EXPECT_TRUE(run.With("Loaded level: " + file).empty()) << c.file;

@@ -114,7 +114,8 @@ protected:
 
 TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
 {
-    std::string script = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
+    std::string script =
+        quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt"));
     const std::string::size_type caption = script.find("\"Quillotopia\"");
     ASSERT_NE(caption, std::string::npos);
     script.replace(caption, 13, "\"" + myCaption + "\"");
@@ -153,7 +154,8 @@ TEST_F(SolutionsProgramTest, SolutionsWithoutAnIndexAreListedAtStart)
     ASSERT_TRUE(kest_test::WriteText(mine + "cut.xml", "<Playback version=\"1.2.0\" >\n  <Level>\n"));
     const std::string index = myRun.Root() + "/Quillotopia/data/solution_manager.xml";
     ASSERT_FALSE(std::filesystem::exists(index));
-    const std::string script = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
+    const std::string script =
+        quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt"));
     for (int run = 1; run <= 2; ++run)
     {
         ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty()) << run;
@@ -206,7 +208,7 @@ TEST_F(SolutionsProgramTest, DISABLED_RecordTheSolutions)
     for (const std::string& level : levels)
     {
         std::string script = shipped;
-        const std::string menu = "starttask( quillo, Game, 30, Menu )";
+        const std::string menu = "starttask( quillo, Game, 30, Menu, 1 )";
         ASSERT_NE(script.find(menu), std::string::npos);
         script.replace(script.find(menu), menu.size(),
                        "starttask( quillo, Game, 30, Game, \"data/levels/" + level + ".xml\" )");

@@ -19,6 +19,16 @@
 
 namespace quillo_test {
 
+// The shipped start-up scripts start the game at its main menu; tests that
+// play start it on the level the player goes on with instead.
+inline std::string StartingInALevel(std::string script)
+{
+    const std::string menu = "starttask( quillo, Game, 30, Menu, 1 )";
+    const std::string::size_type at = script.find(menu);
+    if (at != std::string::npos) script.replace(at, menu.size(), "starttask( quillo, Game, 30, Game, \"?open_map?\" )");
+    return script;
+}
+
 class CGameProgramTest : public kest_test::CWindowProgramTest
 {
 protected:

@@ -1,0 +1,129 @@
+// The real programs on their shipped start-up scripts, driven by a player
+// with xdotool and judged by screenshots: a fresh home starts on the
+// welcome message, Escape skips it to the logo and Escape again to the menu
+// scene; New game reaches the first level, where a drawn box becomes a body
+// that knocks the ball off its shelf; a key bound to the quit line brings
+// the menu back, now with Continue; Quit ends the program with code 0, and
+// a second start with the same home shows Continue after the logo. The log
+// is read only to say what went wrong.
+#include "quillo_full/flow/root/tests/gameprogram.h"
+#include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
+
+#include "kest/testing/files.h"
+#include "kest/testing/frame.h"
+
+#include <string>
+
+namespace {
+
+using kest_test::CFrame;
+using kest_test::SColour;
+
+int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
+
+// Pixels of the rectangle (internal screen) that satisfy is.
+template <class Predicate>
+int CountInternal(const CFrame& frame, int x0, int y0, int w, int h, Predicate is)
+{
+    int n = 0;
+    for (int y = y0; y < y0 + h; y += 2)
+        for (int x = x0; x < x0 + w; x += 2) n += is(frame.AtInternal(x, y));
+    return n;
+}
+
+bool IsInk(const SColour& c) { return Brightness(c) < 110; }
+// The warm paper of the message card.
+bool IsCard(const SColour& c) { return c.r > 235 && c.g > 215 && c.g < 240 && c.b > 175 && c.b < 210; }
+// The coloured pencil of a text button's underline.
+bool IsGreen(const SColour& c) { return c.g > c.r + 30 && c.g > c.b + 20 && c.g < 200; }
+bool IsBlue(const SColour& c) { return c.b > c.r + 40 && c.b > c.g + 10 && c.b < 220; }
+
+class MainMenuProgramTest : public quillo_test::CGameProgramTest,
+                            public ::testing::WithParamInterface<std::pair<const char*, const char*>>
+{
+protected:
+    std::string Script() const
+    {
+        // F11 runs the line that brings the menu back (a pause menu would).
+        return kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().second) +
+               "Keyboard::BindOnDown( f11, \"Game::StartSubTask( Menu )\" )\n";
+    }
+    std::string Log() const { return "log: " + kest_test::ReadText(myRun.LogFile()); }
+
+    static bool ShowsWelcome(const CFrame& f) { return CountInternal(f, 180, 300, 660, 40, IsCard) > 5000; }
+    // The logo: ink lettering in the middle, no card.
+    static bool ShowsLogo(const CFrame& f)
+    {
+        return CountInternal(f, 180, 300, 660, 40, IsCard) < 100 && CountInternal(f, 100, 320, 824, 130, IsInk) > 300;
+    }
+    // The scene: the green New game button (and the blue Options button).
+    static bool ShowsMenu(const CFrame& f)
+    {
+        return CountInternal(f, 261, 440, 522, 40, IsGreen) > 80 && CountInternal(f, 261, 565, 522, 40, IsBlue) > 80;
+    }
+    static bool ShowsContinue(const CFrame& f)
+    {
+        return ShowsMenu(f) && CountInternal(f, 261, 375, 522, 40, IsBlue) > 80;
+    }
+    static bool ShowsNoContinue(const CFrame& f)
+    {
+        return ShowsMenu(f) && CountInternal(f, 261, 375, 522, 40, IsBlue) < 10;
+    }
+    // Once the level has faded in: the paper lit, the ball on its shelf.
+    static bool ShowsBallOnShelf(const CFrame& f)
+    {
+        const int x = quillo_test::PixelX(-8.4f), y = quillo_test::PixelY(-4.75f);
+        return CountInternal(f, 100, 100, 850, 600, [](const SColour& c) { return Brightness(c) > 200; }) > 100000 &&
+               CountInternal(f, x - 18, y - 18, 36, 36, [](const SColour& c) { return Brightness(c) < 160; }) > 12;
+    }
+    static bool IsDark(const CFrame& f)
+    {
+        return CountInternal(f, 100, 100, 850, 600, [](const SColour& c) { return Brightness(c) < 60; }) > 100000;
+    }
+
+    void ClickButton(int y) { Click(522, y); }
+};
+
+TEST_P(MainMenuProgramTest, WelcomeLogoMenuNewGameAndBack)
+{
+    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
+    CFrame frame;
+    ASSERT_TRUE(WaitForShot(frame, ShowsWelcome, "the welcome message")) << Log();
+    Press("Escape");
+    ASSERT_TRUE(WaitForShot(frame, ShowsLogo, "the logo screen")) << Log();
+    Press("Escape");
+    ASSERT_TRUE(WaitForShot(frame, ShowsNoContinue, "the menu without Continue")) << Log();
+
+    // New game: the first level after the new-game message.
+    ClickButton(443);
+    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml")) << Log();
+    ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf")) << Log();
+    Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
+    ASSERT_TRUE(WaitForShot(frame, IsDark, "the level end after the box knocked the ball off", 90)) << Log();
+    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml")) << Log();
+
+    // Back to the menu: no welcome and no logo, Continue now there.
+    Press("F11");
+    ASSERT_TRUE(WaitForShot(frame, ShowsContinue, "the menu with Continue")) << Log();
+    ClickButton(686);
+    EXPECT_EQ(Finish().exitCode, 0);
+
+    // The same home again: the logo, then Continue.
+    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
+    ASSERT_TRUE(WaitForShot(frame, ShowsLogo, "the logo screen of the second start")) << Log();
+    EXPECT_FALSE(ShowsWelcome(frame));
+    ASSERT_TRUE(WaitForShot(frame, ShowsContinue, "the menu with Continue after the logo")) << Log();
+    ClickButton(686);
+    const kest_test::SProgramResult second = Finish();
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(second.With("CQuilloMainMenuTask - the menu scene starts").size() == 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, MainMenuProgramTest,
+                         ::testing::Values(std::make_pair(QUILLO_OPENGL_PATH, "autoexec.txt"),
+                                           std::make_pair(QUILLO_FULL_PATH, "autoexec_d3d.txt")),
+                         [](const ::testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
+                             return std::string(info.index == 0 ? "OpenGL" : "Full");
+                         });
+
+} // namespace
