@@ -467,16 +467,29 @@ def serve(server, max_seconds):
         server.server_close()
 
 
+def is_service(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return os.path.basename(__file__).encode() in f.read()
+    except OSError:
+        return False
+
+
 def stop_by_pid(pid_file, wait_seconds=10.0):
+    """Stops the service the pid file names; nothing to stop is no failure."""
     try:
         with open(pid_file) as f:
             pid = int(f.read().strip())
     except (OSError, ValueError):
-        print("webservice: no pid in %s" % pid_file, file=sys.stderr)
-        return 1
+        return 0
+    # A pid file left by a service that ended may name another program now.
+    if not is_service(pid):
+        os.remove(pid_file)
+        return 0
     try:
         os.kill(pid, signal.SIGTERM)
     except ProcessLookupError:
+        os.remove(pid_file)
         return 0
     deadline = time.monotonic() + wait_seconds
     while time.monotonic() < deadline:
@@ -506,11 +519,14 @@ def main():
             parser.error("--stop needs --pid-file")
         return stop_by_pid(args.pid_file)
 
-    server = Server(args.verbose)
-    port = server.server_address[1]
     if args.detach:
         if not args.pid_file or not args.port_file:
             parser.error("--detach needs --pid-file and --port-file")
+        # One service per pid file: an earlier one still running is stopped.
+        stop_by_pid(args.pid_file)
+    server = Server(args.verbose)
+    port = server.server_address[1]
+    if args.detach:
         pid = os.fork()
         if pid:
             # The socket is bound and listening before the files name it.
