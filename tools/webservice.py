@@ -13,7 +13,8 @@ at once do not see each other's accounts, faults or records):
   GET  api_download.php     a level by id (404 with an HTML page when unknown)
   POST|GET update.php       the update check; GET files/<name> an update file
   GET  view.php, lost_password.php, terms_of_use.php   small pages
-  POST __test/config        JSON: accounts, update offer, files, faults
+  POST __test/config        JSON: accounts, update offer, update files (text),
+                            levels (id: base64 bytes), faults
   GET  __test/requests      the recorded requests (JSON; ?format=text)
   POST __test/reset         forget the space's state
   POST __test/shutdown      stop the service
@@ -34,6 +35,7 @@ Usage:
   webservice.py --stop --pid-file P
 """
 import argparse
+import base64
 import email.parser
 import email.policy
 import hashlib
@@ -115,6 +117,9 @@ def parse_multipart(content_type, body):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "QuilloWebService/1.0"
+    # Headers and body go out as separate writes: without this, the body
+    # waits for the client's delayed acknowledgement of the headers.
+    disable_nagle_algorithm = True
 
     def log_message(self, format, *args):
         if self.server.verbose:
@@ -420,6 +425,8 @@ class Handler(BaseHTTPRequestHandler):
                 space.update = config["update"]
             for file_name, content in config.get("files", {}).items():
                 space.files[file_name] = content.encode("utf-8")
+            for level_id, content in config.get("levels", {}).items():
+                space.levels[level_id] = base64.b64decode(content)
             for route, fault in config.get("faults", {}).items():
                 if fault is None:
                     space.faults.pop(route, None)

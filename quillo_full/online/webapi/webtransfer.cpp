@@ -104,6 +104,14 @@ void Finish(CURL* curl, CURLcode code, const char* errorBuffer, const SSink& sin
         outcome.message.pop_back();
 }
 
+STransferOutcome NoHandle()
+{
+    STransferOutcome outcome;
+    outcome.curlCode = CURLE_FAILED_INIT;
+    outcome.message = "no transfer handle";
+    return outcome;
+}
+
 } // namespace
 
 STransferLimits GetTransferLimits()
@@ -129,11 +137,7 @@ STransferOutcome HttpPostForm(const std::string& url, const FormFields& fields, 
 {
     STransferOutcome outcome;
     CURL* curl = curl_easy_init();
-    if (!curl) {
-        outcome.curlCode = CURLE_FAILED_INIT;
-        outcome.message = "no transfer handle";
-        return outcome;
-    }
+    if (!curl) return NoHandle();
     const STransferLimits limits = GetTransferLimits();
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     SSink sink;
@@ -179,9 +183,7 @@ STransferOutcome HttpDownloadToFile(const std::string& url, const std::string& t
     if (!curl) {
         ::close(fd);
         ::unlink(temporary.c_str());
-        outcome.curlCode = CURLE_FAILED_INIT;
-        outcome.message = "no transfer handle";
-        return outcome;
+        return NoHandle();
     }
     const STransferLimits limits = GetTransferLimits();
     char errorBuffer[CURL_ERROR_SIZE] = {0};
