@@ -256,6 +256,16 @@ TEST_F(WebApiTest, RefusedFirstStepSendsNoSecondAndLeavesTheLevel)
     EXPECT_EQ(mySpace->PartsOf("/api_brelvox.php").size(), 2u);  // log-in and step 1
     EXPECT_EQ(kest_test::ReadText(level), before);
 
+    // A file that is no level picture is not sent after an accepted step 1.
+    ASSERT_TRUE(mySpace->Configure(R"({"faults": {"upload1": null}})"));
+    kest_test::WriteText(Path("notes.txt"), "Game::Quit()\n");
+    myApi->UploadLevel(Path("notes.txt"), "Hill", "", "");
+    ASSERT_TRUE(WaitForResult());
+    EXPECT_EQ(myApi->GetLastResult().code, quillo::WEB_CALL_FAILED);
+    EXPECT_EQ(myApi->GetLastError().text, "* the level file cannot be read\n");
+    EXPECT_EQ(mySpace->PartsOf("/api_brelvox.php").size(), 3u);  // and step 1 again
+    EXPECT_EQ(kest_test::ReadText(Path("notes.txt")), "Game::Quit()\n");
+
     // Not logged in: nothing is sent and nothing posted.
     quillo::CWebApi fresh(Path("updates/server.xml"));
     fresh.UploadLevel(level, "Hill", "", "");
@@ -264,7 +274,7 @@ TEST_F(WebApiTest, RefusedFirstStepSendsNoSecondAndLeavesTheLevel)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(fresh.PollResult());
     EXPECT_TRUE(myLog->Has("You have to be logged in to upload levels", kest::LOG_ERROR));
-    EXPECT_EQ(mySpace->PartsOf("/api_brelvox.php").size(), 2u);
+    EXPECT_EQ(mySpace->PartsOf("/api_brelvox.php").size(), 3u);
 }
 
 TEST_F(WebApiTest, FailedDownloadsDeliverNothing)
