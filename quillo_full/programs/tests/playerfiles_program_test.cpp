@@ -148,10 +148,11 @@ public:
         return display.empty() ? std::string() : ":" + display;
     }
 
+    // Terminated, it drops every client and cleans up its lock and socket.
     void Kill()
     {
         if (myPid <= 0) return;
-        kill(myPid, SIGKILL);
+        kill(myPid, SIGTERM);
         waitpid(myPid, nullptr, 0);
         myPid = -1;
     }
