@@ -3,6 +3,7 @@
 #include "kest/tasks/fakethread.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/savenow/savenow.h"
 #include "kest/utils/timer/timer.h"
 
 #include <algorithm>
@@ -335,6 +336,9 @@ void CKernel::RunPass()
 
     if (myQuit)
     {
+        // The player's files first: a task's teardown may fail, and whatever
+        // order the tasks stop in, the files are written by then.
+        SaveNow("the program is shutting down");
         // A window closed while it had no focus: the tasks the focus loss
         // paused still have their shut-down to run (the game saves its files).
         ResumeFocusTasks();

@@ -7,9 +7,12 @@
 //
 // The game's options are loaded before the script runs and saved once the
 // main loop has ended, while the log still stands; so is the player's level
-// list, when the game made it.
+// list, when the game made it. All the player's files are also written as
+// the program begins to shut down, before any task stops, and when the X
+// server is lost.
 #include "kest/application/application.h"
 #include "kest/platform/entry/entry.h"
+#include "kest/utils/savenow/savenow.h"
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/flow/root/droppedfile.h"
 #include "quillo_full/flow/root/quillomanagertask.h"
@@ -57,6 +60,8 @@ extern "C" int SDL_main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     const std::string open = quillo::TakeFileToOpen(args);
     quillo::CGlobalOptions::GetSingletonPtr();
+    // Written before any task stops, and when the X server is lost.
+    kest::AddSaveNowWriter("the player's files", &quillo::WritePlayerFiles);
 #ifdef QUILLO_FULL_BUILD
     quillo::CQuilloManagerTask::SetMemoryDump(DumpMemory);
 #endif

@@ -1,6 +1,7 @@
 #include "kest/platform/entry/entry.h"
 
 #include "kest/platform/dialogs/assertdialog.h"
+#include "kest/platform/x11/connectionloss.h"
 #include "kest/utils/log/log.h"
 
 #include <SDL.h>
@@ -22,6 +23,8 @@ int main(int argc, char* argv[])
     // pick; a driver the user names is used as asked.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!driver || !*driver) setenv("SDL_VIDEODRIVER", "x11", 1);
+    // Before SDL opens the display: SDL's handler calls the one it found.
+    kest::InstallConnectionLossHandler();
 #endif
     // No subsystem yet: the window, event and audio tasks start their own.
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0)

@@ -3,6 +3,7 @@
 #include "kest/testing/files.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/eventbridge/eventbridge.h"
+#include "kest/utils/savenow/savenow.h"
 
 #include <gtest/gtest.h>
 
@@ -417,6 +418,20 @@ TEST_F(KernelTest, QuitMidPassFinishesThePassThenStopsEveryRunningTask)
     EXPECT_EQ(gEvents, (Strings{"a:Init", "b:Init", "parked:Init", "a:Update", "b:Update", "a:Stop", "b:Stop"}));
     EXPECT_TRUE(kernel->GetRunningTasks().empty());
     EXPECT_TRUE(Holds(kernel->GetPausedTasks(), &parked));  // quit leaves paused tasks alone
+}
+
+// The save-now writers run once the pass that quit is over, before the
+// first task's Stop: a teardown that fails finds the files written.
+TEST_F(KernelTest, QuitRunsTheSaveNowWritersBeforeAnyTaskStops)
+{
+    CProbeTask a(1, "a"), b(2, "b");
+    a.onUpdate = [&] { kernel->Quit(); };
+    const int writer = kest::AddSaveNowWriter("files", [] { gEvents.push_back("files:written"); });
+    kernel->AddTask(&a);
+    kernel->AddTask(&b);
+    EXPECT_EQ(kernel->Run(), 0);
+    kest::RemoveSaveNowWriter(writer);
+    EXPECT_EQ(gEvents, (Strings{"a:Init", "b:Init", "a:Update", "b:Update", "files:written", "a:Stop", "b:Stop"}));
 }
 
 TEST_F(KernelTest, FocusLossPausesOnlyTasksThatAskAndResumesThemInOrder)

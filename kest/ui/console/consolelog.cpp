@@ -5,6 +5,8 @@
 #include "kest/gfx/font/font.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 
+#include <algorithm>
+
 namespace kest {
 
 namespace {
@@ -15,7 +17,10 @@ const int MEASURE_HEIGHT = 200;
 CLogListenerForConsole* CLogListenerForConsole::GetInstance() { return gInstance; }
 void CLogListenerForConsole::SetInstance(CLogListenerForConsole* listener) { gInstance = listener; }
 
-CLogListenerForConsole::CLogListenerForConsole() : myTotalHeight(0), myFont(nullptr), myDirty(true) {}
+CLogListenerForConsole::CLogListenerForConsole()
+    : myTotalHeight(0), myFont(nullptr), myDirty(true), myLinesLaidOut(0)
+{
+}
 
 CLogListenerForConsole::~CLogListenerForConsole()
 {
@@ -39,6 +44,7 @@ void CLogListenerForConsole::SetFont(CFont* font)
 int CLogListenerForConsole::Measure(const std::string& text)
 {
     if (!myFont) return 1;
+    ++myLinesLaidOut;
     const CFont::Point pen = myFont->DrawText(nullptr, text, CRect<int>(0, 0, myView.w, MEASURE_HEIGHT));
     return Advance(pen.y, 0);
 }
@@ -52,6 +58,8 @@ int CLogListenerForConsole::Advance(int penY, int top) const
     return myFont->GetLineHeight();
 }
 
+int CLogListenerForConsole::Estimate() const { return myFont ? std::max(myFont->GetLineHeight(), 1) : 1; }
+
 void CLogListenerForConsole::TakeQueued()
 {
     std::vector<std::string> queued;
@@ -64,7 +72,9 @@ void CLogListenerForConsole::TakeQueued()
         if (myTotalHeight >= myView.y && myTotalHeight <= myView.y + myView.h) myDirty = true;
         SLine line;
         line.y = myTotalHeight;
-        line.height = Measure(text);
+        line.height = Estimate();
+        // Without a font every line is one pixel high: nothing to lay out.
+        line.laidOut = !myFont;
         line.text.swap(text);
         myTotalHeight += line.height;
         myLines.push_back(std::move(line));
@@ -73,15 +83,44 @@ void CLogListenerForConsole::TakeQueued()
 
 void CLogListenerForConsole::Relayout()
 {
+    const int height = Estimate();
     int y = 0;
     for (SLine& line : myLines)
     {
         line.y = y;
-        line.height = Measure(line.text);
-        y += line.height;
+        line.height = height;
+        line.laidOut = !myFont;
+        y += height;
     }
     myTotalHeight = y;
     myDirty = true;
+}
+
+void CLogListenerForConsole::Reflow(size_t from)
+{
+    int y = from == 0 ? 0 : myLines[from - 1].y + myLines[from - 1].height;
+    for (size_t i = from; i < myLines.size(); ++i)
+    {
+        myLines[i].y = y;
+        y += myLines[i].height;
+    }
+    myTotalHeight = y;
+}
+
+void CLogListenerForConsole::HeightChanged(size_t index, int height)
+{
+    SLine& line = myLines[index];
+    if (line.height == height) return;
+    if (line.y < myView.y + myView.h) myDirty = true;
+    line.height = height;
+    Reflow(index + 1);
+}
+
+void CLogListenerForConsole::LayOut(size_t index)
+{
+    if (index >= myLines.size() || myLines[index].laidOut) return;
+    myLines[index].laidOut = true;
+    HeightChanged(index, Measure(myLines[index].text));
 }
 
 int CLogListenerForConsole::GetTotalHeight()
@@ -100,6 +139,7 @@ CLogListenerForConsole::SLine CLogListenerForConsole::GetLine(int index)
 {
     TakeQueued();
     if (index < 0 || index >= static_cast<int>(myLines.size())) return SLine{0, 0, std::string()};
+    LayOut(static_cast<size_t>(index));
     return myLines[static_cast<size_t>(index)];
 }
 
@@ -120,11 +160,15 @@ bool CLogListenerForConsole::Draw(IPixel* target, int x, int y, int w, int h, bo
     if (target) target->Clean(CRect<int>(0, 0, target->GetWidth(), target->GetHeight()));
     myView = view;
 
-    // The first line whose span holds the view's top.
-    size_t first = 0;
-    while (first < myLines.size() && myLines[first].y + myLines[first].height <= y) ++first;
+    // The first line whose span holds the view's top (the offsets rise).
+    size_t first = static_cast<size_t>(
+        std::upper_bound(myLines.begin(), myLines.end(), y,
+                         [](int top, const SLine& line) { return top < line.y + line.height; }) -
+        myLines.begin());
     if (first == myLines.size() && !myLines.empty() && y < myLines.front().y) first = 0;
 
+    // Drawing lays a line out: when it takes another height than it was
+    // given, the lines below move at once.
     bool changed = false;
     int bottom = first < myLines.size() ? myLines[first].y : 0;
     // Index-based: a line the font logs while drawing only joins the queue.
@@ -136,18 +180,21 @@ bool CLogListenerForConsole::Draw(IPixel* target, int x, int y, int w, int h, bo
             bottom = line.y + line.height;
             continue;
         }
+        ++myLinesLaidOut;
         const CFont::Point pen =
             myFont->DrawText(target, line.text, CRect<int>(x, line.y - y, w, MEASURE_HEIGHT));
         const int drawn = Advance(pen.y + y, line.y);
         bottom = line.y + drawn;
+        line.laidOut = true;
         if (drawn != line.height)
         {
             line.height = drawn;
+            Reflow(i + 1);
             changed = true;
         }
     }
-    myDirty = false;
-    if (changed) Relayout();
+    // The text's height changed, and with it the view: drawn again.
+    myDirty = changed;
     return true;
 }
 
@@ -177,9 +224,19 @@ void CLotsATextSprite::GetView(int& x, int& y, int& w, int& h)
 void CLotsATextSprite::DrawNow(bool force)
 {
     if (!myDrawer || !myImage) return;
-    int x, y, w, h;
-    GetView(x, y, w, h);
-    if (myDrawer->Draw(myImage, x, y, w, h, force) || force) SetDirty();
+    bool drew = false;
+    // Lines laid out as they are drawn can change the text's height, and so
+    // the view: draw again until it stands (a few passes at most).
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        int x, y, w, h;
+        GetView(x, y, w, h);
+        const int total = myDrawer->GetTotalHeight();
+        if (!myDrawer->Draw(myImage, x, y, w, h, force || pass > 0)) break;
+        drew = true;
+        if (myDrawer->GetTotalHeight() == total) break;
+    }
+    if (drew || force) SetDirty();
 }
 
 void CLotsATextSprite::Step() { DrawNow(false); }

@@ -5,6 +5,10 @@
 // is the sprite that shows such a slice: it has its drawer paint into its
 // image, checking for changes as a fake thread every 100 ms.
 //
+// Every line is kept, but only the lines in view (or asked for) are laid out
+// with the font: the others count one line height each until they are
+// shown, so that opening the console on a long log costs what is shown.
+//
 // Threads: any thread may log. Write only queues the text under a lock of
 // its own; the main thread takes the queued lines in, measures and draws
 // them (the font is main-thread only, and drawing never holds the lock, so a
@@ -44,6 +48,9 @@ public:
         int y;
         int height;
         std::string text;
+        // Measured with the font at the layout width; else height is the
+        // font's line height.
+        bool laidOut = false;
     };
 
     CLogListenerForConsole();
@@ -59,7 +66,10 @@ public:
 
     // Main thread; the lines taken in so far (queued ones first taken in).
     int GetLineCount();
+    // Lays the line out first.
     SLine GetLine(int index);
+    // How many times a line was laid out with the font, since construction.
+    long long GetLinesLaidOut() const { return myLinesLaidOut; }
     int GetLayoutWidth() const { return myView.w; }
     bool IsDirty() const { return myDirty; }
     CFont* GetFont() const { return myFont; }
@@ -79,7 +89,16 @@ private:
     void TakeQueued();
     int Measure(const std::string& text);
     int Advance(int penY, int top) const;
+    // The height of a line not laid out yet.
+    int Estimate() const;
+    // Forgets every layout (a new font or width); lays out nothing.
     void Relayout();
+    // Lays the line out unless it is; the lines after it move with it.
+    void LayOut(size_t index);
+    // A line's height changed: new offsets from that line on, and a redraw
+    // when it moves what the last view showed.
+    void HeightChanged(size_t index, int height);
+    void Reflow(size_t from);
 
     std::mutex myQueueLock;
     std::vector<std::string> myQueue;
@@ -89,6 +108,7 @@ private:
     CFont* myFont;
     bool myDirty;
     SView myView;
+    long long myLinesLaidOut;
 };
 
 class CLotsATextSprite : public CSprite, public CFakeThread

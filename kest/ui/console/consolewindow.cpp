@@ -48,25 +48,32 @@ CConsoleWindow::CConsoleWindow() : myWindow(nullptr), myInput(nullptr), myPositi
 
 CConsoleWindow::~CConsoleWindow()
 {
-    delete myWindow;
-    myWindow = nullptr;
-    myInput = nullptr;
+    DeleteWindow();
     myHistory.clear();
     myConnections.DisconnectAll();
+}
+
+void CConsoleWindow::DeleteWindow()
+{
+    if (IsOpen()) delete myWindow;
+    myWindow = nullptr;
+    myWindowLife.reset();
+    myInput = nullptr;
 }
 
 void CConsoleWindow::Toggle()
 {
     if (myWindow)
     {
-        delete myWindow;
-        myWindow = nullptr;
-        myInput = nullptr;
-        return;
+        const bool wasOpen = IsOpen();
+        DeleteWindow();
+        // A window that went with its desktop counts as closed: open anew.
+        if (wasOpen) return;
     }
     ui::CDesktopWidget* desktop = CStaticSingleton<ui::CDesktopWidget>::GetSingletonPtr();
     myWindow = new ui::CWindowWidget(desktop, ui::Rect(10, 10, 400, 200), false, "Dev-tool",
                                      "data/gui/background.png");
+    myWindowLife = myWindow->GetLifeMark();
     ui::CWidget* client = myWindow->GetClientWidget();
     if (!client) client = myWindow;
     new ui::CConsoleWidget(client, "Dev-tool: console");
@@ -84,13 +91,13 @@ void CConsoleWindow::Toggle()
 void CConsoleWindow::Show(int position)
 {
     const int size = static_cast<int>(myHistory.size());
-    if (!myInput || position < 1 || position > size) return;
+    if (!GetInput() || position < 1 || position > size) return;
     myInput->SetText(myHistory[static_cast<size_t>(size - position)]);
 }
 
 void CConsoleWindow::ExecuteInput()
 {
-    if (!myInput) return;
+    if (!GetInput()) return;
     const std::string line = myInput->GetText();
     myInput->SetText(std::string());
     myHistory.push_back(line);
@@ -102,7 +109,7 @@ void CConsoleWindow::ExecuteInput()
 // Position p shows the p-th newest entry; 0 is the line being typed.
 void CConsoleWindow::HistoryBack()
 {
-    if (!myInput) return;
+    if (!GetInput()) return;
     int next = myPosition + 1;
     if (myPosition == 0)
     {
@@ -126,7 +133,7 @@ void CConsoleWindow::HistoryBack()
 
 void CConsoleWindow::HistoryForward()
 {
-    if (!myInput || myPosition == 0) return;
+    if (!GetInput() || myPosition == 0) return;
     --myPosition;
     if (myPosition == 0) myInput->SetText(std::string());
     else Show(myPosition);

@@ -10,6 +10,7 @@
 #include "kest/ui/widget.h"
 #include "kest/utils/signalslot/signal.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,15 +47,17 @@ public:
 
     // Closes the window when open, else builds it.
     void Toggle();
-    bool IsOpen() const { return myWindow != nullptr; }
+    // False too once the window went with the desktop (the UI task stopped
+    // first): it is then never deleted here again.
+    bool IsOpen() const { return myWindow && !myWindowLife.expired(); }
 
     // Slots of the text input's Return, Up and Down.
     void ExecuteInput();
     void HistoryBack();
     void HistoryForward();
 
-    ui::CWindowWidget* GetWindow() const { return myWindow; }
-    ui::CTextInputWidget* GetInput() const { return myInput; }
+    ui::CWindowWidget* GetWindow() const { return IsOpen() ? myWindow : nullptr; }
+    ui::CTextInputWidget* GetInput() const { return IsOpen() ? myInput : nullptr; }
     const std::vector<std::string>& GetHistory() const { return myHistory; }
     int GetHistoryPosition() const { return myPosition; }
 
@@ -62,9 +65,13 @@ public:
 
 private:
     void Show(int position);
+    // Deletes the window unless its parent already did.
+    void DeleteWindow();
 
     CSignal myConnections;
+    // Owned while open, but a child of the desktop, which may go first.
     ui::CWindowWidget* myWindow;
+    std::weak_ptr<void> myWindowLife;
     ui::CTextInputWidget* myInput;
     std::vector<std::string> myHistory;
     int myPosition;

@@ -17,6 +17,8 @@
 #include "quillo_full/flow/root/quillomanagerconsole.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 #include "quillo_full/base/locale/locale.h"
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/base/progress/levellist.h"
 #include "quillo_full/base/progress/solutionmanager.h"
 #include "quillo_full/base/progress/solutionrecords.h"
 #include "quillo_full/base/utils/leveltext.h"
@@ -47,7 +49,24 @@ std::function<void()>& MemoryDump()
     return dump;
 }
 
+// Before a root task has read the index, writing it would put an empty one
+// over the player's.
+bool gSolutionIndexRead = false;
+
+void SaveSolutionIndex()
+{
+    CSolutionManager::GetSingletonPtr()->SaveToFile(kest::GetUserDataPath(CQuilloManagerTask::SOLUTION_INDEX),
+                                                    SOLUTION_ROOT);
+}
+
 } // namespace
+
+void WritePlayerFiles()
+{
+    if (CGlobalOptions::Exists()) CGlobalOptions::GetSingletonPtr()->SaveAll();
+    if (CQuilloLevelList::Exists()) CQuilloLevelList::GetSingletonPtr()->SavePlayerList();
+    if (gSolutionIndexRead) SaveSolutionIndex();
+}
 
 // The stand-ins for the main menu and the editor (flowstandins.cpp).
 kest::CTask* MakeMenuStandIn();
@@ -157,6 +176,7 @@ bool CQuilloManagerTask::InitWithParameters(kest::CConsoleArgs* args)
     LoadSolutionsFromFolder(kest::FindDocumentsFile("My Solutions"), *CSolutionManager::GetSingletonPtr());
     // A solution the player deleted is not offered any more.
     CSolutionManager::GetSingletonPtr()->DropRecordsWithoutFile();
+    gSolutionIndexRead = true;
     kest::CEventBridge::GetSingletonPtr()->AddWindowListener(this);
     CallFlowService(GetFlowServices().preloadFadeImages);
 
@@ -197,7 +217,7 @@ void CQuilloManagerTask::Stop()
     CallFlowService(GetFlowServices().unloadFadeImages);
     // The sub-task first: a level ending as it stops adds its solution.
     if (mySubTask) mySubTask->Stop();
-    CSolutionManager::GetSingletonPtr()->SaveToFile(kest::GetUserDataPath(SOLUTION_INDEX), SOLUTION_ROOT);
+    SaveSolutionIndex();
     if (mySubTask) return;
     myConsole.reset();
     kest::CLocalization::Delete();

@@ -95,6 +95,13 @@ public:
 // there is none.
 void OpenFileAtStart(const std::string& path);
 
+// The player's files as they stand now: the options and the level list,
+// where they exist, and the solution index once a root task has read it.
+// Run by the save-now path (kest/utils/savenow) before any task stops and
+// when the X server is lost; the root task's own stop and the program's end
+// write them again.
+void WritePlayerFiles();
+
 class CQuilloManagerTask : public kest::CTask, public kest::IWindowListener
 {
 public:

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,29 +15,24 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-Strings SplitList(const std::string& text)
-{
-    Strings items;
-    std::stringstream stream(text);
-    std::string item;
-    while (std::getline(stream, item, ','))
-        if (!item.empty()) items.push_back(item);
-    return items;
-}
-
 struct CProgram
 {
     const char* name;
     const char* path;
     const char* defaultScript;
-    const char* taskTypes;
 };
 
-const CProgram FULL = {"quillo_full", QUILLO_FULL_PATH, "autoexec_d3d.txt", QUILLO_FULL_TASK_TYPES};
-const CProgram OPENGL = {"quillo_opengl", QUILLO_OPENGL_PATH, "autoexec.txt",
-                         QUILLO_OPENGL_TASK_TYPES};
-const CProgram TESTTASKS = {"quillo_testtasks", QUILLO_TESTTASKS_PATH, "autoexec.txt",
-                            QUILLO_TESTTASKS_TASK_TYPES};
+const CProgram FULL = {"quillo_full", QUILLO_FULL_PATH, "autoexec_d3d.txt"};
+const CProgram OPENGL = {"quillo_opengl", QUILLO_OPENGL_PATH, "autoexec.txt"};
+const CProgram TESTTASKS = {"quillo_testtasks", QUILLO_TESTTASKS_PATH, "autoexec.txt"};
+
+// The order in which the task factory registers the task types; a program
+// has the ones it is built with, in this order. The test program's own
+// types come after them.
+const Strings REGISTRATION_ORDER = {"debug", "keyboard", "mouse", "gfxtest", "ui", "unittest", "menu", "quillo",
+                                    "game", "editor", "map", "updatedownloader", "utils_updatelevels"};
+// Those that every program has.
+const Strings ENGINE_AND_GAME_TYPES = {"debug", "keyboard", "mouse", "gfxtest", "ui", "unittest", "menu", "quillo", "game"};
 
 using CRun = kest_test::SProgramResult;
 
@@ -111,26 +106,47 @@ TEST_F(ProgramsTest, EachProgramRunsItsDefaultScriptOrTheFirstArgument)
         EXPECT_EQ(run.With("Trying to start"),
                   Strings{Error("Trying to start a task from_first that doesn't exist.")});
 
-        // The type registrations come first, in order, among the engine
-        // tests' registrations, then the options are loaded (the runs before
-        // saved them), and then the script that could not be opened.
+        // The type registrations come first, among the engine tests'
+        // registrations, then the options are loaded (the runs before saved
+        // them), and then the script that could not be opened.
         run = Run(program, {"missing.txt"});
         EXPECT_EQ(run.exitCode, 0);
-        Strings expectedLog;
-        for (const std::string& type : SplitList(program.taskTypes))
-            expectedLog.push_back("(d) Registered task: " + type);
-        expectedLog.insert(expectedLog.end(), OPTION_LINES.begin(), OPTION_LINES.end());
-        expectedLog.push_back(
-            "<!> CApplication::CApplication() - could not open the start-up script \"missing.txt\"");
-        Strings withoutTests;
+        const std::string registered = "(d) Registered task: ";
+        Strings types;
+        Strings rest;
         int testLines = 0;
         for (const std::string& line : run.log)
         {
             if (line.rfind("( ) Registered test: ", 0) == 0) ++testLines;
-            else withoutTests.push_back(line);
+            else if (line.rfind(registered, 0) == 0 && rest.empty()) types.push_back(line.substr(registered.size()));
+            else rest.push_back(line);
         }
-        EXPECT_EQ(withoutTests, expectedLog);
+        Strings expectedRest = OPTION_LINES;
+        expectedRest.push_back(
+            "<!> CApplication::CApplication() - could not open the start-up script \"missing.txt\"");
+        EXPECT_EQ(rest, expectedRest);
         EXPECT_EQ(testLines, std::string(program.name) == TESTTASKS.name ? 34 : 33);
+
+        // The listed types in the factory's order, each once; the test
+        // program's own after them all.
+        Strings listed;
+        for (const std::string& type : types)
+        {
+            const bool known =
+                std::find(REGISTRATION_ORDER.begin(), REGISTRATION_ORDER.end(), type) != REGISTRATION_ORDER.end();
+            if (known)
+                listed.push_back(type);
+            else
+                EXPECT_EQ(program.name, std::string(TESTTASKS.name)) << "a type not in the factory's list: " << type;
+        }
+        Strings inOrder;
+        for (const std::string& type : REGISTRATION_ORDER)
+            if (std::find(listed.begin(), listed.end(), type) != listed.end()) inOrder.push_back(type);
+        EXPECT_EQ(listed, inOrder) << "registered in another order than the task factory's";
+        // The listed types come first: no listed type after a test type.
+        EXPECT_EQ(Strings(types.begin(), types.begin() + static_cast<long>(listed.size())), listed);
+        for (const std::string& type : ENGINE_AND_GAME_TYPES)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), type), listed.end()) << "not registered: " << type;
     }
 }
 

@@ -5,12 +5,15 @@
 //   starttask( testloop, Looper, 10, 3, "stoptask(Looper)" )
 // it runs the text as a line on the main console after its third pass.
 // Every hook and namespace line it receives is written to the log.
+//
+// "failingstop" is a task whose teardown fails: its Stop aborts the program.
 #include "kest/application/application.h"
 #include "kest/tasks/kernel.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -65,6 +68,19 @@ private:
 };
 
 kest::CTaskRegistrar<CTestLoopTask> theTestLoopRegistrar("testloop");
+
+class CFailingStopTask : public kest::CTask
+{
+public:
+    void Update() override {}
+    void Stop() override
+    {
+        *kest::CLog::GetSingletonPtr() << "CFailingStopTask::Stop() - " << GetName() << ": aborting" << std::endl;
+        std::abort();
+    }
+};
+
+kest::CTaskRegistrar<CFailingStopTask> theFailingStopRegistrar("failingstop");
 
 } // namespace
 

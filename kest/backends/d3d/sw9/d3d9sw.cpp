@@ -2,11 +2,15 @@
 
 #include "kest/backends/d3d/sw9/raster.h"
 #include "kest/backends/sdl/imagefile/imagefile.h"
+#include "kest/utils/filesystem/filesystem.h"
 
 #include <SDL.h>
+#include <lodepng.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace kest {
@@ -244,8 +248,13 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* parameters)
         myState = D3DERR_DEVICENOTRESET;
         return D3DERR_INVALIDCALL;
     }
-    if (myDefaultPoolResources > 0 || myBackBufferLocked) return D3DERR_INVALIDCALL;
-    if (!ApplyParameters(*parameters)) return D3DERR_INVALIDCALL;
+    // A refused reset leaves the device waiting for another, as a real
+    // one does: until then it draws and presents nothing.
+    if (myDefaultPoolResources > 0 || myBackBufferLocked || !ApplyParameters(*parameters))
+    {
+        myState = D3DERR_DEVICENOTRESET;
+        return D3DERR_INVALIDCALL;
+    }
     SetDefaultStates();
     myState = D3D_OK;
     return D3D_OK;
@@ -568,11 +577,46 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* device, unsigned w, unsigned h, unsi
 
 namespace {
 
+unsigned gImageDecodes = 0;
+
+SDL_Surface* Decode(const char* fileName)
+{
+    ++gImageDecodes;
+    return kest::LoadImageFile(fileName);
+}
+
+// The size and alpha of a PNG file from its header; false for any other
+// file or a broken header.
+bool ReadPngHeader(const char* fileName, D3DXIMAGE_INFO& info)
+{
+    // Quiet: the decode that follows a refusal reports the file.
+    const int fd = kest::OpenFileLimited(fileName, kest::FILE_READ_MAX_BYTES, nullptr, false);
+    if (fd < 0) return false;
+    // The signature and the header chunk, which must come first.
+    unsigned char header[33];
+    const ssize_t read = ::read(fd, header, sizeof(header));
+    ::close(fd);
+    if (read != static_cast<ssize_t>(sizeof(header))) return false;
+    unsigned w = 0;
+    unsigned h = 0;
+    LodePNGState state;
+    lodepng_state_init(&state);
+    const unsigned error = lodepng_inspect(&w, &h, &state, header, sizeof(header));
+    const LodePNGColorType type = state.info_png.color.colortype;
+    lodepng_state_cleanup(&state);
+    if (error || w == 0 || h == 0) return false;
+    info.Width = w;
+    info.Height = h;
+    info.MipLevels = 1;
+    info.Format = type == LCT_RGBA || type == LCT_GREY_ALPHA ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    return true;
+}
+
 // The file as A8R8G8B8 texels, or null.
 SDL_Surface* LoadArgb(const char* fileName)
 {
     if (!fileName || !*fileName) return nullptr;
-    SDL_Surface* loaded = kest::LoadImageFile(fileName);
+    SDL_Surface* loaded = Decode(fileName);
     if (!loaded) return nullptr;
     SDL_PixelFormat format;
     std::memset(&format, 0, sizeof(format));
@@ -594,10 +638,14 @@ SDL_Surface* LoadArgb(const char* fileName)
 
 } // namespace
 
+unsigned GetImageDecodeCount() { return gImageDecodes; }
+
 HRESULT D3DXGetImageInfoFromFileA(const char* fileName, D3DXIMAGE_INFO* info)
 {
     if (!info || !fileName) return D3DERR_INVALIDCALL;
-    SDL_Surface* image = fileName[0] ? kest::LoadImageFile(fileName) : nullptr;
+    if (fileName[0] && ReadPngHeader(fileName, *info)) return D3D_OK;
+    // Not a PNG (the game ships none else): only a decode tells.
+    SDL_Surface* image = fileName[0] ? Decode(fileName) : nullptr;
     if (!image) return D3DXERR_INVALIDDATA;
     info->Width = static_cast<unsigned>(image->w);
     info->Height = static_cast<unsigned>(image->h);

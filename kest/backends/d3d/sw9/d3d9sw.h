@@ -278,7 +278,9 @@ public:
     // New back buffer and default states. Fails while resources of the
     // default pool (textures, back-buffer surfaces, sprite objects) are
     // held, while the device is lost and not yet resettable, or when the
-    // parameters are unusable.
+    // parameters are unusable; a reset refused for held resources or
+    // unusable parameters leaves the device waiting for another reset
+    // (D3DERR_DEVICENOTRESET).
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters);
     // Scales the back buffer into the SDL window surface (when there is one
     // that is not an OpenGL window). The rectangles and window override are
@@ -407,8 +409,11 @@ HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** sprite);
 HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line);
 HRESULT D3DXCreateTexture(IDirect3DDevice9* device, unsigned w, unsigned h, unsigned mipLevels, unsigned usage,
                           EFormat format, EPool pool, IDirect3DTexture9** texture);
-// Size of an image file (read through SDL_image).
+// Size of an image file: a PNG's from its header alone; any other file is
+// decoded through SDL_image to tell.
 HRESULT D3DXGetImageInfoFromFileA(const char* fileName, D3DXIMAGE_INFO* info);
+// How many image files were decoded so far (for the tests and benchmarks).
+unsigned GetImageDecodeCount();
 // The file as an A8R8G8B8 texture of the given size (D3DX_DEFAULT: the
 // image's own; another size is stretched with point sampling). Filters,
 // colour key and palette are accepted and not used.

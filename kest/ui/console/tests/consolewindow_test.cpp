@@ -1,9 +1,11 @@
 #include "kest/gfx/font/font.h"
 #include "kest/gfx/font/fontloader.h"
+#include "kest/testing/bufferpixel.h"
 #include "kest/ui/console/consolelog.h"
 #include "kest/ui/console/consolewindow.h"
 #include "kest/ui/tests/uitestsupport.h"
 #include "kest/ui/textinput.h"
+#include "kest/ui/window.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,88 @@ TEST_F(ConsoleWindowTest, ReturnRunsTheLineClosingKeepsTheHistory)
     window.GetInput()->myUpKey.Emit();
     EXPECT_EQ(window.GetInput()->GetText(), "first");
     EXPECT_EQ(window.GetHistory(), (std::vector<std::string>{"", "first"}));
+}
+
+// The UI task deletes the desktop with every widget when it stops; the
+// debug task, stopping after it, deletes its console window object, which
+// must not delete the window widget again. Toggling then opens a new one.
+TEST_F(ConsoleWindowTest, AWindowThatWentWithItsDesktopIsDeletedOnce)
+{
+    CConsoleWindow window;
+    window.Toggle();
+    ASSERT_TRUE(window.IsOpen());
+    kest::CStaticSingleton<kest::ui::CDesktopWidget>::Delete();
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_EQ(window.GetWindow(), nullptr);
+    EXPECT_EQ(window.GetInput(), nullptr);
+    window.HistoryBack();
+    window.ExecuteInput();
+    EXPECT_TRUE(window.GetHistory().empty());
+
+    window.Toggle();
+    ASSERT_TRUE(window.IsOpen());
+    window.Toggle();
+    EXPECT_FALSE(window.IsOpen());
+    {
+        CConsoleWindow open;
+        open.Toggle();
+        kest::CStaticSingleton<kest::ui::CDesktopWidget>::Delete();
+    }
+    // Both ways, each widget went once (the sanitizer build would report a
+    // second deletion).
+    EXPECT_TRUE(Desktop()->GetChildren().empty());
+}
+
+// Opening the console on a long log lays out the lines it shows, not the
+// whole log; the newest line still ends at the bottom edge of the view,
+// also when the lines in view wrap.
+TEST_F(ConsoleWindowTest, OpeningOnALongLogLaysOutOnlyWhatItShows)
+{
+    // Surfaces with pixels, so that the view is drawn.
+    kest_test::CBufferFactory factory;
+    kest_test::CFactoryScope scope(&factory);
+    kest::CLogListenerForConsole listener;
+    kest::CLogListenerForConsole* const previous = kest::CLogListenerForConsole::GetInstance();
+    kest::CLogListenerForConsole::SetInstance(&listener);
+    const int lines = 200000;
+    std::string wrapping;
+    for (int i = 0; i < 30; ++i) wrapping += "wrapping ";
+    for (int i = 0; i < lines; ++i)
+        listener.Write((i % 7 == 0 ? wrapping : std::string("line ")) + std::to_string(i) + "\n", kest::LOG_NORMAL);
+    ASSERT_EQ(listener.GetLineCount(), lines);
+    Desktop();
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE(opening ? "opened again" : "opened");
+        const long long before = listener.GetLinesLaidOut();
+        CConsoleWindow window;
+        window.Toggle();
+        ASSERT_TRUE(window.IsOpen());
+        kest::ui::CWidget* widget = window.GetWindow()->FindByName("Dev-tool: console");
+        ASSERT_NE(widget, nullptr);
+        kest::CLotsATextSprite* sprite = dynamic_cast<kest::CLotsATextSprite*>(widget->GetSprite().Get());
+        ASSERT_NE(sprite, nullptr);
+        sprite->Step();
+        const long long laidOut = listener.GetLinesLaidOut() - before;
+        // A view of 160 pixels holds a few dozen lines; each opening lays
+        // those out a few times over at most.
+        EXPECT_GT(laidOut, 0);
+        EXPECT_LT(laidOut, 400);
+
+        int x, y, w, h;
+        sprite->GetView(x, y, w, h);
+        const kest::CLogListenerForConsole::SLine last = listener.GetLine(lines - 1);
+        EXPECT_TRUE(last.laidOut);
+        EXPECT_EQ(last.y + last.height, y + h);
+        const kest::CLogListenerForConsole::SLine wrapped = listener.GetLine(lines - 1 - (lines - 1) % 7);
+        EXPECT_GT(wrapped.height, static_cast<kest::ui::CConsoleWidget*>(widget)->GetFont()->GetLineHeight());
+        EXPECT_GT(wrapped.y + wrapped.height, y);
+        // Nothing new: the next step draws nothing.
+        EXPECT_FALSE(listener.Draw(nullptr, x, y, w, h, false));
+        window.Toggle();
+    }
+    kest::CLogListenerForConsole::SetInstance(previous);
 }
 
 TEST(ConsoleLogTest, LinesAreLaidOutWrappedAndQueuedFromAnyThread)

@@ -151,6 +151,24 @@ TEST_F(D3DSurfaceTest, AFileLoadedWithoutDeviceGetsItsTextureAtTheNextReset)
     EXPECT_TRUE(log.Has("because D3DXGetImageInfoFromFile failed."));
 }
 
+// The image information comes from the file's header: a texture load
+// decodes its file once, and so does its re-creation after a reset.
+TEST_F(D3DSurfaceTest, ATextureLoadAndAResetDecodeTheFileOnceEach)
+{
+    for (const char* name : {"/rgba_4x3.png", "/rgb_4x3.png", "/palette_2x2.png"})
+    {
+        SCOPED_TRACE(name);
+        const unsigned before = GetImageDecodeCount();
+        IPixel* surface = Gfx::LoadImage(DATA + name, CColor<unsigned char>());
+        ASSERT_FALSE(surface->IsEmpty());
+        EXPECT_EQ(GetImageDecodeCount() - before, 1u);
+        ResetDevice();
+        EXPECT_FALSE(surface->IsEmpty());
+        EXPECT_EQ(GetImageDecodeCount() - before, 2u);
+        Gfx::FreeImage(surface);
+    }
+}
+
 // A buffer asked for its pixels before anything drew through them gets
 // them from its texels.
 TEST_F(D3DSurfaceTest, APixelBufferMadeOnFirstUseHoldsTheTexels)

@@ -343,6 +343,35 @@ TEST_F(DeviceTest, LostAndNotResetCyclesNeedEveryDefaultPoolObjectReleased)
     myDevice->BeginScene();
 }
 
+// A reset of a ready device (a resized window) that is refused, because an
+// object of the default pool is still held or the parameters are unusable,
+// leaves the device waiting for a reset that succeeds: it reports the
+// failure until then and presents nothing.
+TEST_F(DeviceTest, ARefusedResetOfAReadyDeviceReportsTheFailureUntilAResetSucceeds)
+{
+    D3DPRESENT_PARAMETERS parameters;
+    parameters.BackBufferWidth = W;
+    parameters.BackBufferHeight = H;
+    D3DPRESENT_PARAMETERS unusable;
+    unusable.BackBufferWidth = 1u << 30;
+    unusable.BackBufferHeight = H;
+    for (int held = 0; held < 2; ++held)
+    {
+        SCOPED_TRACE(held ? "a texture held" : "unusable parameters");
+        ASSERT_EQ(myDevice->TestCooperativeLevel(), D3D_OK);
+        const unsigned frames = myDevice->GetFrameCount();
+        IDirect3DTexture9* texture = held ? Texture(2, 2, &Red) : nullptr;
+        EXPECT_TRUE(Failed(myDevice->Reset(held ? &parameters : &unusable)));
+        EXPECT_EQ(myDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+        EXPECT_EQ(myDevice->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
+        EXPECT_EQ(myDevice->GetFrameCount(), frames);
+        if (texture) texture->Release();
+        EXPECT_EQ(myDevice->Reset(&parameters), D3D_OK);
+        EXPECT_EQ(myDevice->TestCooperativeLevel(), D3D_OK);
+        EXPECT_EQ(myDevice->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    }
+}
+
 TEST_F(DeviceTest, LinesBlendByTheirAlphaAndLeaveTheEndPointOut)
 {
     myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
@@ -373,7 +402,10 @@ TEST(D3DXImage, FilesLoadAsArgbTexturesOfTheirSizeAndMissingOnesFail)
     ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &parameters, &device), D3D_OK);
     const std::string file = std::string(KEST_D3D9SW_TEST_DATA) + "/quadrants.png";
     D3DXIMAGE_INFO info;
+    // The information is read from the header, without decoding the image.
+    const unsigned decodes = GetImageDecodeCount();
     ASSERT_EQ(D3DXGetImageInfoFromFileA(file.c_str(), &info), D3D_OK);
+    EXPECT_EQ(GetImageDecodeCount(), decodes);
     EXPECT_EQ(info.Width, 128u);
     EXPECT_EQ(info.Height, 96u);
     IDirect3DTexture9* texture = nullptr;
@@ -381,6 +413,7 @@ TEST(D3DXImage, FilesLoadAsArgbTexturesOfTheirSizeAndMissingOnesFail)
                                            D3DFMT_UNKNOWN, D3DPOOL_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info,
                                            nullptr, &texture),
               D3D_OK);
+    EXPECT_EQ(GetImageDecodeCount(), decodes + 1);
     ASSERT_EQ(texture->GetImage().width, 128u);
     // The quadrants are opaque red, green, blue and yellow: each comes back
     // as A8R8G8B8.
