@@ -91,7 +91,10 @@ TEST_F(LevelDocumentTest, MetaDataAndEventsRoundTripWithMarkupInTheirTexts)
     EXPECT_EQ((std::map<int, std::string>{{1, "Game::MenuOpen( \"a < b && c\" )"}, {2, ""}}),
               myTask->GetScriptedEvents().GetEvents());
     EXPECT_EQ(std::string::npos, text.find("</LevelData>"));
-    EXPECT_NE(std::string::npos, text.find("&lt;Tom's&gt; \"hill\" &amp; &amp;lt;dale&amp;gt;")) << text;
+    // The five characters as their entities, once: an entity typed as text
+    // has its ampersand escaped, nothing more.
+    EXPECT_NE(std::string::npos, text.find("&lt;Tom&apos;s&gt; &quot;hill&quot; &amp; &amp;lt;dale&amp;gt;")) << text;
+    EXPECT_NE(std::string::npos, text.find("Game::MenuOpen( &quot;a &lt; b &amp;&amp; c&quot; )")) << text;
     EXPECT_EQ(0u, text.find("<Level version=\"1.8.0\" >\n  <MetaData is_editable=\"0\" >\n    <UID>\n      a1b2"))
         << text;
 
