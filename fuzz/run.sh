@@ -35,12 +35,16 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/logs" "$build/artifacts"
 parallel=${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}
 
+# Inputs are cut to 4096 bytes, except for targets whose inputs are larger
+# by nature (whole levels).
+declare -A max_len=([level_document]=16384)
+
 run_one() {
   local target=$1
   local corpus="$build/corpus/$target"
   mkdir -p "$corpus"
   "$build/fuzz/fuzz_$target" "$corpus" "$root/fuzz/seeds/$target" \
-    -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=2048 \
+    -max_total_time="$seconds" -max_len="${max_len[$target]:-4096}" -timeout=20 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     >"$build/logs/$target.log" 2>&1
 }

@@ -1,5 +1,7 @@
 #include "kest/utils/anycontainer/anycontainer.h"
 
+#include "kest/utils/string/floattext.h"
+
 #include <mutex>
 #include <unordered_set>
 
@@ -62,6 +64,27 @@ CContainer<T>* MakeBox(const T& value, CVarRefBase*& printer)
 {
     CContainer<T>* box = new CContainer<T>(value);
     printer = CreateVarRef<T>(std::string(), &box->myValue);
+    return box;
+}
+
+// A float's text reads back as the same float (the attributes of files
+// saved again and again never drift).
+class CFloatPrinter : public varref::CVarRefTyped<float>
+{
+public:
+    explicit CFloatPrinter(const float* value) : varref::CVarRefTyped<float>(std::string(), true), myValue(value) {}
+    void SetFromString(const std::string&) override {}
+    std::string ToString() const override { return FloatToText(*myValue); }
+
+private:
+    const float* myValue;
+};
+
+template <>
+CContainer<float>* MakeBox(const float& value, CVarRefBase*& printer)
+{
+    CContainer<float>* box = new CContainer<float>(value);
+    printer = new CFloatPrinter(&box->myValue);
     return box;
 }
 

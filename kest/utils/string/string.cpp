@@ -1,11 +1,29 @@
 #include "kest/utils/string/string.h"
+#include "kest/utils/string/floattext.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace kest {
 
 namespace {
 const std::string::size_type npos = std::string::npos;
+
+template <typename T>
+std::string ShortestExactText(T value, int mostDigits)
+{
+    char text[64];
+    std::to_chars_result written{};
+    for (int digits = 6; digits <= mostDigits; ++digits) {
+        written = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, digits);
+        if (!std::isfinite(value)) break;
+        T read{};
+        const std::from_chars_result back = std::from_chars(text, written.ptr, read);
+        if (back.ec == std::errc() && read == value && std::signbit(read) == std::signbit(value)) break;
+    }
+    return std::string(text, written.ptr);
+}
 
 template <typename FindNext>
 std::string::size_type FindOutsideQuotesWith(const std::string& text,
@@ -247,5 +265,9 @@ std::vector<unsigned int> CompactStringToIntegers(const std::string& text)
     }
     return result;
 }
+
+std::string FloatToText(float value) { return ShortestExactText(value, 9); }
+
+std::string FloatToText(double value) { return ShortestExactText(value, 17); }
 
 } // namespace kest

@@ -223,6 +223,7 @@ std::string_view ReferenceOf(char c)
     case '<': return "&lt;";
     case '>': return "&gt;";
     case '"': return "&quot;";
+    case '\'': return "&apos;";
     case '\n': return "&#10;";
     case '\r': return "&#13;";
     case '\t': return "&#9;";
@@ -265,6 +266,13 @@ void XmlEscapeTextAppend(const std::string& text, std::string& out)
     AppendBlankReferences(first, out);
     AppendEscaped(text.data(), first, last, xmlscan::TEXT_ESCAPE, out);
     AppendBlankReferences(size - last, out);
+}
+
+std::string EscapeXmlText(const std::string& text)
+{
+    std::string out;
+    AppendEscaped(text.data(), 0, text.size(), xmlscan::ENTITY, out);
+    return out;
 }
 
 std::string XmlEscapeAttribute(const std::string& text)

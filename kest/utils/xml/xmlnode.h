@@ -246,11 +246,17 @@ void XmlDecodeEntitiesAppend(const char* text, std::size_t length, std::string& 
 // end of the buffer the text lies in (at or past its end): the search for "&"
 // may read up to there.
 std::size_t XmlDecodeEntitiesInto(const char* text, std::size_t length, char* out, const char* limit = nullptr);
-// Escapes for element text: & < > as entities; line breaks, tabs and blanks
+// & < > ' " as their named entities, each character looked at once (an
+// entity made is not escaped again). The writer applies it to every text and
+// value it writes, so a tree holds texts as they stand and nothing is
+// escaped twice.
+std::string EscapeXmlText(const std::string& text);
+// Escapes for element text: EscapeXmlText, and line breaks, tabs and blanks
 // at either end as numeric references, so the reader gives the text back.
 std::string XmlEscapeText(const std::string& text);
 void XmlEscapeTextAppend(const std::string& text, std::string& out);
-// Escapes for a double-quoted attribute value: & < > " and line breaks, tabs.
+// Escapes for a double-quoted attribute value: EscapeXmlText, and line
+// breaks and tabs.
 std::string XmlEscapeAttribute(const std::string& text);
 void XmlEscapeAttributeAppend(const std::string& text, std::string& out);
 

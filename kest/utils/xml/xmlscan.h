@@ -18,7 +18,8 @@ enum : unsigned char
     NAME_CHAR = 1,        // IsXmlNameChar
     TEXT_ESCAPE = 2,      // written as a reference in element text
     ATTRIBUTE_ESCAPE = 4, // written as a reference in an attribute value
-    NAME_STOP = 8         // ends an attribute name early when read
+    NAME_STOP = 8,        // ends an attribute name early when read
+    ENTITY = 16           // one of the five characters with a named entity
 };
 
 struct CCharClasses
@@ -32,10 +33,10 @@ constexpr CCharClasses MakeCharClasses()
     for (int c = 0; c < 256; ++c) {
         const char ch = static_cast<char>(c);
         unsigned char bits = IsXmlNameChar(ch) ? NAME_CHAR : 0;
-        if (ch == '&' || ch == '<' || ch == '>' || ch == '\n' || ch == '\r' || ch == '\t') {
-            bits |= TEXT_ESCAPE | ATTRIBUTE_ESCAPE;
-        }
-        if (ch == '"') bits |= ATTRIBUTE_ESCAPE;
+        // Every text and value written goes through EscapeXmlText once,
+        // with the line breaks and tabs the reader would not give back.
+        if (ch == '&' || ch == '<' || ch == '>' || ch == '\'' || ch == '"') bits |= ENTITY;
+        if ((bits & ENTITY) || ch == '\n' || ch == '\r' || ch == '\t') bits |= TEXT_ESCAPE | ATTRIBUTE_ESCAPE;
         if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '=' || ch == '>') bits |= NAME_STOP;
         classes.of[c] = bits;
     }

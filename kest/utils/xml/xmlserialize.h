@@ -23,6 +23,7 @@
 #include "kest/utils/anycontainer/anycontainer.h"
 #include "kest/utils/math/rect.h"
 #include "kest/utils/math/vector2.h"
+#include "kest/utils/string/floattext.h"
 #include "kest/utils/string/string.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
@@ -112,15 +113,18 @@ void CallSerialize(T& record, CXmlSerializeContext& context)
 
 } // namespace xml
 
-// The text form of a value type: default stream output (six significant
-// digits for floating point, 1 or 0 for bool, the stream's address form for
-// pointers); a string is itself.
+// The text form of a value type: default stream output (1 or 0 for bool,
+// the stream's address form for pointers), except that a float or double
+// gets the digits that read back as the same number (FloatToText); a string
+// is itself.
 template <typename T>
 std::string XmlValueToText(const T& value)
 {
     static_assert(xml::IsValueType<T>::value, "XmlValueToText: not a value type");
     if constexpr (std::is_same<T, std::string>::value) {
         return value;
+    } else if constexpr (std::is_same<T, float>::value || std::is_same<T, double>::value) {
+        return FloatToText(value);
     } else {
         std::ostringstream out;
         if constexpr (std::is_pointer<T>::value)

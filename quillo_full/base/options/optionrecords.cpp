@@ -111,8 +111,7 @@ GameplayOptions::GameplayOptions()
       ballClickForceAngular(4.95f), ballClickTimeout(2500), customCursorsInUse(true),
       waitBeforeLoadingNextLevel(0), editorMouseWheelRotationStep(0.05f), editorZoomCamera(true),
       editorZoomInTime(1500), editorZoomOutTime(1500), editorUndoHistorySize(50),
-      playSoundEffects(true), mapCanWeDrawOnZoomOut(false), mainMenuStopMotion(false),
-      solutionSealKey("drawn with a quill, sealed with wax: 1.2.0!")
+      playSoundEffects(true), mapCanWeDrawOnZoomOut(false), mainMenuStopMotion(false)
 {
     const CVector2<float>& perUnit = CCamera::GetSingletonPtr()->GetPixelsPerUnit();
     const int pinPixels = 32;
@@ -182,7 +181,6 @@ void GameplayOptions::Serialize(kest::CXmlSerializeContext& context)
     QUILLO_OPTION(playSoundEffects);
     QUILLO_OPTION(mapCanWeDrawOnZoomOut);
     QUILLO_OPTION(mainMenuStopMotion);
-    QUILLO_OPTION(solutionSealKey);
 }
 
 //-----------------------------------------------------------------------------

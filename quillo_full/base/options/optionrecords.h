@@ -111,9 +111,6 @@ public:
     bool playSoundEffects;
     bool mapCanWeDrawOnZoomOut;
     bool mainMenuStopMotion;
-    // Seals solution files against accidental damage (no secret: anyone
-    // with the game has it).
-    std::string solutionSealKey;
 };
 
 // The player's settings.

@@ -55,6 +55,21 @@ std::string CheckedBrushFile(const std::string& name)
                           "CQuilloDrawingData::Serialize()");
 }
 
+// Points closer than one pixel to the last one written add nothing; the
+// last one written starts at (0, 0).
+std::vector<CVector2<float> > WrittenPoints(const std::vector<CVector2<float> >& points)
+{
+    std::vector<CVector2<float> > written;
+    CVector2<float> last(0.0f, 0.0f);
+    for (const CVector2<float>& p : points)
+    {
+        if ((p - last).LengthSquared() < 1.0f) continue;
+        written.push_back(p);
+        last = p;
+    }
+    return written;
+}
+
 } // namespace
 
 std::string PointsToCompactText(const std::vector<CVector2<float> >& points)
@@ -81,16 +96,7 @@ void CDrawingPointsSerializer::Serialize(kest::CXmlSerializeContext& context)
     std::vector<CVector2<float> >& points = myDrawing.myPoints;
     if (context.IsWriting())
     {
-        // Points closer than one pixel to the last one written add nothing.
-        std::vector<CVector2<float> > written;
-        CVector2<float> last(0.0f, 0.0f);
-        for (const CVector2<float>& p : points)
-        {
-            if ((p - last).LengthSquared() < 1.0f) continue;
-            written.push_back(p);
-            last = p;
-        }
-        kest::XmlWriteChild(context, PointsToCompactText(written), MEMBER_NAME);
+        kest::XmlWriteChild(context, PointsToCompactText(WrittenPoints(points)), MEMBER_NAME);
         return;
     }
 
@@ -114,6 +120,9 @@ void CDrawingPointsSerializer::Serialize(kest::CXmlSerializeContext& context)
             AddPoint(points, p.x + myOffset.x, p.y + myOffset.y);
         }
     }
+    // Read as they would be written, so a drawing saved, loaded and saved
+    // again is the same drawing.
+    points = WrittenPoints(points);
     myDrawing.UpdateBounds();
 }
 
@@ -220,7 +229,11 @@ void CQuilloDrawingDataCollection::Serialize(kest::CXmlSerializeContext& context
         if (child->GetName() != MEMBER_NAME) continue;
         CQuilloDrawingData* member = new CQuilloDrawingData;
         kest::XmlNodeToValue(child, *member);
-        myDrawings.push_back(member);
+        // An empty member draws nothing and is never written.
+        if (member->IsEmpty())
+            delete member;
+        else
+            myDrawings.push_back(member);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "quillo_full/play/controller/mousecontroller.h"
 
+#include "kest/gfx/animation/externalanimator.h"
 #include "kest/gfx/sprites/spritefactory.h"
+#include "kest/gfx/sprites/spriterelease.h"
 #include "kest/gfx/sprites/slider/slidersprite.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
@@ -43,6 +45,18 @@ void PopCursor(int type) { CMouseCursor::GetSingletonPtr()->PopCursor(type); }
 
 int Whole(float v) { return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int>(v) : 0; }
 
+// The pen cursor and the rope pieces take the ink with its first and third
+// channels exchanged.
+kest::CColor<unsigned char> RedAndBlueExchanged(const kest::CColor<unsigned char>& colour)
+{
+    return kest::CColor<unsigned char>(colour.b, colour.g, colour.r, colour.a);
+}
+
+void FadeTo(const kest::CSpritePtr& sprite, int alpha, unsigned ms)
+{
+    new kest::CExternalAnimator(new kest::CSpriteSetAlphaUpdator(sprite.Get(), alpha, 1), ms, "t", true);
+}
+
 } // namespace
 
 // --- kick bar ----------------------------------------------------------------------------
@@ -56,6 +70,7 @@ CBallKickBar::CBallKickBar(unsigned durationMs)
     if (mySprite.IsNull()) return;
     mySprite->SetUseCamera(false);
     mySprite->SetAlpha(0);
+    FadeTo(mySprite, 255, FADE_MS);
 }
 
 CBallKickBar::~CBallKickBar() { mySprite = nullptr; }
@@ -64,15 +79,15 @@ void CBallKickBar::Update()
 {
     myElapsed += std::min(myTimer.GetTime(), 50u);
     myTimer.Reset();
-    if (mySprite.IsNull()) return;
-    if (kest::CSliderSprite* slider = dynamic_cast<kest::CSliderSprite*>(mySprite.Get()))
-        slider->SetValue(1.0f - static_cast<float>(std::min(myElapsed, myDuration)) / static_cast<float>(myDuration));
-    // In over the first 500 ms, out over the last 349.
+    kest::CSliderSprite* slider = dynamic_cast<kest::CSliderSprite*>(mySprite.Get());
+    if (!slider) return;
+    slider->SetValue(1.0f - static_cast<float>(std::min(myElapsed, myDuration)) / static_cast<float>(myDuration));
     const unsigned left = myDuration - std::min(myElapsed, myDuration);
-    myFading = myFading || left <= FADE_OUT_MS;
-    const unsigned in = std::min(255u, myElapsed * 255 / FADE_IN_MS);
-    const unsigned out = myFading ? left * 255 / FADE_OUT_MS : 255;
-    mySprite->SetAlpha(static_cast<int>(std::min(in, out)));
+    if (myFading || left > FADE_OUT_LEFT_MS) return;
+    // The fade outlives the bar: the release keeps the sprite until it ends.
+    myFading = true;
+    FadeTo(mySprite, 0, FADE_MS);
+    kest::KillSpriteAfter(mySprite, KILL_AFTER_MS);
 }
 
 // --- controller ------------------------------------------------------------------------
@@ -242,7 +257,9 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
 
     const CRecognizedShape& shape = prepared.shape;
     if (IsRope(prepared)) {
-        myPhysicsTask->AddRope(shape.centre, shape.angle, shape.outline, GetDrawingColor(), myAddFlag);
+        kest::CColor<unsigned char> ink = RedAndBlueExchanged(GetDrawingColor());
+        ink.a = 255;
+        myPhysicsTask->AddRope(shape.centre, shape.angle, shape.outline, ink, myAddFlag);
         return true;
     }
     CStrokeFlags flags;
@@ -258,6 +275,8 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
     }
     const CStrokeResult result = AddShapeToWorld(*myPhysicsTask, shape, flags);
     if (result.body) DressBody(result.body, shape, detailed);
+    // Made or not, the editor's history takes the level as it now is.
+    myPhysicsTask->UpdateUndoState();
     return true;
 }
 
@@ -327,7 +346,7 @@ void CMouseController::DressBody(b2Body* body, const CRecognizedShape& shape,
 void CMouseController::SetDrawingColor(const kest::CColor<unsigned char>& colour)
 {
     myCanvas->SetColor(colour);
-    if (myCustomCursor && CustomCursorsInUse()) CMouseCursor::GetSingletonPtr()->SetColor(colour);
+    if (myCustomCursor && CustomCursorsInUse()) CMouseCursor::GetSingletonPtr()->SetColor(RedAndBlueExchanged(colour));
 }
 
 void CMouseController::UpdateCursor()

@@ -31,12 +31,15 @@ struct CPreparedStroke;
 struct CRecognizedShape;
 
 // Shown while a new kick is not allowed: a bar that empties as the time
-// runs out, fading in at first and out at the end.
+// runs out. It fades in through the engine's alpha animator; with at most
+// FADE_OUT_LEFT_MS left it fades out the same way and is released
+// KILL_AFTER_MS later, whether or not the bar is gone by then.
 class CBallKickBar
 {
 public:
-    static constexpr unsigned FADE_IN_MS = 500;
-    static constexpr unsigned FADE_OUT_MS = 349;
+    static constexpr unsigned FADE_MS = 500;
+    static constexpr unsigned FADE_OUT_LEFT_MS = 349;
+    static constexpr int KILL_AFTER_MS = 550;
 
     explicit CBallKickBar(unsigned durationMs);
     ~CBallKickBar();
@@ -49,6 +52,7 @@ public:
     const kest::CSpritePtr& GetSprite() const { return mySprite; }
     unsigned GetElapsed() const { return myElapsed; }
     unsigned GetDuration() const { return myDuration; }
+    bool IsFading() const { return myFading; }
 
 private:
     kest::CTimer myTimer;

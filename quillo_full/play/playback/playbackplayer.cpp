@@ -4,7 +4,6 @@
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/look/drawing/drawingrenderer.h"
 #include "quillo_full/base/gameutils/gameutils.h"
-#include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/levelstats.h"
 #include "quillo_full/play/stroke/mousepath.h"
 
@@ -64,10 +63,7 @@ unsigned StrokePreviewDuration(std::uint32_t due, std::uint32_t frame)
                : std::numeric_limits<unsigned>::max();
 }
 
-std::string GetSolutionSealKey()
-{
-    return CGlobalOptions::GetSingletonPtr()->myGameplay->solutionSealKey;
-}
+std::string GetSolutionSealKey() { return QUILLO_SOLUTION_SEAL_KEY; }
 
 CPlaybackPlayer::CPlaybackPlayer() = default;
 CPlaybackPlayer::~CPlaybackPlayer() = default;

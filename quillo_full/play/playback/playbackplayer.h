@@ -83,7 +83,7 @@ std::string ReadLevelText(const std::string& levelFile);
 std::string MakeSolutionChecksum(const std::string& text, const std::string& key,
                                  const std::string& salt = std::string());
 std::string VerifySolutionChecksum(const std::string& seal, const std::string& key);
-// The key solutions are sealed with (a gameplay option).
+// The key solutions are sealed with: a setting of the build, not an option.
 std::string GetSolutionSealKey();
 
 } // namespace quillo

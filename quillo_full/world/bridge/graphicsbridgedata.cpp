@@ -81,12 +81,18 @@ void CQuilloGraphicsBridge::Serialize(CXmlSerializeContext& context)
         }
         if (myResetState || myName == "da_ball") context.AddAttribute("reset_phys_pos", kest::CAnyContainer(true));
         const SpritePtr main = GetMainSprite();
-        if (main.IsNull()) return;
+        // Drawings that draw nothing (a collection holding only its move)
+        // are kept all the same, so the next load finds the same.
+        if (main.IsNull() && !myDrawingData) return;
 
         const std::string type = myDrawingData ? TYPE_COLLECTION : TYPE_FILE;
         context.AddAttribute("type", kest::CAnyContainer(type));
         kest::XmlWriteChild(context, myInitialAngles[0], "InitialRotation");
 
+        if (main.IsNull()) {
+            kest::XmlWriteChild(context, *myDrawingData, "DrawingData");
+            return;
+        }
         const CVector2<float> centre = main->GetCenterPosition();
         CVector2<float> fraction;
         if (myDrawingData) {

@@ -29,10 +29,12 @@ CLevelContents CPhysicsTask::CPhysicsTaskImpl::GetContents()
     contents.finishRope = [this](const std::vector<b2Body*>& pieces, const kest::CColor<unsigned char>& color,
                                  const std::string& id) {
         LinkRopePieces(pieces);
-        SkinRope(pieces, color, id);
+        SkinRope(pieces, color, RopeIdFromFile(id));
     };
     contents.makeRope = [this](const std::vector<CVector2<float> >& points, const kest::CColor<unsigned char>& color,
-                               const std::string& id) { CreateRope(CVector2<float>(0, 0), 0, points, color, id); };
+                               const std::string& id) {
+        CreateRope(CVector2<float>(0, 0), 0, points, color, RopeIdFromFile(id));
+    };
     return contents;
 }
 

@@ -26,6 +26,11 @@ std::vector<b2Body*> CPhysicsTask::CPhysicsTaskImpl::CreateRopeNamed(const CVect
                                                                      const kest::CColor<unsigned char>& color,
                                                                      bool removeable)
 {
+    return CreateRope(position, angle, points, color, NextRopeId(removeable));
+}
+
+std::string CPhysicsTask::CPhysicsTaskImpl::NextRopeId(bool removeable)
+{
     // Ropes a level brought keep their numbers: a new rope never shares one.
     std::string id;
     do {
@@ -33,7 +38,13 @@ std::vector<b2Body*> CPhysicsTask::CPhysicsTaskImpl::CreateRopeNamed(const CVect
         id = (removeable ? "removeable_da_rope_" : "da_rope_") + std::to_string(myRopeCounter);
     } while (myOwner && (myOwner->FindBodyById("da_rope_" + std::to_string(myRopeCounter)) ||
                          myOwner->FindBodyById("removeable_da_rope_" + std::to_string(myRopeCounter))));
-    return CreateRope(position, angle, points, color, id);
+    return id;
+}
+
+std::string CPhysicsTask::CPhysicsTaskImpl::RopeIdFromFile(const std::string& id)
+{
+    if (id.find("da_rope") != std::string::npos) return id;
+    return NextRopeId(id.find("removeable") != std::string::npos);
 }
 
 std::vector<b2Body*> CPhysicsTask::CPhysicsTaskImpl::CreateRope(const CVector2<float>& position, float angle,

@@ -236,8 +236,10 @@ struct CRopesElement
             int others = 0;
             for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
                 if (written.count(body)) continue;
-                const CQuilloGraphicsBridge* bridge = GetBridge(body);
-                if (!bridge || bridge->myName.find("da_rope") == std::string::npos) {
+                CQuilloGraphicsBridge* bridge = GetBridge(body);
+                // A body of the level that only bears a rope's name is kept
+                // with the bodies: written here too, it would come back twice.
+                if (!bridge || bridge->myName.find("da_rope") == std::string::npos || bridge->IsSerializable()) {
                     ++others;
                     continue;
                 }

@@ -33,6 +33,50 @@ void Mark(CXmlSerializeContext& context, int line)
 
 CVector2<float> ToVector(const b2Vec2& v) { return CVector2<float>(v.x, v.y); }
 
+// The offset d from c written for a vertex at v: the reader takes d + c, so
+// d is v - c or a float next to it that gives v back exactly; false when
+// none does (d's steps can be coarser than v's).
+bool OffsetAddingBackTo(float v, float c, float& d)
+{
+    float down = v - c, up = down;
+    for (int step = 0; step < 4; ++step) {
+        if (down + c == v) return (d = down), true;
+        if (up + c == v) return (d = up), true;
+        down = std::nextafter(down, -std::numeric_limits<float>::infinity());
+        up = std::nextafter(up, std::numeric_limits<float>::infinity());
+    }
+    return false;
+}
+
+// The vertices' offsets from the centre on one axis (x: 0, y: 1), so that a
+// load gives every vertex back exactly and the library computes the same
+// centroid again; the centre becomes 0 when it cannot (the offsets are then
+// the vertices themselves).
+void OffsetsOnAxis(const b2PolygonShape& polygon, int axis, float& centre, std::vector<CVector2<float> >& offsets)
+{
+    for (int i = 0; i < polygon.m_count; ++i) {
+        float& d = axis == 0 ? offsets[i].x : offsets[i].y;
+        if (!OffsetAddingBackTo(axis == 0 ? polygon.m_vertices[i].x : polygon.m_vertices[i].y, centre, d)) {
+            centre = 0;
+            break;
+        }
+    }
+    if (centre != 0) return;
+    for (int i = 0; i < polygon.m_count; ++i)
+        (axis == 0 ? offsets[i].x : offsets[i].y) = axis == 0 ? polygon.m_vertices[i].x : polygon.m_vertices[i].y;
+}
+
+// The polygon a file's vertices at the shape's own vertices give; false,
+// with the shape left as it is, when they would not build.
+bool RebuildPolygon(const b2PolygonShape& shape, b2PolygonShape& rebuilt)
+{
+    kest::physics::CShapeDef def;
+    def.kind = kest::physics::CShapeDef::POLYGON;
+    def.vertices.assign(shape.m_vertices, shape.m_vertices + shape.m_count);
+    b2CircleShape unused;
+    return kest::physics::MakeShape(def, unused, rebuilt, nullptr);
+}
+
 // "Vertex" children of "Vertices": polygon vertices relative to the shape's
 // centroid when writing; every vertex found when reading.
 class CVertexList
@@ -95,6 +139,11 @@ private:
             centre = ToVector(static_cast<const b2CircleShape*>(shape)->m_p);
         } else {
             const b2PolygonShape* polygon = static_cast<const b2PolygonShape*>(shape);
+            // Written as a load would build it again: a box's centroid is
+            // its given centre, a polygon's the library's sum over the hull,
+            // and only the second is what the next load computes.
+            b2PolygonShape rebuilt;
+            if (RebuildPolygon(*polygon, rebuilt)) polygon = &rebuilt;
             centre = ToVector(polygon->m_centroid);
             // Box2D's centroid of a shape centred on the body origin is
             // float noise (6e-8 for a box of 1.4); written, read and
@@ -104,7 +153,9 @@ private:
                 extent = std::max(extent, std::max(std::fabs(polygon->m_vertices[i].x), std::fabs(polygon->m_vertices[i].y)));
             if (std::fabs(centre.x) < extent * 1e-5f) centre.x = 0;
             if (std::fabs(centre.y) < extent * 1e-5f) centre.y = 0;
-            for (int i = 0; i < polygon->m_count; ++i) vertices.push_back(ToVector(polygon->m_vertices[i]) - centre);
+            vertices.assign(polygon->m_count, CVector2<float>(0, 0));
+            OffsetsOnAxis(*polygon, 0, centre.x, vertices);
+            OffsetsOnAxis(*polygon, 1, centre.y, vertices);
         }
         Mark(context, __LINE__);
         kest::XmlWriteChild(context, centre, "LocalPosition");

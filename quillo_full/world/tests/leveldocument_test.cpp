@@ -91,7 +91,10 @@ TEST_F(LevelDocumentTest, MetaDataAndEventsRoundTripWithMarkupInTheirTexts)
     EXPECT_EQ((std::map<int, std::string>{{1, "Game::MenuOpen( \"a < b && c\" )"}, {2, ""}}),
               myTask->GetScriptedEvents().GetEvents());
     EXPECT_EQ(std::string::npos, text.find("</LevelData>"));
-    EXPECT_NE(std::string::npos, text.find("&lt;Tom's&gt; \"hill\" &amp; &amp;lt;dale&amp;gt;")) << text;
+    // The five characters as their entities, once: an entity typed as text
+    // has its ampersand escaped, nothing more.
+    EXPECT_NE(std::string::npos, text.find("&lt;Tom&apos;s&gt; &quot;hill&quot; &amp; &amp;lt;dale&amp;gt;")) << text;
+    EXPECT_NE(std::string::npos, text.find("Game::MenuOpen( &quot;a &lt; b &amp;&amp; c&quot; )")) << text;
     EXPECT_EQ(0u, text.find("<Level version=\"1.8.0\" >\n  <MetaData is_editable=\"0\" >\n    <UID>\n      a1b2"))
         << text;
 
@@ -247,4 +250,35 @@ TEST_F(LevelDocumentTest, FilesSaveAndLoadAndAFileThatCannotBeReadLeavesTheLevel
     myTask->LoadLevel(folder.GetPath() + "/missing.xml");
     EXPECT_EQ("Hill", myTask->GetLevelMetaData().LevelName);
     EXPECT_TRUE(log.Has("couldn't find any reference to the ball", kest::LOG_ERROR));
+}
+
+// Saving, loading and saving again gives the same text. The table is the
+// level-document fuzz target's seeds: the game's levels (their drawings
+// cut short) and the levels the fuzzer once found drifting or losing parts.
+// Numbers that need more than six digits keep them.
+TEST_F(LevelDocumentTest, SavedLoadedAndSavedAgainGivesTheSameText)
+{
+    int levels = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUILLO_LEVEL_SEEDS)) {
+        SCOPED_TRACE(entry.path().string());
+        Load(kest_test::ReadText(entry.path().string()));
+        const std::string first = Text();
+        Load(first);
+        EXPECT_EQ(first, Text());
+        ++levels;
+    }
+    EXPECT_GE(levels, 6);
+
+    myTask->Clear();
+    Box(CVector2<float>(1.0f / 3.0f, 2.0f / 7.0f), CVector2<float>(0.7f, 0.3f), false, "removeable")
+        ->SetTransform(b2Vec2(1.0f / 3.0f, 2.0f / 7.0f), 0.1f * 3.0f + 1e-7f);
+    myTask->AddBall(CVector2<float>(-2.26034f, 1.08954f));
+    // As a level is once loaded (the ball given its bounce).
+    Load(Text());
+    const std::string text = RoundTrip();
+    EXPECT_NE(std::string::npos, text.find("x=\"0.33333334\" y=\"0.2857143\"")) << text;
+    const b2Body* box = myTask->FindBodyById("removeable");
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ(1.0f / 3.0f, box->GetPosition().x);
+    EXPECT_EQ(2.0f / 7.0f, box->GetPosition().y);
 }

@@ -76,8 +76,10 @@ TEST_F(AnyContainerTest, TextFormsAndTypes)
         {CAnyContainer(7u), "7", typeid(unsigned int)},
         {CAnyContainer(true), "1", typeid(bool)},
         {CAnyContainer(false), "0", typeid(bool)},
-        {CAnyContainer(0.1234567f), "0.123457", typeid(float)},
-        {CAnyContainer(1234567.0f), "1.23457e+06", typeid(float)},
+        // A float's text reads back as the same float.
+        {CAnyContainer(0.1234567f), "0.1234567", typeid(float)},
+        {CAnyContainer(1234567.0f), "1234567", typeid(float)},
+        {CAnyContainer(0.5f), "0.5", typeid(float)},
         {CAnyContainer(std::string(" a b ")), " a b ", typeid(std::string)},
         {CAnyContainer("literal"), "literal", typeid(std::string)},  // not a bool
         {CAnyContainer(CColor<unsigned char>(1, 2, 3, 4)), "", typeid(CColor<unsigned char>)},

@@ -1,4 +1,9 @@
 #include "kest/utils/string/string.h"
+#include "kest/utils/string/floattext.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +127,32 @@ TEST(StringStream, OwnsItsText)
     int value = 0;
     stream >> value;
     EXPECT_EQ(value, 42);
+}
+
+// The stream's six digits where they are exact (older readers read them),
+// more where a float or double would not read back as itself.
+TEST(FloatToText, ReadsBackAsTheSameNumber)
+{
+    const struct
+    {
+        float value;
+        const char* text;
+    } floats[] = {{0.0f, "0"},           {-0.0f, "-0"},         {0.5f, "0.5"},       {0.85f, "0.85"},
+                  {1e-05f, "1e-05"},     {100000.0f, "100000"}, {1234567.0f, "1234567"},
+                  {-2.26034f, "-2.26034"}, {1.0f / 3.0f, "0.33333334"}, {3.14159265f, "3.1415927"},
+                  {16777217.0f, "16777216"}};
+    for (const auto& c : floats) EXPECT_EQ(FloatToText(c.value), c.text) << c.text;
+    EXPECT_EQ(FloatToText(0.1), "0.1");
+    EXPECT_EQ(FloatToText(1.0 / 3.0), "0.3333333333333333");
+    EXPECT_EQ(FloatToText(std::numeric_limits<float>::infinity()), "inf");
+
+    // Over a spread of floats, what is written reads back bit for bit.
+    float f = 1.17e-38f;
+    for (int i = 0; i < 20000; ++i, f = std::nextafter(f * 1.0137f, 1e38f)) {
+        for (float v : {f, -f}) {
+            float read = 0;
+            ASSERT_TRUE(ReadFromText(FloatToText(v), read)) << FloatToText(v);
+            ASSERT_EQ(0, std::memcmp(&read, &v, sizeof v)) << FloatToText(v);
+        }
+    }
 }

@@ -188,6 +188,26 @@ TEST(XmlWriter, LeavesOutNamesItCouldNotReadBack)
     EXPECT_EQ(log.Count("attribute name that cannot be read back left out", kest::LOG_ERROR), 5);
 }
 
+// The five characters become their entities in one pass; the writer puts
+// every text and value through it once, so a text in the tree is never
+// escaped twice.
+TEST(XmlWriter, EscapesTheFiveCharactersOnce)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"x<y&z", "x&lt;y&amp;z"},
+        {"plain text", "plain text"},
+        {"Tom's \"hill\" > dale", "Tom&apos;s &quot;hill&quot; &gt; dale"},
+        {"&amp;", "&amp;amp;"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kest::EscapeXmlText(c.first), c.second) << c.first;
+
+    CTree node(MakeNode("Name", "Tom's <b> & \"x\""));
+    node->AddAttribute("v", CAnyContainer(std::string("it's \"<\"")));
+    EXPECT_EQ(kest::XmlNodeToString(node.get(), true),
+              "<Name v=\"it&apos;s &quot;&lt;&quot;\" >Tom&apos;s &lt;b&gt; &amp; &quot;x&quot;</Name>");
+}
+
 TEST(XmlRoundTrip, HostileTextsSurviveAsContentAndAsAttributeValues)
 {
     const std::vector<std::string> texts = {

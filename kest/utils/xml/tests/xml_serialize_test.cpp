@@ -221,14 +221,15 @@ TEST(XmlSerialize, ValueTypesWriteTheirTextAndReadBack)
     CheckValue<std::string>("  blanks, <tags> & \"quotes\"  ", "  blanks, <tags> & \"quotes\"  ",
                             "old");
 
-    // Six significant digits: 1234.5678 is stored as 1234.57.
-    CTree rounded(kest::XmlValueToNode<float>(1234.5678f, "f"));
-    EXPECT_EQ(rounded->GetContent(), "1234.57");
+    // The digits that read back as the same number: six where they do, more
+    // where they do not (1234.5678f is 1234.5677 as a float).
+    CTree exact(kest::XmlValueToNode<float>(1234.5678f, "f"));
+    EXPECT_EQ(exact->GetContent(), "1234.5677");
     float read = 0;
-    kest::XmlNodeToValue(rounded.get(), read);
-    EXPECT_EQ(read, 1234.57f);
+    kest::XmlNodeToValue(exact.get(), read);
+    EXPECT_EQ(read, 1234.5678f);
     CTree large(kest::XmlValueToNode<double>(123456789.0, "d"));
-    EXPECT_EQ(large->GetContent(), "1.23457e+08");
+    EXPECT_EQ(large->GetContent(), "123456789");
 
     // Pointers in the stream's address form, null included.
     int target = 0;

@@ -128,8 +128,7 @@ TEST_F(OptionsTest, FirstStartWritesTheDefaultFilesWithTheBuiltInValues)
                  "ballClickForceLinear=500", "ballClickForceAngular=4.95",
                  "ballClickTimeout=2500", "customCursorsInUse=1", "waitBeforeLoadingNextLevel=0",
                  "editorMouseWheelRotationStep=0.05", "playSoundEffects=1",
-                 "mapCanWeDrawOnZoomOut=0", "mainMenuStopMotion=0",
-                 "solutionSealKey=drawn with a quill, sealed with wax: 1.2.0!"}));
+                 "mapCanWeDrawOnZoomOut=0", "mainMenuStopMotion=0"}));
 
     // Nothing in the per-user folder until the store is saved.
     EXPECT_FALSE(std::filesystem::exists(UserFile("gameoptions.xml")));
@@ -193,6 +192,26 @@ TEST_F(OptionsTest, UserFileOverDefaultFileOverBuiltInValues)
     EXPECT_NE(kest_test::ReadText(UserFile("gameoptions.xml")).find("<GameOptions>"),
               std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(UserFile("debugoptions.xml")));
+}
+
+// The gameplay record is its 60 tunables: a key the build keeps (the solution
+// seal) that a player's file from an older version still carries is read by
+// nothing and is gone once the files are written at exit.
+TEST_F(OptionsTest, TheGameplayFileHoldsItsSixtyKeysAndNoBuiltInKey)
+{
+    WriteUserFile("gameplayoptions.xml",
+                  "<GameplayOptions><solutionSealKey>mine</solutionSealKey>"
+                  "<ropeFriction>0.5</ropeFriction></GameplayOptions>");
+    CGlobalOptions::GetSingletonPtr();
+    CGlobalOptions::ShutDown();
+
+    for (const std::string& file : {std::string("data/dev/default_gameplayoptions.xml"), UserFile("gameplayoptions.xml")}) {
+        const Strings keys = Elements(file);
+        EXPECT_EQ(keys.size(), 60u) << file;
+        EXPECT_EQ(keys.back(), "mainMenuStopMotion=0") << file;
+        EXPECT_EQ(kest_test::ReadText(file).find("solutionSealKey"), std::string::npos) << file;
+    }
+    EXPECT_NE(kest_test::ReadText(UserFile("gameplayoptions.xml")).find("0.5"), std::string::npos);
 }
 
 // A value that does not read keeps what the layer below gave, and says so.

@@ -74,7 +74,7 @@ TEST(DrawingXmlTest, WritesTheCurrentForm)
                                      "<Color r=\"255\" g=\"128\" b=\"0\" a=\"255\" _hex=\"0080FFFF\"/>"
                                      "<BrushFile>data/gfx/quillo_brush.xml</BrushFile>"
                                      "<CenterPoint x=\"7\" y=\"-3\"/>"
-                                     "<Points><DrawData>512.25,384;1023.5,0.333333;</DrawData></Points>"
+                                     "<Points><DrawData>512.25,384;1023.5,0.33333334;</DrawData></Points>"
                                      "<UncompressedPoints><Vertices>1,2;3,4;1,2;</Vertices></UncompressedPoints>"
                                      "</DrawData>"));
     kest::CXmlNode::FreeNode(node);
@@ -169,7 +169,7 @@ TEST(DrawingXmlTest, CompactPointText)
         ExpectPoints(points, c.points);
     }
     EXPECT_EQ(quillo::PointsToCompactText(Points{{512.25f, 384}, {1023.5f, 1.0f / 3}}),
-              "512.25,384;1023.5,0.333333;");
+              "512.25,384;1023.5,0.33333334;");  // every digit a float needs to read back
 }
 
 TEST(DrawingXmlTest, MarkerAtTheOriginReadsBackWithoutPoints)

@@ -2,7 +2,10 @@
 // strokes, clicks, double clicks and the right button make of it.
 #include "quillo_full/play/controller/mousecontroller.h"
 
+#include "kest/gfx/animation/animationupdator.h"
+#include "kest/gfx/animation/externalanimator.h"
 #include "kest/testing/bufferpixel.h"
+#include "kest/utils/xml/xmlwriter.h"
 #include "quillo_full/look/cursor/mousecursor.h"
 #include "quillo_full/look/drawing/strokecanvas.h"
 #include "quillo_full/play/stroke/tests/strokes.h"
@@ -11,6 +14,8 @@
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using quillo::CMouseController;
 using quillo::GetBridge;
@@ -305,7 +310,9 @@ TEST_F(ControllerTest, TheWheelStepsTheDrawingColourOnRelease)
     const kest::CColor<unsigned char> second = myController.GetDrawingColor();
     EXPECT_NE(first, second);
     EXPECT_EQ(scheme.myColors[1].r, second.r);
-    EXPECT_EQ(second, quillo::CMouseCursor::GetSingletonPtr()->GetColor()) << "the pen shows the ink";
+    const kest::CColor<unsigned char> pen = quillo::CMouseCursor::GetSingletonPtr()->GetColor();
+    EXPECT_EQ(kest::CColor<unsigned char>(second.b, second.g, second.r, second.a), pen)
+        << "the pen shows the ink with red and blue exchanged";
 
     myController.OnMouseButtonDown(CMouseController::WHEEL_PREVIOUS);
     myController.OnMouseButtonUp(CMouseController::WHEEL_PREVIOUS);
@@ -323,4 +330,67 @@ TEST_F(ControllerTest, APressWhileTheCursorIsHiddenDoesNothing)
     quillo::CMouseCursor::GetSingletonPtr()->PopCursor(quillo::CURSOR_HIDDEN_CURSOR);
     EXPECT_EQ(before, BodyCount());
     EXPECT_FALSE(myController.IsBusy());
+}
+
+// A rope takes the ink with red and blue exchanged and fully opaque, as the
+// pen does; every stroke made into a body leaves a snapshot in the editor's
+// history.
+TEST_F(ControllerTest, RopesAndThePenTakeTheInkRedAndBlueExchangedAndStrokesLeaveASnapshot)
+{
+    quillo_test::CLevelChangeRecorder history;
+    myTask->myUndoHistory = &history;
+    Stroke(quillo_test::Square(Screen(-2, -5), 100));
+    ASSERT_TRUE(history.GetCurrent().Get());
+    EXPECT_NE(std::string::npos, kest::XmlNodeToString(history.GetCurrent().Get()).find("removeable"))
+        << "the snapshot holds the new box";
+
+    myController.SetDrawingColor(kest::CColor<unsigned char>(200, 10, 20, 128));
+    EXPECT_EQ(kest::CColor<unsigned char>(20, 10, 200, 128), quillo::CMouseCursor::GetSingletonPtr()->GetColor());
+    myController.SetRopeTool(true);
+    Stroke({Screen(-6, -2), Screen(0, -2), Screen(4, -1.5f)});
+    myTask->myUndoHistory = nullptr;
+    b2Body* piece = NewestBody();
+    ASSERT_NE(std::string::npos, GetBridge(piece)->myName.find("da_rope"));
+    EXPECT_EQ(kest::CColor<unsigned char>(20, 10, 200, 255), GetBridge(piece)->GetSpriteColor());
+}
+
+// The kick bar fades in and out through the engine's alpha animator; the
+// fade out starts with 349 ms left and the sprite is held for 550 ms more,
+// past the end of the bar, so it fades to the end.
+TEST_F(ControllerTest, TheKickBarFadesThroughTheAlphaAnimator)
+{
+    std::filesystem::create_directories("data/gfx");
+    for (const char* name : {"ballkick_bar.xml", "ballkick_bar_fill.png", "ballkick_bar_track.png"})
+        std::filesystem::copy_file(std::string(QUILLO_DATA_DIR "/gfx/") + name, std::string("data/gfx/") + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    myTask->AddBall(CVector2<float>(0, -10));
+    myTask->RecheckBallPosition();
+    b2Body* ball = Probe().FindBall();
+    Click(Screen(ball->GetPosition().x, ball->GetPosition().y));
+    const quillo::CBallKickBar* bar = myController.GetKickBar();
+    ASSERT_NE(nullptr, bar);
+    const kest::CSpritePtr sprite = bar->GetSprite();
+    ASSERT_TRUE(sprite.IsValid());
+    EXPECT_EQ(0, sprite->GetAlpha());
+    kest::CAnimationUpdator& animations = *kest::CAnimationUpdator::GetSingletonPtr();
+    const auto* fadeIn = dynamic_cast<const kest::CExternalAnimator*>(animations.FindAnimator(sprite.Get()));
+    ASSERT_NE(nullptr, fadeIn);
+    EXPECT_EQ(quillo::CBallKickBar::FADE_MS, fadeIn->GetDuration());
+
+    while (myController.GetKickBar() && !myController.GetKickBar()->IsFading()) {
+        kest_test::CFakeClock::Now() += 50;
+        myController.Update();
+    }
+    ASSERT_NE(nullptr, myController.GetKickBar());
+    EXPECT_LE(myController.GetKickBar()->GetDuration() - myController.GetKickBar()->GetElapsed(),
+              quillo::CBallKickBar::FADE_OUT_LEFT_MS);
+    int fades = 0;
+    for (kest::IExternalAnimator* a = animations.FindAnimator(sprite.Get()); a; a = animations.FindAnimator(sprite.Get(), a))
+        ++fades;
+    EXPECT_GE(fades, 1) << "the fade out runs";
+    for (int i = 0; i < 20 && myController.GetKickBar(); ++i) {
+        kest_test::CFakeClock::Now() += 50;
+        myController.Update();
+    }
+    EXPECT_EQ(nullptr, myController.GetKickBar());
 }

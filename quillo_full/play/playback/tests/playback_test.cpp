@@ -261,6 +261,22 @@ TEST_F(PlaybackTest, StatisticsAreSealedOnBothSides)
     EXPECT_EQ(loaded.GetIdentityText(), player.GetIdentityText());
 }
 
+// The key is the build's own and the one every solution so far was sealed
+// with: the recorded solutions still check out, whatever the player's
+// option files say.
+TEST_F(PlaybackTest, RecordedSolutionsCheckOutWithTheBuiltInKey)
+{
+    EXPECT_EQ(GetSolutionSealKey(), "drawn with a quill, sealed with wax: 1.2.0!");
+    int checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUILLO_SOLUTIONS)) {
+        CPlaybackPlayer player;
+        player.LoadFile(entry.path().string());
+        EXPECT_TRUE(player.IsSealIntact()) << entry.path();
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
+}
+
 TEST(SolutionSeal, ChecksAndFailures)
 {
     const std::string key = "k3y";

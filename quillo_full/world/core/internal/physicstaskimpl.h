@@ -182,6 +182,13 @@ public:
     // Two breakable pivots at the rear end of every piece but the first.
     void LinkRopePieces(const std::vector<b2Body*>& pieces);
     // The next free rope number, the id, then CreateRope.
+    // The next rope number's id ("removeable_da_rope_N" or "da_rope_N"),
+    // one that no rope of the level has.
+    std::string NextRopeId(bool removeable);
+    // A rope read from a level keeps its id; one whose id is not a rope's
+    // gets the next number, or it would be saved with neither the bodies
+    // nor the ropes and vanish on the next load.
+    std::string RopeIdFromFile(const std::string& id);
     std::vector<b2Body*> CreateRopeNamed(const CVector2<float>& position, float angle,
                                          const std::vector<CVector2<float> >& points,
                                          const kest::CColor<unsigned char>& color, bool removeable);
