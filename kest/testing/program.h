@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -170,6 +171,31 @@ public:
 
     // Sends the running program a signal (SIGTERM: SDL turns it into a quit).
     bool Signal(int signal) const { return myChild > 0 && kill(myChild, signal) == 0; }
+
+    // Holds the running program still (SIGSTOP); true once it has stopped.
+    // Resume lets it go on.
+    bool Hold(int seconds = 30) const
+    {
+        if (!Signal(SIGSTOP)) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (State() != 'T')
+        {
+            if (!Running() || std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool Resume() const { return Signal(SIGCONT); }
+
+    // The program's state letter in /proc ('T' stopped), 0 when unknown.
+    char State() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(myChild) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::string::size_type name = text.rfind(')');
+        return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : 0;
+    }
 
     void Kill()
     {

@@ -4,8 +4,10 @@
 // and the real video driver; StartWindow starts the program on a start-up
 // script and waits for its window (again when the X server refused it);
 // Press, Type and Mouse go through xdotool to that window, Shot takes a
-// screenshot of it with ImageMagick's import. Without DISPLAY a test is
-// skipped, or fails when a window is required (KEST_NO_WINDOW).
+// screenshot of it with ImageMagick's import (WaitForShotHeld holds a
+// program on a fixed frame time still for each, so short states are not
+// missed). Without DISPLAY a test is skipped, or fails when a window is
+// required (KEST_NO_WINDOW).
 //
 // Needs kest::sdl (testwindow.h) and kest::lodepng (frame.h).
 #ifndef KEST_TESTING_WINDOWPROGRAM_H
@@ -111,6 +113,31 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // WaitForShot for a state that lasts only some frames, of a program on a
+    // fixed frame time ("setframetime( ms )" in its script, so its clock
+    // moves by frames, not by the wall clock): the program is held while
+    // each screenshot is taken and runs for a moment of stepMs between
+    // them, so however slow a screenshot is, the program moves on by the
+    // few frames it draws in that moment and a state lasting longer shows.
+    template <class Predicate>
+    ::testing::AssertionResult WaitForShotHeld(CFrame& frame, Predicate shows, const std::string& what,
+                                               int seconds = 60, int stepMs = 20)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;)
+        {
+            const bool held = myRun.Hold();
+            const bool seen = held && Shot(frame) && shows(frame);
+            myRun.Resume();
+            if (seen) return ::testing::AssertionSuccess();
+            if (!held && !myRun.Running())
+                return ::testing::AssertionFailure() << "the program ended before a screenshot showed " << what;
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what;
+            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+        }
     }
 
     // The exit code once the program ends by itself (-1: it had to be

@@ -63,14 +63,21 @@ protected:
 
     void PlayFirstLevel(const std::string& program, const char* script)
     {
-        ASSERT_FALSE(Start(program, ShippedScript(script)).empty());
+        // The fades go by frames, not by the wall clock: the dark screen
+        // lasts the same frames however busy the machine is.
+        ASSERT_FALSE(Start(program, "setframetime( 17 )\n" + ShippedScript(script)).empty());
         CFrame frame;
         ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf"))
             << "log: " << kest_test::ReadText(myRun.LogFile());
         // A box over the ball's left shoulder: it falls and knocks the ball
         // off the shelf.
         Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
-        ASSERT_TRUE(WaitForShot(frame, IsDark, "the screen dark at the level end", 90))
+        // The fade to black starts at the level end, and the dark screen
+        // lasts some 50 frames: held still for each screenshot, the
+        // program cannot pass them between two.
+        ASSERT_TRUE(WaitForLog("Level end: data/levels/first_roll.xml", 1, 90))
+            << "log: " << kest_test::ReadText(myRun.LogFile());
+        ASSERT_TRUE(WaitForShotHeld(frame, IsDark, "the screen dark at the level end", 90))
             << "log: " << kest_test::ReadText(myRun.LogFile());
         ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 60));
         EXPECT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml"));
