@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -117,26 +118,33 @@ protected:
 
     // WaitForShot for a state that lasts only some frames, of a program on a
     // fixed frame time ("setframetime( ms )" in its script, so its clock
-    // moves by frames, not by the wall clock): the program is held while
-    // each screenshot is taken and runs for a moment of stepMs between
-    // them, so however slow a screenshot is, the program moves on by the
-    // few frames it draws in that moment and a state lasting longer shows.
+    // moves by frames, not by the wall clock): the program is held still
+    // while each screenshot is taken and let go between them until it has
+    // used cpuTicks of processor time (10 ms each), a few frames of the
+    // quickest build and less than one of a slow one, however busy the
+    // machine and however slow the screenshots are. A state lasting more
+    // frames than that shows in one of them.
     template <class Predicate>
     ::testing::AssertionResult WaitForShotHeld(CFrame& frame, Predicate shows, const std::string& what,
-                                               int seconds = 60, int stepMs = 20)
+                                               int seconds = 240, long cpuTicks = 3)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         for (;;)
         {
             const bool held = myRun.Hold();
             const bool seen = held && Shot(frame) && shows(frame);
+            const long used = myRun.CpuTicks();
             myRun.Resume();
             if (seen) return ::testing::AssertionSuccess();
             if (!held && !myRun.Running())
                 return ::testing::AssertionFailure() << "the program ended before a screenshot showed " << what;
             if (std::chrono::steady_clock::now() > deadline)
                 return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what;
-            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+            // A program waiting on something uses no time: it is looked at
+            // again after a while.
+            const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (used >= 0 && myRun.CpuTicks() < used + cpuTicks && std::chrono::steady_clock::now() < wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 

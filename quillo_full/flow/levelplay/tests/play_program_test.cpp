@@ -77,7 +77,7 @@ protected:
         // program cannot pass them between two.
         ASSERT_TRUE(WaitForLog("Level end: data/levels/first_roll.xml", 1, 90))
             << "log: " << kest_test::ReadText(myRun.LogFile());
-        ASSERT_TRUE(WaitForShotHeld(frame, IsDark, "the screen dark at the level end", 90))
+        ASSERT_TRUE(WaitForShotHeld(frame, IsDark, "the screen dark at the level end"))
             << "log: " << kest_test::ReadText(myRun.LogFile());
         ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 60));
         EXPECT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml"));
