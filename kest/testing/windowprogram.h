@@ -120,13 +120,13 @@ protected:
     // fixed frame time ("setframetime( ms )" in its script, so its clock
     // moves by frames, not by the wall clock): the program is held still
     // while each screenshot is taken and let go between them until it has
-    // used cpuTicks of processor time (10 ms each), a few frames of the
-    // quickest build and less than one of a slow one, however busy the
-    // machine and however slow the screenshots are. A state lasting more
-    // frames than that shows in one of them.
+    // used cpuTicks of processor time (10 ms each): some 30 frames of the
+    // quickest build, one of the sanitizer build, however busy the machine
+    // and however slow the screenshots are. A state lasting more frames than
+    // that shows in one of them.
     template <class Predicate>
     ::testing::AssertionResult WaitForShotHeld(CFrame& frame, Predicate shows, const std::string& what,
-                                               int seconds = 240, long cpuTicks = 3)
+                                               int seconds = 240, long cpuTicks = 10)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         for (;;)
