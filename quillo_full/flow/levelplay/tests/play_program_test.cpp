@@ -61,7 +61,9 @@ protected:
         return IsGold(frame.AtInternal(PixelX(-1.5f), PixelY(-0.6f)));
     }
 
-    void PlayFirstLevel(const std::string& program, const char* script)
+    // cpuTicks: the processor time the program may use between two held
+    // screenshots (windowprogram.h), fewer frames than the dark screen lasts.
+    void PlayFirstLevel(const std::string& program, const char* script, long cpuTicks)
     {
         // The fades go by frames, not by the wall clock: the dark screen
         // lasts the same frames however busy the machine is.
@@ -77,7 +79,7 @@ protected:
         // program cannot pass them between two.
         ASSERT_TRUE(WaitForLog("Level end: data/levels/first_roll.xml", 1, 90))
             << "log: " << kest_test::ReadText(myRun.LogFile());
-        ASSERT_TRUE(WaitForShotHeld(frame, IsDark, "the screen dark at the level end"))
+        ASSERT_TRUE(WaitForShotHeld(frame, IsDark, "the screen dark at the level end", 240, cpuTicks))
             << "log: " << kest_test::ReadText(myRun.LogFile());
         ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 60));
         EXPECT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml"));
@@ -168,12 +170,13 @@ TEST_F(PlayProgramTest, ACutOffLevelOrSolutionIsNotPlayed)
 
 TEST_F(PlayProgramTest, TheFirstLevelIsPlayedAndTheSecondFollows)
 {
-    PlayFirstLevel(QUILLO_OPENGL_PATH, "autoexec.txt");
+    PlayFirstLevel(QUILLO_OPENGL_PATH, "autoexec.txt", 10);
 }
 
 TEST_F(PlayProgramTest, TheFirstLevelIsPlayedAndTheSecondFollowsInTheFullBuild)
 {
-    PlayFirstLevel(QUILLO_FULL_PATH, "autoexec_d3d.txt");
+    // The software renderer takes many times the processor time a frame.
+    PlayFirstLevel(QUILLO_FULL_PATH, "autoexec_d3d.txt", 60);
 }
 
 } // namespace
