@@ -4,8 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -32,17 +36,42 @@ void SetUpQuietProcess()
     setenv("XDG_DATA_HOME", pattern.c_str(), 1);
     // Error lines still pass through the log; none reaches a file.
     kest::CLog::GetSingletonPtr()->SetLogLevel(kest::LOG_ERROR + 1);
-    // The folder goes when the process ends normally.
+    // The folder goes, with whatever the parsers left in it, when the process
+    // ends normally.
     std::atexit([] {
-        const std::string command = ScratchFolder();
-        std::remove((command + "/scratch.xml").c_str());
-        std::remove((command + "/scratch.ogf").c_str());
-        std::remove((command + "/scratch.txt").c_str());
-        std::remove((command + "/Quillotopia/log.txt").c_str());
-        rmdir((command + "/Quillotopia").c_str());
-        rmdir(command.c_str());
+        std::error_code error;
+        std::filesystem::remove_all(ScratchFolder(), error);
     });
 }
+
+void WorkInScratchFolder(int* argc, char*** argv)
+{
+    SetUpQuietProcess();
+    // libFuzzer reads and writes the files and folders it was given after
+    // this: relative ones must still name the same place.
+    static std::vector<std::string> absolute;
+    static std::vector<char*> pointers;
+    const char* const pathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-features_dir=",
+                                     "-merge_control_file="};
+    absolute.assign(*argv, *argv + *argc);
+    for (std::string& argument : absolute) {
+        std::string::size_type at = std::string::npos;
+        if (!argument.empty() && argument[0] != '-') at = 0;
+        for (const char* flag : pathFlags)
+            if (argument.compare(0, std::strlen(flag), flag) == 0) at = std::strlen(flag);
+        if (at == std::string::npos || at >= argument.size() || argument[at] == '/') continue;
+        argument = argument.substr(0, at) + (std::filesystem::current_path() / argument.substr(at)).string();
+    }
+    // argv[0] stays: it may be found through PATH.
+    absolute[0] = (*argv)[0];
+    pointers.clear();
+    for (std::string& argument : absolute) pointers.push_back(&argument[0]);
+    pointers.push_back(nullptr);
+    *argv = pointers.data();
+    if (chdir(ScratchFolder().c_str()) != 0) std::abort();
+}
+
+std::string ScratchPath(const std::string& name) { return ScratchFolder() + "/" + name; }
 
 void SetUpQuietProcessWithSurfaces()
 {
@@ -51,11 +80,16 @@ void SetUpQuietProcessWithSurfaces()
     kest::Gfx::SetGfxFactory(&factory);
 }
 
+void WriteFile(const std::string& path, const std::string& data)
+{
+    std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc)
+        .write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
 std::string WriteScratchFile(const std::string& data, const std::string& suffix)
 {
     const std::string name = ScratchFolder() + "/scratch" + suffix;
-    std::ofstream(name.c_str(), std::ios::binary | std::ios::trunc).write(data.data(),
-                                                                         static_cast<std::streamsize>(data.size()));
+    WriteFile(name, data);
     return name;
 }
 

@@ -22,6 +22,19 @@ void SetUpQuietProcess();
 // SetUpQuietProcess, and surfaces from a CFuzzFactory for the process's life.
 void SetUpQuietProcessWithSurfaces();
 
+// SetUpQuietProcess, and the process's working folder in that fresh folder,
+// so that files the game names relative to it ("data/...") are the
+// target's own: none of the repository's is read or written. The relative
+// files and folders of the command line are made absolute first (call it
+// from LLVMFuzzerInitialize with its arguments).
+void WorkInScratchFolder(int* argc, char*** argv);
+
+// A name under the fresh folder.
+std::string ScratchPath(const std::string& name);
+
+// Writes data to the file, replacing it.
+void WriteFile(const std::string& path, const std::string& data);
+
 // Writes data to this process's scratch file and returns its name.
 std::string WriteScratchFile(const std::string& data, const std::string& suffix);
 

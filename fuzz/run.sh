@@ -32,6 +32,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
+# The targets' scratch files (options, lists, indexes are written with
+# fsync) go to memory when it can hold them.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+
 mkdir -p "$build/logs" "$build/artifacts"
 parallel=${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}
 

@@ -31,8 +31,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <map>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -170,6 +172,52 @@ public:
 
     // Sends the running program a signal (SIGTERM: SDL turns it into a quit).
     bool Signal(int signal) const { return myChild > 0 && kill(myChild, signal) == 0; }
+
+    // Holds the running program still (SIGSTOP); true once it has stopped.
+    // Resume lets it go on.
+    bool Hold(int seconds = 30) const
+    {
+        if (!Signal(SIGSTOP)) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (State() != 'T')
+        {
+            if (!Running() || std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+    bool Resume() const { return Signal(SIGCONT); }
+
+    // The processor time the program has used, in clock ticks (user and
+    // system, all its threads); -1 when unknown.
+    long CpuTicks() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(myChild) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::string::size_type name = text.rfind(')');
+        if (name == std::string::npos) return -1;
+        std::istringstream fields(text.substr(name + 2));
+        std::string field;
+        long user = -1, system = -1;
+        // State is field 3; user and system time are fields 14 and 15.
+        for (int i = 3; i <= 15 && fields >> field; ++i)
+        {
+            if (i == 14) user = std::atol(field.c_str());
+            if (i == 15) system = std::atol(field.c_str());
+        }
+        return user < 0 || system < 0 ? -1 : user + system;
+    }
+
+    // The program's state letter in /proc ('T' stopped), 0 when unknown.
+    char State() const
+    {
+        std::ifstream stat("/proc/" + std::to_string(myChild) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::string::size_type name = text.rfind(')');
+        return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : 0;
+    }
 
     void Kill()
     {

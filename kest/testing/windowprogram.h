@@ -4,8 +4,10 @@
 // and the real video driver; StartWindow starts the program on a start-up
 // script and waits for its window (again when the X server refused it);
 // Press, Type and Mouse go through xdotool to that window, Shot takes a
-// screenshot of it with ImageMagick's import. Without DISPLAY a test is
-// skipped, or fails when a window is required (KEST_NO_WINDOW).
+// screenshot of it with ImageMagick's import (WaitForShotHeld holds a
+// program on a fixed frame time still for each, so short states are not
+// missed). Without DISPLAY a test is skipped, or fails when a window is
+// required (KEST_NO_WINDOW).
 //
 // Needs kest::sdl (testwindow.h) and kest::lodepng (frame.h).
 #ifndef KEST_TESTING_WINDOWPROGRAM_H
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -114,6 +117,38 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return ::testing::AssertionSuccess();
+    }
+
+    // WaitForShot for a state that lasts only some frames, of a program on a
+    // fixed frame time ("setframetime( ms )" in its script, so its clock
+    // moves by frames, not by the wall clock): the program is held still
+    // while each screenshot is taken and let go between them until it has
+    // used cpuTicks of processor time (10 ms each): some 30 frames of the
+    // quickest build, one of the sanitizer build, however busy the machine
+    // and however slow the screenshots are. A state lasting more frames than
+    // that shows in one of them.
+    template <class Predicate>
+    ::testing::AssertionResult WaitForShotHeld(CFrame& frame, Predicate shows, const std::string& what,
+                                               int seconds = 240, long cpuTicks = 10)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;)
+        {
+            const bool held = myRun.Hold();
+            const bool seen = held && Shot(frame) && shows(frame);
+            const long used = myRun.CpuTicks();
+            myRun.Resume();
+            if (seen) return ::testing::AssertionSuccess();
+            if (!held && !myRun.Running())
+                return ::testing::AssertionFailure() << "the program ended before a screenshot showed " << what;
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what;
+            // A program waiting on something uses no time: it is looked at
+            // again after a while.
+            const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (used >= 0 && myRun.CpuTicks() < used + cpuTicks && std::chrono::steady_clock::now() < wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     // The exit code once the program ends by itself (-1: it had to be

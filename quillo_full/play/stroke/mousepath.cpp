@@ -4,6 +4,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/base/options/globaloptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -41,6 +42,45 @@ void Filter(CMousePath::PointList& list, const CVector2<float>& n, float plot, f
         list.push_back(n);
     else
         list.back() = n;
+}
+
+// A stroke point is a screen pixel: points beyond this are no stroke's.
+const float MAX_COORDINATE = 1e6f;
+// How far captured bounds may lie outside the points kept of the stroke
+// (the thinning drops points between them, never far off).
+const float BOUNDS_MARGIN = 4096;
+
+bool IsPlausible(float v) { return std::isfinite(v) && std::fabs(v) <= MAX_COORDINATE; }
+
+// Bounds read from a file may be missing (left at their start values), not
+// finite, short of the points or far off them; then all of them are made
+// from the points as a capture makes them. Bounds that fit stay as read, so
+// a solution replays with what was recorded.
+void FitBoundsToPoints(CMousePath& path)
+{
+    if (path.PathPoints.empty()) return;
+    CVector2<float> low = path.PathPoints.front(), high = low;
+    for (const CVector2<float>& p : path.PathPoints) {
+        low = CVector2<float>(std::min(low.x, p.x), std::min(low.y, p.y));
+        high = CVector2<float>(std::max(high.x, p.x), std::max(high.y, p.y));
+    }
+    const auto near = [&](const CVector2<float>& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && v.x >= low.x - BOUNDS_MARGIN &&
+               v.x <= high.x + BOUNDS_MARGIN && v.y >= low.y - BOUNDS_MARGIN && v.y <= high.y + BOUNDS_MARGIN;
+    };
+    const bool fits = near(path.RectMin) && near(path.RectMax) && path.RectMin.x <= low.x &&
+                      path.RectMin.y <= low.y && path.RectMax.x >= high.x && path.RectMax.y >= high.y &&
+                      near(path.PLeft) && near(path.PRight) && near(path.PTop) && near(path.PBottom);
+    if (fits) return;
+    path.RectMin = low;
+    path.RectMax = high;
+    path.PLeft = path.PRight = path.PTop = path.PBottom = path.PathPoints.front();
+    for (const CVector2<float>& p : path.PathPoints) {
+        if (path.PRight.x <= p.x) path.PRight = p;
+        if (p.x < path.PLeft.x) path.PLeft = p;
+        if (path.PBottom.y <= p.y) path.PBottom = p;
+        if (p.y < path.PTop.y) path.PTop = p;
+    }
 }
 
 } // namespace
@@ -101,7 +141,7 @@ void CMousePath::TextToPoints(const std::string& text, PointList& points)
             // Numbers that do not read stay 0, as the engine's float parse gives.
             kest::XmlTextToValue(piece.substr(0, comma), x);
             kest::XmlTextToValue(piece.substr(comma + 1, second - comma - 1), y);
-            points.push_back(CVector2<float>(x, y));
+            if (IsPlausible(x) && IsPlausible(y)) points.push_back(CVector2<float>(x, y));
         }
         start = end + 1;
     }
@@ -130,6 +170,7 @@ void CMousePath::Serialize(kest::CXmlSerializeContext& context)
     kest::XmlSerialize(context, PBottom, "PBottom");
     SerializePoints(context, PathPoints, "PathPoints");
     SerializePoints(context, SimplifiedPathPoints, "SimplifiedPathPoints");
+    if (!context.IsWriting()) FitBoundsToPoints(*this);
 }
 
 } // namespace quillo

@@ -39,12 +39,14 @@ public:
     bool IsEmpty() const { return PathPoints.empty() || SimplifiedPathPoints.empty(); }
 
     // Both directions; reading appends to the lists and takes points as
-    // they stand. The rope anchor is not stored.
+    // they stand, bounds that fit them as read (missing, not finite or far
+    // off: made from the points). The rope anchor is not stored.
     void Serialize(kest::CXmlSerializeContext& context);
     static void SerializePoints(kest::CXmlSerializeContext& context, PointList& points, const std::string& name);
     // "x,y;" for every point, default float form.
     static std::string PointsToText(const PointList& points);
-    // Pieces "x,y" split at ";"; pieces without two parts are skipped.
+    // Pieces "x,y" split at ";"; pieces without two parts, or with a part
+    // not finite or beyond a million pixels, are skipped.
     static void TextToPoints(const std::string& text, PointList& points);
 
     PointList PathPoints;

@@ -141,6 +141,20 @@ CShapeRecognizer::CShapeRecognizer(const CMousePath& path)
         RectMin = CVector2<float>(std::min(RectMin.x, p.x), std::min(RectMin.y, p.y));
         RectMax = CVector2<float>(std::max(RectMax.x, p.x), std::max(RectMax.y, p.y));
     }
+    // So may the extreme points, or they are missing: an extreme outside the
+    // rectangle put the box candidates far off the grid, and counting their
+    // cells took seconds. Then all four come from the points, as captured.
+    const auto inside = [this](const CVector2<float>& p) {
+        return p.x >= RectMin.x && p.x <= RectMax.x && p.y >= RectMin.y && p.y <= RectMax.y;
+    };
+    if (myPathPoints.empty() || (inside(PLeft) && inside(PRight) && inside(PTop) && inside(PBottom))) return;
+    PLeft = PRight = PTop = PBottom = myPathPoints.front();
+    for (const CVector2<float>& p : myPathPoints) {
+        if (PRight.x <= p.x) PRight = p;
+        if (p.x < PLeft.x) PLeft = p;
+        if (PBottom.y <= p.y) PBottom = p;
+        if (p.y < PTop.y) PTop = p;
+    }
 }
 
 CRecognizedShape CShapeRecognizer::Recognize(const CMousePath& path)

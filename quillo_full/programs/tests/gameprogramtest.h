@@ -24,11 +24,14 @@ protected:
     }
 
     // plan: the quoted steps, comma separated; the task runs under name,
-    // and the lines after follow the starttask line.
+    // and the lines after follow the starttask line. The clock moves by 17 ms
+    // a frame (setframetime), so fades, timers and the game's fixed steps
+    // come at the same frames on a busy machine as on an idle one.
     std::string Script(const std::string& taskType, const std::string& plan, const std::string& name = "Tester",
                        const std::string& after = std::string()) const
     {
-        return "taskload( opengl )\n"
+        return "setframetime( 17 )\n"
+               "taskload( opengl )\n"
                "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"" +
                myCaption +
                "\", \"icon32.bmp\" )\n"

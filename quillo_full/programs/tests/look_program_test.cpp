@@ -70,10 +70,14 @@ protected:
             ASSERT_TRUE(myRun.Copy(std::string(KEST_DATA_DIR) + "/" + file, std::string("data/") + file)) << file;
     }
 
-    // A 1024 x 768 window: its pixels are those of the internal screen.
+    // A 1024 x 768 window: its pixels are those of the internal screen. The
+    // clock moves by 17 ms a frame (setframetime): a fade to black stays
+    // dark for its 250 ms after the fade, some 15 frames, however busy the
+    // machine is (on the wall clock a slow frame or two outlasted it).
     std::string Script(const std::string& plan) const
     {
-        return "taskload( opengl )\n"
+        return "setframetime( 17 )\n"
+               "taskload( opengl )\n"
                "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"" +
                myCaption +
                "\", \"icon32.bmp\" )\n"

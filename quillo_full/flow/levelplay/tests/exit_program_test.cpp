@@ -32,11 +32,15 @@ protected:
     }
 
     // The level starts and ends by a timed line at 100 ms of level time;
-    // with timedQuit the program quits at 400 ms, during the fade.
+    // with timedQuit the program quits at 400 ms, during the fade, its clock
+    // moving by 17 ms a frame (setframetime) so that the quit comes during
+    // the fade however slow the frames are. (Without it the window's focus
+    // counts: a frame time holds the focus.)
     std::string Script(const SExitCase& c, bool timedQuit) const
     {
         const std::string gfx = std::to_string(c.gfxPriority);
-        std::string script = c.direct3D ? "taskload( d3d )\n"
+        std::string script = timedQuit ? "setframetime( 17 )\n" : "";
+        script += c.direct3D ? "taskload( d3d )\n"
                                           "starttask( window, Window, 1000, 1024, 768, 32, 0, 1, \"" +
                                               myCaption + "\" )\nd3d_use_sprite_device = 0\n"
                                         : "taskload( opengl )\n"

@@ -62,16 +62,25 @@ protected:
         return IsGold(frame.AtInternal(PixelX(-1.5f), PixelY(-0.6f)));
     }
 
-    void PlayFirstLevel(const std::string& program, const char* script)
+    // cpuTicks: the processor time the program may use between two held
+    // screenshots (windowprogram.h), fewer frames than the dark screen lasts.
+    void PlayFirstLevel(const std::string& program, const char* script, long cpuTicks)
     {
-        ASSERT_FALSE(Start(program, ShippedScript(script)).empty());
+        // The fades go by frames, not by the wall clock: the dark screen
+        // lasts the same frames however busy the machine is.
+        ASSERT_FALSE(Start(program, "setframetime( 17 )\n" + ShippedScript(script)).empty());
         CFrame frame;
         ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf"))
             << "log: " << kest_test::ReadText(myRun.LogFile());
         // A box over the ball's left shoulder: it falls and knocks the ball
         // off the shelf.
         Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
-        ASSERT_TRUE(WaitForShot(frame, IsDark, "the screen dark at the level end", 90))
+        // The fade to black starts at the level end, and the dark screen
+        // lasts some 50 frames: held still for each screenshot, the
+        // program cannot pass them between two.
+        ASSERT_TRUE(WaitForLog("Level end: data/levels/first_roll.xml", 1, 90))
+            << "log: " << kest_test::ReadText(myRun.LogFile());
+        ASSERT_TRUE(WaitForShotHeld(frame, IsDark, "the screen dark at the level end", 240, cpuTicks))
             << "log: " << kest_test::ReadText(myRun.LogFile());
         ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 60));
         EXPECT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml"));
@@ -164,12 +173,13 @@ TEST_F(PlayProgramTest, ACutOffLevelOrSolutionIsNotPlayed)
 
 TEST_F(PlayProgramTest, TheFirstLevelIsPlayedAndTheSecondFollows)
 {
-    PlayFirstLevel(QUILLO_OPENGL_PATH, "autoexec.txt");
+    PlayFirstLevel(QUILLO_OPENGL_PATH, "autoexec.txt", 10);
 }
 
 TEST_F(PlayProgramTest, TheFirstLevelIsPlayedAndTheSecondFollowsInTheFullBuild)
 {
-    PlayFirstLevel(QUILLO_FULL_PATH, "autoexec_d3d.txt");
+    // The software renderer takes many times the processor time a frame.
+    PlayFirstLevel(QUILLO_FULL_PATH, "autoexec_d3d.txt", 60);
 }
 
 } // namespace

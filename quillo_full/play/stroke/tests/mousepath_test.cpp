@@ -1,6 +1,7 @@
 #include "quillo_full/play/stroke/mousepath.h"
 
 #include "quillo_full/world/tests/worldtesting.h"
+#include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +152,57 @@ TEST(MousePath, XmlFormRoundTripsAndSkipsPiecesWithoutTwoParts)
     std::ifstream in("mouse_path_1.xml");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, text.find("<MousePath"));
+}
+
+// Strokes of hand-made solution files: bounds missing (an attribute left
+// out, or the start values a stroke without points writes), short of the
+// points or far off them are made from the
+// points, as a capture makes them; a replayed stroke's preview centre and
+// shape come from them (far-off ones overflowed the preview's pixel centre).
+// Points beyond a million pixels are skipped.
+TEST(MousePath, BoundsReadThatDoNotFitThePointsAreMadeFromThem)
+{
+    const std::string points = "<PathPoints><PData>400,400;460,400;460,460;400,460;400,401;</PData></PathPoints>";
+    struct Case
+    {
+        const char* what;
+        std::string bounds;
+        bool keptAsRead;
+    };
+    const std::string extremes = "<PLeft x=\"400\" y=\"400\"/><PRight x=\"460\" y=\"400\"/>"
+                                 "<PTop x=\"400\" y=\"400\"/><PBottom x=\"460\" y=\"460\"/>";
+    const Case cases[] = {
+        {"fitting", "<RectMin x=\"399\" y=\"398\"/><RectMax x=\"462\" y=\"460\"/>" + extremes, true},
+        {"none", "", false},
+        {"a coordinate left out", "<RectMin x=\"400\"/><RectMax x=\"460\" y=\"460\"/>" + extremes, false},
+        {"at the start values", "<RectMin x=\"3.40282e38\" y=\"3.40282e38\"/><RectMax x=\"-3.40282e38\" "
+                                "y=\"-3.40282e38\"/>" + extremes, false},
+        {"short of the points", "<RectMin x=\"410\" y=\"400\"/><RectMax x=\"460\" y=\"460\"/>" + extremes, false},
+        {"far off", "<RectMin x=\"-3e38\" y=\"-3e38\"/><RectMax x=\"3e38\" y=\"3e38\"/>" + extremes, false},
+        {"extremes far off", "<RectMin x=\"400\" y=\"400\"/><RectMax x=\"460\" y=\"460\"/>"
+                             "<PLeft x=\"-30000\" y=\"30000\"/>", false},
+    };
+    for (const Case& c : cases) {
+        kest::CXmlNode* node = kest::XmlReadString("<MousePath>" + c.bounds + points + "</MousePath>");
+        ASSERT_TRUE(node) << c.what;
+        CMousePath read;
+        kest::XmlNodeToValue(node, read);
+        kest::CXmlNode::FreeNode(node);
+        ASSERT_EQ(5u, read.PathPoints.size()) << c.what;
+        if (c.keptAsRead) {
+            EXPECT_EQ(CVector2<float>(399, 398), read.RectMin) << c.what;
+            EXPECT_EQ(CVector2<float>(462, 460), read.RectMax) << c.what;
+        } else {
+            EXPECT_EQ(CVector2<float>(400, 400), read.RectMin) << c.what;
+            EXPECT_EQ(CVector2<float>(460, 460), read.RectMax) << c.what;
+            EXPECT_EQ(CVector2<float>(400, 400), read.PLeft) << c.what;
+            EXPECT_EQ(CVector2<float>(460, 460), read.PRight) << c.what;
+            EXPECT_EQ(CVector2<float>(400, 400), read.PTop) << c.what;
+            EXPECT_EQ(CVector2<float>(400, 460), read.PBottom) << c.what;
+        }
+    }
+
+    Points read;
+    CMousePath::TextToPoints("1,2;2e6,1;1,-2e6;5,6;", read);
+    EXPECT_EQ((Points{{1, 2}, {5, 6}}), read);
 }

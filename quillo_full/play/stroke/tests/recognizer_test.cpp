@@ -122,6 +122,42 @@ TEST(ShapeRecognition, ACircleGetsItsDiameterAndARotatedSquareTheAngleOfItsSides
     EXPECT_NEAR(113 * PIXEL, diamond.width, 10 * PIXEL);
 }
 
+// A stroke from a hand-made solution file: its points as they stand, the
+// extreme points missing (left at their start values) or far off. It is
+// recognised as the stroke it holds: extremes outside the stroke's
+// rectangle made box candidates far off the grid (and counting their cells
+// took seconds).
+TEST(ShapeRecognition, AStrokeReadWithoutItsExtremePointsIsRecognisedFromItsPoints)
+{
+    struct Case
+    {
+        const char* what;
+        quillo_test::Pixels corners;
+    };
+    const Case cases[] = {
+        {"square", quillo_test::Square(CVector2<float>(400, 400), 100)},
+        {"circle", quillo_test::Circle(CVector2<float>(450, 450), 60)},
+        {"diamond", {{450, 370}, {530, 450}, {450, 530}, {370, 450}, {450, 370}}},
+    };
+    for (const Case& c : cases) {
+        const CMousePath drawn = Drawn(c.corners);
+        const CRecognizedShape expected = CShapeRecognizer::Recognize(drawn);
+        for (bool farOff : {false, true}) {
+            CMousePath read;
+            read.PathPoints = drawn.PathPoints;
+            read.SimplifiedPathPoints = drawn.SimplifiedPathPoints;
+            read.RectMin = drawn.RectMin;
+            read.RectMax = drawn.RectMax;
+            if (farOff) read.PLeft = read.PRight = read.PTop = read.PBottom = CVector2<float>(-30000, 30000);
+            const CRecognizedShape shape = CShapeRecognizer::Recognize(read);
+            EXPECT_EQ(expected.kind, shape.kind) << c.what << " " << farOff;
+            EXPECT_NEAR(expected.width, shape.width, 4 * PIXEL) << c.what << " " << farOff;
+            EXPECT_NEAR(expected.height, shape.height, 4 * PIXEL) << c.what << " " << farOff;
+            EXPECT_NEAR(expected.angle, shape.angle, 0.05) << c.what << " " << farOff;
+        }
+    }
+}
+
 TEST(ShapeRecognition, GeometryHelpers)
 {
     EXPECT_FLOAT_EQ(4, quillo::PolygonArea({{0, 0}, {0, 2}, {2, 2}, {2, 0}}));

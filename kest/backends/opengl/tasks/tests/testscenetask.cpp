@@ -15,6 +15,7 @@
 #include <lodepng.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,7 +64,7 @@ bool CTestSceneTask::Init()
 {
     kest::SetGfxScene(this);
     PinOpenGLDriver();
-    myStepStart = kest::GetGlobalTime();
+    myStepStart = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -78,11 +79,13 @@ void CTestSceneTask::Update()
     while (myStep < myPlan.size() && RunStep(myPlan[myStep]))
     {
         ++myStep;
-        myStepStart = kest::GetGlobalTime();
+        myStepStart = std::chrono::steady_clock::now();
         myStepFrames = myFrames;
     }
+    // On the wall clock: with a frame time set the program's clock runs far
+    // ahead of it while a step waits for the test (a file, a key).
     if (myStep < myPlan.size() &&
-        kest::TimeDiff(kest::GetGlobalTime(), myStepStart) > static_cast<int>(STALL_LIMIT))
+        std::chrono::steady_clock::now() - myStepStart > std::chrono::milliseconds(STALL_LIMIT))
         Fail("step stalled: " + myPlan[myStep]);
 }
 

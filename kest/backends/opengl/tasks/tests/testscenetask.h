@@ -14,7 +14,8 @@
 //   anything else that the task type does not know runs as a line on the
 //   main console (e.g. "quit")
 //
-// A plan that stalls for 60 seconds quits the program with an error line.
+// A plan that stalls for 60 seconds (of the wall clock) quits the program
+// with an error line.
 // Main thread only.
 #ifndef KEST_BACKENDS_OPENGL_TASKS_TESTS_TESTSCENETASK_H
 #define KEST_BACKENDS_OPENGL_TASKS_TESTS_TESTSCENETASK_H
@@ -22,6 +23,7 @@
 #include "kest/backends/sdl/gfxscene.h"
 #include "kest/tasks/task.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -85,7 +87,7 @@ private:
 
     std::vector<std::string> myPlan;
     size_t myStep = 0;
-    unsigned myStepStart = 0;
+    std::chrono::steady_clock::time_point myStepStart;
     unsigned long myStepFrames = 0;
     unsigned long myFrames = 0;
     std::string myShot;
