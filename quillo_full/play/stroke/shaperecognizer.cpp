@@ -51,6 +51,36 @@ int CountPolygon(CRasterGrid& grid, const Points& pixels, const CVector2<float>&
     return RasterPolygon(grid, xs.data(), ys.data(), static_cast<int>(xs.size()), false);
 }
 
+// The bounding boxes of the segments p[i]-p[i+1]: segments whose boxes are
+// apart cannot meet, so the loop checks over every pair of segments (which
+// grow with the square of the points) test the boxes first and call the
+// intersection only for the few pairs left.
+class CSegmentBoxes
+{
+public:
+    explicit CSegmentBoxes(const Points& p)
+    {
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            myBoxes.push_back(CBox{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y),
+                                   std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y)});
+    }
+    bool MayMeet(size_t a, size_t b) const
+    {
+        const CBox& u = myBoxes[a];
+        const CBox& v = myBoxes[b];
+        // Written as "not apart", so a point that is not a number still goes
+        // to the intersection, as before.
+        return !(u.highX < v.lowX || v.highX < u.lowX || u.highY < v.lowY || v.highY < u.lowY);
+    }
+
+private:
+    struct CBox
+    {
+        float lowX, lowY, highX, highY;
+    };
+    std::vector<CBox> myBoxes;
+};
+
 } // namespace
 
 // --- the record ------------------------------------------------------------------------
@@ -288,11 +318,12 @@ std::vector<CVector2<float> > CShapeRecognizer::CleanLoop() const
 {
     const Points& p = myPathPoints;
     const int m = static_cast<int>(p.size());
+    const CSegmentBoxes boxes(p);
     for (int j = 0; j + 2 <= m; ++j) {
         const int last = m - 1 - j;
         for (int d = 0; d + 1 != last - 1 && last - d >= 4 && d < m - 1; ++d) {
             CVector2<float> meet;
-            if (kest::LineIntersection(p[d], p[d + 1], p[last - 1], p[last], meet)) {
+            if (boxes.MayMeet(d, last - 1) && kest::LineIntersection(p[d], p[d + 1], p[last - 1], p[last], meet)) {
                 Points loop;
                 loop.push_back(meet);
                 // Up to the point before the crossing segment's end: the
@@ -386,9 +417,11 @@ CShapeHint CShapeRecognizer::GuessShapeKind() const
     if (static_cast<int>(static_cast<float>(turns.size()) * 0.1f) < sharp) {
         const int enough = std::max(5, static_cast<int>(static_cast<float>(n) * 0.1f));
         int crossings = 0;
+        const CSegmentBoxes boxes(loop);
         for (int i = 0; i + 1 < n && messScore == 0; ++i)
             for (int h = i + 3; h + 1 < n; ++h)
-                if (kest::LineIntersection(loop[i], loop[i + 1], loop[h], loop[h + 1]) && ++crossings > enough) {
+                if (boxes.MayMeet(i, h) && kest::LineIntersection(loop[i], loop[i + 1], loop[h], loop[h + 1]) &&
+                    ++crossings > enough) {
                     messScore = 2.1f;
                     break;
                 }
