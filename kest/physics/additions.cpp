@@ -21,6 +21,47 @@ std::unique_ptr<b2World> NewWorld(const b2Vec2& gravity)
     return world;
 }
 
+namespace {
+
+class COverlapCounter : public b2QueryCallback
+{
+public:
+    COverlapCounter(const b2Body* body, const b2AABB& box, int limit) : myBody(body), myBox(box), myLimit(limit) {}
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        const b2Body* other = fixture->GetBody();
+        if (other == myBody) return true;
+        if (myBody->GetType() != b2_dynamicBody && other->GetType() != b2_dynamicBody) return true;
+        for (int32 i = 0; i < fixture->GetShape()->GetChildCount(); ++i)
+            if (b2TestOverlap(fixture->GetAABB(i), myBox)) {
+                ++count;
+                break;
+            }
+        return count < myLimit;
+    }
+    int count = 0;
+
+private:
+    const b2Body* myBody;
+    b2AABB myBox;
+    int myLimit;
+};
+
+} // namespace
+
+int CountOverlappingPairs(const b2World& world, const b2Body* body, int limit)
+{
+    if (!body || !body->IsEnabled() || limit <= 0) return 0;
+    int count = 0;
+    for (const b2Fixture* fixture = body->GetFixtureList(); fixture && count < limit; fixture = fixture->GetNext())
+        for (int32 i = 0; i < fixture->GetShape()->GetChildCount() && count < limit; ++i) {
+            COverlapCounter counter(body, fixture->GetAABB(i), limit - count);
+            world.QueryAABB(&counter, fixture->GetAABB(i));
+            count += counter.count;
+        }
+    return count;
+}
+
 void UpdatePairOverflow(const b2World& world)
 {
     if (world.GetContactCount() >= MAX_PAIRS) b2SetPairOverflow(true);

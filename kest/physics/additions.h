@@ -5,6 +5,9 @@
 //   world holds MAX_PAIRS contacts; a frozen world is not stepped, and
 //   making a new world (NewWorld) clears it;
 // - BodiesOverlap: some fixture of one body overlaps some fixture of the other;
+// - CountOverlappingPairs: the contacts a new body would bring, so that a
+//   crowd of overlapping bodies can be refused before the first step makes a
+//   contact of every pair;
 // - CPairCounterTable: counts per unordered pair of bodies; a pair collides
 //   only while its count is 0 (the world's contact filter asks it);
 // - CNoCollisionLinks: the "no-collision joint" as our own record over a
@@ -44,6 +47,12 @@ void UpdatePairOverflow(const b2World& world);
 // True when some fixture child of a overlaps (or touches) one of b; bodies
 // without fixtures never overlap.
 bool b2BodiesOverlap(const b2Body* a, const b2Body* b);
+
+// The fixture pairs of the body with other bodies' fixtures whose bounding
+// boxes overlap and where one of the two bodies is dynamic: the contacts the
+// next step would make of them. Counted up to limit (the count stops there),
+// so a crowd of bodies costs no more than the limit. A disabled body counts 0.
+int CountOverlappingPairs(const b2World& world, const b2Body* body, int limit);
 
 // Refilter of every fixture: contacts are dropped and the filter asked again.
 void RefilterBody(b2Body* body);

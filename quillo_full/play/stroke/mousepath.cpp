@@ -1,5 +1,6 @@
 #include "quillo_full/play/stroke/mousepath.h"
 
+#include "kest/utils/log/log.h"
 #include "kest/utils/math/geometry.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/base/options/globaloptions.h"
@@ -147,6 +148,18 @@ void CMousePath::TextToPoints(const std::string& text, PointList& points)
     }
 }
 
+bool CMousePath::ThinPoints(PointList& points, size_t most)
+{
+    if (points.size() <= most || most < 2) return false;
+    const size_t n = points.size();
+    PointList kept;
+    kept.reserve(most);
+    // Point i of the kept list is point i (n - 1) / (most - 1) of the old.
+    for (size_t i = 0; i < most; ++i) kept.push_back(points[i * (n - 1) / (most - 1)]);
+    points.swap(kept);
+    return true;
+}
+
 void CMousePath::SerializePoints(kest::CXmlSerializeContext& context, PointList& points, const std::string& name)
 {
     if (context.IsWriting()) {
@@ -158,6 +171,10 @@ void CMousePath::SerializePoints(kest::CXmlSerializeContext& context, PointList&
     kest::CXmlNode* list = context.NextChild(name);
     if (!list) return;
     if (const kest::CXmlNode* data = kest::XmlFindChild(list, "PData")) TextToPoints(data->GetContent(), points);
+    const size_t read = points.size();
+    if (ThinPoints(points, MAX_FILE_POINTS))
+        kest::CLog::GetSingletonPtr()->Warning() << "CMousePath - " << name << ": " << read
+                                                 << " points read, thinned to " << points.size() << std::endl;
 }
 
 void CMousePath::Serialize(kest::CXmlSerializeContext& context)

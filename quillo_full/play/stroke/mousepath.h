@@ -26,6 +26,12 @@ class CMousePath
 public:
     typedef std::vector<CVector2<float> > PointList;
 
+    // The most points a list read from a file keeps: more than a stroke
+    // drawn in play gets through the filters (a stroke round the whole
+    // 1024 x 768 screen keeps about 1,800 at 2 pixels apart), few enough for
+    // the shape recognition, whose loop checks grow with the square of it.
+    static const size_t MAX_FILE_POINTS = 2048;
+
     CMousePath();
     ~CMousePath();
 
@@ -40,7 +46,8 @@ public:
 
     // Both directions; reading appends to the lists and takes points as
     // they stand, bounds that fit them as read (missing, not finite or far
-    // off: made from the points). The rope anchor is not stored.
+    // off: made from the points), but a list beyond MAX_FILE_POINTS is
+    // thinned to it (with a warning). The rope anchor is not stored.
     void Serialize(kest::CXmlSerializeContext& context);
     static void SerializePoints(kest::CXmlSerializeContext& context, PointList& points, const std::string& name);
     // "x,y;" for every point, default float form.
@@ -48,6 +55,9 @@ public:
     // Pieces "x,y" split at ";"; pieces without two parts, or with a part
     // not finite or beyond a million pixels, are skipped.
     static void TextToPoints(const std::string& text, PointList& points);
+    // A list longer than most keeps evenly spaced points, the first and the
+    // last among them, most in all; true when it was thinned.
+    static bool ThinPoints(PointList& points, size_t most);
 
     PointList PathPoints;
     PointList SimplifiedPathPoints;

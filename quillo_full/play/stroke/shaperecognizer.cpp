@@ -51,6 +51,67 @@ int CountPolygon(CRasterGrid& grid, const Points& pixels, const CVector2<float>&
     return RasterPolygon(grid, xs.data(), ys.data(), static_cast<int>(xs.size()), false);
 }
 
+// The bounding boxes of the segments p[i]-p[i+1], and of runs of BLOCK of
+// them: segments whose boxes are apart cannot meet, so the loop checks over
+// every pair of segments (which grow with the square of the points) skip a
+// whole run far from the segment at hand and call the intersection only for
+// the few segments near it.
+class CSegmentBoxes
+{
+public:
+    explicit CSegmentBoxes(const Points& p)
+    {
+        for (size_t i = 0; i + 1 < p.size(); ++i) {
+            const CBox box{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y),
+                           std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y), true};
+            if (i % BLOCK == 0) myBlocks.push_back(box);
+            CBox& block = myBlocks.back();
+            block.lowX = std::min(block.lowX, box.lowX);
+            block.lowY = std::min(block.lowY, box.lowY);
+            block.highX = std::max(block.highX, box.highX);
+            block.highY = std::max(block.highY, box.highY);
+            // A point that is not a number goes to the intersection, as
+            // before: its run is never skipped.
+            const bool finite = std::isfinite(box.lowX) && std::isfinite(box.lowY) && std::isfinite(box.highX) &&
+                                std::isfinite(box.highY);
+            block.finite = block.finite && finite;
+            myBoxes.push_back(box);
+        }
+    }
+    // The first segment of [from, to) whose box is not apart from segment
+    // s's; to when there is none.
+    size_t NextNear(size_t s, size_t from, size_t to) const
+    {
+        const CBox& box = myBoxes[s];
+        size_t i = from;
+        while (i < to) {
+            const CBox& block = myBlocks[i / BLOCK];
+            if (i % BLOCK == 0 && block.finite && Apart(block, box)) {
+                i += BLOCK;
+                continue;
+            }
+            if (!Apart(myBoxes[i], box)) return i;
+            ++i;
+        }
+        return to;
+    }
+
+private:
+    static const size_t BLOCK = 32;
+    struct CBox
+    {
+        float lowX, lowY, highX, highY;
+        bool finite;
+    };
+    // False for a box that is not a number, as the intersection decides.
+    static bool Apart(const CBox& u, const CBox& v)
+    {
+        return u.highX < v.lowX || v.highX < u.lowX || u.highY < v.lowY || v.highY < u.lowY;
+    }
+    std::vector<CBox> myBoxes;
+    std::vector<CBox> myBlocks;
+};
+
 } // namespace
 
 // --- the record ------------------------------------------------------------------------
@@ -302,9 +363,12 @@ std::vector<CVector2<float> > CShapeRecognizer::CleanLoop() const
 {
     const Points& p = myPathPoints;
     const int m = static_cast<int>(p.size());
+    const CSegmentBoxes boxes(p);
     for (int j = 0; j + 2 <= m; ++j) {
         const int last = m - 1 - j;
-        for (int d = 0; d + 1 != last - 1 && last - d >= 4 && d < m - 1; ++d) {
+        // The earlier segments d = 0 .. last - 4, nearest first.
+        const size_t end = static_cast<size_t>(std::max(0, last - 3));
+        for (size_t d = boxes.NextNear(last - 1, 0, end); d < end; d = boxes.NextNear(last - 1, d + 1, end)) {
             CVector2<float> meet;
             if (kest::LineIntersection(p[d], p[d + 1], p[last - 1], p[last], meet)) {
                 Points loop;
@@ -400,8 +464,10 @@ CShapeHint CShapeRecognizer::GuessShapeKind() const
     if (static_cast<int>(static_cast<float>(turns.size()) * 0.1f) < sharp) {
         const int enough = std::max(5, static_cast<int>(static_cast<float>(n) * 0.1f));
         int crossings = 0;
+        const CSegmentBoxes boxes(loop);
+        const size_t end = static_cast<size_t>(n - 1);
         for (int i = 0; i + 1 < n && messScore == 0; ++i)
-            for (int h = i + 3; h + 1 < n; ++h)
+            for (size_t h = boxes.NextNear(i, i + 3, end); h < end; h = boxes.NextNear(i, h + 1, end))
                 if (kest::LineIntersection(loop[i], loop[i + 1], loop[h], loop[h + 1]) && ++crossings > enough) {
                     messScore = 2.1f;
                     break;

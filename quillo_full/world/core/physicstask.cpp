@@ -250,6 +250,14 @@ void CPhysicsTask::CPhysicsTaskImpl::DestroyWorld()
 
 bool CPhysicsTask::CPhysicsTaskImpl::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
 {
+    // The overload rule acts before the contacts explode: a step that finds
+    // more new pairs than the world takes (bodies made at one place between
+    // steps) makes no contact beyond them, and the world freezes after it,
+    // instead of making and solving a contact for every pair.
+    if (myWorld && myWorld->GetContactCount() >= kest::physics::MAX_PAIRS) {
+        kest::physics::b2SetPairOverflow(true);
+        return false;
+    }
     if (!myPairTable.CanCollide(fixtureA->GetBody(), fixtureB->GetBody())) return false;
     const b2Filter& a = fixtureA->GetFilterData();
     const b2Filter& b = fixtureB->GetFilterData();

@@ -45,7 +45,11 @@ void CPhysicsTask::CPhysicsTaskImpl::Serialize(kest::CXmlSerializeContext& conte
         return;
     }
     Clear();
-    if (!ReadLevel(context, GetContents())) return;
+    if (!ReadLevel(context, GetContents())) {
+        // A refused level leaves nothing half made.
+        Clear();
+        return;
+    }
     if (myResetAfterLoad) {
         myOwner->StoreResetPositions();
         myOwner->RebuildPins();

@@ -261,6 +261,9 @@ void CPhysicsTask::CPhysicsTaskImpl::LinkRopePieces(const std::vector<b2Body*>& 
         b2RevoluteJointDef def;
         def.Initialize(previous, piece, piece->GetWorldPoint(b2Vec2(-half, 0)));
         def.collideConnected = false;
+        def.enableMotor = true;
+        def.motorSpeed = 0;
+        def.maxMotorTorque = ROPE_LINK_FRICTION;
         for (int twice = 0; twice < 2; ++twice) myBreakableJoints.CreateRevoluteJoint(*myWorld, def, true);
         if (CQuilloGraphicsBridge* bridge = GetBridge(previous)) bridge->SetNextLink(piece);
         if (CQuilloGraphicsBridge* bridge = GetBridge(piece)) bridge->SetPreviousLink(previous);

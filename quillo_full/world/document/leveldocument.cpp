@@ -13,6 +13,7 @@
 #include "quillo_full/world/objects/wallpins.h"
 #include "quillo_full/world/scripts/scriptedevents.h"
 
+#include "kest/physics/additions.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/look/background/levelbackground.h"
@@ -145,6 +146,27 @@ void ApplyBallRestitution(b2World& world)
     }
 }
 
+// The contacts the bodies read so far would make at the first step: a level
+// whose bodies overlap in more pairs than the world takes (the overload rule
+// would freeze it at once) is refused, and once the budget is spent no more
+// bodies are made, so that thousands of copies of one box cost no more than
+// the first hundred.
+struct COverlapBudget
+{
+    int pairs = 0;
+    bool spent = false;
+
+    void Admit(const b2World& world, const b2Body* body)
+    {
+        if (spent || !body) return;
+        pairs += kest::physics::CountOverlappingPairs(world, body, kest::physics::MAX_PAIRS - pairs);
+        if (pairs < kest::physics::MAX_PAIRS) return;
+        spent = true;
+        Log().Error() << "Level refused: its bodies overlap in " << kest::physics::MAX_PAIRS
+                      << " or more pairs, more contacts than the physics world takes" << std::endl;
+    }
+};
+
 // "World": one "Bodies" with the bodies of the world that are saved with it,
 // in the order of the world's body list. Box2D puts a new body at the head
 // of that list, so they are made from the last one up: the list, and the
@@ -152,6 +174,7 @@ void ApplyBallRestitution(b2World& world)
 struct CWorldElement
 {
     const CLevelContents* level;
+    COverlapBudget* budget;
     void Serialize(kest::CXmlSerializeContext& context)
     {
         b2World* world = level->objects ? level->objects->GetWorld() : nullptr;
@@ -162,12 +185,12 @@ struct CWorldElement
             return;
         }
         const kest::CXmlNode* node = context.NextChild("Bodies");
-        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0; --i) {
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->spent; --i) {
             const kest::CXmlNode* child = node->GetChild(i);
             if (child->GetName() != "Body") continue;
             CPhysicsSerializer::CBodyRecord record(level->bridgeFactory, 0);
             kest::XmlNodeToValue(child, record);
-            record.CreateBody(world);
+            budget->Admit(*world, record.CreateBody(world));
         }
     }
 };
@@ -178,6 +201,7 @@ struct CRopeBodiesElement
 {
     const CLevelContents* level;
     CRopeBodies rope;
+    COverlapBudget* budget = nullptr;  // reading only
     void Serialize(kest::CXmlSerializeContext& context)
     {
         kest::XmlSerializeAttribute(context, rope.id, "game_specific");
@@ -192,9 +216,13 @@ struct CRopeBodiesElement
         }
         std::vector<b2Body*> pieces;
         ForEachChild(context, "RBody", [this, &pieces](const kest::CXmlNode* child) {
+            if (budget && budget->spent) return;
             CPhysicsSerializer::CBodyRecord record(level->bridgeFactory, 0);
             kest::XmlNodeToValue(child, record);
-            if (b2Body* body = record.CreateBody(level->objects->GetWorld())) pieces.push_back(body);
+            if (b2Body* body = record.CreateBody(level->objects->GetWorld())) {
+                pieces.push_back(body);
+                if (budget) budget->Admit(*level->objects->GetWorld(), body);
+            }
         });
         if (pieces.empty()) return;
         if (level->finishRope) level->finishRope(pieces, rope.color, rope.id);
@@ -227,6 +255,7 @@ struct COldRopeElement
 struct CRopesElement
 {
     const CLevelContents* level;
+    COverlapBudget* budget;
     void Serialize(kest::CXmlSerializeContext& context)
     {
         b2World* world = level->objects ? level->objects->GetWorld() : nullptr;
@@ -255,10 +284,10 @@ struct CRopesElement
             return;
         }
         const kest::CXmlNode* node = context.GetCurrentNode();
-        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0; --i) {
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->spent; --i) {
             const kest::CXmlNode* child = node->GetChild(i);
             if (child->GetName() == "RopeBodies") {
-                CRopeBodiesElement element{level, CRopeBodies()};
+                CRopeBodiesElement element{level, CRopeBodies(), budget};
                 kest::XmlNodeToValue(child, element);
             } else if (child->GetName() == "RopeBody") {
                 COldRopeElement element{level};
@@ -273,9 +302,10 @@ struct CLevelElements
 {
     explicit CLevelElements(const CLevelContents& contents)
         : events{contents.events}, stars{&contents}, wallPins{&contents}, userPins{&contents},
-          forces{&contents}, world{&contents}, ropes{&contents}
+          forces{&contents}, world{&contents, &overlaps}, ropes{&contents, &overlaps}
     {
     }
+    COverlapBudget overlaps;
     CEventsElement events;
     CCollectablesElement stars;
     CWallPinsElement wallPins;
@@ -334,6 +364,7 @@ bool ReadLevel(kest::CXmlSerializeContext& context, const CLevelContents& conten
     kest::XmlReadChild(context, e.userPins, "UserPins");
     kest::XmlReadChild(context, e.world, "World");
     kest::XmlReadChild(context, e.ropes, "Ropes");
+    if (e.overlaps.spent) return false;
 
     if (b2World* bodies = contents.objects ? contents.objects->GetWorld() : nullptr) ApplyBallRestitution(*bodies);
     return true;

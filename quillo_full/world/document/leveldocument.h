@@ -71,7 +71,9 @@ struct CLevelContents
 // The children of "Level" and its version attribute.
 void WriteLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents);
 // False, with a warning, for a document older than "1.3.0": then nothing
-// is read.
+// is read. False too, with an error line, for bodies that overlap in more
+// pairs than the world takes contacts: reading stops there and the caller
+// empties the world.
 bool ReadLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents);
 
 // The whole level as one drawing: the background's strokes, every body's

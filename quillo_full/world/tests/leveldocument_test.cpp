@@ -282,3 +282,28 @@ TEST_F(LevelDocumentTest, SavedLoadedAndSavedAgainGivesTheSameText)
     EXPECT_EQ(1.0f / 3.0f, box->GetPosition().x);
     EXPECT_EQ(2.0f / 7.0f, box->GetPosition().y);
 }
+
+// 3,000 copies of one box at one place: the first step would make a contact
+// of each of the 4.5 million pairs. The level is refused as it loads, after
+// the first hundred or so bodies, with an error line, and the world is left
+// empty; a small crowd still loads whole.
+TEST_F(LevelDocumentTest, ALevelOfMoreOverlapsThanTheWorldTakesIsRefusedAtLoad)
+{
+    for (int copies : {3000, 60}) {
+        SCOPED_TRACE(copies);
+        myTask->Clear();
+        myTask->GetLevelMetaData().LevelName = "Crowd";
+        for (int i = 0; i < copies; ++i) Box(CVector2<float>(1, 2), CVector2<float>(1, 1), false);
+        const std::string text = Text();
+        myTask->Clear();
+
+        kest_test::CLogCapture log;
+        Load(text);
+        const bool refused = copies * (copies - 1) / 2 >= kest::physics::MAX_PAIRS;
+        EXPECT_EQ(refused ? 1 : 0, log.Count("Level refused: its bodies overlap in 4096 or more pairs", kest::LOG_ERROR));
+        EXPECT_EQ(refused ? 1 : copies + 1, BodyCount());
+        EXPECT_EQ(refused ? "" : "Crowd", myTask->GetLevelMetaData().LevelName);
+        Steps(1);
+        EXPECT_FALSE(kest::physics::b2GetPairOverflow());
+    }
+}

@@ -419,6 +419,20 @@ TEST_F(WorldTest, TooManyTouchingBodiesSetTheOverflow)
     EXPECT_TRUE(kest::physics::b2GetPairOverflow());
 }
 
+// Bodies made at one place between steps (a script, strokes): the step that
+// finds them makes no more contacts than the world takes, so the overload
+// rule freezes the world before a contact of every pair is made and solved.
+TEST_F(WorldTest, TheOverloadRuleStopsContactsBeforeTheyExplode)
+{
+    for (int i = 0; i < 200; ++i) Box(CVector2<float>(0, 0), CVector2<float>(1, 1), false);
+    myTask->Update(0.016f);
+    EXPECT_TRUE(kest::physics::b2GetPairOverflow());
+    EXPECT_LE(World().GetContactCount(), kest::physics::MAX_PAIRS) << "of 19,900 overlapping pairs";
+    // Frozen: the next steps make none.
+    Steps(3);
+    EXPECT_LE(World().GetContactCount(), kest::physics::MAX_PAIRS);
+}
+
 TEST_F(WorldTest, ALiftedBallIsCountedAndResetOnlyWhenTheOptionIsOn)
 {
     for (bool resetOption : {false, true}) {

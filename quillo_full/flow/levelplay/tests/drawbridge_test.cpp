@@ -3,14 +3,17 @@
 // plank lies over it. "Pin and Rope": the drawbridge tied up by its rope
 // stands at the pit's near edge; once the rope is erased, as the player does
 // with the right button, it falls over the pit onto the floor beyond, where
-// the ball can cross.
+// the ball can cross. Every level of ours comes to rest.
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include "quillo_full/world/bridge/graphicsbridge.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,6 +25,37 @@ protected:
     void Steps(int count)
     {
         for (int i = 0; i < count; ++i) myTask->Update(0.016f);
+    }
+
+    // Steps until every body sleeps, at most limit; the steps taken.
+    int StepsToSleep(int limit)
+    {
+        for (int step = 1; step <= limit; ++step) {
+            Steps(1);
+            if (AwakeBodies() == 0) return step;
+        }
+        return limit + 1;
+    }
+    int AwakeBodies()
+    {
+        int awake = 0;
+        for (b2Body* body = World().GetBodyList(); body; body = body->GetNext())
+            awake += body->GetType() != b2_staticBody && body->IsAwake();
+        return awake;
+    }
+    // Steps on while asleep: the bodies (and so every picture the bridges
+    // place) that moved.
+    int MovedOver(int steps)
+    {
+        std::map<b2Body*, std::pair<b2Vec2, float> > before;
+        for (b2Body* body = World().GetBodyList(); body; body = body->GetNext())
+            before[body] = {body->GetPosition(), body->GetAngle()};
+        Steps(steps);
+        int moved = 0;
+        for (b2Body* body = World().GetBodyList(); body; body = body->GetNext())
+            moved += before.count(body) == 0 || !(before[body].first == body->GetPosition()) ||
+                     before[body].second != body->GetAngle();
+        return moved;
     }
 
     // The one movable body that is neither the ball nor a rope piece.
@@ -86,3 +120,32 @@ TEST_F(DrawbridgeTest, StandsOnItsRopeAndLiesOverThePitOnceTheRopeIsErased)
 }
 
 } // namespace
+
+// A level at rest rests: once its bodies settle they all fall asleep within
+// a few seconds and nothing moves after, so the screen has nothing to draw
+// again. The rope of "Pin and Rope" and its drawbridge kept swinging by a
+// pixel for good (joints that lose no energy) and held a core busy.
+TEST_F(DrawbridgeTest, OnceSettledEveryLevelSleepsAndNothingMoves)
+{
+    // 10 s of level time at most; "Pin and Rope" needs about 4.
+    const int limit = 600;
+    for (const char* level : {"first_roll", "two_heights", "mind_the_gap", "pin_and_rope", "wake_up"}) {
+        SCOPED_TRACE(level);
+        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/" + level + ".xml");
+        const int steps = StepsToSleep(limit);
+        EXPECT_LE(steps, limit) << AwakeBodies() << " bodies still awake";
+        std::printf("%s: every body asleep after %d steps\n", level, steps);
+        EXPECT_EQ(0, MovedOver(300));
+    }
+
+    // The drawbridge let down comes to rest too.
+    myTask->LoadLevel(std::string(KEST_DATA) + "/levels/pin_and_rope.xml");
+    Steps(60);
+    const b2Vec2 rope = myTask->FindBodyById("removeable_da_rope_1")->GetPosition();
+    myTask->EraseAt(CVector2<float>(rope.x, rope.y));
+    ASSERT_EQ(myTask->FindBodyById("removeable_da_rope_1"), nullptr);
+    const int steps = StepsToSleep(limit);
+    EXPECT_LE(steps, limit) << AwakeBodies() << " bodies still awake";
+    std::printf("pin_and_rope, rope erased: every body asleep after %d steps\n", steps);
+    EXPECT_EQ(0, MovedOver(300));
+}

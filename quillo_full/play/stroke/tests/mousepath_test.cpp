@@ -1,13 +1,18 @@
 #include "quillo_full/play/stroke/mousepath.h"
 
+#include "quillo_full/play/stroke/shaperecognizer.h"
 #include "quillo_full/world/tests/worldtesting.h"
 #include "kest/utils/xml/xmlparser.h"
+#include "kest/testing/logcapture.h"
 #include "kest/utils/xml/xmlserialize.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <limits>
+#include <string>
 
 using quillo::CMousePath;
 
@@ -205,4 +210,48 @@ TEST(MousePath, BoundsReadThatDoNotFitThePointsAreMadeFromThem)
     Points read;
     CMousePath::TextToPoints("1,2;2e6,1;1,-2e6;5,6;", read);
     EXPECT_EQ((Points{{1, 2}, {5, 6}}), read);
+}
+
+// A file may hold a stroke of any length (a shared solution of a few MB):
+// beyond the most a stroke keeps in play each list is thinned, evenly, ends
+// kept, with a warning; at the cap nothing changes. The thinned stroke is
+// still the shape it was.
+TEST(MousePath, PointListsFromAFileAreThinnedToTheCap)
+{
+    const size_t cap = CMousePath::MAX_FILE_POINTS;
+    for (size_t count : {cap, 20000 * size_t(1)}) {
+        // A circle of radius 150 round (512, 384), point after point.
+        Points circle;
+        for (size_t i = 0; i < count; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(count - 1);
+            circle.push_back(CVector2<float>(std::trunc(512 + 150 * std::cos(a)), std::trunc(384 + 150 * std::sin(a))));
+        }
+        CMousePath written = Path({{362, 384}, {662, 384}});
+        written.PathPoints = written.SimplifiedPathPoints = circle;
+        kest::CXmlNode* node = kest::XmlValueToNode(written, "MousePath");
+
+        kest_test::CLogCapture log;
+        CMousePath read;
+        kest::XmlNodeToValue(node, read);
+        kest::CXmlNode::FreeNode(node);
+        const size_t kept = std::min(count, cap);
+        for (const Points* list : {&read.PathPoints, &read.SimplifiedPathPoints}) {
+            ASSERT_EQ(kept, list->size()) << count;
+            EXPECT_EQ(circle.front(), list->front());
+            EXPECT_EQ(circle.back(), list->back());
+            // Evenly spaced along the old list: neighbours stay close.
+            for (size_t i = 1; i < list->size(); ++i) EXPECT_LE(((*list)[i] - (*list)[i - 1]).Length(), 3.0f);
+        }
+        const std::string warning = "CMousePath - PathPoints: 20000 points read, thinned to " + std::to_string(cap);
+        EXPECT_EQ(count > cap ? 1 : 0, log.Count(warning, kest::LOG_WARNING)) << count;
+        EXPECT_EQ(count > cap ? 1 : 0, log.Count("SimplifiedPathPoints: 20000 points read", kest::LOG_WARNING));
+        EXPECT_EQ(quillo::CRecognizedShape::CIRCLE, quillo::CShapeRecognizer::Recognize(read).kind) << count;
+    }
+
+    // The rule on a short list: ends kept, evenly in between.
+    Points ten;
+    for (int i = 0; i < 10; ++i) ten.push_back(CVector2<float>(static_cast<float>(i), 0));
+    EXPECT_TRUE(CMousePath::ThinPoints(ten, 4));
+    EXPECT_EQ((Points{{0, 0}, {3, 0}, {6, 0}, {9, 0}}), ten);
+    EXPECT_FALSE(CMousePath::ThinPoints(ten, 4));
 }

@@ -103,6 +103,11 @@ class CPhysicsTask::CPhysicsTaskImpl : public b2DestructionListener, public b2Co
 public:
     static constexpr int MAX_SHAPES = 64;
     static constexpr int ITERATIONS = 15;
+    // The friction torque of each rope link (N m, a motor held at speed 0):
+    // Box2D 2.4.1's joints lose no energy, so a rope tied between pins with a
+    // body kept swinging by a pixel for good and never fell asleep; this
+    // stills it within a few seconds without a visible stiffness.
+    static constexpr float ROPE_LINK_FRICTION = 0.02f;
 
     typedef kest::physics::CShapeDef CShapeDef;
     // Draws a closed polyline on the debug layer.
@@ -179,7 +184,8 @@ public:
     // Cut short, unjoined, when the world becomes overloaded.
     std::vector<b2Body*> CreateRopePieces(const CVector2<float>& base, const std::vector<CVector2<float> >& points,
                                           short groupIndex);
-    // Two breakable pivots at the rear end of every piece but the first.
+    // Two breakable pivots at the rear end of every piece but the first,
+    // each with the rope link friction.
     void LinkRopePieces(const std::vector<b2Body*>& pieces);
     // The next free rope number, the id, then CreateRope.
     // The next rope number's id ("removeable_da_rope_N" or "da_rope_N"),
