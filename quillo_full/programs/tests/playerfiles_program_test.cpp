@@ -179,9 +179,9 @@ TEST_F(PlayerFilesProgramTest, LosingTheXServerWritesThePlayersFilesBeforeThePro
                             "starttask( ui, UI, 10 )\n"
                             "starttask( quillo, Game, 30, Menu )\n"));
     ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt"}));
-    // The game runs: its menu has looked for a level to play (there is no
-    // level in the working folder).
-    ASSERT_TRUE(myRun.WaitForLog("CQuilloMainMenuTask - no levels listed", 1, 120));
+    // The game runs: its menu scene has started (no first start: no welcome
+    // or logo before it).
+    ASSERT_TRUE(myRun.WaitForLog("CQuilloMainMenuTask - the menu scene starts", 1, 120));
     ASSERT_TRUE(myRun.Running());
     server.Kill();
     const int code = myRun.Finish(120);
