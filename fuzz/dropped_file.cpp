@@ -24,10 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const char* suffix : {".xml", ".png"}) {
         const std::string path = kest_fuzz::WriteScratchFile(bytes, suffix);
-        std::vector<char> read;
-        const int kind = quillo::ReadDroppedFile(path, read);
+        std::string text;
+        const int kind = quillo::ReadDroppedFile(path, text);
         if (kind == quillo::DROPPED_LEVEL) {
-            const std::string text(read.begin(), read.end());
             if (quillo::IsCompleteLevelText(text)) kest::CXmlNode::FreeNode(kest::XmlReadString(text));
         } else if (kind == quillo::DROPPED_WEB_LEVEL) {
             quillo::IsValidWebId(quillo::ReadLevelWebId(path));

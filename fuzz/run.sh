@@ -26,7 +26,12 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DKEST_BUILD_FUZZ=ON -DKEST_BUILD_TESTS=OFF -DKEST_SANITIZE=OFF >/dev/null
 fi
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_targets >/dev/null
+mkdir -p "$build/logs"
+if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_targets >"$build/logs/build.log" 2>&1; then
+  grep -E "error|FAILED" "$build/logs/build.log" | head -n 20 >&2
+  echo "fuzz/run.sh: the fuzz targets do not build (build/fuzz/logs/build.log)" >&2
+  exit 1
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
