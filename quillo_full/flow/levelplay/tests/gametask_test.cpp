@@ -22,6 +22,7 @@
 #include "quillo_full/flow/levelplay/levelplay.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/levellist.h"
+#include "quillo_full/flow/root/tests/startedtask.h"
 
 #include <gtest/gtest.h>
 
@@ -84,25 +85,6 @@ public:
     void LoadLevelFile(const std::string& path) override { Events().push_back("read " + path); }
 };
 
-// The main menu and the editor: they only say that they started.
-class CStartedTask : public kest::CTask
-{
-public:
-    explicit CStartedTask(const std::string& name) : myName(name) {}
-    bool InitWithParameters(kest::CConsoleArgs* args) override
-    {
-        std::string text = myName + " start";
-        for (int i = 0; args && i < args->Size(); ++i) text += " [" + args->GetString(i) + "]";
-        Events().push_back(text);
-        return true;
-    }
-    bool Init() override { return InitWithParameters(nullptr); }
-    void Update() override {}
-
-private:
-    std::string myName;
-};
-
 // A box that stays until it is closed.
 class CBoxUntilClosed : public quillo::IPopUpHandler
 {
@@ -145,8 +127,8 @@ protected:
 
         quillo::SetLevelPlayMaker([](quillo::ILevelPlayOwner*) { return new CFakeLevelPlay; });
         quillo::SetSubTaskMaker("Game", [] { return new CQuilloTask; });
-        quillo::SetSubTaskMaker("Menu", [] { return new CStartedTask("Menu"); });
-        quillo::SetSubTaskMaker("Editor", [] { return new CStartedTask("Editor"); });
+        quillo::SetSubTaskMaker("Menu", [] { return new quillo_test::CStartedTask("Menu", Events()); });
+        quillo::SetSubTaskMaker("Editor", [] { return new quillo_test::CStartedTask("Editor", Events()); });
         // No fader or cursor without a window.
         quillo::SFlowServices& services = quillo::GetFlowServices();
         services = quillo::SFlowServices();

@@ -27,6 +27,8 @@
 #include "quillo_full/flow/root/popuprequests.h"
 #include "quillo_full/flow/root/quillomanagertask.h"
 
+#include "quillo_full/flow/root/tests/startedtask.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,24 +61,6 @@ public:
     }
 };
 
-// Game and editor: they say that they started.
-class CStartedTask : public kest::CTask
-{
-public:
-    explicit CStartedTask(const std::string& name) : myName(name) {}
-    bool InitWithParameters(kest::CConsoleArgs* args) override
-    {
-        std::string text = myName + " start";
-        for (int i = 0; args && i < args->Size(); ++i) text += " [" + args->GetString(i) + "]";
-        Events().push_back(text);
-        return true;
-    }
-    bool Init() override { return InitWithParameters(nullptr); }
-    void Update() override {}
-
-private:
-    std::string myName;
-};
 
 class CRecordingPopUps : public quillo::IPopUpHandler
 {
@@ -139,8 +123,8 @@ protected:
         myGameplay = *quillo::CGlobalOptions::GetSingletonPtr()->myGameplay;
 
         quillo::SetSubTaskMaker("Menu", [] { return new CQuilloMainMenuTask; });
-        quillo::SetSubTaskMaker("Game", [] { return new CStartedTask("Game"); });
-        quillo::SetSubTaskMaker("Editor", [] { return new CStartedTask("Editor"); });
+        quillo::SetSubTaskMaker("Game", [] { return new quillo_test::CStartedTask("Game", Events()); });
+        quillo::SetSubTaskMaker("Editor", [] { return new quillo_test::CStartedTask("Editor", Events()); });
         quillo::SetPopUpHandlerMaker([] { return new CRecordingPopUps; });
         quillo::SFlowServices& services = quillo::GetFlowServices();
         services = quillo::SFlowServices();
