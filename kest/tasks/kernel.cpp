@@ -3,6 +3,7 @@
 #include "kest/tasks/fakethread.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/quitrequest/quitrequest.h"
 #include "kest/utils/savenow/savenow.h"
 #include "kest/utils/timer/timer.h"
 
@@ -334,6 +335,8 @@ void CKernel::RunPass()
     myInPass = false;
     myWalkErased = false;
 
+    // A TERM that came while a task's work held the loop (the work gave up).
+    if (IsQuitRequested()) myQuit = true;
     if (myQuit)
     {
         // The player's files first: a task's teardown may fail, and whatever

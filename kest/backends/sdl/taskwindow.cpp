@@ -10,6 +10,7 @@
 #include "kest/utils/console/console.h"
 #include "kest/utils/eventbridge/eventbridge.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/quitrequest/quitrequest.h"
 
 #include <chrono>
 #include <cmath>
@@ -240,6 +241,9 @@ bool CTaskWindowSDL::InitVideo()
         log->Unindent();
         return false;
     }
+    // After SDL's own handler, which ours calls on: a TERM during a long
+    // load is seen at once, not only when the events are next polled.
+    InstallQuitRequestHandler();
     // System window-manager events carry the dropped files.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     // SDL tells the desktop's size only until the first video mode is set.

@@ -4,6 +4,7 @@
 
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/quitrequest/quitrequest.h"
 #include "kest/utils/string/string.h"
 
 #include <algorithm>
@@ -89,6 +90,7 @@ void CXmlParser::BeginDocument()
     myPendingText = nullptr;
     myTag.clear();
     myPairCount = 0;
+    myAbandoned = false;
     if (myHandler) myHandler->StartDocument();
 }
 
@@ -127,7 +129,7 @@ void CXmlParser::ParseFile(const std::string& fileName)
             std::size_t used = 0;
             bool atEnd = false;
             bool failed = false;
-            while (!atEnd) {
+            while (!atEnd && !myAbandoned) {
                 // No more than the size it had when opened.
                 const ssize_t got = ::read(in, &myFileText[used], std::min(myFileText.size() - used, left));
                 if (got < 0 && errno == EINTR) continue;
@@ -166,6 +168,11 @@ void CXmlParser::ParseFile(const std::string& fileName)
                     << "CXmlParser::ParseFile() - read error in xml-file: " << fileName
                     << std::endl;
             }
+            if (myAbandoned) {
+                CLog::GetSingletonPtr()->Warning()
+                    << "CXmlParser::ParseFile() - reading abandoned, the program is quitting: " << fileName
+                    << std::endl;
+            }
             KeepPendingText();
             myTextMayStay = false;
             // A long line's buffer is not kept for the parser's life.
@@ -193,6 +200,9 @@ void CXmlParser::ParseStringData(const std::string& text)
     BeginDocument();
     ScanChunk(text, true, text.data() + text.size());
     FinishDocument();
+    if (myAbandoned)
+        CLog::GetSingletonPtr()->Warning() << "CXmlParser::ParseStringData() - reading abandoned, the program is quitting"
+                                           << std::endl;
 }
 
 void CXmlParser::ParseChunk(const std::string& chunk)
@@ -213,6 +223,12 @@ void CXmlParser::ScanChunk(std::string_view chunk, bool afterEveryGreater, const
 
     while (begin < end) {
         if (myState == STATE_START) {
+            // A text of megabytes holds the main loop: a quit asked for
+            // meanwhile ends the reading, the document left unfinished.
+            if (myGiveUpOnQuit && (myAbandoned || IsQuitRequested())) {
+                myAbandoned = true;
+                return;
+            }
             const char* open = nullptr;
             if (*begin == '<') {
                 // The usual case, a tag right after a tag: no search.
@@ -860,6 +876,18 @@ CXmlNode* XmlReadString(const std::string& text)
     CXmlParser parser(&handler);
     parser.ParseStringData(text);
     return handler.GetRootNode();
+}
+
+CXmlNode* XmlReadStringUnlessQuitting(const std::string& text)
+{
+    CXmlHandler handler;
+    CXmlParser parser(&handler);
+    parser.SetGiveUpOnQuit(true);
+    parser.ParseStringData(text);
+    CXmlNode* root = handler.GetRootNode();
+    if (!parser.WasAbandoned()) return root;
+    if (root) CXmlNode::FreeNode(root);
+    return nullptr;
 }
 
 } // namespace kest

@@ -69,6 +69,12 @@ public:
     std::string ParseAttributes(const std::string& text);
     void FlushCharacters();
 
+    // With on, a quit asked for (see kest/utils/quitrequest) ends the
+    // reading; WasAbandoned tells that the last document was left unfinished
+    // so. Off by default: the files read as the program ends are read whole.
+    void SetGiveUpOnQuit(bool on) { myGiveUpOnQuit = on; }
+    bool WasAbandoned() const { return myAbandoned; }
+
 private:
     enum EState
     {
@@ -130,6 +136,8 @@ private:
     // else joins it (myTextMayStay); it is copied to myText before the
     // buffer it lies in changes.
     bool myTextMayStay;
+    bool myGiveUpOnQuit = false;
+    bool myAbandoned = false;
     const char* myPendingText;
     std::size_t myPendingSize;
     const char* myPendingLimit;
@@ -217,6 +225,9 @@ private:
 // The caller frees the tree with CXmlNode::FreeNode.
 CXmlNode* XmlReadFile(const std::string& fileName);
 CXmlNode* XmlReadString(const std::string& text);
+// For a text of megabytes (a level) that holds the main loop while it is
+// read: null also when a quit is asked for meanwhile.
+CXmlNode* XmlReadStringUnlessQuitting(const std::string& text);
 
 } // namespace kest
 

@@ -69,7 +69,7 @@ LevelDocument ReadCompleteLevelFile(const std::string& fileName)
     std::string text;
     // The shape is checked on the text: the tree closes what was left open.
     if (!ReadLevelFileText(fileName, text) || !IsCompleteLevelText(text)) return LevelDocument();
-    return AdoptLevelDocument(kest::XmlReadString(text));
+    return AdoptLevelDocument(kest::XmlReadStringUnlessQuitting(text));
 }
 
 } // namespace quillo

@@ -6,6 +6,7 @@
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/localization/localization.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/quitrequest/quitrequest.h"
 #include "kest/utils/xml/xmlparser.h"
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/base/camera/cameraanimation.h"
@@ -274,7 +275,7 @@ bool IsLevelPicture(const std::string& file) { return kest::GetFileExtension(fil
 
 LevelDocument LevelDocumentOfText(const std::string& text)
 {
-    return IsCompleteLevelText(text) ? AdoptLevelDocument(kest::XmlReadString(text)) : LevelDocument();
+    return IsCompleteLevelText(text) ? AdoptLevelDocument(kest::XmlReadStringUnlessQuitting(text)) : LevelDocument();
 }
 
 } // namespace
@@ -292,8 +293,11 @@ LevelDocument ReadLevelDocument(const std::string& file, const char* who)
 {
     const bool opens = LevelFileOpens(file);
     LevelDocument document;
+    // A level of megabytes takes seconds: the log shows where a load begins.
+    if (opens) kest::CLog::GetSingletonPtr()->Debug() << "Reading level: " << file << std::endl;
     if (opens) document = IsLevelPicture(file) ? LevelDocumentOfText(ReadLevelFile(file)) : ReadCompleteLevelFile(file);
-    if (!document) LogUnreadableLevel(file, who, opens);
+    // A read given up for a quit is no fault of the file.
+    if (!document && !kest::IsQuitRequested()) LogUnreadableLevel(file, who, opens);
     return document;
 }
 
@@ -343,7 +347,8 @@ void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArg
         document = ReadLevelDocument(level, "CQuilloManagerTask::StartSubTask()");
         if (!document)
         {
-            if (mySubTask) return;
+            // The program ends: no menu is started for the next pass.
+            if (mySubTask || kest::IsQuitRequested()) return;
             StartSubTask(SUBTASK_MENU, nullptr);
             return;
         }

@@ -15,6 +15,7 @@
 
 #include "kest/physics/additions.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/quitrequest/quitrequest.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/look/background/levelbackground.h"
 #include "quillo_full/look/drawing/drawingxml.h"
@@ -165,6 +166,17 @@ struct COverlapBudget
         Log().Error() << "Level refused: its bodies overlap in " << kest::physics::MAX_PAIRS
                       << " or more pairs, more contacts than the physics world takes" << std::endl;
     }
+
+    // Spent, or a quit was asked for: thousands of bodies hold the main loop,
+    // and a program that ends needs no whole level.
+    bool Stopped()
+    {
+        if (!spent && kest::IsQuitRequested()) {
+            spent = true;
+            Log().Warning() << "Level load abandoned: the program is quitting" << std::endl;
+        }
+        return spent;
+    }
 };
 
 // "World": one "Bodies" with the bodies of the world that are saved with it,
@@ -185,7 +197,7 @@ struct CWorldElement
             return;
         }
         const kest::CXmlNode* node = context.NextChild("Bodies");
-        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->spent; --i) {
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->Stopped(); --i) {
             const kest::CXmlNode* child = node->GetChild(i);
             if (child->GetName() != "Body") continue;
             CPhysicsSerializer::CBodyRecord record(level->bridgeFactory, 0);
@@ -216,7 +228,7 @@ struct CRopeBodiesElement
         }
         std::vector<b2Body*> pieces;
         ForEachChild(context, "RBody", [this, &pieces](const kest::CXmlNode* child) {
-            if (budget && budget->spent) return;
+            if (budget && budget->Stopped()) return;
             CPhysicsSerializer::CBodyRecord record(level->bridgeFactory, 0);
             kest::XmlNodeToValue(child, record);
             if (b2Body* body = record.CreateBody(level->objects->GetWorld())) {
@@ -284,7 +296,7 @@ struct CRopesElement
             return;
         }
         const kest::CXmlNode* node = context.GetCurrentNode();
-        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->spent; --i) {
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->Stopped(); --i) {
             const kest::CXmlNode* child = node->GetChild(i);
             if (child->GetName() == "RopeBodies") {
                 CRopeBodiesElement element{level, CRopeBodies(), budget};

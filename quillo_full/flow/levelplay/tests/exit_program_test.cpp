@@ -7,10 +7,14 @@
 // preloaded images go with the graphics task without a warning.
 #include "quillo_full/flow/root/tests/gameprogram.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +76,8 @@ protected:
         for (const char* fault : {"no GFXFactory", "unreleased garbage", "doesn't exist"})
             EXPECT_EQ(result.With(fault).size(), 0u) << name << ": " << fault;
     }
+
+    std::string PlayerFile(const std::string& name) const { return myRun.Root() + "/Quillotopia/" + name; }
 
     // The warning and error lines of the log.
     static std::string Faults(const kest_test::SProgramResult& result)
@@ -204,6 +210,57 @@ TEST_F(ExitProgramTest, AQuitWithTheShippedScriptsLeavesACleanLog)
             << name;
         EXPECT_EQ(Faults(result), "") << name;
     }
+}
+
+// A level of 3,000 copies of a plank (5.8 MB) holds the main loop for
+// seconds while it is read and its bodies are made; a TERM then ends the load
+// and the program, with the player's files written. The log tells that the
+// load was given up (by the reader or while the bodies were made), which a
+// slow machine cannot fake; the time taken is only printed.
+TEST_F(ExitProgramTest, SigtermWhileAHugeLevelLoadsEndsTheLoadAndTheProgram)
+{
+    const std::string source = kest_test::ReadText(myRun.Path("data/levels/pin_and_rope.xml"));
+    const std::string::size_type density = source.find("<Density>2</Density>");
+    ASSERT_NE(density, std::string::npos);
+    const std::string::size_type begin = source.rfind("      <Body ", density);
+    const std::string::size_type end = source.find("      </Body>\n", density);
+    ASSERT_TRUE(begin != std::string::npos && end != std::string::npos);
+    const std::string plank = source.substr(begin, end + 14 - begin);
+    std::string level = "<Level version=\"1.8.0\" >\n  <World>\n    <Bodies>\n";
+    for (int i = 0; i < 3000; ++i) level += plank;
+    level += "    </Bodies>\n  </World>\n</Level>\n";
+    ASSERT_GT(level.size(), 5000000u);
+    ASSERT_TRUE(myRun.Write("data/levels/crowd.xml", level));
+
+    const std::string script = "taskload( opengl )\n"
+                               "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"Quillotopia\" )\n"
+                               "starttask( event, Event, 5 )\n"
+                               "starttask( gfx, Gfx, 50 )\n"
+                               "starttask( quillo, Game, 30 )\n"
+                               "Game::StartSubTask( Game, \"data/levels/crowd.xml\" )\n";
+    std::vector<std::pair<std::string, std::filesystem::file_time_type> > options;
+    for (const char* file : {"data/dev/gameoptions.xml", "data/dev/gameplayoptions.xml", "data/dev/debugoptions.xml"})
+        options.emplace_back(file, std::filesystem::last_write_time(PlayerFile(file)));
+    ASSERT_FALSE(std::filesystem::exists(PlayerFile("data/solution_manager.xml")));
+    ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
+    ASSERT_TRUE(WaitForLog("Reading level: data/levels/crowd.xml"));
+    const auto sent = std::chrono::steady_clock::now();
+    myRun.Signal(SIGTERM);
+    const kest_test::SProgramResult result = Finish(120);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    std::printf("the program ended %.2f s after the TERM\n", seconds);
+
+    EXPECT_EQ(result.exitCode, 0);
+    const size_t abandoned = result.With("reading abandoned, the program is quitting").size() +
+                             result.With("Level load abandoned: the program is quitting").size();
+    EXPECT_EQ(abandoned, 1u) << Faults(result);
+    EXPECT_EQ(result.With("SaveNow() - writing the player's files").size(), 1u);
+    // The option files were there before (written anew), the solution index
+    // was not; the level list is made only once a level plays.
+    EXPECT_TRUE(std::filesystem::is_regular_file(PlayerFile("data/solution_manager.xml")));
+    for (const auto& option : options)
+        EXPECT_NE(std::filesystem::last_write_time(PlayerFile(option.first)), option.second) << option.first;
+    EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
 }
 
 } // namespace
