@@ -1,0 +1,181 @@
+// One frame of the main menu's scene at 1024 x 768, in each renderer: the
+// shipped start-up script (autoexec.txt for OpenGL, autoexec_d3d.txt for the
+// software Direct3D device) with the menu started as after a level (no
+// welcome, no logo), on a clock that moves 16 ms per main-loop pass. A frame
+// is one pass: the tasks (events, the menu, the widgets), the background's
+// animation step and the drawing with its flip. Under Xvfb OpenGL is Mesa's
+// software renderer. Each renderer runs in a child process of its own (the
+// two backends cannot share one), which draws a frame whenever the benchmark
+// asks and answers with its time. "cpu_ms" is the child's CPU time per
+// frame, "allocations" its operator new calls per frame. Needs DISPLAY.
+#include "bench/allocationcount.h"
+#include "bench/benchclock.h"
+#include "kest/application/application.h"
+#include "kest/tasks/kernel.h"
+#include "quillo_full/base/options/globaloptions.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct SFrame
+{
+    double ms = -1;  // < 0: the program ended
+    double cpuMs = 0;
+    double allocations = 0;
+};
+
+double ProcessCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The shipped script, with its own caption and the menu without its first
+// start (as bench/idle_cpu.sh runs it).
+bool WriteScript(const std::string& shipped, const std::string& script)
+{
+    std::ifstream in(shipped);
+    if (!in) return false;
+    std::ostringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line == "starttask( quillo, Game, 30, Menu, 1 )") line = "starttask( quillo, Game, 30, Menu )";
+        const std::string caption = "\"Quillotopia\"";
+        const std::string::size_type at = line.find(caption);
+        if (at != std::string::npos) line.replace(at, caption.size(), "\"Quillotopia menu bench\"");
+        out << line << '\n';
+    }
+    std::ofstream(script) << out.str();
+    return true;
+}
+
+// The child: starts the program's tasks, lets the menu's fade from black
+// and the music's fade-in end, then draws one frame per byte read.
+[[noreturn]] void ServeFrames(const std::string& library, int requests, int answers)
+{
+    char pattern[] = "/tmp/quillo_menu_bench_XXXXXX";
+    const char* home = mkdtemp(pattern);
+    if (!home || chdir(KEST_SOURCE_DIR) != 0) _exit(126);
+    setenv("HOME", home, 1);
+    setenv("XDG_DATA_HOME", home, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    const std::string script = std::string(home) + "/menu.txt";
+    if (!WriteScript(library == "d3d" ? "autoexec_d3d.txt" : "autoexec.txt", script)) _exit(125);
+    SDL_Init(SDL_INIT_NOPARACHUTE);
+    quillo::CGlobalOptions::GetSingletonPtr();
+    kest::CApplication application({script}, script);
+    kest::CKernel::GetSingletonPtr()->SetFrameTime(16);
+    // 5 s on the 16 ms clock: the fades are over after 4 s.
+    bool alive = true;
+    for (int i = 0; i < 5000 / 16 && alive; ++i) alive = application.Update();
+    char request = 0;
+    while (read(requests, &request, 1) == 1) {
+        SFrame frame;
+        const long allocations = kest_bench::Allocations();
+        const double cpu = ProcessCpuMs();
+        const double start = kest_bench::MonotonicMs();
+        if (alive) alive = application.Update();
+        if (alive) {
+            frame.ms = kest_bench::MonotonicMs() - start;
+            frame.cpuMs = ProcessCpuMs() - cpu;
+            frame.allocations = static_cast<double>(kest_bench::Allocations() - allocations);
+        }
+        if (write(answers, &frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) break;
+    }
+    // The program's teardown is not measured: the process simply ends.
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    _exit(0);
+}
+
+struct SChild
+{
+    pid_t pid = -1;
+    int requests = -1;
+    int answers = -1;
+};
+
+// One child per renderer, kept for every run of its benchmark; it ends
+// when the benchmark program closes its pipes.
+SChild& Child(const std::string& library)
+{
+    static std::map<std::string, SChild> children;
+    SChild& child = children[library];
+    if (child.pid > 0) return child;
+    int requests[2], answers[2];
+    if (pipe(requests) != 0 || pipe(answers) != 0) return child;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(requests[1]);
+        close(answers[0]);
+        ServeFrames(library, requests[0], answers[1]);
+    }
+    close(requests[0]);
+    close(answers[1]);
+    if (pid < 0) {
+        close(requests[1]);
+        close(answers[0]);
+        return child;
+    }
+    child.pid = pid;
+    child.requests = requests[1];
+    child.answers = answers[0];
+    return child;
+}
+
+bool Frame(SChild& child, SFrame& frame)
+{
+    const char request = 1;
+    if (write(child.requests, &request, 1) != 1) return false;
+    return read(child.answers, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame) && frame.ms >= 0;
+}
+
+void BM_MenuFrame(benchmark::State& state, const char* library)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no DISPLAY");
+        return;
+    }
+    SChild& child = Child(library);
+    if (child.pid <= 0) {
+        state.SkipWithError("no child process");
+        return;
+    }
+    double cpuMs = 0, allocations = 0;
+    for (auto _ : state) {
+        SFrame frame;
+        if (!Frame(child, frame)) {
+            state.SkipWithError("the program ended");
+            return;
+        }
+        state.SetIterationTime(frame.ms / 1e3);
+        cpuMs += frame.cpuMs;
+        allocations += frame.allocations;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpuMs / frames;
+    state.counters["allocations"] = allocations / frames;
+}
+
+BENCHMARK_CAPTURE(BM_MenuFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_MenuFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+BENCHMARK_MAIN();
