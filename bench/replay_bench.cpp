@@ -1,0 +1,98 @@
+// A solution file of the largest size the loader admits (the level-picture
+// cap, 32 MiB), loaded and replayed frame by frame: the load's time and the
+// longest frame of the replay. Two kinds of file: many clicks, and strokes of
+// the most points a stroke may carry. Actions are due in bursts, the worst a
+// file can ask of one frame. Headless: no controller takes the actions, so
+// this is the player's own cost (the world's is world_bench's).
+#include "quillo_full/play/playback/playbackplayer.h"
+#include "quillo_full/play/stroke/mousepath.h"
+#include "quillo_full/world/document/levelpicture/levelpicture.h"
+
+#include "bench/benchclock.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct CFigures
+{
+    std::size_t bytes = 0;
+    std::size_t actions = 0;
+    double loadMs = 0;
+    double longestFrameMs = 0;
+    unsigned frames = 0;
+};
+
+// Adds actions until the file written would just fit under the cap.
+std::string WriteSolution(bool strokes, unsigned perFrame)
+{
+    const std::string path = strokes ? "replay_strokes.xml" : "replay_clicks.xml";
+    quillo::CPlaybackPlayer player;
+    player.SetLevelText("<Level version=\"1.3.0\"></Level>");
+    // One action's share of the file, measured on a small file first.
+    const unsigned probe = 200;
+    auto add = [&](unsigned i) {
+        quillo::CPlaybackAction action;
+        action.time = 1 + i / perFrame;
+        action.position = CVector2<int>(static_cast<int>(i % 1024), static_cast<int>(i % 768));
+        action.color = kest::CColor<unsigned char>(40, 52, 160, 255);
+        if (strokes) {
+            action.action = quillo::CPlaybackAction::STROKE;
+            action.mousePath.reset(new quillo::CMousePath);
+            for (unsigned k = 0; k < quillo::CMousePath::MAX_FILE_POINTS; ++k)
+                action.mousePath->AddPoint(CVector2<float>(100.0f + k * 0.4f, 300.0f + 40 * std::sin(k * 0.05f)));
+        } else {
+            action.action = quillo::CPlaybackAction::RIGHT_CLICK;
+        }
+        player.AddAction(std::move(action));
+    };
+    for (unsigned i = 0; i < probe; ++i) add(i);
+    player.SaveToFile(path);
+    const double each = static_cast<double>(std::filesystem::file_size(path)) / probe;
+    const unsigned total = static_cast<unsigned>(static_cast<double>(quillo::LEVEL_PICTURE_MAX_BYTES) * 0.97 / each);
+    for (unsigned i = probe; i < total; ++i) add(i);
+    player.SaveToFile(path);
+    return path;
+}
+
+CFigures Measure(const std::string& path)
+{
+    CFigures figures;
+    figures.bytes = std::filesystem::file_size(path);
+    quillo::CPlaybackPlayer player;
+    const double start = kest_bench::MonotonicMs();
+    player.LoadFile(path);
+    figures.loadMs = kest_bench::MonotonicMs() - start;
+    figures.actions = player.GetActions().size();
+    while (!player.GetActions().empty() && figures.frames < 10000000) {
+        const double before = kest_bench::MonotonicMs();
+        player.Tick();
+        figures.longestFrameMs = std::max(figures.longestFrameMs, kest_bench::MonotonicMs() - before);
+        ++figures.frames;
+    }
+    return figures;
+}
+
+} // namespace
+
+int main()
+{
+    char dir[] = "/tmp/replay_bench_XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
+    std::printf("%-8s %10s %9s %9s %12s %8s\n", "file", "bytes", "actions", "load ms", "longest ms", "frames");
+    for (bool strokes : {false, true}) {
+        const std::string path = WriteSolution(strokes, strokes ? 4 : 80000);
+        for (int round = 0; round < 3; ++round) {
+            const CFigures f = Measure(path);
+            std::printf("%-8s %10zu %9zu %9.1f %12.2f %8u\n", strokes ? "strokes" : "clicks", f.bytes, f.actions,
+                        f.loadMs, f.longestFrameMs, f.frames);
+        }
+    }
+    std::filesystem::remove_all(dir);
+    return 0;
+}
