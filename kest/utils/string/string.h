@@ -6,6 +6,9 @@
 #ifndef KEST_UTILS_STRING_STRING_H
 #define KEST_UTILS_STRING_STRING_H
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -38,9 +41,48 @@ private:
 // Reads a T from the front of the text as a stream does ("12 rest" gives 12).
 // False, and value left alone, when nothing reads (a failed stream read would
 // store 0 or a limit) or when an unsigned number is given a minus sign. A string reads one word: take the text itself instead.
+namespace detail {
+
+// The plain decimal numbers files are full of, read without a stream: a
+// stream per number was most of the time of reading a long solution. Returns
+// false, having stored nothing, for anything the stream might read otherwise
+// (a sign other than '-', a number going on with '.', 'e' or 'x', a number out
+// of range or too small for the type): the stream then reads it.
+template <typename T>
+bool ReadPlainNumber(const std::string& text, T& value)
+{
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && (*at == ' ' || (*at >= '\t' && *at <= '\r'))) ++at;
+    const char* digits = at != end && *at == '-' ? at + 1 : at;
+    if (digits == end || *digits < '0' || *digits > '9') return false;
+    T read{};
+    const std::from_chars_result result = std::from_chars(at, end, read);
+    if (result.ec != std::errc()) return false;
+    if (result.ptr != end) {
+        const char next = *result.ptr;
+        if ((next >= '0' && next <= '9') || next == '.' || next == 'e' || next == 'E' || next == 'x' ||
+            next == 'X' || next == 'p' || next == 'P')
+            return false;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        // Below the smallest normal number the stream's rules are its own.
+        if (read != 0 && std::fabs(read) < std::numeric_limits<T>::min()) return false;
+    }
+    value = read;
+    return true;
+}
+
+} // namespace detail
+
 template <typename T>
 bool ReadFromText(const std::string& text, T& value)
 {
+    if constexpr ((std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char> &&
+                   !std::is_same_v<T, signed char> && !std::is_same_v<T, unsigned char>) ||
+                  std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        if (detail::ReadPlainNumber(text, value)) return true;
+    }
     stl::stringstream in(text);
     // A stream reads "-1" into an unsigned number as its largest value.
     if constexpr (std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool> &&

@@ -129,6 +129,50 @@ TEST(StringStream, OwnsItsText)
     EXPECT_EQ(value, 42);
 }
 
+// Numbers are read without a stream where that gives what a stream gives:
+// the same value and the same refusals, text by text and type by type.
+template <typename T>
+bool ReadByStream(const std::string& text, T& value)
+{
+    stl::stringstream in(text);
+    if constexpr (std::is_unsigned_v<T>) {
+        if ((in >> std::ws).peek() == '-') return false;
+    }
+    T read{};
+    in >> read;
+    if (in.fail()) return false;
+    value = read;
+    return true;
+}
+
+template <typename T>
+void ExpectReadAsAStream(const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts) {
+        T fast = T(7), slow = T(7);
+        const bool read = ReadFromText(text, fast);
+        EXPECT_EQ(read, ReadByStream(text, slow)) << text;
+        EXPECT_EQ(0, std::memcmp(&fast, &slow, sizeof fast)) << text;
+    }
+}
+
+TEST(ReadFromText, ReadsNumbersAsAStreamDoes)
+{
+    const std::vector<std::string> texts = {
+        "", " ", "0", "-0", "12", "  12", "\t\n12", "12 rest", "12,5", "12.5", "12.", ".5", "-.5", "+5", "+-5",
+        "-", "--5", "1e5", "1e", "1E-3", "-2.5e1", "0x10", "0X1p3", "007", "00.25", "inf", "-inf", "nan", "x1",
+        "99999999999", "-99999999999", "4294967295", "4294967296", "-2147483648", "2147483648",
+        "18446744073709551615", "18446744073709551616", "1e39", "-1e39", "1e-39", "1e-46", "1e309", "1e-320",
+        "3.4028235e38", "3.4028236e38", "0.1", "0.33333334", "16777217", "1.17549435e-38", "5 6", "9a"};
+    ExpectReadAsAStream<int>(texts);
+    ExpectReadAsAStream<unsigned int>(texts);
+    ExpectReadAsAStream<long long>(texts);
+    ExpectReadAsAStream<unsigned long long>(texts);
+    ExpectReadAsAStream<short>(texts);
+    ExpectReadAsAStream<float>(texts);
+    ExpectReadAsAStream<double>(texts);
+}
+
 // The stream's six digits where they are exact (older readers read them),
 // more where a float or double would not read back as itself.
 TEST(FloatToText, ReadsBackAsTheSameNumber)
