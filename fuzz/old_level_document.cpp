@@ -6,6 +6,7 @@
 // load lists a body's shapes in the other order, as Box2D puts every new
 // fixture first; a polygon the old reader splits has several.)
 #include "fuzz/fuzzsupport.h"
+#include "fuzz/levelroundtrip.h"
 
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
@@ -19,24 +20,6 @@
 namespace {
 
 const char* const OLD_VERSIONS[] = {"1.1", "1.2.0", "1.2.5"};
-
-std::string Save(quillo::CPhysicsTask& task)
-{
-    kest::CXmlNode* saved = task.SaveToXml();
-    const std::string out = kest::XmlNodeToString(saved);
-    kest::CXmlNode::FreeNode(saved);
-    return out;
-}
-
-std::string LoadAndSave(const std::string& text)
-{
-    kest::CXmlNode* level = kest::XmlReadString(text);
-    if (!level) return std::string();
-    quillo::CPhysicsTask task;
-    task.LoadFromXml(level);
-    kest::CXmlNode::FreeNode(level);
-    return Save(task);
-}
 
 } // namespace
 
@@ -63,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         quillo::CPhysicsTask task;
         task.LoadFromXml(old);
-        first = Save(task);
+        first = kest_fuzz::SaveLevel(task);
     }
     kest::CXmlNode::FreeNode(old);
-    const std::string second = LoadAndSave(LoadAndSave(first));
+    const std::string second = kest_fuzz::LoadAndSave(kest_fuzz::LoadAndSave(first));
     if (second != first) {
         std::fprintf(stderr, "old_level_document: read, saved, loaded and saved twice more, the text differs\n"
                              "--- first\n%s\n--- second\n%s\n", first.c_str(), second.c_str());
