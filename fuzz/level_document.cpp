@@ -3,33 +3,13 @@
 // loaded into a new world and saved again must be the same text. A level the
 // editor saves and opens again keeps every number, body and rope.
 #include "fuzz/fuzzsupport.h"
-
-#include "kest/utils/xml/xmlnode.h"
-#include "kest/utils/xml/xmlparser.h"
-#include "kest/utils/xml/xmlwriter.h"
-#include "quillo_full/world/core/physicstask.h"
+#include "fuzz/levelroundtrip.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-namespace {
-
-// Loaded into a new level world and saved; empty when it is no XML.
-std::string LoadAndSave(const std::string& text)
-{
-    kest::CXmlNode* level = kest::XmlReadString(text);
-    if (!level) return std::string();
-    quillo::CPhysicsTask task;
-    task.LoadFromXml(level);
-    kest::CXmlNode::FreeNode(level);
-    kest::CXmlNode* saved = task.SaveToXml();
-    const std::string out = kest::XmlNodeToString(saved);
-    kest::CXmlNode::FreeNode(saved);
-    return out;
-}
-
-} // namespace
+using kest_fuzz::LoadAndSave;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

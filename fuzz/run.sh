@@ -47,6 +47,7 @@ parallel=${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}
 # Inputs are cut to 4096 bytes, except for targets whose inputs are larger
 # by nature (whole levels).
 declare -A max_len=([level_document]=16384)
+max_len[old_level_document]=16384
 
 run_one() {
   local target=$1

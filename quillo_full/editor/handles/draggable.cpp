@@ -1,10 +1,18 @@
 #include "quillo_full/editor/handles/draggable.h"
 
+#include "quillo_full/editor/handles/selection.h"
+
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "kest/utils/xml/xmlwriter.h"
+#include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/world/core/bodyqueries.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
+#include "quillo_full/world/document/leveldocument.h"
 #include "quillo_full/world/objects/collectable.h"
 #include "quillo_full/world/objects/forceobject.h"
 #include "quillo_full/world/objects/userpins.h"
@@ -15,7 +23,13 @@
 
 namespace quillo {
 
+const char* const ROPE_HIGHLIGHT_SPRITE = "data/gfx/rope_highlight.png";
+
 namespace {
+
+kest::CLog& Log() { return *kest::CLog::GetSingletonPtr(); }
+
+CVector2<int> WholePixels(const CVector2<float>& p) { return CVector2<int>(static_cast<int>(p.x), static_cast<int>(p.y)); }
 
 CVector2<float> ToVector(const b2Vec2& v) { return CVector2<float>(v.x, v.y); }
 
@@ -56,8 +70,12 @@ CVector2<float> PixelsToPhysics(const CVector2<float>& pixels)
 
 void CDraggableBase::Serialize(kest::CXmlSerializeContext& context)
 {
-    int type = GetDraggableType();
-    kest::XmlSerializeAttribute(context, type, "type");
+    // Reading: the factory has taken the type already.
+    if (context.IsWriting()) {
+        int type = GetDraggableType();
+        kest::XmlSerializeAttribute(context, type, "type");
+    }
+    SerializeObject(context);
 }
 
 void CDraggableBase::RotateHandleAround(const CVector2<float>& centre, float angle)
@@ -95,9 +113,33 @@ bool CDraggableWallPin::IsSame(const IDraggableInterface* other) const
 void CDraggableWallPin::DragTo(const CVector2<float>& position)
 {
     myPosition = position;
-    if (CWallPin* pin = Pin())
-        pin->position = CCamera::GetSingletonPtr()->WorldToPhysics(
-            CVector2<int>(static_cast<int>(position.x), static_cast<int>(position.y)));
+    if (CWallPin* pin = Pin()) pin->DragTo(WholePixels(position));
+}
+
+void CDraggableWallPin::Refresh()
+{
+    if (CWallPin* pin = Pin()) pin->EndDrag();
+}
+
+void CDraggableWallPin::SerializeObject(kest::CXmlSerializeContext& context)
+{
+    if (context.IsWriting()) {
+        if (CWallPin* pin = Pin()) kest::XmlWriteChild(context, *pin, "WallPin");
+        return;
+    }
+    const kest::CXmlNode* element = context.NextChild("WallPin");
+    if (!element) return;
+    myRead.reset(new CWallPin);
+    kest::XmlNodeToValue(element, *myRead);
+}
+
+void CDraggableWallPin::AddReadObject()
+{
+    if (!myRead || !myTask) return;
+    myPin = myRead.release();
+    myTask->AddWallPin(myPin);
+    const CVector2<int> at = CCamera::GetSingletonPtr()->PhysicsToWorld(myPin->position);
+    myPosition = CVector2<float>(static_cast<float>(at.x), static_cast<float>(at.y));
 }
 
 // --- star -----------------------------------------------------------------------------
@@ -147,6 +189,18 @@ void CDraggableCollectable::Refresh()
     if (star && star->sprite.IsValid() && mySavedLayer != -1) star->sprite->SetLayer(mySavedLayer);
 }
 
+void CDraggableCollectable::SerializeObject(kest::CXmlSerializeContext& context)
+{
+    CCollectable* star = Star();
+    if (!star) return;
+    if (context.IsWriting()) {
+        kest::XmlWriteChild(context, *star, "Collectable");
+        return;
+    }
+    kest::XmlReadChild(context, *star, "Collectable");
+    star->id = static_cast<int>(myDragPos);
+}
+
 void CDraggableCollectable::SetHighlight(bool on)
 {
     CCollectable* star = Star();
@@ -188,6 +242,15 @@ void CDraggableBody::RotateAround(const CVector2<float>& centre, float angle)
 void CDraggableBody::SetHighlight(bool on)
 {
     if (CQuilloGraphicsBridge* bridge = GetBridge(GetBody())) bridge->SetSelectionHighlight(on ? 1 : 0);
+}
+
+void CDraggableBody::SerializeObject(kest::CXmlSerializeContext& context)
+{
+    if (!myTask) return;
+    if (context.IsWriting())
+        WriteBodyElement(context, GetBody());
+    else
+        myBody = ReadBodyElement(context, myTask->GetLevelContents());
 }
 
 CVector2<float> CDraggableBody::GetRotateHandle() const
@@ -240,10 +303,23 @@ void CDraggableForceObject::ResizeBetween(const CVector2<float>& a, const CVecto
     if (CForceObject* force = Force()) force->SetStrength((b - a).Length());
 }
 
-void CDraggableForceObject::Serialize(kest::CXmlSerializeContext& context)
+void CDraggableForceObject::SerializeObject(kest::CXmlSerializeContext& context)
 {
-    CDraggableBase::Serialize(context);
-    if (CForceObject* force = Force()) kest::XmlSerialize(context, *force, "ForceObject");
+    if (context.IsWriting()) {
+        if (CForceObject* force = Force()) kest::XmlWriteChild(context, *force, "ForceObject");
+        return;
+    }
+    const kest::CXmlNode* element = context.NextChild("ForceObject");
+    if (!element) return;
+    myRead.reset(new CForceObject);
+    kest::XmlNodeToValue(element, *myRead);
+}
+
+void CDraggableForceObject::AddReadObject()
+{
+    if (!myRead || !myTask) return;
+    myForce = myRead.release();
+    myTask->AddForceObject(myForce);
 }
 
 // --- user pin -------------------------------------------------------------------------
@@ -266,7 +342,32 @@ CVector2<float> CDraggableUserPin::GetScreenPosition() const
 
 void CDraggableUserPin::DragTo(const CVector2<float>& position)
 {
-    if (CUserPin* pin = Pin()) pin->position = PixelsToPhysics(position);
+    CUserPin* pin = Pin();
+    if (!pin) return;
+    pin->position = PixelsToPhysics(position);
+    // The step carries a pin on a body along with it: anchor it anew there.
+    if (pin->anchorBody)
+        pin->localAnchor = pin->anchorBody->GetLocalPoint(b2Vec2(pin->position.x, pin->position.y));
+    CenterSpriteOn(pin->sprite.Get(), pin->position);
+}
+
+void CDraggableUserPin::SerializeObject(kest::CXmlSerializeContext& context)
+{
+    if (context.IsWriting()) {
+        if (CUserPin* pin = Pin()) kest::XmlWriteChild(context, *pin, "UserPin");
+        return;
+    }
+    const kest::CXmlNode* element = context.NextChild("UserPin");
+    if (!element || !myTask) return;
+    myRead.reset(new CUserPin(myTask->GetLevelContents().objects));
+    kest::XmlNodeToValue(element, *myRead);
+}
+
+void CDraggableUserPin::AddReadObject()
+{
+    if (!myRead || !myTask) return;
+    myPin = myRead.release();
+    myTask->AddUserPin(myPin);
 }
 
 // --- rope -----------------------------------------------------------------------------
@@ -314,11 +415,131 @@ void CDraggableBodies::RotateAround(const CVector2<float>& centre, float angle)
     }
 }
 
+void CDraggableBodies::SetHighlight(bool on)
+{
+    for (b2Body* body : Bodies()) {
+        CQuilloGraphicsBridge* bridge = GetBridge(body);
+        if (!bridge) continue;
+        kest::CSpritePtr sprite;
+        if (on) sprite = kest::CSpritePtr(kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(ROPE_HIGHLIGHT_SPRITE));
+        bridge->SetHighlightSprite(sprite);
+    }
+}
+
+void CDraggableBodies::SerializeObject(kest::CXmlSerializeContext& context)
+{
+    if (!myTask) return;
+    if (context.IsWriting()) {
+        const std::vector<b2Body*> bodies = Bodies();
+        if (!bodies.empty()) WriteRopeElement(context, myTask->GetLevelContents(), bodies.front());
+        return;
+    }
+    myBodies = ReadRopeElement(context, myTask->GetLevelContents());
+}
+
 CVector2<float> CDraggableBodies::GetRotateHandle() const
 {
     const std::vector<b2Body*> bodies = Bodies();
     if (bodies.empty()) return CVector2<float>(0, 0);
     return CDraggableBody(myTask, bodies.back()).GetRotateHandle();
+}
+
+// --- factory, picking, object files -------------------------------------------------
+
+IDraggableInterface* CDraggableInterfaceFactory::CreateByType(int type)
+{
+    switch (type) {
+    case IDraggableInterface::WALL_PIN:
+        return new CDraggableWallPin(myTask, nullptr);
+    case IDraggableInterface::COLLECTABLE: {
+        std::vector<CCollectable>* stars = myTask ? myTask->GetLevelContents().collectables : nullptr;
+        if (!stars) return nullptr;
+        CCollectable star;
+        star.id = static_cast<int>(stars->size());
+        stars->push_back(star);
+        return new CDraggableCollectable(myTask, static_cast<unsigned>(star.id));
+    }
+    case IDraggableInterface::BODY:
+        return new CDraggableBody(myTask, nullptr);
+    case IDraggableInterface::FORCE_OBJECT:
+        return new CDraggableForceObject(myTask, nullptr);
+    case IDraggableInterface::USER_PIN:
+        return new CDraggableUserPin(myTask, nullptr);
+    case IDraggableInterface::EDITOR_SELECTION:
+        return new CEditorSelection(myTask, this);
+    case IDraggableInterface::ROPE:
+        return new CDraggableBodies(myTask, std::vector<b2Body*>());
+    default:
+        return nullptr;
+    }
+}
+
+IDraggableInterface* CDraggableInterfaceFactory::CreateFromXml(const kest::CXmlNode* element)
+{
+    int type = 0;
+    if (!element || !kest::XmlReadAttribute(element, "type", type) || type == 0) return nullptr;
+    IDraggableInterface* handle = CreateByType(type);
+    if (!handle) return nullptr;
+    kest::XmlNodeToValue(element, *handle);
+    if (CDraggableBase* single = dynamic_cast<CDraggableBase*>(handle)) single->AddReadObject();
+    return handle;
+}
+
+IDraggableInterface* GetDraggableAt(CPhysicsTask* task, const CVector2<float>& point, bool wholeObject)
+{
+    if (!task) return nullptr;
+    if (CWallPin* pin = task->FindWallPinAt(point)) return new CDraggableWallPin(task, pin);
+    if (CUserPin* pin = task->FindUserPinAt(point, 0)) return new CDraggableUserPin(task, pin);
+    if (CForceObject* force = task->FindForceObjectAt(point)) return new CDraggableForceObject(task, force);
+    const int star = task->FindCollectableIndexAt(point);
+    if (star >= 0) return new CDraggableCollectable(task, static_cast<unsigned>(star));
+
+    const float buffer = CGlobalOptions::GetSingletonPtr()->myGameplay->editorSelectionBuffer;
+    for (b2Body* body : task->GetBodiesNear(point, wholeObject, buffer)) {
+        const CQuilloGraphicsBridge* bridge = GetBridge(body);
+        if (!bridge) continue;
+        const std::string& id = bridge->myName;
+        if (wholeObject && id.find("da_rope") != std::string::npos) {
+            std::vector<b2Body*> rope;
+            for (b2Body* other : task->GetBodies())
+                if (GetBridge(other) && GetBridge(other)->myName == id) rope.push_back(other);
+            return new CDraggableBodies(task, rope);
+        }
+        if (wholeObject || id == "da_ball" || id.compare(0, 9, "da_rocket") == 0) return new CDraggableBody(task, body);
+    }
+    return nullptr;
+}
+
+bool ExportObject(CPhysicsTask* task, IDraggableInterface* handle, const std::string& name)
+{
+    if (!task || !handle) return false;
+    if (!kest::IsSafeRelativeName(name)) {
+        Log().Warning() << "ExportObject() - refused file name: " << name << std::endl;
+        return false;
+    }
+    const std::string path = kest::GetUserDataPath(name);
+    if (path.empty()) return false;
+    kest::CXmlNode* root = kest::XmlValueToNode(*handle, "Draggable");
+    const bool written = kest::WriteXmlFile(root, path);
+    kest::CXmlNode::FreeNode(root);
+    return written;
+}
+
+bool ImportObject(CPhysicsTask* task, const std::string& name, const CVector2<float>& point)
+{
+    if (!task) return false;
+    if (!kest::IsSafeRelativeName(name)) {
+        Log().Warning() << "ImportObject() - refused file name: " << name << std::endl;
+        return false;
+    }
+    kest::CXmlNode* root = kest::XmlReadFile(kest::FindUserFile(name));
+    CDraggableInterfaceFactory factory(task);
+    IDraggableInterface* handle = root ? factory.CreateFromXml(root) : nullptr;
+    kest::CXmlNode::FreeNode(root);
+    if (!handle) return false;
+    handle->DragTo(PhysicsToPixels(point));
+    DeleteDraggable(handle);
+    return true;
 }
 
 } // namespace quillo

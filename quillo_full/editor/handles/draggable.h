@@ -6,28 +6,35 @@
 // neutral values and changing nothing when it is not. A handle must not
 // outlive its level world. Positions are world pixels as floats (the game
 // camera's pixels per unit and physics origin), angles radians.
+// A handle writes its object in the object's level document element after
+// the attribute "type"; read back through the factory below, it makes a new
+// object of the level (the export and import files of the editor, root
+// "Draggable").
 // Main thread only, never during a world step.
 #ifndef QUILLO_EDITOR_HANDLES_DRAGGABLE_H
 #define QUILLO_EDITOR_HANDLES_DRAGGABLE_H
 
 #include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/objects/forceobject.h"
+#include "quillo_full/world/objects/userpins.h"
+#include "quillo_full/world/objects/wallpins.h"
 
 #include "kest/utils/math/vector2.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class b2Body;
 
 namespace kest {
+class CXmlNode;
 class CXmlSerializeContext;
 }
 
 namespace quillo {
 
-class CForceObject;
-class CWallPin;
 struct CCollectable;
-class CUserPin;
 
 class IDraggableInterface
 {
@@ -60,9 +67,17 @@ public:
         (void)a;
         (void)b;
     }
-    // The attribute "type" with the kind; the object's own element follows
-    // where this world writes one.
+    // The attribute "type" with the kind, then the object's element.
     virtual void Serialize(kest::CXmlSerializeContext& context) = 0;
+};
+
+// Rebuilds handles, and their objects, from XML elements with a "type".
+class IDraggableInterfaceFactory
+{
+public:
+    virtual ~IDraggableInterfaceFactory() {}
+    // Null for a null element, a missing type, type 0 or an unknown type.
+    virtual IDraggableInterface* CreateFromXml(const kest::CXmlNode* element) = 0;
 };
 
 // Deletes a handle (null passes).
@@ -77,9 +92,14 @@ class CDraggableBase : public IDraggableInterface
 {
 public:
     explicit CDraggableBase(CPhysicsTask* task) : myTask(task) {}
-    void Serialize(kest::CXmlSerializeContext& context) override;
+    // The type, then SerializeObject.
+    void Serialize(kest::CXmlSerializeContext& context) final;
+    // After reading: the object read joins the level (the factory calls it).
+    virtual void AddReadObject() {}
 
 protected:
+    virtual void SerializeObject(kest::CXmlSerializeContext& context) = 0;
+
     // A point-like object turns by moving its handle about the centre.
     void RotateHandleAround(const CVector2<float>& centre, float angle);
     bool HasBody(const b2Body* body) const;
@@ -95,15 +115,21 @@ public:
     int GetDraggableType() const override { return WALL_PIN; }
     bool IsSame(const IDraggableInterface* other) const override;
     CVector2<float> GetScreenPosition() const override { return myPosition; }
+    // The pin's sprite is lifted while dragged ("on_drag", layer -10).
     void DragTo(const CVector2<float>& position) override;
-    void Refresh() override {}
+    // Ends the drag: "normal" and the layer it had.
+    void Refresh() override;
     void RotateAround(const CVector2<float>& centre, float angle) override { RotateHandleAround(centre, angle); }
+    void AddReadObject() override;
+    CWallPin* GetPin() const { return Pin(); }
 
 private:
+    void SerializeObject(kest::CXmlSerializeContext& context) override;
     CWallPin* Pin() const;
 
     CWallPin* myPin;
     CVector2<float> myPosition;
+    std::unique_ptr<CWallPin> myRead;
 };
 
 class CDraggableCollectable : public CDraggableBase
@@ -123,6 +149,7 @@ public:
     unsigned GetIndex() const { return myDragPos; }
 
 private:
+    void SerializeObject(kest::CXmlSerializeContext& context) override;
     CCollectable* Star() const;
 
     unsigned myDragPos;
@@ -149,6 +176,8 @@ public:
     b2Body* GetBody() const { return HasBody(myBody) ? myBody : nullptr; }
 
 private:
+    void SerializeObject(kest::CXmlSerializeContext& context) override;
+
     b2Body* myBody;
 };
 
@@ -167,12 +196,15 @@ public:
     bool CanResize() const override { return true; }
     // The strength becomes the distance between the points (40 pixels a unit).
     void ResizeBetween(const CVector2<float>& a, const CVector2<float>& b) override;
-    void Serialize(kest::CXmlSerializeContext& context) override;
+    void AddReadObject() override;
+    CForceObject* GetForce() const { return Force(); }
 
 private:
+    void SerializeObject(kest::CXmlSerializeContext& context) override;
     CForceObject* Force() const;
 
     CForceObject* myForce;
+    std::unique_ptr<CForceObject> myRead;
 };
 
 class CDraggableUserPin : public CDraggableBase
@@ -182,14 +214,19 @@ public:
     int GetDraggableType() const override { return USER_PIN; }
     bool IsSame(const IDraggableInterface* other) const override;
     CVector2<float> GetScreenPosition() const override;
+    // The sprite goes along; a pin on a body stays at the new point of it.
     void DragTo(const CVector2<float>& position) override;
     void Refresh() override {}
     void RotateAround(const CVector2<float>& centre, float angle) override { RotateHandleAround(centre, angle); }
+    void AddReadObject() override;
+    CUserPin* GetPin() const { return Pin(); }
 
 private:
+    void SerializeObject(kest::CXmlSerializeContext& context) override;
     CUserPin* Pin() const;
 
     CUserPin* myPin;
+    std::unique_ptr<CUserPin> myRead;
 };
 
 // The bodies of one rope, moved and turned together.
@@ -208,13 +245,49 @@ public:
     void RotateAround(const CVector2<float>& centre, float angle) override;
     bool CanRotate() const override { return true; }
     CVector2<float> GetRotateHandle() const override;
+    // Each piece's highlight sprite: the rope highlight picture, or none.
+    void SetHighlight(bool on) override;
+    const std::vector<b2Body*>& GetBodies() const { return myBodies; }
 
 private:
+    void SerializeObject(kest::CXmlSerializeContext& context) override;
     // The bodies still in the world, in order.
     std::vector<b2Body*> Bodies() const;
 
     std::vector<b2Body*> myBodies;
 };
+
+extern const char* const ROPE_HIGHLIGHT_SPRITE;  // "data/gfx/rope_highlight.png"
+
+// Makes handles and their objects for one level world; made for each import
+// or export.
+class CDraggableInterfaceFactory : public IDraggableInterfaceFactory
+{
+public:
+    explicit CDraggableInterfaceFactory(CPhysicsTask* task) : myTask(task) {}
+    // An empty handle of the type (2 appends a new star; 6 is a new editor
+    // selection reading through this factory); null for other types.
+    IDraggableInterface* CreateByType(int type);
+    IDraggableInterface* CreateFromXml(const kest::CXmlNode* element) override;
+
+private:
+    CPhysicsTask* myTask;  // not owned
+};
+
+// The handle of the object at the world point (world units), first found of
+// wall pin, user pin, force object, star, then the bodies within the
+// gameplay option "editorSelectionBuffer": with wholeObject any body (a
+// rope piece gives its whole rope), without only the ball and rockets.
+// Null when nothing is there; the caller owns the handle.
+IDraggableInterface* GetDraggableAt(CPhysicsTask* task, const CVector2<float>& point, bool wholeObject);
+
+// The editor's object files: names are relative, without "..", and lie
+// under the per-user folder (an import falls back to the game's own file of
+// that name). Export writes root "Draggable" with the handle's
+// serialisation; import makes the object anew and drags it to the world
+// point. False, with a log line, when nothing was written or made.
+bool ExportObject(CPhysicsTask* task, IDraggableInterface* handle, const std::string& name);
+bool ImportObject(CPhysicsTask* task, const std::string& name, const CVector2<float>& point);
 
 } // namespace quillo
 

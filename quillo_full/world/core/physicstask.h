@@ -36,6 +36,7 @@ class CLevelBackground;
 struct CLevelMetaData;
 class CForceObject;
 struct CCollectable;
+struct CLevelContents;
 class CQuilloDrawingData;
 class CQuilloDrawingDataCollection;
 class CScriptedEvents;
@@ -121,6 +122,21 @@ public:
     bool HasForceObject(const CForceObject* force) const;
     bool HasUserPin(const CUserPin* pin) const;
     CCollectable* GetCollectable(size_t index);
+    // The editor's picking at a point (world units): the first wall pin and
+    // force object there, the first uncollected star (-1: none), and the
+    // bodies under the point or else within radius of it (static ones
+    // only with includeAll), in the order of the body query.
+    CWallPin* FindWallPinAt(const CVector2<float>& point) const;
+    CForceObject* FindForceObjectAt(const CVector2<float>& point) const;
+    int FindCollectableIndexAt(const CVector2<float>& point) const;
+    std::vector<b2Body*> GetBodiesNear(const CVector2<float>& point, bool includeAll, float radius) const;
+    // Take ownership (null is ignored); no undo step. The user pin must
+    // have been made for this world (see GetLevelContents).
+    void AddForceObject(CForceObject* force);
+    void AddUserPin(CUserPin* pin);
+    // The level's parts as the level document reads and writes them, for
+    // the editor's object files; valid while the level world lives.
+    CLevelContents GetLevelContents();
     CScriptedEvents& GetScriptedEvents();
     CLevelBackground& GetBackground();
     CLevelMetaData& GetLevelMetaData();

@@ -35,8 +35,21 @@ CLevelContents CPhysicsTask::CPhysicsTaskImpl::GetContents()
                                const std::string& id) {
         CreateRope(CVector2<float>(0, 0), 0, points, color, RopeIdFromFile(id));
     };
+    contents.makeSimpleBody = [this](const CVector2<float>& position, float angle, const CVector2<float>& size,
+                                     int kind, CQuilloGraphicsBridge* bridge, bool isStatic) {
+        return CreateSimpleBody(position, angle, size, kind == 1 ? CShapeDef::CIRCLE : CShapeDef::BOX, bridge,
+                                isStatic, false);
+    };
+    contents.makePolygonBody = [this](const CVector2<float>& position, float angle,
+                                      const std::vector<CVector2<float> >& corners, CQuilloGraphicsBridge* bridge,
+                                      bool isStatic) {
+        return CreatePolygonBody(position, angle, corners, -1, bridge, isStatic, false);
+    };
+    contents.newRopeId = [this](bool removeable) { return NextRopeId(removeable); };
     return contents;
 }
+
+CLevelContents CPhysicsTask::GetLevelContents() { return myImpl->GetContents(); }
 
 void CPhysicsTask::CPhysicsTaskImpl::Serialize(kest::CXmlSerializeContext& context)
 {

@@ -55,6 +55,39 @@ CCollectable* CPhysicsTask::GetCollectable(size_t index)
     return index < myImpl->myCollectables.size() ? &myImpl->myCollectables[index] : nullptr;
 }
 
+CWallPin* CPhysicsTask::FindWallPinAt(const CVector2<float>& point) const { return myImpl->FindWallPinAt(point, 0); }
+
+CForceObject* CPhysicsTask::FindForceObjectAt(const CVector2<float>& point) const
+{
+    return myImpl->FindForceObjectAt(point);
+}
+
+int CPhysicsTask::FindCollectableIndexAt(const CVector2<float>& point) const
+{
+    return quillo::FindCollectableAt(myImpl->myCollectables, point);
+}
+
+std::vector<b2Body*> CPhysicsTask::GetBodiesNear(const CVector2<float>& point, bool includeAll,
+                                                     float radius) const
+{
+    b2World* world = myImpl->GetWorld();
+    return world ? quillo::GetBodiesAtOrNear(point, *world, includeAll, radius) : std::vector<b2Body*>();
+}
+
+void CPhysicsTask::AddForceObject(CForceObject* force)
+{
+    if (force) myImpl->myForceObjects.emplace_back(force);
+}
+
+void CPhysicsTask::AddUserPin(CUserPin* pin)
+{
+    if (!pin) return;
+    if (myImpl->myUserPins)
+        myImpl->myUserPins->AddPin(pin);
+    else
+        delete pin;
+}
+
 std::vector<b2Body*> CPhysicsTask::CreateRopePieces(const CVector2<float>& base,
                                                     const std::vector<CVector2<float> >& points, short groupIndex)
 {

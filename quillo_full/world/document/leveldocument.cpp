@@ -214,6 +214,8 @@ struct CRopeBodiesElement
     const CLevelContents* level;
     CRopeBodies rope;
     COverlapBudget* budget = nullptr;  // reading only
+    bool freshId = false;              // reading: a new id instead of the file's
+    std::vector<b2Body*> made{};       // reading: the pieces made
     void Serialize(kest::CXmlSerializeContext& context)
     {
         kest::XmlSerializeAttribute(context, rope.id, "game_specific");
@@ -226,7 +228,9 @@ struct CRopeBodiesElement
             }
             return;
         }
-        std::vector<b2Body*> pieces;
+        if (freshId) rope.id = level->newRopeId ? level->newRopeId(rope.id.find("removeable") != std::string::npos) : "";
+        std::vector<b2Body*>& pieces = made;
+        pieces.clear();
         ForEachChild(context, "RBody", [this, &pieces](const kest::CXmlNode* child) {
             if (budget && budget->Stopped()) return;
             CPhysicsSerializer::CBodyRecord record(level->bridgeFactory, 0);
@@ -331,6 +335,42 @@ struct CLevelElements
 
 const char* const LEVEL_DOCUMENT_VERSION = "1.8.0";
 
+void WriteBodyElement(kest::CXmlSerializeContext& context, b2Body* body)
+{
+    if (!body) return;
+    CPhysicsSerializer::CBodyRecord record(body, 0);
+    kest::XmlWriteChild(context, record, "Body");
+}
+
+b2Body* ReadBodyElement(kest::CXmlSerializeContext& context, const CLevelContents& contents)
+{
+    const kest::CXmlNode* node = context.GetCurrentNode();
+    const kest::CXmlNode* child = node ? kest::XmlFindChild(node, "Body") : nullptr;
+    b2World* world = contents.objects ? contents.objects->GetWorld() : nullptr;
+    if (!child || !world) return nullptr;
+    CPhysicsSerializer::CBodyRecord record(contents.bridgeFactory, 0);
+    kest::XmlNodeToValue(child, record);
+    return record.CreateBody(world);
+}
+
+void WriteRopeElement(kest::CXmlSerializeContext& context, const CLevelContents& contents, b2Body* piece)
+{
+    if (!piece) return;
+    CRopeBodiesElement element{&contents, CRopeBodies(piece)};
+    kest::XmlWriteChild(context, element, "RopeBodies");
+}
+
+std::vector<b2Body*> ReadRopeElement(kest::CXmlSerializeContext& context, const CLevelContents& contents)
+{
+    const kest::CXmlNode* node = context.GetCurrentNode();
+    const kest::CXmlNode* child = node ? kest::XmlFindChild(node, "RopeBodies") : nullptr;
+    if (!child || !contents.objects) return std::vector<b2Body*>();
+    CRopeBodiesElement element{&contents, CRopeBodies()};
+    element.freshId = true;
+    kest::XmlNodeToValue(child, element);
+    return element.made;
+}
+
 void CLevelMetaData::Serialize(kest::CXmlSerializeContext& context)
 {
     kest::XmlSerializeAttribute(context, is_editable, "is_editable");
@@ -365,7 +405,12 @@ bool ReadLevel(kest::CXmlSerializeContext& context, const CLevelContents& conten
     if (version < FIRST_CURRENT_VERSION) {
         Log().Warning() << "The current file is in older version of the game" << std::endl;
         Log().Warning() << "This might cause some problems." << std::endl;
-        return false;
+        ReadOldLevel(context, contents, version, [&e](kest::CXmlSerializeContext& level) {
+            kest::XmlReadChild(level, e.stars, "Collectables");
+            kest::XmlReadChild(level, e.wallPins, "WallPins");
+            kest::XmlReadChild(level, e.userPins, "UserPins");
+        });
+        return true;
     }
     kest::XmlReadChild(context, *contents.metaData, "MetaData");
     kest::XmlReadChild(context, e.events, "Events");

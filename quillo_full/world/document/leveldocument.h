@@ -38,6 +38,7 @@ class CWallPin;
 class IForceArrow;
 class CUserPins;
 class IObjectWorld;
+class CQuilloGraphicsBridge;
 class CQuilloGraphicsBridgeFactory;
 class CQuilloDrawingData;
 
@@ -66,15 +67,46 @@ struct CLevelContents
     // A rope of the older form, made anew along the points.
     std::function<void(const std::vector<CVector2<float> >&, const kest::CColor<unsigned char>&, const std::string&)>
         makeRope;
+    // The old formats' bodies, made by the world's checked makers with its
+    // default friction and restitution; the body takes the bridge (null:
+    // nothing made, the bridge stays the caller's). kind 0 box (size the
+    // full width and height), 1 circle (size.x the diameter).
+    std::function<b2Body*(const CVector2<float>& position, float angle, const CVector2<float>& size, int kind,
+                          CQuilloGraphicsBridge* bridge, bool isStatic)>
+        makeSimpleBody;
+    // A polygon from its corners in the body frame, split as a drawn stroke.
+    std::function<b2Body*(const CVector2<float>& position, float angle, const std::vector<CVector2<float> >& corners,
+                          CQuilloGraphicsBridge* bridge, bool isStatic)>
+        makePolygonBody;
+    // A rope id the world has not given yet ("da_rope_" and a number).
+    std::function<std::string(bool removeable)> newRopeId;
 };
 
 // The children of "Level" and its version attribute.
 void WriteLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents);
-// False, with a warning, for a document older than "1.3.0": then nothing
-// is read. False too, with an error line, for bodies that overlap in more
+// A document older than "1.3.0" (versions compare as texts) is read by the
+// old-format reader, with a warning. False, with an error line, for bodies that overlap in more
 // pairs than the world takes contacts: reading stops there and the caller
 // empties the world.
 bool ReadLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents);
+// The old formats: "1.1" (stars straight under "Level"), below "1.2.1"
+// (background an image name) and up to "1.3.0" (the background element).
+// readPinsAndStars reads "Collectables", "WallPins" and "UserPins" as the
+// current reader does.
+void ReadOldLevel(kest::CXmlSerializeContext& context, const CLevelContents& contents, const std::string& version,
+                  const std::function<void(kest::CXmlSerializeContext&)>& readPinsAndStars);
+
+// Single objects in their level document elements, for the editor's object
+// files, which are outside input like any level. A body: a "Body" child of
+// the context's node, read through the same checks as a level's (null when
+// nothing could be made). A rope: the "RopeBodies" child for the rope the
+// piece belongs to (nothing for a null piece); read back, the rope gets a
+// new id, so a rope imported twice is two ropes (empty when no piece could
+// be made).
+void WriteBodyElement(kest::CXmlSerializeContext& context, b2Body* body);
+b2Body* ReadBodyElement(kest::CXmlSerializeContext& context, const CLevelContents& contents);
+void WriteRopeElement(kest::CXmlSerializeContext& context, const CLevelContents& contents, b2Body* piece);
+std::vector<b2Body*> ReadRopeElement(kest::CXmlSerializeContext& context, const CLevelContents& contents);
 
 // The whole level as one drawing: the background's strokes, every body's
 // drawing where the body is now, the ball and the stars drawn, stretched to span the 1024 x 768 screen.

@@ -5,7 +5,10 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/world/objects/forceobject.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 using quillo::CScriptedEvents;
@@ -306,4 +309,141 @@ TEST_F(LevelDocumentTest, ALevelOfMoreOverlapsThanTheWorldTakesIsRefusedAtLoad)
         Steps(1);
         EXPECT_FALSE(kest::physics::b2GetPairOverflow());
     }
+}
+
+namespace {
+
+// What a level world holds, as text: every body with a bridge by its id
+// (placement, kind, mass and first shape's surface), the stars, the pins
+// and the background file.
+std::string Summary(quillo::CPhysicsTask& task)
+{
+    quillo::CWorldTestAccess probe(task);
+    std::map<std::string, std::string> bodies;
+    for (b2Body* body = probe.GetWorld()->GetBodyList(); body; body = body->GetNext()) {
+        const quillo::CQuilloGraphicsBridge* bridge = quillo::GetBridge(body);
+        if (!bridge) continue;
+        const b2Fixture* shape = body->GetFixtureList();
+        char line[256];
+        std::snprintf(line, sizeof(line), "at %.4f %.4f turned %.4f %s mass %.4f inertia %.4f friction %.2f bounce %.2f",
+                      body->GetPosition().x, body->GetPosition().y, body->GetAngle(),
+                      body->GetType() == b2_staticBody ? "static" : "dynamic", body->GetMass(), body->GetInertia(),
+                      shape ? shape->GetFriction() : -1.0f, shape ? shape->GetRestitution() : -1.0f);
+        bodies[bridge->myName] += line;
+    }
+    std::string out;
+    for (const auto& body : bodies) out += body.first + ": " + body.second + "\n";
+    for (const quillo::CCollectable& star : probe.GetCollectables())
+        out += "star " + std::to_string(star.id) + " " + kest::XmlValueToText(star.position.x) + " " +
+               kest::XmlValueToText(star.position.y) + "\n";
+    for (const auto& pin : probe.GetWallPins())
+        out += "wall pin " + kest::XmlValueToText(pin->position.x) + " " + kest::XmlValueToText(pin->position.y) +
+               "\n";
+    for (const auto& pin : probe.GetUserPins())
+        out += "user pin " + kest::XmlValueToText(pin->position.x) + " " + kest::XmlValueToText(pin->position.y) +
+               "\n";
+    kest::CXmlNode* level = task.SaveToXml();
+    const kest::CXmlNode* background = kest::XmlFindChild(level, "Background");
+    const kest::CXmlNode* file = background ? kest::XmlFindChild(background, "BackgroundFile") : nullptr;
+    out += "background " + (file ? file->GetContent() : std::string("none")) + "\n";
+    kest::CXmlNode::FreeNode(level);
+    return out;
+}
+
+} // namespace
+
+TEST_F(LevelDocumentTest, EachOldFormatLoadsIntoTheWorldOfItsCurrentTwin)
+{
+    for (const char* name : {"level_1_1.xml", "level_1_2_0.xml", "level_1_2_5.xml"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = std::string(QUILLO_OLD_LEVELS) + "/";
+        kest_test::CLogCapture log;
+        myTask->LoadLevel(folder + name);
+        const std::string old = Summary(*myTask);
+        EXPECT_EQ(std::string(name) == "level_1_1.xml" ? 2 : 1,
+                  log.Count("The current file is in older version of the game", kest::LOG_WARNING));
+        myTask->LoadLevel(folder + "twin_" + name);
+        EXPECT_EQ(Summary(*myTask), old);
+        // Read right: four bodies, three stars numbered in document order.
+        EXPECT_NE(std::string::npos, old.find("old_wheel: at 4.0000 -3.0000"));
+        EXPECT_NE(std::string::npos, old.find("old_floor: at 0.0000 2.0000 turned 0.0000 static"));
+        EXPECT_NE(std::string::npos, old.find("star 2 8.5 -2"));
+        EXPECT_NE(std::string::npos, old.find("background data/gfx/paper.png"));
+    }
+}
+
+TEST_F(LevelDocumentTest, OldBodiesComeFromSimpleRecords)
+{
+    const std::string world =
+        "<World iterations=\"10\" damping=\"0.9\">"
+        "<Body shape=\"0\"><Position x=\"-5\" y=\"-5\"/><Radius x=\"4\" y=\"2\"/><Mass>99</Mass>"
+        "<Friction>0.9</Friction><GameSpecificData>box</GameSpecificData></Body>"
+        "<Body shape=\"1\"><Position x=\"5\" y=\"-5\"/><Radius x=\"3\" y=\"7\"/>"
+        "<GameSpecificData>wheel</GameSpecificData></Body>"
+        "<Body shape=\"0\" is_static=\"1\"><Position x=\"0\" y=\"-12\"/><Radius x=\"2\" y=\"2\"/>"
+        "<GameSpecificData>fixed</GameSpecificData></Body>"
+        "<Body shape=\"5\"><Radius x=\"1\" y=\"1\"/><GameSpecificData>odd</GameSpecificData></Body>"
+        "</World>";
+    kest_test::CLogCapture log;
+    Load("<Level version=\"1.2.0\"><Background></Background>" + world + "</Level>");
+    EXPECT_EQ(1, log.Count("OldSerializerHelper::AddToWorld() - unrecognized shape", kest::LOG_ERROR));
+    b2Body* box = myTask->FindBodyById("box");
+    b2Body* wheel = myTask->FindBodyById("wheel");
+    b2Body* fixed = myTask->FindBodyById("fixed");
+    ASSERT_TRUE(box && wheel && fixed);
+    EXPECT_EQ(nullptr, myTask->FindBodyById("odd"));
+    const b2PolygonShape* boxShape = static_cast<const b2PolygonShape*>(box->GetFixtureList()->GetShape());
+    EXPECT_NEAR(2, std::fabs(boxShape->m_vertices[0].x), 1e-5f);
+    EXPECT_NEAR(1, std::fabs(boxShape->m_vertices[0].y), 1e-5f);
+    EXPECT_NEAR(1.5f, wheel->GetFixtureList()->GetShape()->m_radius, 1e-6f);
+    // Mass and friction of the file change nothing.
+    EXPECT_NEAR(8 * Gameplay().physicsDefaultDensity, box->GetMass(), 1e-4f);
+    EXPECT_FLOAT_EQ(0.3f, box->GetFixtureList()->GetFriction());
+    const b2Vec2 at = fixed->GetPosition();
+    Steps(20);
+    EXPECT_EQ(at, fixed->GetPosition());
+    EXPECT_GT(box->GetPosition().y, -5.0f) << "the others fall";
+
+    // Version 1.1: stars straight under "Level"; a "Collectables" element is not read.
+    kest_test::CLogCapture older;
+    Load("<Level version=\"1.1\"><Collectable><Position x=\"1\" y=\"2\"/></Collectable>"
+         "<Collectables><Collectable><Position x=\"9\" y=\"9\"/></Collectable></Collectables>"
+         "<Collectable><Position x=\"3\" y=\"4\"/></Collectable>" + world + "</Level>");
+    ASSERT_EQ(2u, Probe().GetCollectables().size());
+    EXPECT_EQ(CVector2<float>(3, 4), Probe().GetCollectables()[1].position);
+    EXPECT_EQ(1, Probe().GetCollectables()[1].id);
+    EXPECT_EQ(2, older.Count("This might cause some problems.", kest::LOG_WARNING));
+    EXPECT_TRUE(myTask->FindBodyById("wheel"));
+}
+
+// Old files are outside input like current ones: what cannot be built is
+// refused with a log line and the rest of the level loads.
+TEST_F(LevelDocumentTest, HostileOldBodiesAreRefused)
+{
+    const char* bad[] = {
+        "<Body shape=\"1\"><Position x=\"0\" y=\"-5\"/><Radius x=\"1e30\" y=\"1\"/>"
+        "<GameSpecificData>bad</GameSpecificData></Body>",
+        "<Body shape=\"0\"><Position x=\"0\" y=\"-5\"/><Radius x=\"0\" y=\"1\"/>"
+        "<GameSpecificData>bad</GameSpecificData></Body>",
+        "<Body shape=\"2\"><Position x=\"0\" y=\"-5\"/><GameSpecificData>bad</GameSpecificData><PolygonVertices>"
+        "<Vertex x=\"1\" y=\"0\"/></PolygonVertices></Body>",
+        "<Body shape=\"2\"><Position x=\"0\" y=\"-5\"/><GameSpecificData>bad</GameSpecificData><PolygonVertices>"
+        "<Vertex x=\"0\" y=\"0\"/><Vertex x=\"1e30\" y=\"0\"/><Vertex x=\"2\" y=\"2\"/></PolygonVertices></Body>",
+        "<Body shape=\"0\"><Position x=\"1e12\" y=\"0\"/><Radius x=\"1\" y=\"1\"/>"
+        "<GameSpecificData>bad</GameSpecificData></Body>",
+    };
+    for (const char* body : bad) {
+        SCOPED_TRACE(body);
+        kest_test::CLogCapture log;
+        Load(std::string("<Level version=\"1.2.5\"><World>") + body +
+             "<Body shape=\"0\"><Position x=\"3\" y=\"-3\"/><Radius x=\"1\" y=\"1\"/>"
+             "<GameSpecificData>good</GameSpecificData></Body></World></Level>");
+        EXPECT_EQ(nullptr, myTask->FindBodyById("bad"));
+        EXPECT_TRUE(myTask->FindBodyById("good"));
+        EXPECT_GT(log.Count("", kest::LOG_WARNING) + log.Count("", kest::LOG_ERROR), 2) << "a line for the refusal";
+    }
+    // The file-name rule holds for the oldest background too.
+    kest_test::CLogCapture log;
+    Load("<Level version=\"1.2.0\"><Background>/etc/passwd</Background></Level>");
+    EXPECT_NE(std::string::npos, Summary(*myTask).find("background \n"));
 }
