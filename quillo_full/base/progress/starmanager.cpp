@@ -42,6 +42,16 @@ bool CStarManager::HasStar(const std::string& id) const
 
 const char* const NEW_STAR_BOX_LINE = "Game::OpenPopUp(popup_newstarbox)";
 
+bool CStarManager::IsStarCollected(const std::string& levelFile, int index) const
+{
+    return HasStar(MakeStarId(levelFile, index));
+}
+
+void CStarManager::SetStarCollected(const std::string& levelFile, int index)
+{
+    myStars[MakeStarId(levelFile, index)] = true;
+}
+
 int CStarManager::GetStarCount(bool checkNewBonusStars)
 {
     int count = 0;

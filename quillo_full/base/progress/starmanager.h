@@ -35,6 +35,10 @@ public:
     static std::string MakeStarId(const std::string& levelFile, int kind);
     void AddStar(const LevelListEntry& level, int kind);
     bool HasStar(const std::string& id) const;
+    // The record of star index of the level (key MakeStarId): collected
+    // when it exists with its flag set.
+    bool IsStarCollected(const std::string& levelFile, int index) const;
+    void SetStarCollected(const std::string& levelFile, int index);
     // Records whose flag is set plus the stored bonus count. With the check,
     // a bonus not counted yet (0) is counted first (CheckNewBonusStars).
     int GetStarCount(bool checkNewBonusStars);
