@@ -2,6 +2,7 @@
 """Writes the level map's sea view and island view art in the game's
 ink-on-paper look (tools/make_gui_images.py):
 
+  data/gfx/ui/quillo_map_background.png/.xml   the sea behind the whole map
   data/gfx/ui/map_select_empty.png/.xml        a completed level's box (ticked)
   data/gfx/ui/map_select_filled.png/.xml       a playable level's box
   data/gfx/ui/map_select_unreachable.png/.xml  a level out of reach (dashed)
@@ -137,19 +138,24 @@ def flag(kind, seed):
 
 
 def lock(seed, open_):
+    # drawn at the sea view's scale: stretched 3.42 times on the sea
     rng = random.Random(seed)
-    c = gui.Canvas(80, 96)
-    lift = 14 if open_ else 0
-    shackle = [(22 + 18 - 18 * math.cos(a), 44 - lift - 26 * math.sin(a)) for a in
-               [i * math.pi / 12 for i in range(13)]]
-    c.stroke(shackle, 5.0, PENCIL)
-    body = [(12, 42), (68, 42), (66, 90), (14, 90)]
+    c = gui.Canvas(26, 31)
+    lift = 4 if open_ else 0
+    shackle = [(13 - 6 * math.cos(a), 14 - lift - 8 * math.sin(a)) for a in [i * math.pi / 12 for i in range(13)]]
+    c.stroke(shackle, 1.8, PENCIL)
+    body = [(4, 14), (22, 14), (21, 29), (5, 29)]
     c.shade(inside_polygon(body), STAR_GOLD)
-    outline(c, body, rng, 2.0)
-    pts = [(40 + 14 * math.cos(-math.pi / 2 + i * math.pi / 5) * (1 if i % 2 == 0 else 0.45),
-            66 + 14 * math.sin(-math.pi / 2 + i * math.pi / 5) * (1 if i % 2 == 0 else 0.45)) for i in range(10)]
+    outline(c, body, rng, 0.9, amount=0.15, step=3.0)
+    pts = [(13 + 5 * math.cos(-math.pi / 2 + i * math.pi / 5) * (1 if i % 2 == 0 else 0.45),
+            22 + 5 * math.sin(-math.pi / 2 + i * math.pi / 5) * (1 if i % 2 == 0 else 0.45)) for i in range(10)]
     c.shade(inside_polygon(pts), PAPER)
-    outline(c, pts, rng, 1.2)
+    return c
+
+
+def map_background():
+    c = gui.Canvas(256, 192)
+    c.paper(SEA, 95, grain=4)
     return c
 
 
@@ -208,11 +214,11 @@ def island_background(island):
     return c
 
 
-def text_xml(w, h, z, align="center", text=""):
+def text_xml(w, h, z, align="center", text="", font="data/gui/menu_font.ogf"):
     return ('<Sprite type="sprite_text">\n  <ImageRect x="0" y="0" w="%d" h="%d"/>\n  <Z>%d</Z>\n'
             '  <FontRect x="0" y="0" w="%d" h="%d"/>\n  <FontStartPosition x="0" y="0"/>\n'
-            '  <Text>%s</Text>\n  <FontFile>data/gui/menu_font.ogf</FontFile>\n'
-            '  <FontAlignment>%s</FontAlignment>\n</Sprite>\n' % (w, h, z, w, h, text, align))
+            '  <Text>%s</Text>\n  <FontFile>%s</FontFile>\n'
+            '  <FontAlignment>%s</FontAlignment>\n</Sprite>\n' % (w, h, z, w, h, text, font, align))
 
 
 def sprite_xml(image, w, h, z, centre=None, x=0, y=0, size=None):
@@ -295,6 +301,7 @@ def main():
         ui + "map_star_lock.png": lock(55, False),
         ui + "map_star_lock_open.png": lock(55, True),
         ui + "map_alt_background.png": alt_background(),
+        ui + "quillo_map_background.png": map_background(),
         ui + "sea_thumb.png": sea_thumb(),
     }
     for i, kind in enumerate(sorted(FLAG_COLOURS)):
@@ -311,12 +318,14 @@ def main():
         ui + "map_select_unreachable.xml": sprite_xml(ui + "map_select_unreachable.png", 58, 58, 55, (29, 29)),
         ui + "map_select_seastuff.xml": boat_xml(),
         ui + "map_arrow.xml": sprite_xml(ui + "map_arrow.png", 40, 52, 54, (20, 26)),
-        ui + "map_star_lock.xml": sprite_xml(ui + "map_star_lock.png", 80, 96, 58, (40, 48)),
-        ui + "map_star_lock_open.xml": sprite_xml(ui + "map_star_lock_open.png", 80, 96, 58, (40, 48)),
+        ui + "map_star_lock.xml": sprite_xml(ui + "map_star_lock.png", 26, 31, 58, (13, 15)),
+        ui + "map_star_lock_open.xml": sprite_xml(ui + "map_star_lock_open.png", 26, 31, 58, (13, 15)),
+        ui + "quillo_map_background.xml": sprite_xml(ui + "quillo_map_background.png", 256, 192, 100, None, 0, 0,
+                                                     (1024, 768)),
         ui + "map_alt_background.xml": sprite_xml(ui + "map_alt_background.png", 207, 159, 53, (103, 79)),
         ui + "map_big_star.xml": sprite_xml("data/gfx/big_star.png", 66, 63, 4, (33, 31)),
-        ui + "map_icon_text.xml": text_xml(40, 20, 58, "left"),
-        ui + "island_x_of_x_text.xml": text_xml(64, 20, 58, "left"),
+        ui + "map_icon_text.xml": text_xml(40, 16, 58, "left", font="data/gui/ink_font.ogf"),
+        ui + "island_x_of_x_text.xml": text_xml(64, 16, 58, "left", font="data/gui/ink_font.ogf"),
         ui + "map_alt_text.xml": text_xml(207, 32, 52, "center"),
         "data/map/sea_drawing.xml": drawing_xml(sea_strokes(), (90, 130, 170, 200)),
     }
