@@ -1,6 +1,7 @@
 #include "quillo_full/map/connections/connectionlines.h"
 
 #include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/map/mapdata/tests/mapentry.h"
 
 #include "kest/utils/random/random.h"
 
@@ -9,6 +10,7 @@
 #include <cmath>
 
 using namespace quillo;
+using quillo_test::MapEntry;
 
 namespace {
 
@@ -27,17 +29,6 @@ bool AllFinite(const std::vector<CVector2<float> >& points)
     for (const auto& p : points)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     return true;
-}
-
-LevelEntry Entry(const std::string& file, int type, int island, bool completed, int x = 100, int y = 100)
-{
-    LevelEntry e;
-    e.LevelFilename = file;
-    e.type = type;
-    e.island_id = island;
-    e.completed = completed;
-    e.GfxPosition = CVector2<int>(x, y);
-    return e;
 }
 
 } // namespace
@@ -103,14 +94,14 @@ TEST(ConnectionLinesTest, AScribbleZigZagsAlongTheLineWithinItsStrokeWidth)
 
 TEST(ConnectionLinesTest, TheLookOfAConnectionFollowsCompletionTheSeaWaysAndTheLevelJustPlayed)
 {
-    const LevelEntry open = Entry("data/levels/a.xml", 0, 2, false);
-    const LevelEntry done = Entry("data/levels/b.xml", 0, 2, true);
-    const LevelEntry done2 = Entry("data/levels/c.xml", 0, 2, true);
-    const LevelEntry exitBoat = Entry("", 3, 2, true);
-    const LevelEntry seaWayOne = Entry("", 1, 1, true);
-    const LevelEntry openOne = Entry("data/levels/d.xml", 0, 1, false);
-    const LevelEntry doneOne = Entry("data/levels/e.xml", 0, 1, true);
-    const LevelEntry elsewhere = Entry("data/levels/f.xml", 0, 3, false);
+    const LevelEntry open = MapEntry("data/levels/a.xml", 0, 2, false);
+    const LevelEntry done = MapEntry("data/levels/b.xml", 0, 2, true);
+    const LevelEntry done2 = MapEntry("data/levels/c.xml", 0, 2, true);
+    const LevelEntry exitBoat = MapEntry("", 3, 2, true);
+    const LevelEntry seaWayOne = MapEntry("", 1, 1, true);
+    const LevelEntry openOne = MapEntry("data/levels/d.xml", 0, 1, false);
+    const LevelEntry doneOne = MapEntry("data/levels/e.xml", 0, 1, true);
+    const LevelEntry elsewhere = MapEntry("data/levels/f.xml", 0, 3, false);
     const struct
     {
         LevelEntry first, second;
@@ -149,8 +140,8 @@ TEST(ConnectionLinesTest, TheDrawingsHoldOneLinePerShownConnectionAndTheRoadJust
 {
     kest::SetRandomSeed(3);
     const std::vector<LevelEntry> levels = {
-        Entry("data/levels/a.xml", 0, 1, true, 100, 100), Entry("data/levels/b.xml", 0, 1, false, 400, 100),
-        Entry("data/levels/c.xml", 0, 1, false, 400, 400), Entry("data/levels/d.xml", 0, 2, false, 700, 400)};
+        MapEntry("data/levels/a.xml", 0, 1, true, 100, 100), MapEntry("data/levels/b.xml", 0, 1, false, 400, 100),
+        MapEntry("data/levels/c.xml", 0, 1, false, 400, 400), MapEntry("data/levels/d.xml", 0, 2, false, 700, 400)};
     const std::vector<Connection> connections = {Connection(0, 1), Connection(1, 2), Connection(2, 3),
                                                  Connection(0, 9)};
     SConnectionDrawings drawings = BuildConnectionDrawings(levels, connections, 1, "data/levels/a.xml");

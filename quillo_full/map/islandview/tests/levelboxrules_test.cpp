@@ -1,6 +1,7 @@
 #include "quillo_full/map/islandview/levelboxrules.h"
 
 #include "quillo_full/map/ball/ballroller.h"
+#include "quillo_full/map/mapdata/tests/mapentry.h"
 
 #include "kest/testing/fakeclock.h"
 #include "kest/testing/spritefakes.h"
@@ -9,30 +10,20 @@
 #include <gtest/gtest.h>
 
 using namespace quillo;
+using quillo_test::MapEntry;
 
 namespace {
 
 kest_test::CTempHome* const theHome = kest_test::TempHome();
 
-LevelEntry Entry(const std::string& file, int type, int island, bool completed, int x)
-{
-    LevelEntry e;
-    e.LevelFilename = file;
-    e.type = type;
-    e.island_id = island;
-    e.completed = completed;
-    e.GfxPosition = CVector2<int>(x, 300);
-    return e;
-}
-
 // Island 2: its exit boat, two completed levels, an open one, a closed
 // node, a level joined to nothing, and a way to the sea.
 std::vector<LevelEntry> Island()
 {
-    return {Entry("", 3, 2, true, 100),         Entry("data/levels/a.xml", 0, 2, true, 200),
-            Entry("data/levels/b.xml", 0, 2, true, 300), Entry("data/levels/c.xml", 0, 2, false, 400),
-            Entry("data/levels/d.xml", 2, 2, false, 500), Entry("data/levels/e.xml", 0, 2, false, 900),
-            Entry("", 1, 2, true, 600)};
+    return {MapEntry("", 3, 2, true, 100),         MapEntry("data/levels/a.xml", 0, 2, true, 200),
+            MapEntry("data/levels/b.xml", 0, 2, true, 300), MapEntry("data/levels/c.xml", 0, 2, false, 400),
+            MapEntry("data/levels/d.xml", 2, 2, false, 500), MapEntry("data/levels/e.xml", 0, 2, false, 900),
+            MapEntry("", 1, 2, true, 600)};
 }
 std::vector<Connection> Roads() { return {Connection(0, 1), Connection(1, 2), Connection(2, 3), Connection(2, 4), Connection(3, 6)}; }
 
@@ -56,8 +47,8 @@ TEST(LevelBoxRulesBoxTest, ABoxIsReachableFromACompletedNeighbourThatOpensTheWay
     const bool reachable[] = {true, true, true, true, true, false, false};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(IsReachable(i, levels, Roads()), reachable[i]) << i;
     // Neither the exit boat nor island 1's sea way opens a road.
-    std::vector<LevelEntry> one = {Entry("", 1, 1, true, 100), Entry("data/levels/x.xml", 0, 1, false, 200),
-                                   Entry("", 3, 1, true, 300)};
+    std::vector<LevelEntry> one = {MapEntry("", 1, 1, true, 100), MapEntry("data/levels/x.xml", 0, 1, false, 200),
+                                   MapEntry("", 3, 1, true, 300)};
     EXPECT_FALSE(IsReachable(1, one, {Connection(0, 1), Connection(2, 1)}));
     one[0].island_id = 2;
     EXPECT_TRUE(IsReachable(1, one, {Connection(0, 1)}));
@@ -79,9 +70,9 @@ TEST(LevelBoxRulesBoxTest, TheBoxSpriteAndArrowFollowTypeCompletionAndReach)
         EXPECT_STREQ(GetLevelBoxSprite(c.type, c.completed, c.reachable), c.sprite) << c.type;
         EXPECT_EQ(HasLevelBoxArrow(c.type, c.completed, c.reachable), c.arrow) << c.type;
     }
-    EXPECT_EQ(GetShownType(Entry("", 1, 1, true, 0), 1), 3);
-    EXPECT_EQ(GetShownType(Entry("", 1, 2, true, 0), 2), 1);
-    EXPECT_EQ(GetShownType(Entry("", 0, 1, true, 0), 1), 0);
+    EXPECT_EQ(GetShownType(MapEntry("", 1, 1, true, 0), 1), 3);
+    EXPECT_EQ(GetShownType(MapEntry("", 1, 2, true, 0), 2), 1);
+    EXPECT_EQ(GetShownType(MapEntry("", 0, 1, true, 0), 1), 0);
 }
 
 TEST_F(LevelBoxRulesTest, AClickStartsAnOpenLevelAtOnceAndRollsToACompletedOneForItsSolutions)

@@ -10,6 +10,7 @@
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/map/ball/ballroller.h"
 #include "quillo_full/map/levelmap/levelmap.h"
+#include "quillo_full/map/mapdata/tests/mapentry.h"
 #include "quillo_full/map/resources/xmlresources.h"
 
 #include "kest/gfx/sprites/collection/spritecollection.h"
@@ -24,42 +25,23 @@
 #include <gtest/gtest.h>
 
 using namespace quillo;
+using quillo_test::MapEntry;
+using quillo_test::MakeTextKeeper;
 
 namespace {
 
 kest_test::CTempHome* const theHome = kest_test::TempHome();
 
-class CTextKeeper : public kest::CSprite
-{
-public:
-    CTextKeeper() : kest::CSprite(new kest_test::CFakePixel("text", 207, 32)) {}
-    void SetText(const std::string& text) override { myText = text; }
-    std::string GetText() const override { return myText; }
-    std::string myText;
-};
-kest::CSprite* MakeTextKeeper() { return new CTextKeeper; }
-
-LevelEntry Entry(const std::string& file, int type, int island, bool completed, int x, int y = 400)
-{
-    LevelEntry e;
-    e.LevelFilename = file;
-    e.type = type;
-    e.island_id = island;
-    e.completed = completed;
-    e.GfxPosition = CVector2<int>(x, y);
-    return e;
-}
-
 // Island 2: exit boat 0, first_roll 1 (completed), two_heights 2 (open),
 // a closed node 3, a level out of reach 4; island 3: one level 5.
 std::vector<LevelEntry> Levels()
 {
-    return {Entry("", 3, 2, true, 150),
-            Entry("data/levels/first_roll.xml", 0, 2, true, 300),
-            Entry("data/levels/two_heights.xml", 0, 2, false, 500),
-            Entry("data/levels/mind_the_gap.xml", 2, 2, false, 700),
-            Entry("data/levels/pin_and_rope.xml", 0, 2, false, 900),
-            Entry("data/levels/wake_up.xml", 0, 3, false, 300)};
+    return {MapEntry("", 3, 2, true, 150),
+            MapEntry("data/levels/first_roll.xml", 0, 2, true, 300),
+            MapEntry("data/levels/two_heights.xml", 0, 2, false, 500),
+            MapEntry("data/levels/mind_the_gap.xml", 2, 2, false, 700),
+            MapEntry("data/levels/pin_and_rope.xml", 0, 2, false, 900),
+            MapEntry("data/levels/wake_up.xml", 0, 3, false, 300)};
 }
 std::vector<Connection> Roads() { return {Connection(0, 1), Connection(1, 2), Connection(2, 3), Connection(5, 0)}; }
 

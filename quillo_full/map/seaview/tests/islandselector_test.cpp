@@ -7,6 +7,7 @@
 #include "quillo_full/map/levelmap/levelmap.h"
 #include "quillo_full/map/resources/xmlresources.h"
 #include "quillo_full/map/seaview/searules.h"
+#include "quillo_full/map/mapdata/tests/mapentry.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/testing/fakeclock.h"
@@ -19,20 +20,11 @@
 #include <algorithm>
 
 using namespace quillo;
+using quillo_test::MakeTextKeeper;
 
 namespace {
 
 kest_test::CTempHome* const theHome = kest_test::TempHome();
-
-class CTextKeeper : public kest::CSprite
-{
-public:
-    CTextKeeper() : kest::CSprite(new kest_test::CFakePixel("text", 64, 20)) {}
-    void SetText(const std::string& text) override { myText = text; }
-    std::string GetText() const override { return myText; }
-    std::string myText;
-};
-kest::CSprite* MakeTextKeeper() { return new CTextKeeper; }
 
 bool Holds(const std::vector<kest::CSpritePtr>& sprites, const std::string& text)
 {
