@@ -51,6 +51,12 @@ TEXTS = {
     "LOL_ELEGANT_SOLUTION": ("Elegant solution", "Tyylikäs ratkaisu"),
     "LOL_OLD_SCHOOL_SOLUTION": ("Old school solution", "Vanhan koulun ratkaisu"),
     "LOL_UNKNOWN_FILE_FORMAT!SORRY": ("Unknown file format! Sorry.", "Tuntematon tiedostomuoto! Pahoittelut."),
+    # The sea map's locked islands and the island view's closed boxes.
+    "LOL_SORRY,_YOU_HAVE": ("Sorry - you have to have", "Valitettavasti tarvitset"),
+    "LOL_SORRY,_YOU_HAVE_P2": ("stars to visit this island.", "tähteä päästäksesi tälle saarelle."),
+    "LOL_YOU_NEED": ("You need", "Tarvitset"),
+    "LOL_STARS_TO_ENTER": ("stars to enter.", "tähteä päästäksesi sisään."),
+    "LOL_YOU_CANNOT_ACCESS": ("You cannot get there yet.", "Sinne et pääse vielä."),
 }
 
 LANGUAGES = [("en", "English", 0), ("fi", "Suomi", 1)]

@@ -38,6 +38,8 @@ class CFilterWaitTill : public INumericFilter
 public:
     explicit CFilterWaitTill(float start) : myStart(start) {}
     float Filter(float t, bool clamp) override;
+    void SetStart(float start) { myStart = start; }
+    float GetStart() const { return myStart; }
     int GetFilterType() const override { return -1; }
 
 private:

@@ -216,6 +216,13 @@ void CSimpleUpdatableList::Update(int dt)
     }
 }
 
+CSimpleUpdatable* CSimpleUpdatableList::Find(const kest::CSpritePtr& target) const
+{
+    for (CSimpleUpdatable* u : myList)
+        if (u->myTarget == target) return u;
+    return nullptr;
+}
+
 bool CSimpleUpdatableList::FinishAnimationsOf(const kest::CSpritePtr& target)
 {
     bool found = false;

@@ -147,6 +147,8 @@ public:
     // Retires the finished ones (their follow-ups join at the end, reached
     // in this same pass) and advances the others by dt, at most 20 ms.
     void Update(int dt);
+    // The first updatable on the sprite, finished or not; null when none.
+    CSimpleUpdatable* Find(const kest::CSpritePtr& target) const;
     // Marks every updatable on the sprite finished; true when there was one.
     bool FinishAnimationsOf(const kest::CSpritePtr& target);
     void Clear();

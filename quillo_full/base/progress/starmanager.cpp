@@ -1,6 +1,8 @@
 #include "quillo_full/base/progress/starmanager.h"
 
+#include "quillo_full/base/gameutils/gameutils.h"
 #include "quillo_full/base/progress/levellist.h"
+#include "quillo_full/base/progress/solutionrecords.h"
 
 #include <sstream>
 
@@ -38,13 +40,54 @@ bool CStarManager::HasStar(const std::string& id) const
     return found != myStars.end() && found->second;
 }
 
-int CStarManager::GetStarCount(bool evaluateBonus) const
+const char* const NEW_STAR_BOX_LINE = "Game::OpenPopUp(popup_newstarbox)";
+
+bool CStarManager::IsStarCollected(const std::string& levelFile, int index) const
 {
-    (void)evaluateBonus;
+    return HasStar(MakeStarId(levelFile, index));
+}
+
+void CStarManager::SetStarCollected(const std::string& levelFile, int index)
+{
+    myStars[MakeStarId(levelFile, index)] = true;
+}
+
+int CStarManager::GetStarCount(bool checkNewBonusStars)
+{
     int count = 0;
     for (const auto& star : myStars)
         if (star.second) ++count;
+    if (myBonusStars == 0 && checkNewBonusStars) CheckNewBonusStars();
     return count + myBonusStars;
+}
+
+bool CStarManager::CheckNewBonusStars()
+{
+    const int now = CountBonusStars();
+    const int old = myBonusStars;
+    myBonusStars = now;
+    if (old == 0 || old >= now) return false;
+    ExecuteCommand(NEW_STAR_BOX_LINE);
+    return true;
+}
+
+int GetPlayerStarCount() { return CQuilloLevelList::GetSingletonPtr()->myStarManager.GetStarCount(true); }
+
+int CountBonusStars()
+{
+    const CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
+    int count = 0;
+    for (int i = 0; i < list->GetLevelCount(); ++i)
+        if (list->IsLevelCompleted(i) && HasAllSolutionKinds(list->GetLevelFilename(i))) ++count;
+    return count;
+}
+
+int CountIslandBonusStars(int island)
+{
+    int count = 0;
+    for (const LevelListEntry& entry : CQuilloLevelList::GetSingletonPtr()->myLevels)
+        if (entry.myIslandId == island && !entry.myFilename.empty() && HasAllSolutionKinds(entry.myFilename)) ++count;
+    return count;
 }
 
 void CStarManager::Serialize(kest::CXmlSerializeContext& context)

@@ -6,6 +6,7 @@
 #include "quillo_full/flow/root/popuprequests.h"
 #include "quillo_full/base/options/globaloptions.h"
 
+#include <map>
 #include <sstream>
 
 namespace quillo {
@@ -49,6 +50,12 @@ public:
     }
 };
 
+std::map<std::string, DeveloperAction>& DeveloperActions()
+{
+    static std::map<std::string, DeveloperAction> actions;
+    return actions;
+}
+
 // Developer commands that rewrite shipped data: only for developers.
 class CDeveloperCmd : public kest::CConsoleCommand
 {
@@ -57,10 +64,13 @@ public:
     std::string ExecuteNoArgs() override
     {
         kest::CLog* log = kest::CLog::GetSingletonPtr();
+        const auto found = DeveloperActions().find(myName);
         if (!RunningDebug())
             log->Warning() << myName << "() - only with the debug option runningDebug" << std::endl;
-        else
+        else if (found == DeveloperActions().end())
             log->Warning() << myName << "() - the level map is not in this build" << std::endl;
+        else
+            found->second();
         return std::string();
     }
 
@@ -138,6 +148,14 @@ public:
 };
 
 } // namespace
+
+void SetDeveloperAction(const std::string& name, DeveloperAction action)
+{
+    if (action)
+        DeveloperActions()[name] = std::move(action);
+    else
+        DeveloperActions().erase(name);
+}
 
 CQuilloManagerTask::CConsoleImpl::CConsoleImpl(CQuilloManagerTask* owner)
     : myOwner(owner), myConsole(new kest::CConsole)

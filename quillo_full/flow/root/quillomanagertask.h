@@ -53,6 +53,12 @@ void SetSubTaskMaker(const std::string& name, SubTaskMaker maker);
 // Null for a name without a maker.
 kest::CTask* MakeSubTask(const std::string& name);
 
+// What the developer commands (DevCreateThumbnails, DevUpdateLevelMap) do:
+// the level map installs its tools here, since the root task sits below it.
+// An empty action removes one; a command without one only says so.
+typedef std::function<void()> DeveloperAction;
+void SetDeveloperAction(const std::string& name, DeveloperAction action);
+
 // Plays a shared level by its web id through the web service; an id that
 // is not 1 to 32 of [0-9A-Za-z_-] is refused with a log line. Without the
 // web service the game plays offline and says so in the log.

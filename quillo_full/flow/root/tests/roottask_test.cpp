@@ -274,6 +274,18 @@ TEST_F(RootTaskTest, ConsoleVariablesAndCommands)
     options->myDebug->runningDebug = false;
     Run("Game::DevUpdateLevelMap()");
     EXPECT_EQ(log.Count("DevUpdateLevelMap() - only with the debug option runningDebug"), 1);
+    // The level map's tool runs for a developer; without one the command says so.
+    int thumbnails = 0;
+    quillo::SetDeveloperAction("DevCreateThumbnails", [&thumbnails] { ++thumbnails; });
+    Run("Game::DevCreateThumbnails()");
+    EXPECT_EQ(thumbnails, 0);
+    options->myDebug->runningDebug = true;
+    Run("Game::DevCreateThumbnails()");
+    Run("Game::DevUpdateLevelMap()");
+    EXPECT_EQ(thumbnails, 1);
+    EXPECT_EQ(log.Count("DevUpdateLevelMap() - the level map is not in this build"), 1);
+    quillo::SetDeveloperAction("DevCreateThumbnails", nullptr);
+    options->myDebug->runningDebug = false;
 
     // Shipped defaults: no update downloader.
     quillo::GameOptions& game = *options->myGame;

@@ -1,0 +1,204 @@
+// The island view on a small map of two islands, with sprites on fake
+// surfaces, a hand-stepped clock and the shipped sprite files and
+// thumbnails (the test runs in the source root).
+#include "quillo_full/map/islandview/levelmapwidget.h"
+
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/base/progress/levellist.h"
+#include "quillo_full/base/progress/levelstats.h"
+#include "quillo_full/base/progress/solutionmanager.h"
+#include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/map/ball/ballroller.h"
+#include "quillo_full/map/levelmap/levelmap.h"
+#include "quillo_full/map/mapdata/tests/mapentry.h"
+#include "quillo_full/map/resources/xmlresources.h"
+
+#include "kest/gfx/sprites/collection/spritecollection.h"
+
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/testing/fakeclock.h"
+#include "kest/testing/linecatcher.h"
+#include "kest/testing/logcapture.h"
+#include "kest/testing/spritefakes.h"
+#include "kest/testing/temphome.h"
+
+#include <gtest/gtest.h>
+
+using namespace quillo;
+using quillo_test::MapEntry;
+using quillo_test::MakeTextKeeper;
+
+namespace {
+
+kest_test::CTempHome* const theHome = kest_test::TempHome();
+
+// Island 2: exit boat 0, first_roll 1 (completed), two_heights 2 (open),
+// a closed node 3, a level out of reach 4; island 3: one level 5.
+std::vector<LevelEntry> Levels()
+{
+    return {MapEntry("", 3, 2, true, 150),
+            MapEntry("data/levels/first_roll.xml", 0, 2, true, 300),
+            MapEntry("data/levels/two_heights.xml", 0, 2, false, 500),
+            MapEntry("data/levels/mind_the_gap.xml", 2, 2, false, 700),
+            MapEntry("data/levels/pin_and_rope.xml", 0, 2, false, 900),
+            MapEntry("data/levels/wake_up.xml", 0, 3, false, 300)};
+}
+std::vector<Connection> Roads() { return {Connection(0, 1), Connection(1, 2), Connection(2, 3), Connection(5, 0)}; }
+
+class LevelMapWidgetTest : public kest_test::CSpriteTest
+{
+protected:
+    void SetUp() override
+    {
+        kest_test::CSpriteTest::SetUp();
+        kest_test::CFakeClock::Install(1000);
+        for (const char* png : {"data/gfx/ui/map_select_empty.png", "data/gfx/ui/map_select_filled.png",
+                                "data/gfx/ui/map_select_unreachable.png"})
+            myFactory->images[png] = {58, 58};
+        myFactory->images["data/gfx/ui/map_select_seastuff.png"] = {192, 80};
+        myFactory->images["data/gfx/ui/map_arrow.png"] = {40, 52};
+        kest::CSpriteFactory::GetSingletonPtr()->RegisterMaker("sprite_text", &MakeTextKeeper);
+        CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
+        list->myLevels.assign(1, LevelListEntry());
+        list->myLevels.push_back(LevelListEntry("data/levels/first_roll.xml", "First Roll", true, 2));
+        list->myLevels.push_back(LevelListEntry("data/levels/two_heights.xml", "Two Heights", false, 2));
+        CSolutionManager::Delete();
+        myBall = new CBallRoller;
+        myBall->Init(Levels(), Roads(), 1);
+        myView.SetBall(myBall);
+        myView.SetDrawingCache(&myDrawings);
+    }
+    void TearDown() override
+    {
+        DeleteMapPopUp();
+        kest::CSpriteFactory::GetSingletonPtr()->RegisterMaker("sprite_text", nullptr);
+        CSolutionManager::Delete();
+        CQuilloLevelList::Delete();
+        kest_test::CSpriteTest::TearDown();
+    }
+    void Build(int island = 2)
+    {
+        myView.SwitchIsland(island, false);
+        myView.BuildLevelBoxes(Levels(), Roads());
+    }
+    static void Run(CLevelMapWidget& view, unsigned ms)
+    {
+        for (unsigned t = 0; t < ms; t += 17) {
+            kest_test::CFakeClock::Now() += 17;
+            view.Update();
+        }
+    }
+
+    CQuilloDrawingResourceManager myDrawings;
+    kest::CSmartPtr<CBallRoller> myBall;
+    CLevelMapWidget myView;
+};
+
+} // namespace
+
+TEST_F(LevelMapWidgetTest, TheBoxesOfTheShownIslandGetHoverPicturesArrowsAndTheRoadsTheirLines)
+{
+    myView.SwitchIsland(2, false);
+    myView.SetConnections(Roads(), "");
+    myView.BuildLevelBoxes(Levels(), Roads());
+    EXPECT_EQ(myView.GetBoxes().GetWidgets().size(), 5u) << "island 2 only";
+    myView.SwitchIsland(2, false);
+    ASSERT_EQ(myView.GetBoxes().GetWidgets().size(), 5u);
+    EXPECT_FALSE(myView.FindBox(5));
+    // Hover pictures for completed and reachable boxes, with the level's name.
+    for (int index : {0, 1, 2}) {
+        ASSERT_TRUE(myView.FindBox(index)) << index;
+        EXPECT_TRUE(myView.FindBox(index)->myHoverSprite.Get()) << index;
+    }
+    EXPECT_EQ(myView.FindBox(1)->myInfoText, "First Roll");
+    for (int index : {3, 4}) EXPECT_FALSE(myView.FindBox(index)->myHoverSprite.Get()) << "out of reach: " << index;
+    // The hover picture: the small thumbnail and its frame, hidden at first.
+    auto* picture = dynamic_cast<kest::CSpriteCollection*>(myView.FindBox(1)->myHoverSprite.Get());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetEntries().size(), 2u);
+    // Arrows over the open level and the exit boat.
+    int arrows = 0;
+    for (const kest::CSpritePtr& s : myView.GetDrawingSprites()) arrows += s->GetRect().w == 40;
+    EXPECT_EQ(arrows, 2);
+    // Roads of island 2 only: three lines, no path without a level played.
+    ASSERT_TRUE(myView.GetLinesDrawing().Get());
+    EXPECT_EQ(myView.GetLinesDrawing()->myDrawings.size(), 3u);
+    EXPECT_TRUE(myView.GetPathDrawing()->myDrawings.empty());
+}
+
+TEST_F(LevelMapWidgetTest, TheRoadJustOpenedIsScribbledInAfterThePathDelay)
+{
+    Build();
+    myView.SetConnections(Roads(), "data/levels/first_roll.xml");
+    ASSERT_EQ(myView.GetPathDrawing()->myDrawings.size(), 1u);
+    EXPECT_FALSE(myView.GetPathSprite().Get());
+    // The view's clock started with the view; the path waits for 500 ms of it.
+    CLevelMapWidget later;
+    later.SwitchIsland(2, false);
+    later.BuildLevelBoxes(Levels(), Roads());
+    later.SetConnections(Roads(), "data/levels/first_roll.xml");
+    Run(later, 400);
+    EXPECT_FALSE(later.GetPathSprite().Get());
+    Run(later, 200);
+    EXPECT_TRUE(later.GetPathSprite().Get());
+}
+
+TEST_F(LevelMapWidgetTest, ClosedBoxesAnswerWithTheMessageAndTheExitBoatSailsForTheSea)
+{
+    Build();
+    kest_test::CLineCatcher game("Game");
+    myView.OnLevelClicked(3);
+    ASSERT_EQ(game.Lines().size(), 1u);
+    EXPECT_NE(game.Lines()[0].find("You cannot get there yet."), std::string::npos);
+    EXPECT_TRUE(myView.GetActionText().empty());
+
+    myView.OnLevelClicked(0);
+    EXPECT_EQ(myView.GetActionText(), "?open_seamap_exit?");
+    EXPECT_TRUE(TakeSeaStuffSprite().Get()) << "the boat's sprite waits for the sea view";
+    EXPECT_FALSE(myView.FindBox(0)->mySprite.Get());
+    // A start is under way: every other box says no.
+    myView.OnLevelClicked(2);
+    EXPECT_EQ(game.Lines().size(), 2u);
+    EXPECT_EQ(myView.GetActionText(), "?open_seamap_exit?");
+}
+
+TEST_F(LevelMapWidgetTest, RefreshingACompletedLevelsFlagsKeepsExactlyItsTwoFlags)
+{
+    CLevelStats single;
+    single.myDrawnObjects = 1;
+    single.myPlaybackFile = "p.xml";
+    CSolutionManager::GetSingletonPtr()->AddSolution("data/levels/first_roll.xml", single);
+    Build();
+    EXPECT_EQ(myView.CountFlags("data/levels/first_roll.xml"), 2);
+    const std::size_t sprites = myView.GetDrawingSprites().size();
+    myView.RefreshLevelFlags("data/levels/first_roll.xml");
+    myView.RefreshLevelFlags("data/levels/first_roll.xml");
+    EXPECT_EQ(myView.CountFlags("data/levels/first_roll.xml"), 2);
+    EXPECT_EQ(myView.GetDrawingSprites().size(), sprites);
+    myView.RefreshLevelFlags("data/levels/nothing.xml");
+    EXPECT_EQ(myView.GetDrawingSprites().size(), sprites);
+}
+
+TEST_F(LevelMapWidgetTest, FadingOutStopsTheBobbingAndFadingInBringsTheBoxesBack)
+{
+    Build();
+    myView.DrawConnections();
+    Run(myView, 100);
+    myView.FadeOut(500);
+    EXPECT_TRUE(myView.IsHidden());
+    Run(myView, 700);
+    EXPECT_EQ(myView.FindBox(1)->mySprite->GetAlpha(), 0);
+    myView.FadeIn();
+    Run(myView, 1600);
+    EXPECT_FALSE(myView.IsHidden());
+    EXPECT_EQ(myView.FindBox(1)->mySprite->GetAlpha(), 255);
+
+    myView.LoadPlayback("My Solutions/a.xml", "data/levels/first_roll.xml");
+    EXPECT_TRUE(myView.IsLeaving());
+    EXPECT_TRUE(myView.IsPlayback());
+    EXPECT_EQ(myView.GetActionText(), "My Solutions/a.xml");
+    EXPECT_EQ(myView.GetPlaybackLevel(), "data/levels/first_roll.xml");
+    myView.LoadLevel("data/levels/two_heights.xml");
+    EXPECT_FALSE(myView.IsPlayback());
+    EXPECT_EQ(myView.GetActionText(), "data/levels/two_heights.xml");
+}

@@ -1,0 +1,199 @@
+// The sea view on our shipped islands (1 opens at 0 stars, 2 at 2, 3 at 4)
+// and sea routes, with sprites on fake surfaces and a hand-stepped clock.
+#include "quillo_full/map/seaview/islandselector.h"
+
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/base/progress/levellist.h"
+#include "quillo_full/map/levelmap/levelmap.h"
+#include "quillo_full/map/resources/xmlresources.h"
+#include "quillo_full/map/seaview/searules.h"
+#include "quillo_full/map/mapdata/tests/mapentry.h"
+
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/testing/fakeclock.h"
+#include "kest/testing/linecatcher.h"
+#include "kest/testing/spritefakes.h"
+#include "kest/testing/temphome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace quillo;
+using quillo_test::MakeTextKeeper;
+
+namespace {
+
+kest_test::CTempHome* const theHome = kest_test::TempHome();
+
+bool Holds(const std::vector<kest::CSpritePtr>& sprites, const std::string& text)
+{
+    return std::any_of(sprites.begin(), sprites.end(),
+                       [&](const kest::CSpritePtr& s) { return s.Get() && s->GetText() == text; });
+}
+
+class IslandSelectorTest : public kest_test::CSpriteTest
+{
+protected:
+    void SetUp() override
+    {
+        kest_test::CSpriteTest::SetUp();
+        kest_test::CFakeClock::Install(1000);
+        for (int i = 1; i <= 3; ++i) myFactory->images["data/gfx/map/island" + std::to_string(i) + ".png"] = {64, 48};
+        myFactory->images["data/gfx/ui/map_star_lock.png"] = {80, 96};
+        myFactory->images["data/gfx/ui/map_star_lock_open.png"] = {80, 96};
+        myFactory->images["data/gfx/ui/map_select_seastuff.png"] = {192, 80};
+        kest::CSpriteFactory::GetSingletonPtr()->RegisterMaker("sprite_text", &MakeTextKeeper);
+        mySaved = *CGlobalOptions::GetSingletonPtr()->myGameplay;
+        SetStars(0, 0);
+    }
+    void TearDown() override
+    {
+        *CGlobalOptions::GetSingletonPtr()->myGameplay = mySaved;
+        kest::CSpriteFactory::GetSingletonPtr()->RegisterMaker("sprite_text", nullptr);
+        CQuilloLevelList::Delete();
+        kest_test::CSpriteTest::TearDown();
+    }
+    static void SetStars(int stars, int lastSeen)
+    {
+        CStarManager& manager = CQuilloLevelList::GetSingletonPtr()->myStarManager;
+        manager = CStarManager();
+        CQuilloLevelList::GetSingletonPtr()->myLevels.assign(1, LevelListEntry());
+        LevelListEntry level("data/levels/x.xml", "", true, 1);
+        for (int i = 0; i < stars; ++i) manager.AddStar(level, i);
+        manager.myLastStarCount = lastSeen;
+        manager.myBonusStars = 0;
+    }
+    // Frames of 17 ms.
+    static void Run(CIslandSelector& sea, unsigned ms)
+    {
+        for (unsigned t = 0; t < ms; t += 17) {
+            kest_test::CFakeClock::Now() += 17;
+            sea.Update();
+        }
+    }
+    void Load(CIslandSelector& sea, bool animate)
+    {
+        sea.SetCaches(&myXml, &myDrawings);
+        sea.LoadIslandData(ISLAND_DATA_FILE, animate);
+    }
+
+    CXmlResourceManager myXml;
+    CQuilloDrawingResourceManager myDrawings;
+    GameplayOptions mySaved;
+};
+
+} // namespace
+
+TEST_F(IslandSelectorTest, LocksStandOnIslandsBeyondTheStarsAndTheJustOpenedOneAnimatesOnce)
+{
+    SetStars(2, 1);
+    CIslandSelector sea;
+    Load(sea, true);
+    ASSERT_EQ(sea.GetIslands().size(), 3u);
+    ASSERT_EQ(sea.GetButtons().GetWidgets().size(), 3u);
+    EXPECT_TRUE(sea.HasNewlyUnlockedIsland());
+    EXPECT_TRUE(sea.IsUnlocking()) << "island 2 opens before the player's eyes";
+    // Island 3 keeps its lock and star number; island 2's title and count
+    // wait for its lock to go; island 1 shows them.
+    EXPECT_TRUE(Holds(sea.GetIslandSprites(), "4"));
+    EXPECT_FALSE(Holds(sea.GetIslandSprites(), "2"));
+    EXPECT_EQ(sea.GetUnlockSprites().size(), 2u);
+    EXPECT_TRUE(Holds(sea.GetUnlockSprites(), "0 / 0"));
+    EXPECT_EQ(sea.GetIslandSprites().size(), 3u + 1u + 3u);
+    EXPECT_FALSE(sea.GetSeaSprites().empty()) << "the sea drawing";
+    // The lock rises and fades once its delay has passed.
+    Run(sea, 1000);
+    EXPECT_TRUE(Holds(sea.GetIslandSprites(), "4"));
+
+    // Once the unlock is seen, the same stars open without a show.
+    SetStars(2, 2);
+    CIslandSelector again;
+    Load(again, true);
+    EXPECT_FALSE(again.HasNewlyUnlockedIsland());
+    EXPECT_FALSE(again.IsUnlocking());
+    EXPECT_TRUE(again.GetUnlockSprites().empty());
+    EXPECT_EQ(again.GetIslandSprites().size(), 9u);
+}
+
+TEST_F(IslandSelectorTest, ALockedIslandOpensOnlyTheMessageBoxAndAnOpenOneIsChosen)
+{
+    CGlobalOptions::GetSingletonPtr()->myGameplay->showFloatingMovingBoat = false;
+    SetStars(2, 2);
+    kest_test::CLineCatcher game("Game");
+    CIslandSelector sea;
+    Load(sea, false);
+    sea.ShowRoutes(1, false);
+    sea.Open(1500);
+    sea.OnIslandClicked(2);
+    ASSERT_EQ(game.Lines().size(), 1u);
+    EXPECT_NE(game.Lines()[0].find("\"popup_messagebox\", \"Sorry - you have to have 4 stars"), std::string::npos)
+        << game.Lines()[0];
+    EXPECT_EQ(sea.myChosenIsland, -1);
+    EXPECT_FALSE(sea.IsClosed());
+    sea.OnIslandClicked(7);
+    EXPECT_EQ(sea.myChosenIsland, -1);
+    sea.OnIslandClicked(1);
+    EXPECT_EQ(sea.myChosenIsland, 2);
+    EXPECT_TRUE(sea.IsClosed());
+    EXPECT_EQ(game.Lines().size(), 1u);
+}
+
+TEST_F(IslandSelectorTest, TheBoatSwimsTheRouteToTheChosenIslandAndAClickOnItsTargetEndsTheSwim)
+{
+    SetStars(4, 4);
+    CIslandSelector sea;
+    Load(sea, false);
+    ParkSeaStuffSprite(kest::CSpritePtr());
+    sea.ShowRoutes(1, true);
+    EXPECT_TRUE(sea.HasRouteDrawing(0));
+    EXPECT_TRUE(sea.HasRouteDrawing(1));
+    sea.Open(1);
+    sea.PlaceBoat(CVector2<float>(200, 570));
+    ASSERT_TRUE(sea.GetBoatSprite().Get());
+    sea.OnIslandClicked(1);
+    EXPECT_EQ(sea.GetTargetIsland(), 2);
+    EXPECT_EQ(sea.myChosenIsland, -1);
+    // The exit's route, then island 1 to island 2.
+    ASSERT_GT(sea.GetRoute().size(), 30u);
+    EXPECT_EQ(sea.GetRoute().front(), CVector2<float>(200, 570));
+    EXPECT_EQ(sea.GetRoute().back(), CVector2<float>(600, 300));
+    CVector2<float> last = sea.GetBoatPosition();
+    for (int frame = 0; frame < 400 && sea.myChosenIsland == -1; ++frame) {
+        Run(sea, 17);
+        EXPECT_LE((sea.GetBoatPosition() - last).Length(), BOAT_STEP + 1e-3f);
+        last = sea.GetBoatPosition();
+    }
+    EXPECT_EQ(sea.myChosenIsland, 2);
+    EXPECT_FALSE(sea.GetBoatSprite().Get());
+    EXPECT_TRUE(sea.IsClosed());
+
+    // A second click on the island the boat heads for chooses it at once.
+    CIslandSelector quick;
+    Load(quick, false);
+    quick.ShowRoutes(1, false);
+    quick.Open(1);
+    quick.PlaceBoat(CVector2<float>(260, 520));
+    quick.OnIslandClicked(2);
+    EXPECT_EQ(quick.GetTargetIsland(), 3);
+    quick.OnIslandClicked(2);
+    EXPECT_EQ(quick.myChosenIsland, 3);
+}
+
+TEST_F(IslandSelectorTest, OpeningDuringAFadeOutRunsThatFadeBack)
+{
+    CIslandSelector sea;
+    Load(sea, false);
+    sea.Open(1000);
+    Run(sea, 1100);
+    const kest::CSpritePtr picture = sea.GetIslandSprites().back();
+    EXPECT_EQ(picture->GetAlpha(), 255);
+    sea.Close();
+    Run(sea, 500);
+    const int half = picture->GetAlpha();
+    EXPECT_LT(half, 255);
+    EXPECT_GT(half, 0);
+    sea.Open(1500);
+    Run(sea, 200);
+    EXPECT_GT(picture->GetAlpha(), half) << "the fade turned back";
+}
