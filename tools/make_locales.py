@@ -51,6 +51,18 @@ TEXTS = {
     "LOL_ELEGANT_SOLUTION": ("Elegant solution", "Tyylikäs ratkaisu"),
     "LOL_OLD_SCHOOL_SOLUTION": ("Old school solution", "Vanhan koulun ratkaisu"),
     "LOL_UNKNOWN_FILE_FORMAT!SORRY": ("Unknown file format! Sorry.", "Tuntematon tiedostomuoto! Pahoittelut."),
+    # Tutorial pages (tools/make_overlay_art.py).
+    "LOL_TUTORIAL_DRAW_A_BOX": ("Hold the left mouse button and draw a box.",
+                                "Pidä hiiren vasenta nappia pohjassa ja piirrä laatikko."),
+    "LOL_TUTORIAL_USE_RIGHT_CLICK": ("Right click on a drawing to erase it.",
+                                     "Pyyhi piirros napsauttamalla sitä hiiren oikealla."),
+    "LOL_TUTORIAL_USE_ESC_TO": ("Press Esc to open the menu.", "Avaa valikko painamalla Esc."),
+    "LOL_TUTORIAL_USE_SPACEBAR_TO": ("Press the spacebar to start the level again.",
+                                     "Aloita kenttä alusta välilyönnillä."),
+    "LOL_TUTORIAL_USE_PIN": ("Click with the middle button to pin a drawing.",
+                             "Kiinnitä piirros napsauttamalla hiiren keskinapilla."),
+    "LOL_TUTORIAL_DRAW_ROPE": ("Draw a line between two pins to make a rope.",
+                               "Piirrä viiva kahden nastan välille, niin saat köyden."),
 }
 
 LANGUAGES = [("en", "English", 0), ("fi", "Suomi", 1)]
