@@ -116,7 +116,7 @@ TEST_F(PlayProgramTest, AMissingLevelIsNotPlayedAndReturnInPlayIsNoError)
     ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the first level"))
         << "log: " << kest_test::ReadText(myRun.LogFile());
     Press("Return Return Escape");
-    EXPECT_TRUE(WaitForLog("CQuilloTask - no pause menu in this build"));
+    EXPECT_TRUE(WaitForLog("CQuilloTask - pause menu open, kind 1"));
     EXPECT_EQ(Quit(), 0);
 
     const kest_test::SProgramResult run = myRun.Result(0);

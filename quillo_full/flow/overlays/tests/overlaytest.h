@@ -22,27 +22,50 @@
 
 namespace quillo_test {
 
+// A plain text sprite file under folder showing text.
+inline void WriteTextSprite(const std::string& folder, const std::string& file, const std::string& text)
+{
+    const std::string path = folder + "/" + file;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(kest_test::WriteText(path, "<Sprite type=\"sprite_text\"><ImageRect x=\"0\" y=\"0\" w=\"100\" "
+                                           "h=\"20\"/><Z>40</Z><Text>" +
+                                               text + "</Text><FontFile>nothing</FontFile></Sprite>\n"));
+}
+
+// The game's locales and a text sprite for every sprite file the overlays
+// and the pause menus load, showing its own name; the first tutorial page
+// shows its locale key.
+inline void WriteOverlayData(const std::string& folder)
+{
+    std::filesystem::create_directories(folder + "/data");
+    std::filesystem::copy(std::string(KEST_DATA) + "/locales", folder + "/data/locales");
+    for (const char* file :
+         {"data/gfx/ui/openmenu_background.xml", "data/gfx/ui/openmenu_menu_button.xml",
+          "data/gfx/editor/editor_play_background.xml", "data/gfx/editor/editor_stop_button.xml",
+          "data/gfx/movie_bar.xml", "data/tutorials/text_use_right_click.xml", "data/tutorials/text_use_esc_to.xml",
+          "data/tutorials/text_use_spacebar_to.xml", "data/gfx/ui/pause_text_button_blue.xml",
+          "data/gfx/ui/pause_text_button_green.xml", "data/gfx/ui/pause_text_button_yellow.xml",
+          "data/gfx/ui/pause_text_button_red.xml", "data/gfx/ui/pause_close_button.xml",
+          "data/gfx/ui/pause_background.xml"})
+        WriteTextSprite(folder, file, file);
+    WriteTextSprite(folder, "data/tutorials/text_draw_a_box.xml", "LOL_TUTORIAL_DRAW_A_BOX");
+}
+
+// What a test's world of sprites leaves: the timed holds of sprites.
+inline void EndSpriteHolds()
+{
+    while (!kest::CAutoList<kest::CFakeThread>::IsEmpty())
+        delete kest::CAutoList<kest::CFakeThread>::GetList().front();
+}
+
 class COverlayTest : public kest_test::CSpriteTest
 {
 protected:
-    // Sprite files the overlays load; each shows its own name as its text
-    // unless a text is given.
-    static std::vector<std::string> SpriteFiles()
-    {
-        return {"data/gfx/ui/openmenu_background.xml",        "data/gfx/ui/openmenu_menu_button.xml",
-                "data/gfx/editor/editor_play_background.xml", "data/gfx/editor/editor_stop_button.xml",
-                "data/gfx/movie_bar.xml",                     "data/tutorials/text_use_right_click.xml",
-                "data/tutorials/text_use_esc_to.xml",         "data/tutorials/text_use_spacebar_to.xml"};
-    }
-
     void SetUp() override
     {
         kest_test::CSpriteTest::SetUp();
         ASSERT_TRUE(myWork.Make());
-        std::filesystem::create_directories(myWork.Path("data"));
-        std::filesystem::copy(std::string(KEST_DATA) + "/locales", myWork.Path("data/locales"));
-        for (const std::string& file : SpriteFiles()) WriteSprite(file, file);
-        WriteSprite("data/tutorials/text_draw_a_box.xml", "LOL_TUTORIAL_DRAW_A_BOX");
+        WriteOverlayData(myWork.GetPath());
         myCwd.reset(new kest_test::CWorkingFolder(myWork.GetPath()));
         quillo::ResetLocalesForTests();
         kest_test::CFakeClock::Install(10000);
@@ -50,21 +73,11 @@ protected:
 
     void TearDown() override
     {
-        while (!kest::CAutoList<kest::CFakeThread>::IsEmpty())
-            delete kest::CAutoList<kest::CFakeThread>::GetList().front();
+        EndSpriteHolds();
         myCwd.reset();
         quillo::ResetLocalesForTests();
         kest::SetGlobalTimerImpl(nullptr);
         kest_test::CSpriteTest::TearDown();
-    }
-
-    void WriteSprite(const std::string& file, const std::string& text)
-    {
-        std::filesystem::create_directories(std::filesystem::path(myWork.Path(file)).parent_path());
-        ASSERT_TRUE(kest_test::WriteText(myWork.Path(file),
-                                         "<Sprite type=\"sprite_text\"><ImageRect x=\"0\" y=\"0\" w=\"100\" "
-                                         "h=\"20\"/><Z>40</Z><Text>" +
-                                             text + "</Text><FontFile>nothing</FontFile></Sprite>\n"));
     }
 
     static void Advance(unsigned ms) { kest_test::CFakeClock::Now() += ms; }
