@@ -84,7 +84,7 @@ def main():
     files = {}
 
     movie_bar().write(os.path.join(gfx, "movie_bar.png"))
-    files["gfx/movie_bar.xml"] = menu.base_sprite("data/gfx/movie_bar.png", 515, 41, 5)
+    files["gfx/movie_bar.xml"] = menu.base_sprite("data/gfx/movie_bar.png", 515, 41, 28)
 
     # The open-menu button: the widget is 116 x 84, its button fills it.
     tab(116, 84, 600).write(os.path.join(gfx, "ui", "openmenu_background.png"))
@@ -104,13 +104,15 @@ def main():
                                                                110, 102, 21)
 
     # Tutorial pages: one card near the top of the screen, the text set from
-    # the locale when the page shows.
+    # the locale when the page shows. The pages and the movie bars lie in
+    # front of the level (30 and on) and behind the pause menu's shades
+    # (26, 27).
     menu.card(CARD_W, CARD_H, 640).write(os.path.join(tutorials, "tutorial_card.png"))
     x, y = (1024 - CARD_W) // 2, 96
-    files["tutorials/tutorial_card.xml"] = menu.base_sprite("data/tutorials/tutorial_card.png", CARD_W, CARD_H, 16,
+    files["tutorials/tutorial_card.xml"] = menu.base_sprite("data/tutorials/tutorial_card.png", CARD_W, CARD_H, 29,
                                                             x, y)
     for name, key in PAGES:
-        files["tutorials/%s.xml" % name] = menu.text_sprite(CARD_W, CARD_H, 15, "data/tutorials/tutorial_card.xml",
+        files["tutorials/%s.xml" % name] = menu.text_sprite(CARD_W, CARD_H, 28, "data/tutorials/tutorial_card.xml",
                                                             (CARD_H - 30) // 2, text=key, x=x, y=y, wobble=0)
     files["tutorials/pins_and_ropes.xml"] = (
         '<TutorialGeneric>\n'

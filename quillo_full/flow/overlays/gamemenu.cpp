@@ -55,6 +55,7 @@ CGameMenu::CGameMenu(int kind)
 
     kest::ui::CDesktopWidget* desktop = kest::ui::CDesktopWidget::GetSingletonPtr();
     myMenuWidget = new CMainMenuWidget(desktop, desktop->GetRect(), "mainmenu Window", true);
+    myMenuLife = myMenuWidget->GetLifeMark();
     typedef CMainMenuWidget W;
     if (kind == KIND_MAP)
     {
@@ -81,7 +82,8 @@ CGameMenu::CGameMenu(int kind)
 CGameMenu::~CGameMenu()
 {
     GetIncomingConnections().DisconnectAll();
-    delete myMenuWidget;
+    // The widget tree may have gone first (the program ends).
+    delete GetWidget();
     myMenuWidget = nullptr;
     CMouseCursor::GetSingletonPtr()->PopCursor(CURSOR_NORMAL_ARROW);
 }
@@ -94,7 +96,7 @@ void CGameMenu::Bind(int slot, void (CGameMenu::*handler)())
 void CGameMenu::Update()
 {
     if (myUpdateTimer.GetTime() <= myUpdateInterval) return;
-    myMenuWidget->UpdateSlide();
+    if (GetWidget()) myMenuWidget->UpdateSlide();
     myUpdateTimer.Reset();
     const float divisor = static_cast<float>(STEPS + 1 - myStepCount);
     for (std::size_t i = 0; i < myFaders.size(); ++i)
@@ -131,7 +133,7 @@ void CGameMenu::Close()
     myClosing = true;
     myCloseStart = myCloseTimer.GetTime();
     for (int& target : myFaderTargets) target = 0;
-    myMenuWidget->StartSlideOut();
+    if (GetWidget()) myMenuWidget->StartSlideOut();
 }
 
 unsigned CGameMenu::GetClosingTime() const { return myClosing ? myCloseTimer.GetTime() - myCloseStart : 0; }

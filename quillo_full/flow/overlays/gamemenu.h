@@ -15,6 +15,7 @@
 #include "kest/utils/signalslot/signal.h"
 #include "kest/utils/timer/timer.h"
 
+#include <memory>
 #include <vector>
 
 namespace quillo {
@@ -52,7 +53,8 @@ public:
     bool IsClosing() const { return myClosing; }
     // Milliseconds since the closing began; 0 while not closing.
     unsigned GetClosingTime() const;
-    CMainMenuWidget* GetWidget() const { return myMenuWidget; }
+    // Null once the desktop is gone (the widget tree deleted it).
+    CMainMenuWidget* GetWidget() const { return myMenuLife.expired() ? nullptr : myMenuWidget; }
     const std::vector<kest::CSpritePtr>& GetFaders() const { return myFaders; }
     const kest::CSpritePtr& GetTitleFader() const { return myTitleFader; }
 
@@ -72,6 +74,7 @@ private:
     unsigned myUpdateInterval;
     int myStepCount;
     CMainMenuWidget* myMenuWidget;
+    std::weak_ptr<void> myMenuLife;
     kest::CTimer myCloseTimer;
     bool myClosing;
     unsigned myCloseStart;

@@ -49,23 +49,24 @@ void CEdgeButtonWidget::SetTargetY(float y)
 }
 
 CEdgeButton::CEdgeButton(const SEdgeButtonLook& look, bool withWidget, float restY, bool logShow)
-    : myHovered(false), myHidden(false), myTimer(*kest::CGlobalAppTimer::GetSingletonPtr()),
+    : myWidget(nullptr), myHovered(false), myHidden(false), myTimer(*kest::CGlobalAppTimer::GetSingletonPtr()),
       myHiddenY(look.hiddenY), myRestY(restY), myHoverY(look.hoverY), myHoverArea(look.hoverArea), myLogShow(logShow)
 {
     // The buttons rest partly outside the screen.
     Desktop()->SetClipping(false);
     if (!withWidget) return;
-    myWidget.reset(new CEdgeButtonWidget(Desktop(), look));
+    myWidget = new CEdgeButtonWidget(Desktop(), look);
+    myLife = myWidget->GetLifeMark();
     myWidget->SetTargetY(myRestY);
 }
 
-CEdgeButton::~CEdgeButton() { myWidget.reset(); }
+CEdgeButton::~CEdgeButton() { delete GetWidget(); }
 
 void CEdgeButton::Update()
 {
     if (myTimer.GetTime() <= STEP_MS) return;
     myTimer.Reset();
-    CEdgeButtonWidget* w = myWidget.get();
+    CEdgeButtonWidget* w = GetWidget();
     if (!w || !w->myMoving || (w->myPosition.x == w->myTarget.x && w->myPosition.y == w->myTarget.y)) return;
     w->myPosition.x += 0.5f * (w->myTarget.x - w->myPosition.x);
     w->myPosition.y += 0.5f * (w->myTarget.y - w->myPosition.y);
@@ -81,7 +82,7 @@ void CEdgeButton::Update()
 
 void CEdgeButton::OnMouseMove(int x, int y)
 {
-    if (myHidden || !myWidget) return;
+    if (myHidden || !GetWidget()) return;
     const kest::ui::Rect& a = myHoverArea;
     const bool inside = a.x <= x && x < a.x + a.w && a.y <= y && y < a.y + a.h;
     if (inside == myHovered) return;
@@ -91,14 +92,14 @@ void CEdgeButton::OnMouseMove(int x, int y)
 
 void CEdgeButton::Hide()
 {
-    if (myHidden || !myWidget) return;
+    if (myHidden || !GetWidget()) return;
     myHidden = true;
     myWidget->SetTargetY(myHiddenY);
 }
 
 void CEdgeButton::Show()
 {
-    if (!myHidden) return;
+    if (!myHidden || !GetWidget()) return;
     myHidden = false;
     myWidget->SetTargetY(myRestY);
     if (myLogShow) kest::CLog::GetSingletonPtr()->Debug() << "Show called: " << myRestY << std::endl;
@@ -106,7 +107,7 @@ void CEdgeButton::Show()
 
 bool CEdgeButton::WasClicked()
 {
-    if (!myWidget) return false;
+    if (!GetWidget()) return false;
     const bool clicked = myWidget->myClicked;
     myWidget->myClicked = false;
     return clicked;

@@ -70,8 +70,9 @@ public:
     // The click since the last call; false without a widget.
     bool WasClicked();
 
-    // Null when there is no widget.
-    CEdgeButtonWidget* GetWidget() const { return myWidget.get(); }
+    // Null when there is no widget, or the widget tree has deleted it (the
+    // program ends).
+    CEdgeButtonWidget* GetWidget() const { return myLife.expired() ? nullptr : myWidget; }
     bool IsHidden() const { return myHidden; }
     bool IsHovered() const { return myHovered; }
     float GetRestY() const { return myRestY; }
@@ -81,7 +82,8 @@ protected:
     CEdgeButton(const SEdgeButtonLook& look, bool withWidget, float restY, bool logShow);
 
 private:
-    std::unique_ptr<CEdgeButtonWidget> myWidget;
+    CEdgeButtonWidget* myWidget;
+    std::weak_ptr<void> myLife;
     bool myHovered;
     bool myHidden;
     kest::CTimer myTimer;

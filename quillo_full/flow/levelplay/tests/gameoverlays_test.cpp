@@ -6,6 +6,7 @@
 
 #include "kest/testing/spritefakes.h"
 #include "kest/ui/button.h"
+#include "kest/ui/desktop.h"
 #include "quillo_full/flow/menuwidget/mainmenuwidget.h"
 #include "quillo_full/flow/overlays/tests/overlaytest.h"
 #include "quillo_full/look/cursor/mousecursor.h"
@@ -226,6 +227,19 @@ TEST_F(GameOverlayTest, TheOtherMenus)
     EXPECT_TRUE(map.IsClosing());
     EXPECT_FALSE(map.myEndChosen);
     EXPECT_TRUE(Take().empty());
+}
+
+// As the program ends the widget task may go before the game, deleting the
+// desktop with the menu's widgets on it.
+TEST_F(GameOverlayTest, TheMenuMayOutliveItsWidgets)
+{
+    StartLevel();
+    Run("Game::EscPressed()");
+    kest::CStaticSingleton<kest::ui::CDesktopWidget>::Delete();
+    EXPECT_EQ(Menu()->GetWidget(), nullptr);
+    Frame(20);
+    Run("Game::EscPressed()");
+    root->Stop();
 }
 
 // "Game::TutorialStart" without a file starts the draw-a-box tutorial once;

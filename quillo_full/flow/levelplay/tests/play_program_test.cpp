@@ -20,7 +20,7 @@ using kest_test::SColour;
 using quillo_test::PixelX;
 using quillo_test::PixelY;
 
-int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
+using quillo_test::Brightness;
 
 // Pencil lines within the square of half side r around (x, y): the paper
 // itself is light everywhere.

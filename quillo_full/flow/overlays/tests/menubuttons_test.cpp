@@ -161,4 +161,21 @@ TEST_F(MenuButtonTest, AClickIsKeptUntilItIsTaken)
     EXPECT_FALSE(stop.WasClicked());
 }
 
+// As the program ends the widget task may go first, deleting the desktop
+// with every widget on it: the buttons then have no widget left to delete.
+TEST_F(MenuButtonTest, TheDesktopMayGoFirst)
+{
+    Gameplay().mouseOnlyMenu = 1;
+    std::unique_ptr<COpenMenuButton> open(new COpenMenuButton);
+    std::unique_ptr<CStopMenuButton> stop(new CStopMenuButton);
+    kest::CStaticSingleton<kest::ui::CDesktopWidget>::Delete();
+    EXPECT_EQ(open->GetWidget(), nullptr);
+    EXPECT_FALSE(stop->WasClicked());
+    open->Hide();
+    open->Show();
+    open->Update();
+    open.reset();
+    stop.reset();
+}
+
 } // namespace
