@@ -59,8 +59,8 @@ TEXTS = {
     "LOL_TUTORIAL_USE_ESC_TO": ("Press Esc to open the menu.", "Avaa valikko painamalla Esc."),
     "LOL_TUTORIAL_USE_SPACEBAR_TO": ("Press the spacebar to start the level again.",
                                      "Aloita kenttä alusta välilyönnillä."),
-    "LOL_TUTORIAL_USE_PIN": ("Click with the middle button to pin a drawing.",
-                             "Kiinnitä piirros napsauttamalla hiiren keskinapilla."),
+    "LOL_TUTORIAL_USE_PIN": ("Draw a small dot on a drawing to pin it.",
+                             "Kiinnitä piirros piirtämällä siihen pieni piste."),
     "LOL_TUTORIAL_DRAW_ROPE": ("Draw a line between two pins to make a rope.",
                                "Piirrä viiva kahden nastan välille, niin saat köyden."),
 }
