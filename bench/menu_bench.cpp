@@ -1,7 +1,10 @@
 // One frame of the main menu's scene at 1024 x 768, in each renderer: the
 // shipped start-up script (autoexec.txt for OpenGL, autoexec_d3d.txt for the
 // software Direct3D device) with the menu started as after a level (no
-// welcome, no logo), on a clock that moves 16 ms per main-loop pass. A frame
+// welcome, no logo), on a clock that moves 16 ms per main-loop pass. Also
+// a frame of the first level, and of the first level under its open pause
+// menu (BM_LevelFrame, BM_PauseMenuFrame: the menu should cost no more than
+// 2 ms a frame). A frame
 // is one pass: the tasks (events, the menu, the widgets), the background's
 // animation step and the drawing with its flip. Under Xvfb OpenGL is Mesa's
 // software renderer. Each renderer runs in a child process of its own (the
@@ -12,6 +15,7 @@
 #include "bench/benchclock.h"
 #include "kest/application/application.h"
 #include "kest/tasks/kernel.h"
+#include "kest/utils/console/console.h"
 #include "quillo_full/base/options/globaloptions.h"
 
 #include <SDL.h>
@@ -44,16 +48,27 @@ double ProcessCpuMs()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+// What the child shows: the menu scene, the first level, or the first
+// level with its pause menu open.
+enum EScene
+{
+    SCENE_MENU,
+    SCENE_LEVEL,
+    SCENE_PAUSE
+};
+
 // The shipped script, with its own caption and the menu without its first
-// start (as bench/idle_cpu.sh runs it).
-bool WriteScript(const std::string& shipped, const std::string& script)
+// start (as bench/idle_cpu.sh runs it), or the first level in its place.
+bool WriteScript(const std::string& shipped, const std::string& script, EScene scene)
 {
     std::ifstream in(shipped);
     if (!in) return false;
     std::ostringstream out;
     std::string line;
     while (std::getline(in, line)) {
-        if (line == "starttask( quillo, Game, 30, Menu, 1 )") line = "starttask( quillo, Game, 30, Menu )";
+        if (line == "starttask( quillo, Game, 30, Menu, 1 )")
+            line = scene == SCENE_MENU ? "starttask( quillo, Game, 30, Menu )"
+                                       : "starttask( quillo, Game, 30, Game, \"data/levels/first_roll.xml\" )";
         const std::string caption = "\"Quillotopia\"";
         const std::string::size_type at = line.find(caption);
         if (at != std::string::npos) line.replace(at, caption.size(), "\"Quillotopia menu bench\"");
@@ -65,7 +80,7 @@ bool WriteScript(const std::string& shipped, const std::string& script)
 
 // The child: starts the program's tasks, lets the menu's fade from black
 // and the music's fade-in end, then draws one frame per byte read.
-[[noreturn]] void ServeFrames(const std::string& library, int requests, int answers)
+[[noreturn]] void ServeFrames(const std::string& library, EScene scene, int requests, int answers)
 {
     char pattern[] = "/tmp/quillo_menu_bench_XXXXXX";
     const char* home = mkdtemp(pattern);
@@ -75,7 +90,7 @@ bool WriteScript(const std::string& shipped, const std::string& script)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "x11", 0);
     const std::string script = std::string(home) + "/menu.txt";
-    if (!WriteScript(library == "d3d" ? "autoexec_d3d.txt" : "autoexec.txt", script)) _exit(125);
+    if (!WriteScript(library == "d3d" ? "autoexec_d3d.txt" : "autoexec.txt", script, scene)) _exit(125);
     SDL_Init(SDL_INIT_NOPARACHUTE);
     quillo::CGlobalOptions::GetSingletonPtr();
     kest::CApplication application({script}, script);
@@ -83,6 +98,11 @@ bool WriteScript(const std::string& shipped, const std::string& script)
     // 5 s on the 16 ms clock: the fades are over after 4 s.
     bool alive = true;
     for (int i = 0; i < 5000 / 16 && alive; ++i) alive = application.Update();
+    if (scene == SCENE_PAUSE) {
+        // The menu slides in and its title shade darkens over 3 s.
+        kest::CApplicationFactory::GetSingletonPtr()->GetConsole()->Execute("Game::EscPressed()");
+        for (int i = 0; i < 4000 / 16 && alive; ++i) alive = application.Update();
+    }
     char request = 0;
     while (read(requests, &request, 1) == 1) {
         SFrame frame;
@@ -112,10 +132,10 @@ struct SChild
 
 // One child per renderer, kept for every run of its benchmark; it ends
 // when the benchmark program closes its pipes.
-SChild& Child(const std::string& library)
+SChild& Child(const std::string& library, EScene scene)
 {
-    static std::map<std::string, SChild> children;
-    SChild& child = children[library];
+    static std::map<std::pair<std::string, int>, SChild> children;
+    SChild& child = children[std::make_pair(library, static_cast<int>(scene))];
     if (child.pid > 0) return child;
     int requests[2], answers[2];
     if (pipe(requests) != 0 || pipe(answers) != 0) return child;
@@ -124,7 +144,7 @@ SChild& Child(const std::string& library)
     if (pid == 0) {
         close(requests[1]);
         close(answers[0]);
-        ServeFrames(library, requests[0], answers[1]);
+        ServeFrames(library, scene, requests[0], answers[1]);
     }
     close(requests[0]);
     close(answers[1]);
@@ -146,13 +166,13 @@ bool Frame(SChild& child, SFrame& frame)
     return read(child.answers, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame) && frame.ms >= 0;
 }
 
-void BM_MenuFrame(benchmark::State& state, const char* library)
+void SceneFrames(benchmark::State& state, const char* library, EScene scene)
 {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no DISPLAY");
         return;
     }
-    SChild& child = Child(library);
+    SChild& child = Child(library, scene);
     if (child.pid <= 0) {
         state.SkipWithError("no child process");
         return;
@@ -173,8 +193,16 @@ void BM_MenuFrame(benchmark::State& state, const char* library)
     state.counters["allocations"] = allocations / frames;
 }
 
+void BM_MenuFrame(benchmark::State& state, const char* library) { SceneFrames(state, library, SCENE_MENU); }
+void BM_LevelFrame(benchmark::State& state, const char* library) { SceneFrames(state, library, SCENE_LEVEL); }
+void BM_PauseMenuFrame(benchmark::State& state, const char* library) { SceneFrames(state, library, SCENE_PAUSE); }
+
 BENCHMARK_CAPTURE(BM_MenuFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_MenuFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LevelFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PauseMenuFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LevelFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_PauseMenuFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

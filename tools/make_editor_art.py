@@ -16,8 +16,7 @@
                                     mouse_over, mouse_down, mouse_up and
                                     the selected_ pair
   editor/editor_alt_text            the hover note of a button (text sprite)
-  editor/editor_stop_background,
-  editor/editor_stop_button         the stop window of a test play
+  editor/editor_stop_background     the stop window of a test play
 
 Everything comes from fixed seeds: running the script again gives the same
 bytes. Python 3 standard library only.
@@ -77,7 +76,6 @@ BACKGROUNDS = {
     "basic": ((0, 776, 300, 92), 20),
     "advanced": ((420, 772, 260, 96), 20),
     "drawing": ((690, 776, 180, 92), 20),
-    "play": ((880, 776, 140, 92), 20),
 }
 # name: (rectangle, picture)
 BUTTONS = {
@@ -240,9 +238,8 @@ def main():
     save("editor/editor_alt_text.xml", alt_text_xml())
     save("editor/editor_stop_background.png", paper_strip(159, 107, 1911).png())
     save("editor/editor_stop_background.xml", base_xml("editor/editor_stop_background.png", (0, 0, 159, 107), 8))
-    save("editor/editor_stop_button.png", button_strip("stop", 110, 102, 1921).png())
-    save("editor/editor_stop_button.xml", frames_xml("editor/editor_stop_button.png", 110, 102, 7,
-                                                     [(n, k) for k, n in enumerate(STATES[:4])]))
+    # The play toolbar's background and the stop button are the playback's
+    # too: tools/make_overlay_art.py draws them.
 
 
 if __name__ == "__main__":

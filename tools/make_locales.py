@@ -57,6 +57,19 @@ TEXTS = {
     "LOL_YOU_NEED": ("You need", "Tarvitset"),
     "LOL_STARS_TO_ENTER": ("stars to enter.", "tähteä päästäksesi sisään."),
     "LOL_YOU_CANNOT_ACCESS": ("You cannot get there yet.", "Sinne et pääse vielä."),
+
+    # Tutorial pages (tools/make_overlay_art.py).
+    "LOL_TUTORIAL_DRAW_A_BOX": ("Hold the left mouse button and draw a box.",
+                                "Pidä hiiren vasenta nappia pohjassa ja piirrä laatikko."),
+    "LOL_TUTORIAL_USE_RIGHT_CLICK": ("Right click on a drawing to erase it.",
+                                     "Pyyhi piirros napsauttamalla sitä hiiren oikealla."),
+    "LOL_TUTORIAL_USE_ESC_TO": ("Press Esc to open the menu.", "Avaa valikko painamalla Esc."),
+    "LOL_TUTORIAL_USE_SPACEBAR_TO": ("Press the spacebar to start the level again.",
+                                     "Aloita kenttä alusta välilyönnillä."),
+    "LOL_TUTORIAL_USE_PIN": ("Draw a small dot on a drawing to pin it.",
+                             "Kiinnitä piirros piirtämällä siihen pieni piste."),
+    "LOL_TUTORIAL_DRAW_ROPE": ("Draw a line between two pins to make a rope.",
+                               "Piirrä viiva kahden nastan välille, niin saat köyden."),
 }
 
 LANGUAGES = [("en", "English", 0), ("fi", "Suomi", 1)]

@@ -10,6 +10,7 @@
 #include "quillo_full/play/playback/playbackrecorder.h"
 #include "quillo_full/base/utils/leveltext.h"
 #include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 
 #include <memory>
 
@@ -72,6 +73,11 @@ public:
         myGameplay.GetMouseController()->DropStroke();
         if (World()) World()->LoadLevel(path);
     }
+    void SetTutorialEvents(std::shared_ptr<ITutorialEvents> tutorial) override
+    {
+        if (World()) World()->GetScriptedEvents().SetTutorialRunner(std::move(tutorial));
+    }
+    bool IsMouseBusy() override { return myGameplay.GetMouseController()->IsBusy(); }
 
     // IQuilloGameplayInterface: the game task's share goes to the owner.
     void FinishLevel() override { myOwner->FinishLevel(); }

@@ -7,6 +7,7 @@
 #include "kest/utils/log/log.h"
 #include "kest/utils/random/random.h"
 #include "quillo_full/base/camera/cameraanimation.h"
+#include "quillo_full/base/gameutils/gameutils.h"
 #include "quillo_full/look/drawing/drawingrenderer.h"
 #include "quillo_full/flow/root/flowservices.h"
 #include "quillo_full/flow/root/quillomanagertask.h"
@@ -30,6 +31,8 @@ const unsigned FADE_IN_MS = 3000;
 const unsigned LEVEL_END_MS = 1000;
 const unsigned DRAWING_ANIMATION_OFF_MS = 2000;
 const char* const BACKGROUND_SPRITE = "data/gfx/black_hole.xml";
+// The fade from black as the map opens after "end level".
+const unsigned MENU_END_FADE_IN_MS = 1000;
 
 LevelPlayMaker& Maker()
 {
@@ -154,6 +157,8 @@ CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t, LevelDocumen
     myPlay.reset(MakeLevelPlay(this));
     kest::SetRandomSeed(static_cast<double>(std::time(nullptr)));
     kest::CMouse::GetSingletonPtr()->AddCapture(this);
+    // Set later through its console variable it waits for the next game.
+    if (Gameplay().mouseOnlyMenu != 0) myOpenMenuButton.reset(new COpenMenuButton);
     if (t == OPEN_MAP)
         OpenMap(std::string(), 0);
     else if (t == PLAYBACK)
@@ -185,12 +190,80 @@ CQuilloTask::CQuilloTaskImpl::~CQuilloTaskImpl()
 
 void CQuilloTask::CQuilloTaskImpl::Update()
 {
+    UpdateMenu();
     CCameraAnimator::GetSingletonPtr()->Update();
-    if (myPauseCount != 0 || !myPlay) return;
-    myPlay->Update();
-    const bool finished = myPlay->IsLevelFinished();
-    // A level skipped ("LoadNextLevel()") ends as a solved one, stars or not.
-    if (finished || myPlaybackEnded || myLevelFinished) CheckLevelEnd(finished);
+    UpdateTutorial();
+    if (myPauseCount == 0 && myPlay)
+    {
+        myPlay->Update();
+        const bool finished = myPlay->IsLevelFinished();
+        // A level skipped ("LoadNextLevel()") ends as a solved one, stars or not.
+        if (finished || myPlaybackEnded || myLevelFinished) CheckLevelEnd(finished);
+    }
+    // A click would act on a game that is ending.
+    if (!myReturnToMenu) UpdateButtons();
+}
+
+void CQuilloTask::CQuilloTaskImpl::UpdateMenu()
+{
+    if (!myGameMenu) return;
+    myGameMenu->Update();
+    if (!myGameMenu->IsClosing()) return;
+    ApplyMenuChoice();
+    if (!myGameMenu || myGameMenu->GetClosingTime() <= CGameMenu::DELETE_MS) return;
+    if (myOpenMenuButton) myOpenMenuButton->Show();
+    if (myStopButton) myStopButton->Show();
+    myGameMenu.reset();
+    Resume();
+}
+
+void CQuilloTask::CQuilloTaskImpl::ApplyMenuChoice()
+{
+    CGameMenu& menu = *myGameMenu;
+    if (menu.myRestartChosen)
+    {
+        menu.myRestartChosen = false;
+        ReloadLevel();
+        return;
+    }
+    const bool late = menu.GetClosingTime() > CGameMenu::CHOICE_MS;
+    if (menu.myEndChosen && late)
+    {
+        menu.myEndChosen = false;
+        OpenMap(myLevelName, 0);
+        CallFlowService(GetFlowServices().fadeFromBlack, MENU_END_FADE_IN_MS);
+    }
+    else if (menu.myQuitChosen && late)
+    {
+        menu.myQuitChosen = false;
+        myReturnToMenu = true;
+    }
+}
+
+void CQuilloTask::CQuilloTaskImpl::UpdateTutorial()
+{
+    if (!myTutorialRunner) return;
+    myTutorialRunner->Update();
+    if (myTutorialRunner->IsFinished()) SetTutorial(TutorialRunnerPtr());
+}
+
+void CQuilloTask::CQuilloTaskImpl::SetTutorial(TutorialRunnerPtr runner)
+{
+    myTutorialRunner = std::move(runner);
+    if (myPlay) myPlay->SetTutorialEvents(myTutorialRunner);
+}
+
+void CQuilloTask::CQuilloTaskImpl::UpdateButtons()
+{
+    if (myOpenMenuButton)
+    {
+        myOpenMenuButton->Update();
+        if (myOpenMenuButton->WasClicked()) quillo::ExecuteCommand(Gameplay().mouseOnlyMenuExecute);
+    }
+    // The open-menu button's line may have ended the game.
+    if (myReturnToMenu || !myStopButton) return;
+    myStopButton->Update();
+    if (myStopButton->WasClicked()) FinishLevel();
 }
 
 void CQuilloTask::CQuilloTaskImpl::CheckLevelEnd(bool finished)
@@ -301,6 +374,8 @@ void CQuilloTask::CQuilloTaskImpl::PlayLevel(const LevelDocument& document)
 {
     CGlobalOptions::GetSingletonPtr()->RestoreGameplayOptions();
     LoadBackground();
+    myMovieBars.Drop();
+    myStopButton.reset();
     kest::CLog::GetSingletonPtr()->Debug() << "Loaded level: " << myLevelName << std::endl;
     if (myPlay)
     {
@@ -325,6 +400,8 @@ void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile,
     myPlayback = true;
     myPlaybackEnded = false;
     myPlaybackFile = solutionFile;
+    myStopButton.reset();
+    myStopButton.reset(new CStopMenuButton);
     // Without a level the playback would show an empty world that never ends.
     if (myPlay && !myPlay->StartPlayback(solutionFile))
     {
@@ -342,6 +419,7 @@ void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile,
 void CQuilloTask::CQuilloTaskImpl::OpenMap(const std::string& name, int flag)
 {
     (void)flag;
+    myStopButton.reset();
     if (myPlayback)
     {
         myPlaybackLevelName.clear();
@@ -370,8 +448,8 @@ bool CQuilloTask::CQuilloTaskImpl::ExecuteTextCommand(const std::string& line)
         // leave the level list without it.
         if (myLevelFinished || myLevelEndTime != 0)
             log->Debug() << "CQuilloTask - the level is ending, Reset() is not run" << std::endl;
-        else
-            ReloadLevel();
+        else if (ReloadLevel() && myTutorialRunner)
+            myTutorialRunner->OnResetLevel();
     }
     else if (line == "LoadNextLevel()")
         FinishLevel();
@@ -390,7 +468,10 @@ bool CQuilloTask::CQuilloTaskImpl::ExecuteTextCommand(const std::string& line)
         }
     }
     else if (line == "EscPressed()")
-        MenuOpen();
+    {
+        ToggleGameMenu();
+        if (myTutorialRunner) myTutorialRunner->OnAccessMenu();
+    }
     else if (line == "CheatAllStars()")
         CQuilloLevelList::GetSingletonPtr()->CompleteAllLevels();
     else if (line == "TogglePhysicsCollisions()")
@@ -415,18 +496,42 @@ void CQuilloTask::CQuilloTaskImpl::ExecuteCommand(const std::string& line)
 
 void CQuilloTask::CQuilloTaskImpl::MenuOpen()
 {
-    kest::CLog::GetSingletonPtr()->Debug() << "CQuilloTask - no pause menu in this build" << std::endl;
+    // A level script can ask again with a menu open: the new menu takes the
+    // old one's place and its pause.
+    if (!myGameMenu) Pause();
+    // No level map in this build, so never the map's menu.
+    const int kind = myPlayback ? CGameMenu::KIND_PLAYBACK : CGameMenu::KIND_LEVEL;
+    myGameMenu.reset();
+    myGameMenu.reset(new CGameMenu(kind));
+    if (myOpenMenuButton) myOpenMenuButton->Hide();
+    if (myStopButton) myStopButton->Hide();
+    kest::CLog::GetSingletonPtr()->Debug() << "CQuilloTask - pause menu open, kind " << kind << std::endl;
+}
+
+void CQuilloTask::CQuilloTaskImpl::ToggleGameMenu()
+{
+    if (!myGameMenu)
+        MenuOpen();
+    else
+        myGameMenu->Close();
 }
 
 void CQuilloTask::CQuilloTaskImpl::StartTutorial(const std::string& tutorialFile)
 {
-    kest::CLog::GetSingletonPtr()->Debug() << "CQuilloTask - no tutorials in this build: " << tutorialFile
-                                           << std::endl;
+    if (myPlayback) return;
+    if (tutorialFile.empty())
+    {
+        if (!myTutorialRunner) SetTutorial(CreateTutorialRunner(0));
+        return;
+    }
+    TutorialRunnerPtr runner = CreateTutorialRunner(1);
+    runner->Load(tutorialFile);
+    SetTutorial(std::move(runner));
 }
 
-void CQuilloTask::CQuilloTaskImpl::MovieBarsOpen() {}
+void CQuilloTask::CQuilloTaskImpl::MovieBarsOpen() { myMovieBars.Open(); }
 
-void CQuilloTask::CQuilloTaskImpl::MovieBarsClose() {}
+void CQuilloTask::CQuilloTaskImpl::MovieBarsClose() { myMovieBars.Close(); }
 
 void CQuilloTask::CQuilloTaskImpl::OnMouseMove(int x, int y)
 {
@@ -437,6 +542,10 @@ void CQuilloTask::CQuilloTaskImpl::OnMouseMove(int x, int y)
         return;
     }
     if (!myPlayback && myPlay) myPlay->MouseMove(x, y);
+    // A stroke being drawn does not light the buttons up.
+    if (myPlay && myPlay->IsMouseBusy()) return;
+    if (myOpenMenuButton) myOpenMenuButton->OnMouseMove(x, y);
+    if (myStopButton) myStopButton->OnMouseMove(x, y);
 }
 
 void CQuilloTask::CQuilloTaskImpl::OnMouseButtonDown(int button)

@@ -11,9 +11,14 @@
 // map yet: where the map would open, the next level (or the one played back)
 // loads; after the last level the game goes back to the main menu.
 //
-// Pauses are counted (pop-ups, focus loss); the level steps, ends and takes
+// Pauses are counted: focus loss and a hard pop-up (the root task calls
+// Pause and Resume, once each), and the pause menu, which "Game::EscPressed()"
+// opens and closes (its buttons restart the level, end it, or quit to the
+// main menu); a soft pop-up pauses nothing. The level steps, ends and takes
 // mouse input only at 0. A playback ends with the main menu when its
-// solution was dropped or named by file.
+// solution was dropped or named by file. Level scripts start tutorials
+// ("Game::TutorialStart()", or with a tutorial file) and movie bars; the
+// overlays are in quillo_full/flow/overlays.
 //
 // Main thread only.
 #ifndef QUILLO_GAME_GAMETASK_H

@@ -1,6 +1,7 @@
 // The game task's implementation: the level in play and what lies around
 // it (which level, the playback, the level end, the pause count, the mouse,
-// the text commands). See gametask.h.
+// the text commands, and the overlays: pause menu, movie bars, tutorial,
+// on-screen buttons). See gametask.h.
 #ifndef QUILLO_GAME_GAMETASKIMPL_H
 #define QUILLO_GAME_GAMETASKIMPL_H
 
@@ -10,6 +11,10 @@
 #include "kest/utils/timer/timer.h"
 #include "quillo_full/flow/levelplay/gametask.h"
 #include "quillo_full/flow/levelplay/levelplay.h"
+#include "quillo_full/flow/overlays/gamemenu.h"
+#include "quillo_full/flow/overlays/menubuttons.h"
+#include "quillo_full/flow/overlays/moviebars.h"
+#include "quillo_full/flow/overlays/tutorials.h"
 
 #include <memory>
 #include <string>
@@ -26,9 +31,13 @@ public:
     ~CQuilloTaskImpl() override;
 
     void Update();
-    // The kernel (focus loss) or a hard pop-up pauses the game.
+    // Pauses are counted: the kernel (focus loss), a hard pop-up (through
+    // the root task) and the pause menu each add one and take it away
+    // again. The level steps, ends and takes the mouse only at 0; a soft
+    // pop-up pauses nothing.
     void Pause();
     void Resume();
+    bool IsPaused() const { return myPauseCount != 0; }
     // A level file that cannot be read is not loaded (an error line): the
     // level list stays as it was; LoadLevel then returns to the main menu,
     // ReloadLevel answers false and leaves the level in play as it is.
@@ -50,7 +59,14 @@ public:
     void ExecuteCommand(const std::string& line);
 
     void FinishLevel() override;
+    // A menu already open is replaced; the count rises only for the first.
     void MenuOpen() override;
+    // "EscPressed()": closes the open pause menu, or opens one.
+    void ToggleGameMenu();
+    // What the closing menu's button asked for.
+    void ApplyMenuChoice();
+    // Empty: the draw-a-box tutorial, unless a tutorial runs; a file: a
+    // generic tutorial in place of a running one. None during a playback.
     void StartTutorial(const std::string& tutorialFile) override;
     void MovieBarsOpen() override;
     void MovieBarsClose() override;
@@ -63,6 +79,11 @@ public:
     const std::string& GetLevelName() const { return myLevelName; }
     bool IsLevelFinished() const { return myLevelFinished; }
     bool IsPlayback() const { return myPlayback; }
+    CGameMenu* GetGameMenu() const { return myGameMenu.get(); }
+    const TutorialRunnerPtr& GetTutorialRunner() const { return myTutorialRunner; }
+    const CMovieBars& GetMovieBars() const { return myMovieBars; }
+    COpenMenuButton* GetOpenMenuButton() const { return myOpenMenuButton.get(); }
+    CStopMenuButton* GetStopButton() const { return myStopButton.get(); }
 
     int myPauseCount;
     bool myReturnToMenu;
@@ -72,6 +93,10 @@ private:
     void CheckLevelEnd(bool finished);
     void PlayLevel(const LevelDocument& document);
     void LoadBackground();
+    void UpdateMenu();
+    void UpdateTutorial();
+    void UpdateButtons();
+    void SetTutorial(TutorialRunnerPtr runner);
 
     std::unique_ptr<ILevelPlay> myPlay;
     // The paper behind every level, in screen coordinates.
@@ -92,6 +117,11 @@ private:
     std::string myPlaybackLevelName;
     std::string myPlaybackFile;
     bool myPlaybackEnded;
+    std::unique_ptr<CGameMenu> myGameMenu;
+    CMovieBars myMovieBars;
+    TutorialRunnerPtr myTutorialRunner;
+    std::unique_ptr<COpenMenuButton> myOpenMenuButton;
+    std::unique_ptr<CStopMenuButton> myStopButton;
 };
 
 } // namespace quillo

@@ -11,13 +11,15 @@
 #include "quillo_full/base/utils/leveltext.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace quillo {
 
+class ITutorialEvents;
+
 // What the level in play calls back: the level scripts' and the stop
-// button's requests (the pause menu, tutorials and movie bars are not in
-// this build: the game task logs them).
+// button's requests.
 class ILevelPlayOwner
 {
 public:
@@ -60,6 +62,11 @@ public:
     // The level as it is now, to a level file and back (developers only).
     virtual void SaveLevelFile(const std::string& path) = 0;
     virtual void LoadLevelFile(const std::string& path) = 0;
+    // The level's scripted events tell the running tutorial of the player's
+    // drawing (null: of nothing).
+    virtual void SetTutorialEvents(std::shared_ptr<ITutorialEvents> tutorial) { (void)tutorial; }
+    // A stroke is being drawn: the on-screen buttons do not light up.
+    virtual bool IsMouseBusy() { return false; }
 };
 
 // The caller owns what a maker returns; an empty maker means none.

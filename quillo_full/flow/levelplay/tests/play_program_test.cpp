@@ -20,7 +20,7 @@ using kest_test::SColour;
 using quillo_test::PixelX;
 using quillo_test::PixelY;
 
-int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
+using quillo_test::Brightness;
 
 // Pencil lines within the square of half side r around (x, y): the paper
 // itself is light everywhere.
@@ -116,7 +116,7 @@ TEST_F(PlayProgramTest, AMissingLevelIsNotPlayedAndReturnInPlayIsNoError)
     ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the first level"))
         << "log: " << kest_test::ReadText(myRun.LogFile());
     Press("Return Return Escape");
-    EXPECT_TRUE(WaitForLog("CQuilloTask - no pause menu in this build"));
+    EXPECT_TRUE(WaitForLog("CQuilloTask - pause menu open, kind 1"));
     EXPECT_EQ(Quit(), 0);
 
     const kest_test::SProgramResult run = myRun.Result(0);

@@ -19,17 +19,8 @@ namespace {
 using kest_test::CFrame;
 using kest_test::SColour;
 
-int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
-
-// Pixels of the rectangle (internal screen) that satisfy is.
-template <class Predicate>
-int CountInternal(const CFrame& frame, int x0, int y0, int w, int h, Predicate is)
-{
-    int n = 0;
-    for (int y = y0; y < y0 + h; y += 2)
-        for (int x = x0; x < x0 + w; x += 2) n += is(frame.AtInternal(x, y));
-    return n;
-}
+using quillo_test::Brightness;
+using quillo_test::CountInternal;
 
 bool IsInk(const SColour& c) { return Brightness(c) < 110; }
 // The warm paper of the message card.

@@ -7,6 +7,7 @@
 #ifndef QUILLO_FLOW_TESTS_GAMEPROGRAM_H
 #define QUILLO_FLOW_TESTS_GAMEPROGRAM_H
 
+#include "kest/testing/frame.h"
 #include "kest/testing/windowprogram.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,19 @@
 #include <vector>
 
 namespace quillo_test {
+
+inline int Brightness(const kest_test::SColour& c) { return (c.r + c.g + c.b) / 3; }
+
+// Pixels of the rectangle (internal screen) that satisfy is, every second
+// one in each direction.
+template <class Predicate>
+int CountInternal(const kest_test::CFrame& frame, int x0, int y0, int w, int h, Predicate is)
+{
+    int n = 0;
+    for (int y = y0; y < y0 + h; y += 2)
+        for (int x = x0; x < x0 + w; x += 2) n += is(frame.AtInternal(x, y));
+    return n;
+}
 
 // The shipped start-up scripts start the game at its main menu; tests that
 // play start it on the level the player goes on with instead.

@@ -1,0 +1,167 @@
+#include "quillo_full/flow/overlays/gamemenu.h"
+
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/ui/desktop.h"
+#include "kest/utils/random/random.h"
+#include "quillo_full/base/gameutils/gameutils.h"
+#include "quillo_full/flow/menuwidget/mainmenuwidget.h"
+#include "quillo_full/flow/root/flowservices.h"
+#include "quillo_full/look/cursor/mousecursor.h"
+
+#include <cmath>
+
+namespace quillo {
+
+const char* const CGameMenu::QUIT_MUSIC_LINE = "Audio::StopMusicFadeOut( 1000 );";
+
+namespace {
+
+const char* const FADER_FILES[] = {"data/gfx/title_fader_02.png", "data/gfx/title_fader_03.png",
+                                   "data/gfx/title_fader_04.png", "data/gfx/title_fader_05.png"};
+const char* const TITLE_FADER_FILE = "data/gfx/title_fader_00.png";
+const int FADER_LAYER = 26;
+const int TITLE_LAYER = 27;
+const int FIRST_TARGET = 64;
+const int MAX_TARGET = 96;
+const int STEPS = 64;
+const int TITLE_MAX = 175;
+
+kest::CSpritePtr LoadShade(const char* file, int layer)
+{
+    kest::CSpritePtr sprite = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file);
+    if (sprite.IsNull()) return sprite;
+    sprite->SetSize(1024, 768);
+    sprite->SetLayer(layer);
+    sprite->SetAlpha(0);
+    sprite->SetUseCamera(false);
+    return sprite;
+}
+
+} // namespace
+
+CGameMenu::CGameMenu(int kind)
+    : myRestartChosen(false), myEndChosen(false), myQuitChosen(false), myKind(kind),
+      myUpdateTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myUpdateInterval(17), myStepCount(0),
+      myMenuWidget(nullptr), myCloseTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myClosing(false),
+      myCloseStart(0)
+{
+    for (const char* file : FADER_FILES)
+    {
+        myFaders.push_back(LoadShade(file, FADER_LAYER));
+        myFaderTargets.push_back(FIRST_TARGET);
+    }
+    myTitleFader = LoadShade(TITLE_FADER_FILE, TITLE_LAYER);
+    NewFaderTargets();
+
+    kest::ui::CDesktopWidget* desktop = kest::ui::CDesktopWidget::GetSingletonPtr();
+    myMenuWidget = new CMainMenuWidget(desktop, desktop->GetRect(), "mainmenu Window", true);
+    myMenuLife = myMenuWidget->GetLifeMark();
+    typedef CMainMenuWidget W;
+    if (kind == KIND_MAP)
+    {
+        myMenuWidget->CreateMapMenu();
+        Bind(W::SLOT_END, &CGameMenu::OnCloseClicked);
+    }
+    else if (kind == KIND_PLAYBACK)
+    {
+        myMenuWidget->CreatePlaybackMenu();
+        Bind(W::SLOT_CLOSE_OR_CONTINUE, &CGameMenu::OnCloseClicked);
+        Bind(W::SLOT_END, &CGameMenu::OnEndClicked);
+    }
+    else
+    {
+        myMenuWidget->CreateLevelMenu();
+        Bind(W::SLOT_CLOSE_OR_CONTINUE, &CGameMenu::OnCloseClicked);
+        Bind(W::SLOT_RESTART_OR_CLEAR, &CGameMenu::OnRestartClicked);
+        Bind(W::SLOT_END, &CGameMenu::OnEndClicked);
+    }
+    Bind(W::SLOT_QUIT, &CGameMenu::OnQuitClicked);
+    CMouseCursor::GetSingletonPtr()->PushCursor(CURSOR_NORMAL_ARROW);
+}
+
+CGameMenu::~CGameMenu()
+{
+    GetIncomingConnections().DisconnectAll();
+    // The widget tree may have gone first (the program ends).
+    delete GetWidget();
+    myMenuWidget = nullptr;
+    CMouseCursor::GetSingletonPtr()->PopCursor(CURSOR_NORMAL_ARROW);
+}
+
+void CGameMenu::Bind(int slot, void (CGameMenu::*handler)())
+{
+    if (kest::ui::CButtonWidget* button = myMenuWidget->GetButton(slot)) button->myClicked.Connect(this, handler);
+}
+
+void CGameMenu::Update()
+{
+    if (myUpdateTimer.GetTime() <= myUpdateInterval) return;
+    if (GetWidget()) myMenuWidget->UpdateSlide();
+    myUpdateTimer.Reset();
+    const float divisor = static_cast<float>(STEPS + 1 - myStepCount);
+    for (std::size_t i = 0; i < myFaders.size(); ++i)
+    {
+        if (myFaders[i].IsNull()) continue;
+        const float alpha = myFaders[i]->GetAlpha();
+        const long next = std::lround(alpha + (myFaderTargets[i] - alpha) / divisor);
+        myFaders[i]->SetAlpha(static_cast<int>(next < 0 ? 0 : next > 255 ? 255 : next));
+    }
+    if (myTitleFader.IsValid())
+    {
+        const int alpha = myTitleFader->GetAlpha();
+        if (!myClosing)
+            myTitleFader->SetAlpha(alpha + 1 > TITLE_MAX ? TITLE_MAX : alpha + 1);
+        else
+            myTitleFader->SetAlpha(alpha - 2 < 0 ? 0 : alpha - 2);
+    }
+    if (++myStepCount > STEPS)
+    {
+        myStepCount = 0;
+        if (!myClosing) NewFaderTargets();
+    }
+}
+
+void CGameMenu::NewFaderTargets()
+{
+    if (myClosing) return;
+    for (int& target : myFaderTargets) target = kest::Random(0, MAX_TARGET);
+}
+
+void CGameMenu::Close()
+{
+    if (myClosing) return;
+    myClosing = true;
+    myCloseStart = myCloseTimer.GetTime();
+    for (int& target : myFaderTargets) target = 0;
+    if (GetWidget()) myMenuWidget->StartSlideOut();
+}
+
+unsigned CGameMenu::GetClosingTime() const { return myClosing ? myCloseTimer.GetTime() - myCloseStart : 0; }
+
+void CGameMenu::OnCloseClicked() { Close(); }
+
+void CGameMenu::OnRestartClicked()
+{
+    if (myClosing) return;
+    myRestartChosen = true;
+    Close();
+}
+
+void CGameMenu::OnEndClicked()
+{
+    if (myEndChosen) return;
+    myEndChosen = true;
+    CallFlowService(GetFlowServices().fadeToBlack, CHOICE_MS);
+    Close();
+}
+
+void CGameMenu::OnQuitClicked()
+{
+    if (myClosing) return;
+    ExecuteCommand(QUIT_MUSIC_LINE);
+    myQuitChosen = true;
+    CallFlowService(GetFlowServices().fadeToBlack, CHOICE_MS);
+    Close();
+}
+
+} // namespace quillo
