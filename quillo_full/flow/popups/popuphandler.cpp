@@ -74,13 +74,6 @@ std::map<int, PopUpBoxMaker>& Makers()
 
 } // namespace
 
-CGuiStopEvents::CGuiStopEvents(kest::ui::CWidget* desktop)
-    : kest::ui::CWidget(desktop, kest::ui::Rect(0, 0, SCREEN_W, SCREEN_H), false, "stop_events", std::string())
-{
-}
-
-CGuiStopEvents::~CGuiStopEvents() {}
-
 void SetPopUpBoxMaker(int type, PopUpBoxMaker maker)
 {
     if (maker)
@@ -202,6 +195,8 @@ void CPopUpHandler::OpenPopUp(int type, const std::vector<std::string>& args)
 {
     Desktop()->SetClipping(false);
     IPopUpWindow* box = MakeBox(type, args);
+    kest::CLog::GetSingletonPtr()->Debug() << "CPopUpHandler::OpenPopUp() - box " << type
+                                           << (box ? " opened" : " not made") << std::endl;
     if (box)
     {
         ShowPopUp(box);

@@ -1,7 +1,7 @@
 // CPopUpHandler: shows the pop-up boxes of the root task (popuprequests.h).
 // It holds the box on screen and the one leaving, steps both at intervals of
-// at least 17 ms, lays a full-screen input blocker under them ("stop_events",
-// a child of the desktop) and makes boxes by pop-up type. It is finished once
+// at least 17 ms, lays a full-screen input blocker under them (the main menu's
+// CGuiStopEvents, a child of the desktop) and makes boxes by pop-up type. It is finished once
 // a requested close has left no box on screen.
 //
 // The boxes of this folder are made here; the others (login, connecting,
@@ -15,6 +15,7 @@
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/ui/widget.h"
 #include "kest/utils/timer/timer.h"
+#include "quillo_full/flow/mainmenu/mainmenutask.h"
 #include "quillo_full/flow/popups/popupwindow.h"
 #include "quillo_full/flow/root/popuprequests.h"
 
@@ -23,15 +24,6 @@
 #include <vector>
 
 namespace quillo {
-
-// The input blocker: takes the mouse events the widgets under the boxes
-// would get.
-class CGuiStopEvents : public kest::ui::CWidget
-{
-public:
-    explicit CGuiStopEvents(kest::ui::CWidget* desktop);
-    ~CGuiStopEvents() override;
-};
 
 // Makes a box for the texts of its request; the handler owns the result
 // (null: no box).

@@ -104,6 +104,8 @@ protected:
         CCountingSubTask::Pauses() = 0;
         quillo::SetSubTaskMaker("Menu", [] { return new CCountingSubTask; });
         quillo::InstallPopUpHandler();
+        // As the handler leaves it: boxes start above the screen.
+        kest::ui::CDesktopWidget::GetSingletonPtr()->SetClipping(false);
         quillo::GetFlowServices() = quillo::SFlowServices();
         kest::CTaskFactory* factory = kest::CTaskFactory::GetSingletonPtr();
         factory->RegisterTaskType<CRecorderTask>("popuptest_recorder");
