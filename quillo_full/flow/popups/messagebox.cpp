@@ -3,6 +3,7 @@
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/log/log.h"
 #include "quillo_full/base/gameutils/gameutils.h"
+#include "quillo_full/flow/popups/popuphandler.h"
 #include "quillo_full/flow/root/quillomanagertask.h"
 
 namespace quillo {
@@ -46,6 +47,7 @@ void CMessageBox::OpenLink()
 
 void OpenGamePopUp(int type, const std::vector<std::string>& texts)
 {
+    if (IsPopUpHandlerClosingAll()) return;
     CQuilloManagerTask* root =
         dynamic_cast<CQuilloManagerTask*>(kest::CTaskFactory::GetSingletonPtr()->FindTask("Game"));
     if (root)

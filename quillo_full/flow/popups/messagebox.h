@@ -36,7 +36,8 @@ private:
 };
 
 // Opens a pop-up on the root task "Game" with its texts as they are, no
-// console line in between (a text may hold commas or quotes).
+// console line in between (a text may hold commas or quotes). Nothing while
+// a handler deletes its boxes.
 void OpenGamePopUp(int type, const std::vector<std::string>& texts);
 
 } // namespace quillo

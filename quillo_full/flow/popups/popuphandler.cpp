@@ -26,6 +26,8 @@ const int SCREEN_H = 768;
 const int FADER_LAYER = 6;
 const CVector2<float> REGISTER_DEFAULT_PLACE(265, 250);
 
+int theClosingHandlers = 0;
+
 kest::ui::CDesktopWidget* Desktop() { return kest::ui::CDesktopWidget::GetSingletonPtr(); }
 
 std::string Text(const std::vector<std::string>& texts, std::size_t i)
@@ -120,10 +122,14 @@ CPopUpHandler::~CPopUpHandler()
     CPopUpWindowPtr leaving = myLeaving;
     myCurrent = nullptr;
     myLeaving = nullptr;
+    ++theClosingHandlers;
     current = nullptr;
     leaving = nullptr;
+    --theClosingHandlers;
     myFader = kest::CSpritePtr();
 }
+
+bool IsPopUpHandlerClosingAll() { return theClosingHandlers > 0; }
 
 void CPopUpHandler::Update()
 {

@@ -74,6 +74,10 @@ private:
     CGuiStopEvents* myStopEvents;
 };
 
+// True while a handler is being deleted with boxes still on screen: their
+// closing work then opens no new pop-up.
+bool IsPopUpHandlerClosingAll();
+
 // Makes the game's handler the root task's (SetPopUpHandlerMaker).
 void InstallPopUpHandler();
 

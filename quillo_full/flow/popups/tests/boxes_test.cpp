@@ -166,6 +166,17 @@ TEST_F(OptionsBoxTest, WhenItGoesTheOptionsAreStoredWrittenAndApplied)
     EXPECT_TRUE(FramesUntilNoPopUp());
 }
 
+TEST_F(OptionsBoxTest, ABoxDeletedWithItsHandlerStoresButOpensNoNotice)
+{
+    {
+        CPopUpHandler handler;
+        handler.OpenPopUp(POPUP_OPTIONS, {});
+        dynamic_cast<COptionsBox*>(handler.GetCurrent())->NextLanguage();
+    }
+    EXPECT_EQ(Options().language, "fi");
+    EXPECT_FALSE(root->HasPopUp());
+}
+
 TEST_F(PopUpTest, TheMessageLinkOpensOnlyWhenGivenAndOkRunsItsLineOnce)
 {
     CPopUpWindowPtr plain(new CMessageBox(Desktop(), "text", "", "", ""));
