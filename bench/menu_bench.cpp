@@ -8,10 +8,15 @@
 // two backends cannot share one), which draws a frame whenever the benchmark
 // asks and answers with its time. "cpu_ms" is the child's CPU time per
 // frame, "allocations" its operator new calls per frame. Needs DISPLAY.
+//
+// The level and pop-up runs start in the first level instead; the pop-up
+// run keeps a message box sliding (opened, then closed, every 40 frames),
+// which pauses the level while it is on screen.
 #include "bench/allocationcount.h"
 #include "bench/benchclock.h"
 #include "kest/application/application.h"
 #include "kest/tasks/kernel.h"
+#include "kest/utils/console/console.h"
 #include "quillo_full/base/options/globaloptions.h"
 
 #include <SDL.h>
@@ -46,14 +51,15 @@ double ProcessCpuMs()
 
 // The shipped script, with its own caption and the menu without its first
 // start (as bench/idle_cpu.sh runs it).
-bool WriteScript(const std::string& shipped, const std::string& script)
+bool WriteScript(const std::string& shipped, const std::string& script, bool inLevel)
 {
     std::ifstream in(shipped);
     if (!in) return false;
     std::ostringstream out;
     std::string line;
     while (std::getline(in, line)) {
-        if (line == "starttask( quillo, Game, 30, Menu, 1 )") line = "starttask( quillo, Game, 30, Menu )";
+        if (line == "starttask( quillo, Game, 30, Menu, 1 )")
+            line = inLevel ? "starttask( quillo, Game, 30, Game, \"?open_map?\" )" : "starttask( quillo, Game, 30, Menu )";
         const std::string caption = "\"Quillotopia\"";
         const std::string::size_type at = line.find(caption);
         if (at != std::string::npos) line.replace(at, caption.size(), "\"Quillotopia menu bench\"");
@@ -65,7 +71,23 @@ bool WriteScript(const std::string& shipped, const std::string& script)
 
 // The child: starts the program's tasks, lets the menu's fade from black
 // and the music's fade-in end, then draws one frame per byte read.
-[[noreturn]] void ServeFrames(const std::string& library, int requests, int answers)
+enum EScene
+{
+    SCENE_MENU,
+    SCENE_LEVEL,
+    SCENE_SLIDING_BOX
+};
+
+// Every 40 frames a message box is opened or closed, so one is always
+// sliding or about to.
+void MoveBox(int frame)
+{
+    if (frame % 40 != 0) return;
+    kest::CConsole* console = kest::CApplicationFactory::GetSingletonPtr()->GetConsole();
+    console->Execute(frame % 80 == 0 ? "Game::OpenPopUp( popup_messagebox, \"Bench\", \"\" )" : "Game::EscPressed()");
+}
+
+[[noreturn]] void ServeFrames(const std::string& library, EScene scene, int requests, int answers)
 {
     char pattern[] = "/tmp/quillo_menu_bench_XXXXXX";
     const char* home = mkdtemp(pattern);
@@ -75,7 +97,7 @@ bool WriteScript(const std::string& shipped, const std::string& script)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "x11", 0);
     const std::string script = std::string(home) + "/menu.txt";
-    if (!WriteScript(library == "d3d" ? "autoexec_d3d.txt" : "autoexec.txt", script)) _exit(125);
+    if (!WriteScript(library == "d3d" ? "autoexec_d3d.txt" : "autoexec.txt", script, scene != SCENE_MENU)) _exit(125);
     SDL_Init(SDL_INIT_NOPARACHUTE);
     quillo::CGlobalOptions::GetSingletonPtr();
     kest::CApplication application({script}, script);
@@ -84,7 +106,10 @@ bool WriteScript(const std::string& shipped, const std::string& script)
     bool alive = true;
     for (int i = 0; i < 5000 / 16 && alive; ++i) alive = application.Update();
     char request = 0;
+    int served = 0;
     while (read(requests, &request, 1) == 1) {
+        if (scene == SCENE_SLIDING_BOX) MoveBox(served);
+        ++served;
         SFrame frame;
         const long allocations = kest_bench::Allocations();
         const double cpu = ProcessCpuMs();
@@ -112,10 +137,10 @@ struct SChild
 
 // One child per renderer, kept for every run of its benchmark; it ends
 // when the benchmark program closes its pipes.
-SChild& Child(const std::string& library)
+SChild& Child(const std::string& library, EScene scene)
 {
-    static std::map<std::string, SChild> children;
-    SChild& child = children[library];
+    static std::map<std::pair<std::string, int>, SChild> children;
+    SChild& child = children[std::make_pair(library, static_cast<int>(scene))];
     if (child.pid > 0) return child;
     int requests[2], answers[2];
     if (pipe(requests) != 0 || pipe(answers) != 0) return child;
@@ -124,7 +149,7 @@ SChild& Child(const std::string& library)
     if (pid == 0) {
         close(requests[1]);
         close(answers[0]);
-        ServeFrames(library, requests[0], answers[1]);
+        ServeFrames(library, scene, requests[0], answers[1]);
     }
     close(requests[0]);
     close(answers[1]);
@@ -146,13 +171,13 @@ bool Frame(SChild& child, SFrame& frame)
     return read(child.answers, &frame, sizeof frame) == static_cast<ssize_t>(sizeof frame) && frame.ms >= 0;
 }
 
-void BM_MenuFrame(benchmark::State& state, const char* library)
+void RunFrames(benchmark::State& state, const char* library, EScene scene)
 {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no DISPLAY");
         return;
     }
-    SChild& child = Child(library);
+    SChild& child = Child(library, scene);
     if (child.pid <= 0) {
         state.SkipWithError("no child process");
         return;
@@ -173,8 +198,19 @@ void BM_MenuFrame(benchmark::State& state, const char* library)
     state.counters["allocations"] = allocations / frames;
 }
 
+void BM_MenuFrame(benchmark::State& state, const char* library) { RunFrames(state, library, SCENE_MENU); }
+void BM_LevelFrame(benchmark::State& state, const char* library) { RunFrames(state, library, SCENE_LEVEL); }
+void BM_SlidingBoxFrame(benchmark::State& state, const char* library)
+{
+    RunFrames(state, library, SCENE_SLIDING_BOX);
+}
+
 BENCHMARK_CAPTURE(BM_MenuFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_MenuFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LevelFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SlidingBoxFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_LevelFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SlidingBoxFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
