@@ -11,6 +11,10 @@
 // two backends cannot share one), which draws a frame whenever the benchmark
 // asks and answers with its time. "cpu_ms" is the child's CPU time per
 // frame, "allocations" its operator new calls per frame. Needs DISPLAY.
+//
+// The level and pop-up runs start in the first level instead; the pop-up
+// run keeps a message box sliding (opened, then closed, every 40 frames),
+// which pauses the level while it is on screen.
 #include "bench/allocationcount.h"
 #include "bench/benchclock.h"
 #include "kest/application/application.h"
@@ -54,7 +58,8 @@ enum EScene
 {
     SCENE_MENU,
     SCENE_LEVEL,
-    SCENE_PAUSE
+    SCENE_PAUSE,
+    SCENE_SLIDING_BOX
 };
 
 // The shipped script, with its own caption and the menu without its first
@@ -76,6 +81,15 @@ bool WriteScript(const std::string& shipped, const std::string& script, EScene s
     }
     std::ofstream(script) << out.str();
     return true;
+}
+
+// Every 40 frames a message box is opened or closed, so one is always
+// sliding or about to.
+void MoveBox(int frame)
+{
+    if (frame % 40 != 0) return;
+    kest::CConsole* console = kest::CApplicationFactory::GetSingletonPtr()->GetConsole();
+    console->Execute(frame % 80 == 0 ? "Game::OpenPopUp( popup_messagebox, \"Bench\", \"\" )" : "Game::EscPressed()");
 }
 
 // The child: starts the program's tasks, lets the menu's fade from black
@@ -104,7 +118,10 @@ bool WriteScript(const std::string& shipped, const std::string& script, EScene s
         for (int i = 0; i < 4000 / 16 && alive; ++i) alive = application.Update();
     }
     char request = 0;
+    int served = 0;
     while (read(requests, &request, 1) == 1) {
+        if (scene == SCENE_SLIDING_BOX) MoveBox(served);
+        ++served;
         SFrame frame;
         const long allocations = kest_bench::Allocations();
         const double cpu = ProcessCpuMs();
@@ -196,6 +213,10 @@ void SceneFrames(benchmark::State& state, const char* library, EScene scene)
 void BM_MenuFrame(benchmark::State& state, const char* library) { SceneFrames(state, library, SCENE_MENU); }
 void BM_LevelFrame(benchmark::State& state, const char* library) { SceneFrames(state, library, SCENE_LEVEL); }
 void BM_PauseMenuFrame(benchmark::State& state, const char* library) { SceneFrames(state, library, SCENE_PAUSE); }
+void BM_SlidingBoxFrame(benchmark::State& state, const char* library)
+{
+    SceneFrames(state, library, SCENE_SLIDING_BOX);
+}
 
 BENCHMARK_CAPTURE(BM_MenuFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_MenuFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -203,6 +224,8 @@ BENCHMARK_CAPTURE(BM_LevelFrame, opengl, "opengl")->UseManualTime()->Unit(benchm
 BENCHMARK_CAPTURE(BM_PauseMenuFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_LevelFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_PauseMenuFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SlidingBoxFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(BM_SlidingBoxFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

@@ -70,6 +70,19 @@ TEXTS = {
                              "Kiinnitä piirros piirtämällä siihen pieni piste."),
     "LOL_TUTORIAL_DRAW_ROPE": ("Draw a line between two pins to make a rope.",
                                "Piirrä viiva kahden nastan välille, niin saat köyden."),
+
+    # The pop-up boxes: options, upload, play time.
+    "LOL_LOCALE": ("English", "Suomi"),
+    "LOL_TIME:": ("Time:", "Aika:"),
+    "LOL_SWITCHES_BETWEEN_WINDOWED": ("Switches between window and full screen", "Vaihtaa ikkunan ja koko näytön välillä"),
+    "LOL_AUTOMATIC_UPDATES": ("Automatic updates", "Automaattiset päivitykset"),
+    "LOL_DOWNLOAD_UPDATES_AUTOMATICALLY": ("Downloads updates automatically", "Lataa päivitykset itsestään"),
+    "LOL_TABLETPC_CONTROLS": ("Tablet controls", "Tablettiohjaus"),
+    "LOL_REMOVE_OBJECTS_WITH": ("Remove objects with a double tap", "Poista esineitä kaksoisnapautuksella"),
+    "LOL_TIME_TO_SHARE": ("Time to share your level with the world!", "Jaa kenttäsi koko maailman kanssa!"),
+    "LOL_TAGS": ("Tags", "Tunnisteet"),
+    "LOL_SEPARATE_TAGS_WITH": ("Separate tags with spaces", "Erota tunnisteet välilyönneillä"),
+    "LOL_UPLOAD": ("Upload", "Lähetä"),
 }
 
 LANGUAGES = [("en", "English", 0), ("fi", "Suomi", 1)]

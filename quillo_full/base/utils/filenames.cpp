@@ -63,6 +63,12 @@ std::string CheckDataFileName(const std::string& name)
     return relative;
 }
 
+bool IsUnderGameDataFolder(const std::string& name)
+{
+    const std::string real = RealPath(name);
+    return !real.empty() && IsInside(real, RealPath(DATA_FOLDER));
+}
+
 std::string DataFileNameOr(const std::string& name, const std::string& fallback,
                            const std::string& caller)
 {

@@ -19,6 +19,11 @@ std::string CheckDataFileName(const std::string& name);
 std::string DataFileNameOr(const std::string& name, const std::string& fallback,
                            const std::string& caller);
 
+// Whether the file (as the working folder sees it, links resolved) lies
+// under the game's own data folder: not the per-user copy, which downloads
+// can write.
+bool IsUnderGameDataFolder(const std::string& name);
+
 } // namespace quillo
 
 #endif

@@ -34,15 +34,21 @@ TEST_F(DropProgramTest, DraggedFilesReachTheDroppedFileRoad)
                                         "starttask( window, Window, 1000, 640, 480, 0, 0, 0, \"Quillotopia\" )\n"
                                         "starttask( event, Event, 5 )\n"
                                         "starttask( gfx, Gfx, 50 )\n"
+                                        "starttask( keyboard, Keyboard, 10 )\n"
+                                        "Keyboard::BindOnDown( return, \"Game::EnterPressed()\" )\n"
                                         "starttask( quillo, Game, 30, Editor )\n")
                          .empty());
         // Two files in one drag: each on its own.
         EXPECT_EQ(Drag("'" + level + "' '" + other + "'"), 0) << program;
         EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + level + ", 1"));
         EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + other + ", 0"));
-        EXPECT_TRUE(WaitForLog("CPopUpHandler::OpenPopUp() - no pop-up boxes in this build, box 2 not shown"));
+        EXPECT_TRUE(WaitForLog("CPopUpHandler::OpenPopUp() - box 2 opened"));
+        // The message box holds the editor until it is closed; Return does
+        // that once the box has come to rest.
+        const std::string played = "CLevelEditorTask - no level editor in this build, playing the level: " + level;
+        for (int i = 0; i < 30 && !WaitForLog(played, 1, 2); ++i) Press("Return");
         // The level went to the editor, which stands in by playing it.
-        EXPECT_TRUE(WaitForLog("CLevelEditorTask - no level editor in this build, playing the level: " + level));
+        EXPECT_TRUE(WaitForLog(played));
         EXPECT_EQ(Quit(), 0);
     }
 }

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Writes the pop-up boxes' pictures and sprite files and the credits slide
+show, in the pencil-on-paper look of the menus (tools/make_menu_art.py):
+
+  data/gfx/ui/connecting_to_background, message_box_*   the message box
+  data/gfx/ui/new_star_*                                the new-star box
+  data/gfx/ui/upload_*                                  the upload box
+  data/gfx/ui/options_*                                 the options box
+  data/gfx/ui/login_box_text_cursor.xml                 the text fields' cursor
+  data/gfx/credits.xml, data/gfx/credits_0N.png         the credits slides
+
+Backgrounds are paper cards with a pencil frame; buttons are text sprites
+over four pencil frames (mouse_out, mouse_over, mouse_button_down,
+mouse_button_up); the check box's backdrop has check_false and check_true.
+Texts come from the locale files at run time. Everything comes from fixed
+seeds.
+
+Usage: make_popup_art.py [repository root]
+"""
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_gui_images as gui  # noqa: E402
+import make_menu_art as menu  # noqa: E402
+
+UI = "data/gfx/ui/"
+BOX_Z = 36
+CHILD_Z = 29
+BUTTON_COLOURS = menu.COLOURS
+
+
+def label(w, h, align="center", font_y=None):
+    """A text sprite with no backdrop, the text roughly centred in height."""
+    return menu.text_sprite(w, h, CHILD_Z, None, font_y if font_y is not None else max(0, (h - 26) // 2), align)
+
+
+def button(files, images, name, w, h, colour, seed):
+    frames = name + "_frames"
+    images[frames + ".png"] = gui.sheet([menu.text_button_frame(w, h, colour, seed, s) for s in range(4)])
+    files[frames + ".xml"] = menu.animated(UI + frames + ".png", w, h, CHILD_Z + 1)
+    files[name + ".xml"] = menu.text_sprite(w, h, CHILD_Z, UI + frames + ".xml", max(0, (h - 26) // 2))
+
+
+def arrow_button(w, h, seed, pointing_right):
+    """A round pencil button holding an arrow."""
+    rng = random.Random(seed)
+    c = gui.Canvas(w, h)
+    cx, cy, r = w / 2, h / 2, min(w, h) / 2 - 5
+    c.shade(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 < r * r, gui.PAPER_WARM)
+    points = []
+    for k in range(33):
+        a = 2 * math.pi * k / 32
+        points.append((cx + (r + rng.uniform(-0.6, 0.6)) * math.cos(a), cy + (r + rng.uniform(-0.6, 0.6)) * math.sin(a)))
+    c.stroke(points, 1.6, gui.PENCIL)
+    s = 1 if pointing_right else -1
+    tip = (cx + s * r * 0.45, cy)
+    c.stroke(gui.wobbly(cx - s * r * 0.4, cy, tip[0], tip[1], rng, 0.4), 2.4, gui.INK)
+    c.stroke(gui.wobbly(tip[0], tip[1], tip[0] - s * r * 0.35, cy - r * 0.35, rng, 0.4), 2.4, gui.INK)
+    c.stroke(gui.wobbly(tip[0], tip[1], tip[0] - s * r * 0.35, cy + r * 0.35, rng, 0.4), 2.4, gui.INK)
+    return c
+
+
+def check_frame(w, h, ticked, seed):
+    """A pencil square on the left; ticked, an ink tick through it."""
+    rng = random.Random(seed)
+    c = gui.Canvas(w, h)
+    top = 3
+    gui.sketch_box(c, 6, top, 32, top + 26, random.Random(seed), width=1.6, colour=gui.PENCIL, overshoot=2)
+    if ticked:
+        c.stroke(gui.wobbly(10, top + 13, 18, top + 22, rng, 0.5), 3.0, gui.RED_INK)
+        c.stroke(gui.wobbly(18, top + 22, 34, top - 2, rng, 0.5), 3.0, gui.RED_INK)
+    return c
+
+
+def slider_track(w, h, seed):
+    rng = random.Random(seed)
+    c = gui.Canvas(w, h)
+    c.stroke(gui.wobbly(6, h / 2, w - 6, h / 2, rng, 0.6), 2.0, gui.PENCIL)
+    c.stroke(gui.wobbly(6, h / 2 - 6, 6, h / 2 + 6, rng, 0.3), 1.4, gui.PENCIL)
+    c.stroke(gui.wobbly(w - 6, h / 2 - 6, w - 6, h / 2 + 6, rng, 0.3), 1.4, gui.PENCIL)
+    return c
+
+
+def slider_knob(w, h, seed):
+    """The full-width top picture: an ink bar along the track; the slider
+    sprite cuts it at the value."""
+    rng = random.Random(seed)
+    c = gui.Canvas(w, h)
+    c.stroke(gui.wobbly(6, h / 2, w - 6, h / 2, rng, 0.8), 5.0, menu.COLOURS["blue"])
+    return c
+
+
+def slide(text_lines, seed):
+    c = gui.Canvas(1024, 768)
+    c.paper(gui.PAPER_WARM, seed, grain=3)
+    gui.sketch_box(c, 24, 24, 1000, 744, random.Random(seed), width=2.0, colour=gui.INK, overshoot=4)
+    y = 260 if len(text_lines) > 1 else 330
+    for k, (text, scale) in enumerate(text_lines):
+        art = menu.lettering(text, scale=scale, seed=seed + k)
+        c.blit(art, (1024 - art.w) // 2, y)
+        y += art.h + 30
+    return c
+
+
+CREDITS = [
+    ([("Quillotopia", 7)], 1, 3000),
+    ([("Drawn, built", 5), ("and tested", 5), ("by its own team", 5)], 2, 3500),
+    ([("Thank you", 6), ("for playing!", 6)], 3, 3000),
+]
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    ui = os.path.join(root, "data", "gfx", "ui")
+    gfx = os.path.join(root, "data", "gfx")
+    os.makedirs(ui, exist_ok=True)
+    files = {}
+    images = {}
+
+    # Box backgrounds: paper cards drawn behind their children.
+    for name, w, h, seed in (("connecting_to_background", 521, 171, 400), ("new_star_background", 521, 171, 401),
+                             ("upload_background", 477, 487, 402), ("options_background", 475, 529, 403)):
+        images[name + ".png"] = menu.card(w, h, seed)
+        files[name + ".xml"] = menu.base_sprite(UI + name + ".png", w, h, BOX_Z)
+
+    # The message and new-star boxes.
+    files["message_box_title.xml"] = label(424, 30, font_y=2)
+    files["message_box_text.xml"] = label(424, 60)
+    button(files, images, "message_box_button", 109, 43, BUTTON_COLOURS["green"], 410)
+    button(files, images, "new_star_close", 109, 43, BUTTON_COLOURS["yellow"], 411)
+    files["new_star_descrition.xml"] = label(315, 30, "left", 2)
+    files["new_star_small.xml"] = label(315, 30, "left", 2)
+
+    # The upload box.
+    title = menu.lettering("Share", scale=4, seed=420)
+    images["upload_title.png"] = title
+    files["upload_description.xml"] = label(337, 69, "left")
+    files["upload_input_desc.xml"] = label(337, 21, "left", 0)
+    for name, w, h, seed in (("upload_input", 321, 26, 421), ("upload_big_input", 320, 108, 422)):
+        field = gui.Canvas(w, h)
+        field.shade(lambda x, y, w=w, h=h: 1 <= x <= w - 2 and 1 <= y <= h - 2, (252, 249, 240))
+        gui.sketch_box(field, 1, 1, w - 2, h - 2, random.Random(seed), width=1.2, colour=gui.PENCIL, overshoot=1)
+        images[name + ".png"] = field
+        files[name + ".xml"] = ('<Sprite type="sprite_text">\n  <ImageRect x="0" y="0" w="%d" h="%d"/>\n'
+                                '  <Z>%d</Z>\n  <FontRect x="6" y="2" w="%d" h="%d"/>\n'
+                                '  <FontStartPosition x="6" y="2"/>\n  <Text></Text>\n'
+                                '  <FontFile>%s</FontFile>\n  <FontAlignment>left</FontAlignment>\n'
+                                '  <BackdropFile>%s</BackdropFile>\n</Sprite>\n') % (
+                                    w, h, CHILD_Z, w - 12, h - 4, menu.FONT_FILE, UI + name + ".png")
+    button(files, images, "upload_small_button", 109, 43, BUTTON_COLOURS["blue"], 423)
+    cursor = gui.Canvas(2, 22)
+    cursor.shade(lambda x, y: True, gui.INK)
+    images["login_box_text_cursor.png"] = cursor
+    files["login_box_text_cursor.xml"] = menu.base_sprite(UI + "login_box_text_cursor.png", 2, 22, CHILD_Z - 1)
+
+    # The options box.
+    images["options_title.png"] = menu.lettering("Options", scale=3, seed=430)
+    files["options_slider_text.xml"] = label(167, 35, "left")
+    files["options_small_desc.xml"] = label(220, 21, "left", 0)
+    files["options_slider_desc.xml"] = label(167, 21, "left", 0)
+    button(files, images, "options_language_button", 160, 52, BUTTON_COLOURS["blue"], 431)
+    button(files, images, "options_close_button", 123, 54, BUTTON_COLOURS["red"], 432)
+    button(files, images, "options_credits_button", 158, 52, BUTTON_COLOURS["yellow"], 433)
+    images["options_language_next.png"] = arrow_button(52, 52, 434, True)
+    images["options_language_previous.png"] = arrow_button(52, 52, 435, False)
+    images["options_slider_track.png"] = slider_track(167, 34, 436)
+    images["options_slider_knob.png"] = slider_knob(167, 34, 437)
+    files["options_slider.xml"] = ('<Sprite type="sprite_slider" resize_rect="1">\n'
+                                   '  <BottomRect x="0" y="0" w="167" h="34"/>\n'
+                                   '  <TopRect x="0" y="0" w="167" h="34"/>\n'
+                                   '  <TopSprite>%soptions_slider_knob.png</TopSprite>\n'
+                                   '  <BottomSprite>%soptions_slider_track.png</BottomSprite>\n'
+                                   '  <Value>1</Value>\n</Sprite>\n') % (UI, UI)
+    images["options_checkme_frames.png"] = gui.sheet([check_frame(288, 92, t, 438) for t in (False, True)])
+    files["options_checkme_frames.xml"] = gui.animated_xml(UI + "options_checkme_frames.png", 288, 92,
+                                                           [("check_false", 0), ("check_true", 1)], "check_false",
+                                                           CHILD_Z + 1)
+    files["options_checkme.xml"] = menu.text_sprite(288, 92, CHILD_Z, UI + "options_checkme_frames.xml", 3,
+                                                    "left").replace('<FontRect x="8"', '<FontRect x="44"').replace(
+                                                        '<FontStartPosition x="8"', '<FontStartPosition x="44"')
+
+    for name, canvas in sorted(images.items()):
+        canvas.write(os.path.join(ui, name))
+    for name, text in sorted(files.items()):
+        with open(os.path.join(ui, name), "w", newline="\n") as out:
+            out.write(text)
+
+    # The credits: a slide show of our own.
+    lines = ["<SlideShow>", "  <CommandAtEnd></CommandAtEnd>"]
+    for k, (texts, seed, wait) in enumerate(CREDITS):
+        name = "credits_%02d.png" % (k + 1)
+        slide(texts, 440 + seed).write(os.path.join(gfx, name))
+        sprite = "credits_%02d.xml" % (k + 1)
+        with open(os.path.join(gfx, sprite), "w", newline="\n") as out:
+            out.write(menu.base_sprite("data/gfx/" + name, 1024, 768, 2))
+        lines.append('  <Slide filename="data/gfx/%s" wait_time="%d"/>' % (sprite, wait))
+    lines.append("</SlideShow>")
+    with open(os.path.join(gfx, "credits.xml"), "w", newline="\n") as out:
+        out.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
