@@ -12,12 +12,11 @@
 #include "quillo_full/map/mapdata/levelmapdata.h"
 #include "quillo_full/map/stars/stardisplay.h"
 
-#include "kest/testing/bufferpixel.h"
+#include "bench/sourcerootmain.h"
 #include "kest/testing/fakeclock.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -102,11 +101,5 @@ BENCHMARK(BM_CameraBallStarStep)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     // The ball's, the counter's and the big star's sprite files lie under data/.
-    if (chdir(KEST_SOURCE_DIR) != 0) return 1;
-    kest_test::CBufferFactory factory;
-    kest_test::CFactoryScope scope(&factory);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInSourceRoot(argc, argv);
 }

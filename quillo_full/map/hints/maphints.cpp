@@ -3,6 +3,9 @@
 #include "kest/gfx/animation/externalanimator.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spriterelease.h"
+#include "quillo_full/map/mapdata/levelmapdata.h"
+
+#include <utility>
 
 namespace quillo {
 
@@ -47,14 +50,8 @@ void CMapHint::Serialize(kest::CXmlSerializeContext& context)
         return;
     }
     myPages.clear();
-    const kest::CXmlNode* node = context.GetCurrentNode();
-    for (int i = 0; node && i < node->GetChildCount(); ++i) {
-        const kest::CXmlNode* child = node->GetChild(i);
-        if (!child || child->GetName() != "TutorialPage") continue;
-        CMapTutorialPage page;
-        kest::XmlNodeToValue(child, page);
-        myPages.push_back(page);
-    }
+    ReadChildrenNamed<CMapTutorialPage>(context.GetCurrentNode(), "TutorialPage",
+                                        [this](CMapTutorialPage page) { myPages.push_back(page); });
 }
 
 bool CMapHint::Matches(const std::string& levelFile, int stars) const
@@ -150,14 +147,8 @@ void CMapHints::Serialize(kest::CXmlSerializeContext& context)
         return;
     }
     myHints.clear();
-    const kest::CXmlNode* node = context.GetCurrentNode();
-    for (int i = 0; node && i < node->GetChildCount(); ++i) {
-        const kest::CXmlNode* child = node->GetChild(i);
-        if (!child || child->GetName() != "MapHint") continue;
-        CMapHint hint;
-        kest::XmlNodeToValue(child, hint);
-        myHints.push_back(hint);
-    }
+    ReadChildrenNamed<CMapHint>(context.GetCurrentNode(), "MapHint",
+                                [this](CMapHint hint) { myHints.push_back(std::move(hint)); });
 }
 
 void CMapHints::ShowHint(const std::string& levelFile, int stars)
