@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace quillo;
@@ -168,4 +169,19 @@ TEST_F(HintRunnerTest, ATimeoutPageLeavesAfterItsShortestStay)
     // Finished runners stay quiet.
     RunTo(runner, 3000);
     EXPECT_TRUE(runner.IsFinished());
+}
+
+TEST(MapHintsChoiceTest, TheShippedHintsReadAndTheirPagesExist)
+{
+    CMapHints hints;
+    ASSERT_TRUE(kest::XmlFileToValue(hints, MAP_HINTS_FILE, "MapHints"));
+    ASSERT_FALSE(hints.myHints.empty());
+    for (const CMapHint& hint : hints.myHints) {
+        EXPECT_TRUE(hint.myOperatorAndOr == CMapHint::EITHER || hint.myOperatorAndOr == CMapHint::BOTH);
+        ASSERT_FALSE(hint.myPages.empty());
+        for (const CMapTutorialPage& page : hint.myPages) {
+            EXPECT_GE(page.myEventTrigger, MAP_EVENT_NONE) << page.myImageFilename;
+            EXPECT_TRUE(std::filesystem::is_regular_file(page.myImageFilename)) << page.myImageFilename;
+        }
+    }
 }
