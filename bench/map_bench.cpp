@@ -9,7 +9,7 @@
 #include "quillo_full/map/mapcamera/cameradata.h"
 #include "quillo_full/map/mapdata/levelmapdata.h"
 
-#include "kest/testing/bufferpixel.h"
+#include "bench/sourcerootmain.h"
 #include "kest/utils/xml/xmlnode.h"
 
 #include <benchmark/benchmark.h>
@@ -170,11 +170,5 @@ BENCHMARK(BM_ReadRoutesOnly)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // The routes' brush and its images lie under data/.
-    if (chdir(KEST_SOURCE_DIR) != 0) return 1;
-    kest_test::CBufferFactory factory;
-    kest_test::CFactoryScope scope(&factory);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInSourceRoot(argc, argv);
 }

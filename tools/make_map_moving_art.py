@@ -9,6 +9,8 @@
   data/gfx/ui/map_ball_shadow.png/.xml     its pencil shadow, drawn under it
   data/gfx/tutorials/map_hint_*.png/.xml   the map hints' picture pages
   data/tutorials/map_hints.xml             the hints (root "MapHints")
+  data/gfx/eraser_brush.xml                the drawing eraser's brush: the round
+                                           dot of make_brushes.py, erasing
 
 Everything comes from fixed seeds, so every run writes the same bytes.
 
@@ -188,6 +190,17 @@ COUNTER_TEXT_XML = """<Sprite type="sprite_text">
 </Sprite>
 """
 
+ERASER_BRUSH_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<Brush type="brush_eraser">
+  <BrushImage image_file="data/gfx/round_brush.png"/>
+  <ScatterVector x="0" y="0"/>
+  <AngleJitter>0</AngleJitter>
+  <Repeat>1</Repeat>
+  <Spacing>0</Spacing>
+  <RotateBasedOnVelocity>0</RotateBasedOnVelocity>
+</Brush>
+"""
+
 HINTS_XML = """<?xml version="1.0" encoding="UTF-8"?>
 <MapHints>
   <MapHint level_filename="data/levels/first_roll.xml" star_amount="0" operator_and_or="1">
@@ -223,6 +236,7 @@ def main():
         "data/gfx/ui/map_ball.xml": sprite_xml("data/gfx/ui/map_ball.png", 56, 70, 40, (28, 42)),
         "data/gfx/ui/map_ball_shadow.xml": sprite_xml("data/gfx/ui/map_ball_shadow.png", 56, 70, 41),
         "data/tutorials/map_hints.xml": HINTS_XML,
+        "data/gfx/eraser_brush.xml": ERASER_BRUSH_XML,
     }
     for page in ("levels", "island", "boat"):
         texts["data/gfx/tutorials/map_hint_%s.xml" % page] = placed_sprite_xml(

@@ -77,8 +77,8 @@ CColorCollection::Color CColorCollection::RandomColor()
 
 CColorCollection::Color CColorCollection::GetCurrentColor() const
 {
-    if (myColors.empty()) return Black();
-    return myColors[static_cast<std::size_t>(Wrap(myCurrent, static_cast<int>(myColors.size())))];
+    if (myCurrent < 0 || myCurrent >= static_cast<int>(myColors.size())) return Black();
+    return myColors[static_cast<std::size_t>(myCurrent)];
 }
 
 bool LoadColorScheme(CColorCollection& collection, const std::string& fileName)

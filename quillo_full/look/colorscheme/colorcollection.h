@@ -8,8 +8,11 @@
 //     <Color r="40" g="52" b="160" a="255"/>    one per colour, in order
 //   </ColorScheme>
 //
-// The index is kept as read (clamped to 0..count); the stepping operations
-// take it modulo the count. An empty scheme gives opaque black.
+// The index is kept as read (clamped to 0..count, so it may stand one past
+// the last colour); the stepping operations take it modulo the count, the
+// current colour of an index outside the list is opaque black. An empty
+// scheme gives opaque black and keeps its index. Every colour returned has
+// the default channel masks.
 #ifndef QUILLO_COLORSCHEME_COLORCOLLECTION_H
 #define QUILLO_COLORSCHEME_COLORCOLLECTION_H
 
@@ -40,7 +43,8 @@ public:
     Color PrevColor();
     // Any of them, evenly.
     Color RandomColor();
-    // The current one, the index taken modulo the count.
+    // The current one without stepping; opaque black for an index outside
+    // the list.
     Color GetCurrentColor() const;
 
     static Color Black() { return Color(0, 0, 0, 255); }

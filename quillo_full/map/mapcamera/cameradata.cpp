@@ -1,6 +1,11 @@
 #include "quillo_full/map/mapcamera/cameradata.h"
 
+#include "quillo_full/base/camera/camera.h"
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/base/progress/starmanager.h"
 #include "quillo_full/map/mapdata/levelmapdata.h"
+
+#include "kest/input/mouse.h"
 
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
@@ -22,10 +27,117 @@ void IslandCameraData::Serialize(kest::CXmlSerializeContext& context)
     kest::XmlSerializeAttribute(context, stars_high, "stars_high");
 }
 
-CMouseMoveCamera::CMouseMoveCamera()
-    : myWindowSize(1024.0f, 768.0f), myCameraRectLow(-100000.0f, -100000.0f),
-      myCameraRectHigh(100000.0f, 100000.0f), myCameraScale(1.0f)
+namespace {
+
+const unsigned int CAMERA_STEP_MS = 16;
+
+float Clamp(float v, float low, float high) { return v < low ? low : (v > high ? high : v); }
+
+// How deep the mouse stands in the band before the low edge (-1) or the
+// high edge (+1) of one axis: the factor, and which edge.
+float EdgeFactor(float mouse, float buffer, float window, int& edge)
 {
+    edge = 0;
+    if (buffer <= 0) return 0;
+    if (mouse < buffer) {
+        edge = -1;
+        return 1 - mouse / buffer;
+    }
+    if (mouse > window - buffer) {
+        edge = 1;
+        return (mouse - (window - buffer)) / buffer;
+    }
+    return 0;
+}
+
+// One axis of a scrolling step.
+float Accelerate(float velocity, int edge, float acceleration, float limit, float maxSpeed)
+{
+    velocity += edge * acceleration;
+    velocity = 0.75f * Clamp(velocity, -limit, limit) + 0.25f * velocity;
+    return Clamp(velocity, -maxSpeed, maxSpeed);
+}
+
+} // namespace
+
+CMouseMoveCamera::CMouseMoveCamera()
+    : myWindowSize(1024.0f, 768.0f), myMoveBuffer(80.0f, 65.0f), myMaxSpeed(3.0f, 3.0f), myAcceleration(0.3f, 0.3f),
+      myCameraRectLow(0.0f, 0.0f), myCameraRectHigh(1024.0f, 768.0f), myCameraScale(1.0f), myState(SCROLLING),
+      myMousePosition(512.0f, 384.0f), myVelocity(0.0f, 0.0f), mySpeedLimit(0.0f, 0.0f), myMouseMoved(false)
+{
+    kest::CMouse::GetSingletonPtr()->AddCapture(this);
+}
+
+CMouseMoveCamera::~CMouseMoveCamera()
+{
+    if (kest::CMouse::Exists()) kest::CMouse::GetSingletonPtr()->RemoveCapture(this);
+}
+
+void CMouseMoveCamera::OnMouseMove(int x, int y)
+{
+    const CVector2<float> at(static_cast<float>(x), static_cast<float>(y));
+    if (at == myMousePosition) return;
+    myMousePosition = at;
+    myMouseMoved = true;
+}
+
+void CMouseMoveCamera::Update()
+{
+    if (myStepTimer.GetDeltaTime() < CAMERA_STEP_MS) return;
+    myStepTimer.Update();
+    myMouseMoved = false;
+    if (myState == INACTIVE) return;
+    myGlide.Update();
+    if (myState == GLIDING && myGlide.IsIdle()) myState = SCROLLING;
+    if (myState == GLIDING) return;
+
+    int edgeX = 0;
+    int edgeY = 0;
+    const float fx = EdgeFactor(myMousePosition.x, myMoveBuffer.x, myWindowSize.x, edgeX);
+    const float fy = EdgeFactor(myMousePosition.y, myMoveBuffer.y, myWindowSize.y, edgeY);
+    mySpeedLimit = CVector2<float>(myMaxSpeed.x * fx * fx, myMaxSpeed.y * fy * fy);
+    myVelocity.x = Accelerate(myVelocity.x, edgeX, myAcceleration.x, mySpeedLimit.x, myMaxSpeed.x);
+    myVelocity.y = Accelerate(myVelocity.y, edgeY, myAcceleration.y, mySpeedLimit.y, myMaxSpeed.y);
+    MoveBy(myVelocity);
+}
+
+CVector2<float> CMouseMoveCamera::Clamped(const CVector2<float>& offset) const
+{
+    return CVector2<float>(Clamp(offset.x, myCameraRectLow.x, myCameraRectHigh.x),
+                           Clamp(offset.y, myCameraRectLow.y, myCameraRectHigh.y));
+}
+
+void CMouseMoveCamera::MoveBy(const CVector2<float>& velocity)
+{
+    CCamera* camera = CCamera::GetSingletonPtr();
+    camera->SetOffset(Clamped(camera->GetOffset() - velocity));
+}
+
+CVector2<float> CMouseMoveCamera::GetOffsetFor(const CVector2<float>& point) const
+{
+    const CVector2<float> o = myWindowSize - point;
+    const CVector2<float> m = myCameraRectLow + (myCameraRectHigh - myCameraRectLow) * 0.5f;
+    return Clamped(m + (o - m) * myCameraScale);
+}
+
+void CMouseMoveCamera::SetOffsetClamped(const CVector2<float>& offset)
+{
+    CCamera::GetSingletonPtr()->SetOffset(Clamped(offset));
+}
+
+CCameraTarget CMouseMoveCamera::GetOverviewTarget() const
+{
+    CCameraTarget target;
+    target.Angle = 0;
+    target.Scale = myCameraScale;
+    target.Offset = myCameraRectLow + (myCameraRectHigh - myCameraRectLow) * 0.5f;
+    return target;
+}
+
+void CMouseMoveCamera::AnimateTo(const CCameraTarget& target, unsigned int ms)
+{
+    myGlide.AnimateTo(target, ms);
+    myState = GLIDING;
 }
 
 void CMouseMoveCamera::Serialize(kest::CXmlSerializeContext& context)
@@ -37,6 +149,78 @@ void CMouseMoveCamera::Serialize(kest::CXmlSerializeContext& context)
     kest::XmlSerialize(context, myCameraRectLow, "CameraRectLow");
     kest::XmlSerialize(context, myCameraRectHigh, "CameraRectHigh");
     kest::XmlSerialize(context, myCameraScale, "CameraScale");
+}
+
+CCameraManager::CCameraManager(const std::vector<LevelEntry>* levels)
+    : myLevels(levels), myFollowedLevel(-1), myCurrentIsland(-1),
+      myEnabled(!CGlobalOptions::GetSingletonPtr()->myDebug->mapEditing)
+{
+    myCamera.myState = CMouseMoveCamera::INACTIVE;
+}
+
+CCameraManager::~CCameraManager() {}
+
+bool CCameraManager::ReadCameraTable(const std::string& file)
+{
+    kest::CXmlNode* root = ReadMapFile(file);
+    if (!root) return false;
+    kest::XmlNodeToValue(root, *this);
+    kest::CXmlNode::FreeNode(root);
+    return true;
+}
+
+bool CCameraManager::IsLevel(int level) const
+{
+    return myLevels && level >= 0 && level < static_cast<int>(myLevels->size());
+}
+
+void CCameraManager::Init(int island)
+{
+    if (!myEnabled) return;
+    int level = -1;
+    if (!myBall.IsNull()) {
+        level = myBall->GetCurrentLevel();
+        myFollowedLevel = level;
+        if (IsLevel(level) && island == -1) island = (*myLevels)[static_cast<std::size_t>(level)].island_id;
+    }
+    if (island == -1) return;
+    myCurrentIsland = island;
+    LoadCamera(island, GetPlayerStarCount());
+    myCamera.myState = CMouseMoveCamera::SCROLLING;
+    if (IsLevel(level)) {
+        const CVector2<int>& p = (*myLevels)[static_cast<std::size_t>(level)].GfxPosition;
+        myCamera.SetOffsetClamped(myCamera.GetOffsetFor(CVector2<float>(static_cast<float>(p.x), static_cast<float>(p.y))));
+    }
+}
+
+void CCameraManager::SwitchIsland(int island, unsigned int ms)
+{
+    if (island == myCurrentIsland) return;
+    myCurrentIsland = island;
+    LoadCamera(island, GetPlayerStarCount());
+    myCamera.myState = CMouseMoveCamera::SCROLLING;
+    myCamera.AnimateTo(myCamera.GetOverviewTarget(), ms);
+}
+
+void CCameraManager::FollowLevel(int level)
+{
+    if (!myEnabled || level == myFollowedLevel) return;
+    myFollowedLevel = level;
+    if (!IsLevel(level)) return;
+    const LevelEntry& entry = (*myLevels)[static_cast<std::size_t>(level)];
+    if (entry.island_id != myCurrentIsland) SwitchIsland(entry.island_id, GLIDE_MS);
+    myCamera.myState = CMouseMoveCamera::SCROLLING;
+    CCameraTarget target = myCamera.GetOverviewTarget();
+    target.Offset = myCamera.GetOffsetFor(
+        CVector2<float>(static_cast<float>(entry.GfxPosition.x), static_cast<float>(entry.GfxPosition.y)));
+    myCamera.AnimateTo(target, GLIDE_MS);
+}
+
+void CCameraManager::Update()
+{
+    if (!myEnabled) return;
+    myCamera.Update();
+    if (!myBall.IsNull()) FollowLevel(myBall->GetCurrentLevel());
 }
 
 void CCameraManager::Serialize(kest::CXmlSerializeContext& context)

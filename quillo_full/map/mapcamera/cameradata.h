@@ -2,15 +2,29 @@
 // islands_and_cameras.xml" (root "IslandsAndCameras") picks a camera file
 // per island and star range; each camera file (root "MouseMoveCamera") sets
 // the mouse-driven camera's window size, edge bands, speeds, bounds and zoom.
-// A camera file leaves every setting it does not name as it was. The
-// camera-bounds report tells a map maker, per island, the camera and
+// A camera file leaves every setting it does not name as it was.
+//
+// CMouseMoveCamera scrolls the game camera while the mouse is held in an
+// edge band of the screen, keeps the offset inside its camera rectangle and
+// glides to camera targets; it hears every mouse move through the mouse's
+// capture list. CCameraManager picks the camera file per island and star
+// count and glides to the level the map ball heads for. Both step on their
+// own timers, at most once per 16 ms. When the camera goes, the game camera
+// is reset (angle 0, zoom 1, offset 512, 384).
+//
+// The camera-bounds report tells a map maker, per island, the camera and
 // background bounds the level positions imply; it goes to the per-user
 // temp/ folder. Main thread only.
 #ifndef QUILLO_MAP_MAPCAMERA_CAMERADATA_H
 #define QUILLO_MAP_MAPCAMERA_CAMERADATA_H
 
+#include "kest/input/mouseable.h"
 #include "kest/utils/math/vector2.h"
+#include "kest/utils/smartptr/smartptr.h"
+#include "kest/utils/timer/timer.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/base/camera/cameraanimation.h"
+#include "quillo_full/map/ball/ballroller.h"
 
 #include <string>
 #include <vector>
@@ -34,14 +48,36 @@ struct IslandCameraData
     int stars_high;
 };
 
-// The settings of the mouse-driven camera that a camera file gives.
-class CMouseMoveCamera
+// The mouse-driven camera. The first seven members are what a camera file
+// sets; loading one leaves the state, the velocity and the mouse position.
+class CMouseMoveCamera : public kest::CMouseableImpl
 {
 public:
+    enum EState { INACTIVE = 0, SCROLLING = 1, GLIDING = 3 };
+
+    // Joins the mouse's capture list.
     CMouseMoveCamera();
+    // Leaves it; the glide animator's end resets the game camera.
+    ~CMouseMoveCamera() override;
+
     // Children WindowSize, MoveBuffer, MaxSpeed, Acceleration,
     // CameraRectLow, CameraRectHigh (attributes x, y) and CameraScale (text).
     void Serialize(kest::CXmlSerializeContext& context);
+
+    void OnMouseMove(int x, int y) override;
+    // One step: the glide, or edge scrolling and the clamp into the rectangle.
+    void Update();
+    // The game camera's offset minus the velocity, clamped.
+    void MoveBy(const CVector2<float>& velocity);
+    // The offset that shows the map point, zoomed about the rectangle's
+    // centre and clamped.
+    CVector2<float> GetOffsetFor(const CVector2<float>& point) const;
+    void SetOffsetClamped(const CVector2<float>& offset);
+    // No filters, angle 0, this camera's zoom, the rectangle's centre.
+    CCameraTarget GetOverviewTarget() const;
+    // Replaces a running glide; the state becomes GLIDING until it ends.
+    void AnimateTo(const CCameraTarget& target, unsigned int ms);
+    bool IsGliding() const { return !myGlide.IsIdle(); }
 
     CVector2<float> myWindowSize;
     CVector2<float> myMoveBuffer;
@@ -50,14 +86,41 @@ public:
     CVector2<float> myCameraRectLow;
     CVector2<float> myCameraRectHigh;
     float myCameraScale;
+
+    int myState;
+    CVector2<float> myMousePosition;
+    CVector2<float> myVelocity;
+    CVector2<float> mySpeedLimit;
+    bool myMouseMoved;
+
+private:
+    CMouseMoveCamera(const CMouseMoveCamera&) = delete;
+    CMouseMoveCamera& operator=(const CMouseMoveCamera&) = delete;
+
+    CVector2<float> Clamped(const CVector2<float>& offset) const;
+
+    kest::CTimer myStepTimer;
+    CCameraAnimator myGlide;
 };
 
+// The level map's camera: held by the map widget and the sea view through
+// CSmartPtr. The star count of every camera choice is the player's count at
+// the moment (GetPlayerStarCount). Disabled under the debug option
+// mapEditing; the map's drawing input disables it while a stroke lasts.
 class CCameraManager
 {
 public:
+    // levels: the map's entries, not owned, may be null. The camera stays
+    // inactive until Init.
+    explicit CCameraManager(const std::vector<LevelEntry>* levels = nullptr);
+    ~CCameraManager();
+
     // The camera table: reading empties it, then one row per
     // "IslandCameraData" child.
     void Serialize(kest::CXmlSerializeContext& context);
+    // The table from the file (root "IslandsAndCameras"); false when it
+    // cannot be read.
+    bool ReadCameraTable(const std::string& file = ISLANDS_AND_CAMERAS_FILE);
 
     // The file of the first row for the island whose star range holds the
     // count; empty when none does.
@@ -66,8 +129,31 @@ public:
     // cannot be read.
     bool LoadCamera(int island, int stars);
 
-    std::vector<IslandCameraData> myCameraTable;
+    // First placement on the island (-1: the ball's level's island): the
+    // camera file, and a jump to the ball's level.
+    void Init(int island);
+    // Another island's camera and a glide to its overview.
+    void SwitchIsland(int island, unsigned int ms);
+    // A glide of 1500 ms to the level, switching island first when needed.
+    void FollowLevel(int level);
+    // The camera step, then following the ball's current level.
+    void Update();
+
+    static const unsigned int GLIDE_MS = 1500;
+
+    const std::vector<LevelEntry>* myLevels;
+    kest::CSmartPtr<CBallRoller> myBall;   // may be empty
     CMouseMoveCamera myCamera;
+    int myFollowedLevel;   // -1: none yet
+    int myCurrentIsland;   // -1: none yet
+    std::vector<IslandCameraData> myCameraTable;
+    bool myEnabled;
+
+private:
+    CCameraManager(const CCameraManager&) = delete;
+    CCameraManager& operator=(const CCameraManager&) = delete;
+
+    bool IsLevel(int level) const;
 };
 
 // Islands 0..8: five lines each ("island: ", then camera_offset_min,

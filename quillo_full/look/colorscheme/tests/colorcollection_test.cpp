@@ -71,9 +71,10 @@ TEST_F(ColorCollectionTest, SteppingWrapsAndAnEmptySchemeGivesOpaqueBlack)
     EXPECT_EQ(collection.GetCurrentColor(), Color(0, 0, 0, 255));
 
     collection.myColors = {RED, GREEN, BLUE};
-    // An index as read may stand at the count: it is taken modulo the count.
+    // An index as read may stand at the count: the steps take it modulo
+    // the count, while there is no current colour there yet.
     collection.myCurrent = 3;
-    EXPECT_EQ(collection.GetCurrentColor(), RED);
+    EXPECT_EQ(collection.GetCurrentColor(), Color(0, 0, 0, 255));
     EXPECT_EQ(collection.NextColor(), GREEN);
     EXPECT_EQ(collection.NextColor(), BLUE);
     EXPECT_EQ(collection.NextColor(), RED);
@@ -87,6 +88,35 @@ TEST_F(ColorCollectionTest, SteppingWrapsAndAnEmptySchemeGivesOpaqueBlack)
         seen.insert(collection.myCurrent);
     }
     EXPECT_EQ(seen, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(ColorCollectionTest, SteppingFromAClampedIndexAsRead)
+{
+    const std::string four = "<Color r=\"1\"/><Color r=\"2\"/><Color r=\"3\" a=\"128\"/><Color r=\"4\"/>";
+    // "CurrentColor" 9 over four colours reads as 4, one past the last.
+    CColorCollection next = Read("<CurrentColor>9</CurrentColor>" + four, 0);
+    ASSERT_EQ(next.myCurrent, 4);
+    EXPECT_EQ(next.GetCurrentColor(), Color(0, 0, 0, 255));
+    EXPECT_EQ(next.NextColor().r, 2);
+    EXPECT_EQ(next.myCurrent, 1);
+    CColorCollection prev = Read("<CurrentColor>9</CurrentColor>" + four, 0);
+    const Color third = prev.PrevColor();
+    EXPECT_EQ(prev.myCurrent, 3);
+    EXPECT_EQ(third.r, 4);
+    EXPECT_EQ(prev.PrevColor().a, 128);
+
+    // A stored colour with masks of its own comes back with the defaults.
+    CColorCollection masked;
+    masked.myColors = {Color(9, 8, 7, 128)};
+    masked.myColors[0].SetMasks(0xff000000u, 0xff0000u, 0xff00u, 0xffu);
+    masked.myColors[0].SetShifts(24, 16, 8, 0);
+    const Color got = masked.NextColor();
+    EXPECT_EQ(masked.myCurrent, 0);
+    EXPECT_EQ(got.a, 128);
+    EXPECT_EQ(got.GetRMask(), Color::DefaultRMask);
+    EXPECT_EQ(got.GetAShift(), Color::DefaultAShift);
+    EXPECT_EQ(masked.PrevColor().r, 9);
+    EXPECT_EQ(masked.GetCurrentColor().r, 9);
 }
 
 TEST_F(ColorCollectionTest, SchemesGoBackAndForthThroughTheirFiles)
