@@ -17,12 +17,18 @@ class CRecordArgs : public kest::CConsoleCommand
 public:
     std::string Execute(kest::CConsoleArgs* args) override
     {
+        ++calls;
         seen.clear();
         for (int i = 0; i < args->Size(); ++i) seen.push_back(args->GetString(i));
         return std::string();
     }
-    std::string ExecuteNoArgs() override { return std::string(); }
+    std::string ExecuteNoArgs() override
+    {
+        ++calls;
+        return std::string();
+    }
     Strings seen;
+    int calls = 0;
 };
 
 TEST(ConsoleQuote, RefusesWhatWouldChangeTheLine)
@@ -69,6 +75,23 @@ TEST(ConsoleQuote, BuiltLineGivesTheArgumentsBack)
                     "\"Game::Reset\" )");
     EXPECT_EQ(console.Execute(line), "");
     EXPECT_EQ(command.seen, safe);
+}
+
+// A server's text with quotes, commas, ";" and ")" stays one argument and
+// runs nothing of its own.
+TEST(ConsoleQuote, QuotedTextStaysOneArgumentWhateverItHolds)
+{
+    kest::CConsole console;
+    CRecordArgs open;
+    CRecordArgs evil;
+    console.AddCommand("Open", &open);
+    console.AddCommand("Evil", &evil);
+    const std::string hostile = "* bad \"), Evil(\"x\"); Evil(\"\n* next;\t\x01 line)";
+    const std::string line = "Open(\"popup_messagebox\", " + quillo::QuoteConsoleText(hostile) + ", \"Game::ClosePopUp()\")";
+    EXPECT_EQ(console.Execute(line), "");
+    EXPECT_EQ(open.seen, (Strings{"popup_messagebox", "* bad '), Evil('x'); Evil('\n* next; line)", "Game::ClosePopUp()"}));
+    EXPECT_EQ(evil.calls, 0);
+    EXPECT_EQ(quillo::QuoteConsoleText(""), "\"\"");
 }
 
 } // namespace
