@@ -100,12 +100,16 @@ bool SaveUserInfo(const UserInfo& info)
     return written;
 }
 
-UserInfo MakeRememberedLogin(const std::string& email, const std::string& password, bool rememberMe)
+UserInfo MakeRememberedLogin(const UserInfo& before, const std::string& email, const std::string& password,
+                             bool rememberMe)
 {
-    UserInfo info;
+    UserInfo info = before;
     info.email = email;
     info.rememberMe = rememberMe;
-    if (rememberMe && !password.empty()) info.password = Md5Hex(password);
+    if (!rememberMe)
+        info.password.clear();
+    else if (!password.empty())
+        info.password = Md5Hex(password);
     return info;
 }
 

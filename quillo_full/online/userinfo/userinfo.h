@@ -48,9 +48,12 @@ UserInfo LoadUserInfo();
 // (logged without the contents).
 bool SaveUserInfo(const UserInfo& info);
 
-// What the log-in box remembers: the digest only with remember-me and a
-// typed password.
-UserInfo MakeRememberedLogin(const std::string& email, const std::string& password, bool rememberMe);
+// What the log-in box remembers over the record before: the e-mail and the
+// choice; the digest of a typed password only with remember-me (an empty
+// field keeps the digest before, so the silent log in goes on working), and
+// none at all without remember-me.
+UserInfo MakeRememberedLogin(const UserInfo& before, const std::string& email, const std::string& password,
+                             bool rememberMe);
 
 } // namespace quillo
 

@@ -217,7 +217,7 @@ void CWebInterface::StartDownload(const std::string& address, const std::string&
 
 void CWebInterface::RememberLogin(const std::string& email, const std::string& password, bool rememberMe)
 {
-    myUserInfo = MakeRememberedLogin(email, password, rememberMe);
+    myUserInfo = MakeRememberedLogin(myUserInfo, email, password, rememberMe);
     SaveUserInfo(myUserInfo);
 }
 
@@ -363,7 +363,12 @@ void InstallWebFlowServices()
     services.downloadAndPlayLevel = [](const std::string& id) {
         CWebInterface::GetSingletonPtr()->DownloadAndPlayLevel(id);
     };
-    services.autoLogin = [] { CWebInterface::GetSingletonPtr()->AutoLogin(); };
+    // Until the game has its log-in box, only a remembered log-in runs: the
+    // box's request would only pause the menu for a box nobody can see.
+    services.autoLogin = [] {
+        CWebInterface* web = CWebInterface::GetSingletonPtr();
+        if (web->GetUserInfo().rememberMe) web->AutoLogin();
+    };
     services.webUserName = [] {
         const WebUser user = CWebApiData::GetSingletonPtr()->GetWebUser();
         return user.loggedIn ? user.userName : std::string();

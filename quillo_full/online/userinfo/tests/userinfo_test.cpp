@@ -48,7 +48,7 @@ protected:
 
 TEST_F(UserInfoTest, RememberedLoginKeepsOnlyTheScrambledDigestInAPrivateFile)
 {
-    const UserInfo remembered = quillo::MakeRememberedLogin("ann@example.org", "secret", true);
+    const UserInfo remembered = quillo::MakeRememberedLogin(UserInfo(), "ann@example.org", "secret", true);
     EXPECT_EQ(remembered.password, quillo::Md5Hex("secret"));
     ASSERT_TRUE(quillo::SaveUserInfo(remembered));
 
@@ -77,7 +77,8 @@ TEST_F(UserInfoTest, WithoutRememberMeNoPasswordIsStoredOrRead)
 {
     for (const std::string& password : {std::string("secret"), std::string()})
     {
-        const UserInfo info = quillo::MakeRememberedLogin("bo@example.org", password, false);
+        const UserInfo info = quillo::MakeRememberedLogin(
+            quillo::MakeRememberedLogin(UserInfo(), "bo@example.org", "old", true), "bo@example.org", password, false);
         EXPECT_EQ(info.password, "");
         ASSERT_TRUE(quillo::SaveUserInfo(info));
         EXPECT_EQ(FileText().find("Salasana"), std::string::npos) << FileText();
@@ -86,8 +87,11 @@ TEST_F(UserInfoTest, WithoutRememberMeNoPasswordIsStoredOrRead)
         EXPECT_EQ(read.password, "");
         EXPECT_EQ(read.email, "bo@example.org");
     }
-    // Remember-me with nothing typed stores no digest of the empty text.
-    EXPECT_EQ(quillo::MakeRememberedLogin("bo@example.org", "", true).password, "");
+    // Remember-me with nothing typed stores no digest of the empty text: the
+    // one before stays.
+    EXPECT_EQ(quillo::MakeRememberedLogin(UserInfo(), "bo@example.org", "", true).password, "");
+    const UserInfo before = quillo::MakeRememberedLogin(UserInfo(), "bo@example.org", "old", true);
+    EXPECT_EQ(quillo::MakeRememberedLogin(before, "bo@example.org", "", true).password, quillo::Md5Hex("old"));
 
     // A password element in a file without remember-me is not read, and no
     // attribute means no remember-me.
@@ -102,7 +106,7 @@ TEST_F(UserInfoTest, ALocalisedTextThatIsNoXmlNameWritesPasswordAndEitherNameRea
 {
     SetPasswordText("Mot de passe");
     EXPECT_EQ(quillo::UserInfoPasswordElement(), "Password");
-    ASSERT_TRUE(quillo::SaveUserInfo(quillo::MakeRememberedLogin("cy@example.org", "pw", true)));
+    ASSERT_TRUE(quillo::SaveUserInfo(quillo::MakeRememberedLogin(UserInfo(), "cy@example.org", "pw", true)));
     EXPECT_NE(FileText().find("<Password"), std::string::npos) << FileText();
     EXPECT_EQ(quillo::LoadUserInfo().password, quillo::Md5Hex("pw"));
     SetPasswordText("Salasana");
