@@ -2,6 +2,7 @@
 // from accepted texts reaches a command with exactly those arguments.
 #include "kest/utils/console/console.h"
 #include "quillo_full/base/utils/consolequote.h"
+#include "quillo_full/base/utils/tests/recordargs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +13,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class CRecordArgs : public kest::CConsoleCommand
-{
-public:
-    std::string Execute(kest::CConsoleArgs* args) override
-    {
-        ++calls;
-        seen.clear();
-        for (int i = 0; i < args->Size(); ++i) seen.push_back(args->GetString(i));
-        return std::string();
-    }
-    std::string ExecuteNoArgs() override
-    {
-        ++calls;
-        return std::string();
-    }
-    Strings seen;
-    int calls = 0;
-};
+using quillo_test::CRecordArgs;
 
 TEST(ConsoleQuote, RefusesWhatWouldChangeTheLine)
 {

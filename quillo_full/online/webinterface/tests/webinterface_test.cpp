@@ -18,6 +18,7 @@
 #include "quillo_full/online/webapi/webapi.h"
 #include "quillo_full/online/webapi/webtransfer.h"
 #include "quillo_full/online/webcache/webfilecache.h"
+#include "quillo_full/base/utils/tests/recordargs.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 
 #include <gtest/gtest.h>
@@ -345,27 +346,10 @@ TEST_F(WebInterfaceTest, ALevelThatNeverArrivesEndsWithTheFailureBoxAfterTwentyS
     EXPECT_EQ(RequestsTo("/api_download.php"), before);
 }
 
+using quillo_test::CRecordArgs;
+
 // What the lines do on a console: the message box gets its three texts and
 // its OK line as ours; nothing else runs.
-class CRecordArgs : public kest::CConsoleCommand
-{
-public:
-    std::string Execute(kest::CConsoleArgs* args) override
-    {
-        ++calls;
-        seen.clear();
-        for (int i = 0; i < args->Size(); ++i) seen.push_back(args->GetString(i));
-        return std::string();
-    }
-    std::string ExecuteNoArgs() override
-    {
-        ++calls;
-        return std::string();
-    }
-    Strings seen;
-    int calls = 0;
-};
-
 TEST_F(WebInterfaceTest, HostileRepliesNeitherChangeTheOkLineNorRunStatements)
 {
     ASSERT_TRUE(mySpace->Configure(
