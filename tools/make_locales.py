@@ -83,6 +83,28 @@ TEXTS = {
     "LOL_TAGS": ("Tags", "Tunnisteet"),
     "LOL_SEPARATE_TAGS_WITH": ("Separate tags with spaces", "Erota tunnisteet välilyönneillä"),
     "LOL_UPLOAD": ("Upload", "Lähetä"),
+
+    # The web flows: log in, accounts, uploads and downloads.
+    "LOL_PLEASE_ENTER_A": ("Please enter an e-mail address.", "Anna sähköpostiosoite."),
+    "LOL_PLEASE_ENTER_YOUR": ("Please enter your password.", "Anna salasanasi."),
+    "LOL_PLEASE_ENTER_AT": ("Please enter a password.", "Anna salasana."),
+    "LOL_PLEASE_ENTER_YOUR_2": ("Please enter a user name.", "Anna käyttäjänimi."),
+    "LOL_SORRY,_BUT_YOUR": ("Sorry, but your passwords do not match.", "Valitettavasti salasanat eivät täsmää."),
+    "LOL_SORRY_BUT_YOU": ("Sorry, but you have to agree to the terms of use.", "Valitettavasti sinun on hyväksyttävä käyttöehdot."),
+    "LOL_SORRY,_EMAIL_ADDRESS": ("Sorry, e-mail address or password is wrong.", "Valitettavasti sähköpostiosoite tai salasana on väärin."),
+    "LOL_SORRY,_COULDN'T_REGISTER": ("Sorry, couldn't create the account.", "Valitettavasti tunnusta ei voitu luoda."),
+    "LOL_CONNECTING_TO...": ("Connecting to the server...", "Yhdistetään palvelimeen..."),
+    "LOL_CREATING_AN_ACCOUNT...": ("Creating an account...", "Luodaan tunnusta..."),
+    "LOL_UPLOADING_LEVEL...": ("Uploading level...", "Lähetetään kenttää..."),
+    "LOL_DOWNLOADING_LEVEL...": ("Downloading level...", "Ladataan kenttää..."),
+    "LOL_YOUR_ACCOUNT_HAS": ("Your account has been created. Welcome!", "Tunnuksesi on luotu. Tervetuloa!"),
+    "LOL_NEW_ACCOUNT!": ("New account!", "Uusi tunnus!"),
+    "LOL_UPLOAD_SUCCESSFUL!": ("Upload successful!", "Lähetys onnistui!"),
+    "LOL_YOUR_LEVEL_HAS": ("Your level has been shared.", "Kenttäsi on jaettu."),
+    "LOL_LEVEL_SHARED!": ("Level shared!", "Kenttä jaettu!"),
+    "LOL_SORRY,_UPLOAD_FAILED": ("Sorry, the upload failed.", "Valitettavasti lähetys epäonnistui."),
+    "LOL_SORRY,_DOWNLOAD_FAILED": ("Sorry, the download failed.", "Valitettavasti lataus epäonnistui."),
+    "LOL_PASSWORD_2": ("Password", "Salasana"),
 }
 
 LANGUAGES = [("en", "English", 0), ("fi", "Suomi", 1)]

@@ -18,6 +18,7 @@
 #include "quillo_full/flow/root/quillomanagertask.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/levellist.h"
+#include "quillo_full/online/webinterface/webinterface.h"
 
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ extern "C" int SDL_main(int argc, char* argv[])
         kest::CApplication application(args, QUILLO_DEFAULT_SCRIPT);
         if (!open.empty()) quillo::OpenFileAtStart(open);
         code = application.Run();
+        // The web workers end while the log still stands.
+        quillo::EndOnlineServices();
         quillo::CQuilloLevelList::ShutDown();
         quillo::CGlobalOptions::ShutDown();
         quillo::CCamera::Delete();

@@ -29,4 +29,17 @@ bool BuildConsoleLine(const std::string& prefix, const std::vector<std::string>&
     return true;
 }
 
+std::string QuoteConsoleText(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text)
+    {
+        if (c == '"')
+            quoted += '\'';
+        else if ((static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) || c == '\n')
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
 } // namespace quillo

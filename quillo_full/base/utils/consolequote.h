@@ -24,6 +24,12 @@ bool QuoteConsoleArgument(const std::string& text, std::string& quoted);
 bool BuildConsoleLine(const std::string& prefix, const std::vector<std::string>& args,
                       std::string& line);
 
+// Any text (a server's message, a localised text) as one quoted console
+// argument that cannot end early: a double quote becomes a single one and
+// control characters other than the line feed are dropped. The console
+// keeps commas, ")" and ";" inside quotes as they are.
+std::string QuoteConsoleText(const std::string& text);
+
 } // namespace quillo
 
 #endif

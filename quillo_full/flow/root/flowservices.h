@@ -1,7 +1,7 @@
 // Services that the game flow calls around its sub-tasks and levels: the
 // screen fades, the mouse cursor stack and the web service. They start as
-// the game's own (the fader, the cursor; no web service yet: an empty entry
-// is skipped); tests put recorders in their place.
+// the game's own (the fader, the cursor); the online room puts the web
+// service's in (an empty entry is skipped: no web service, offline); tests put recorders in their place.
 //
 // Main thread only.
 #ifndef QUILLO_FLOW_FLOWSERVICES_H
@@ -26,6 +26,8 @@ struct SFlowServices
     // the name of the player logged in ("" when nobody is).
     std::function<void()> autoLogin;
     std::function<std::string()> webUserName;
+    // Writes the web file cache's index (the root task's stop).
+    std::function<void()> saveWebCache;
 };
 
 SFlowServices& GetFlowServices();

@@ -23,6 +23,7 @@
 #include "quillo_full/base/progress/solutionmanager.h"
 #include "quillo_full/base/progress/solutionrecords.h"
 #include "quillo_full/base/utils/leveltext.h"
+#include "quillo_full/base/userid/userid.h"
 
 #include <map>
 
@@ -180,6 +181,8 @@ bool CQuilloManagerTask::InitWithParameters(kest::CConsoleArgs* args)
     gSolutionIndexRead = true;
     kest::CEventBridge::GetSingletonPtr()->AddWindowListener(this);
     CallFlowService(GetFlowServices().preloadFadeImages);
+    // Made here, so that the editor finds it; the id itself is not needed yet.
+    GetUserId();
 
     std::string name;
     if (args && args->Size() > 0 && args->IsType(0, kest::CVariable::TYPE_STRING))
@@ -211,6 +214,7 @@ void CQuilloManagerTask::Update()
 
 void CQuilloManagerTask::Stop()
 {
+    CallFlowService(GetFlowServices().saveWebCache);
     kest::CEventBridge::GetSingletonPtr()->RemoveWindowListener(this);
     // What this task preloaded goes before the graphics shut down, or they
     // would report it as unreleased.

@@ -2,6 +2,7 @@
 // from accepted texts reaches a command with exactly those arguments.
 #include "kest/utils/console/console.h"
 #include "quillo_full/base/utils/consolequote.h"
+#include "quillo_full/base/utils/tests/recordargs.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class CRecordArgs : public kest::CConsoleCommand
-{
-public:
-    std::string Execute(kest::CConsoleArgs* args) override
-    {
-        seen.clear();
-        for (int i = 0; i < args->Size(); ++i) seen.push_back(args->GetString(i));
-        return std::string();
-    }
-    std::string ExecuteNoArgs() override { return std::string(); }
-    Strings seen;
-};
+using quillo_test::CRecordArgs;
 
 TEST(ConsoleQuote, RefusesWhatWouldChangeTheLine)
 {
@@ -69,6 +59,23 @@ TEST(ConsoleQuote, BuiltLineGivesTheArgumentsBack)
                     "\"Game::Reset\" )");
     EXPECT_EQ(console.Execute(line), "");
     EXPECT_EQ(command.seen, safe);
+}
+
+// A server's text with quotes, commas, ";" and ")" stays one argument and
+// runs nothing of its own.
+TEST(ConsoleQuote, QuotedTextStaysOneArgumentWhateverItHolds)
+{
+    kest::CConsole console;
+    CRecordArgs open;
+    CRecordArgs evil;
+    console.AddCommand("Open", &open);
+    console.AddCommand("Evil", &evil);
+    const std::string hostile = "* bad \"), Evil(\"x\"); Evil(\"\n* next;\t\x01 line)";
+    const std::string line = "Open(\"popup_messagebox\", " + quillo::QuoteConsoleText(hostile) + ", \"Game::ClosePopUp()\")";
+    EXPECT_EQ(console.Execute(line), "");
+    EXPECT_EQ(open.seen, (Strings{"popup_messagebox", "* bad '), Evil('x'); Evil('\n* next; line)", "Game::ClosePopUp()"}));
+    EXPECT_EQ(evil.calls, 0);
+    EXPECT_EQ(quillo::QuoteConsoleText(""), "\"\"");
 }
 
 } // namespace

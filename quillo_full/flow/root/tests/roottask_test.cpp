@@ -12,6 +12,7 @@
 #include "kest/testing/temphome.h"
 #include "kest/utils/console/console.h"
 #include "kest/utils/console/consoleargs.h"
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "quillo_full/flow/root/droppedfile.h"
 #include "quillo_full/flow/root/flowservices.h"
@@ -184,6 +185,17 @@ TEST_F(RootTaskTest, StartsAndSwitchesSubTasksByName)
     // Without parentheses the command does nothing.
     Run("Game::StartSubTask");
     EXPECT_TRUE(Take().empty());
+}
+
+// The start makes the installation's id; the stop saves the web cache
+// before the sub-task's own stop.
+TEST_F(RootTaskTest, StartMakesTheUserIdAndStopSavesTheWebCache)
+{
+    EXPECT_TRUE(kest::FileExists(kest::GetUserDataPath("userid.txt")));
+    quillo::GetFlowServices().saveWebCache = [] { Events().push_back("web cache saved"); };
+    Take();
+    root->Stop();
+    EXPECT_EQ(Take(), (Strings{"web cache saved", "Menu1 stop"}));
 }
 
 TEST_F(RootTaskTest, EscAndEnterGoToAnOpenPopUpElseToTheSubTask)

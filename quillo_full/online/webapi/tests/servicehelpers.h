@@ -6,12 +6,15 @@
 #define QUILLO_ONLINE_WEBAPI_TESTS_SERVICEHELPERS_H
 
 #include "kest/testing/files.h"
+#include "kest/testing/temphome.h"
 #include "kest/utils/string/string.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -113,6 +116,46 @@ public:
 
 private:
     std::string myBase;
+};
+
+// The game's files for a service space, in a fresh working folder that a
+// fresh home goes with: updates/server.xml (plain addresses) and
+// version.xml, as a player's own server would have them.
+class CServiceWorkFolder
+{
+public:
+    bool Make(const std::string& base, const std::string& version = "1.0.0")
+    {
+        myCwd.reset();
+        if (!myHome.Make() || !myFolder.Make()) return false;
+        myCwd.reset(new kest_test::CWorkingFolder(myFolder.GetPath()));
+        std::error_code ignored;
+        std::filesystem::create_directories(myFolder.Path("updates"), ignored);
+        return myCwd->IsEntered() &&
+               kest_test::WriteText(myFolder.Path("updates/server.xml"),
+                                    "<Server crypted=\"0\"><ServerAddress>" + base +
+                                        "</ServerAddress><UpdateServer>" + base +
+                                        "update.php</UpdateServer></Server>") &&
+               SetVersion(version);
+    }
+    bool SetVersion(const std::string& version)
+    {
+        return kest_test::WriteText(myFolder.Path("version.xml"),
+                                    "<VersionInfo current_version=\"" + version + "\"></VersionInfo>");
+    }
+    void Remove()
+    {
+        myCwd.reset();
+        myFolder.Remove();
+        myHome.Remove();
+    }
+    const kest_test::CTempFolder& Folder() const { return myFolder; }
+    const kest_test::CTempHome& Home() const { return myHome; }
+
+private:
+    kest_test::CTempHome myHome{"quillo_home"};
+    kest_test::CTempFolder myFolder{"quillo_work"};
+    std::unique_ptr<kest_test::CWorkingFolder> myCwd;
 };
 
 } // namespace quillo_test

@@ -1,0 +1,412 @@
+// The web flows against the local web service (real HTTP): the console
+// lines that log in, create an account, upload, download and play say to
+// the root task, in order, and what hostile replies can and cannot do.
+#include "quillo_full/online/webinterface/webinterface.h"
+
+#include "kest/gfx/core/pixelbuffer.h"
+#include "kest/tasks/fakethread.h"
+#include "kest/testing/fakeclock.h"
+#include "kest/testing/files.h"
+#include "kest/testing/logcapture.h"
+#include "kest/utils/console/console.h"
+#include "kest/utils/console/consoleargs.h"
+#include "kest/utils/filesystem/filesystem.h"
+#include "quillo_full/base/locale/locale.h"
+#include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/online/updater/updatedownloader.h"
+#include "quillo_full/online/webapi/tests/servicehelpers.h"
+#include "quillo_full/online/webapi/webapi.h"
+#include "quillo_full/online/webapi/webtransfer.h"
+#include "quillo_full/online/webcache/webfilecache.h"
+#include "quillo_full/base/utils/tests/recordargs.h"
+#include "quillo_full/world/document/levelpicture/levelpicture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using quillo::CWebInterface;
+using quillo_test::CServiceSpace;
+using Strings = std::vector<std::string>;
+using Clock = std::chrono::steady_clock;
+
+const char* const kLevel = "<Level version=\"1.8.0\"><LevelData><Name>Hill</Name></LevelData></Level>";
+const char* const kEmail = "ann@example.org";
+
+std::string Popup(const Strings& args)
+{
+    std::string line = "Game::OpenPopUp(";
+    for (std::size_t i = 0; i < args.size(); ++i) line += (i ? ", \"" : "\"") + args[i] + "\"";
+    return line + ")";
+}
+std::string L(const char* key) { return quillo::Localize(key); }
+
+const std::string kLoginBox = "Game::OpenPopUp(\"popup_login\")";
+const std::string kLoggedInLines[] = {"Game::ClosePopUp();Game::RefreshLogin()",
+                                      "StartTask( \"updatedownloader\", \"UpdateDownloader\" )",
+                                      "Game::RefreshLogin()"};
+
+class WebInterfaceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const int port = quillo_test::ServicePort();
+        ASSERT_GT(port, 0) << "the web service fixture did not start";
+        mySpace.reset(new CServiceSpace(port, quillo_test::TestSpace()));
+        ASSERT_TRUE(myWork.Make(mySpace->Base()));
+        ASSERT_TRUE(mySpace->Configure(
+            R"({"accounts": [{"email": "ann@example.org", "user": "Ann", "password": "secret"}]})"));
+        kest_test::CFakeClock::Install(1000);
+        quillo::STransferLimits limits;
+        limits.postTimeoutMs = 30000;
+        limits.downloadTimeoutMs = 30000;
+        quillo::SetTransferLimits(limits);
+        quillo::ForgetUpdateCheckForTests();
+        Options().automaticUpdates = false;
+        Options().playOffline = false;
+        CWebInterface::SetLineRunner([this](const std::string& line) { myLines.push_back(line); });
+        myLog.reset(new kest_test::CLogCapture);
+    }
+    void TearDown() override
+    {
+        CWebInterface::Delete();
+        kest::RunFakeThreads(0);
+        quillo::CWebApiData::ShutDown();
+        quillo::ShutDownUpdateWorkers();
+        quillo::CWebFileCache::Delete();
+        CWebInterface::SetLineRunner(nullptr);
+        quillo::SetTransferLimits(quillo::STransferLimits());
+        quillo::CGlobalOptions::Delete();
+        myLog.reset();
+        if (mySpace) mySpace->Reset();
+        myWork.Remove();
+    }
+
+    static quillo::GameOptions& Options() { return *quillo::CGlobalOptions::GetSingletonPtr()->myGame; }
+    static CWebInterface* Web() { return CWebInterface::GetSingletonPtr(); }
+    Strings Take()
+    {
+        Strings taken;
+        taken.swap(myLines);
+        return taken;
+    }
+    // Poller steps, 10 ms of game time each, until done (or a minute of
+    // real time went by).
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        const Clock::time_point start = Clock::now();
+        while (!done())
+        {
+            if (Clock::now() - start > std::chrono::seconds(60)) return false;
+            kest_test::CFakeClock::Now() += 10;
+            kest::RunFakeThreads(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    bool PumpUntilHandled()
+    {
+        return PumpUntil([] { return Web()->GetPendingOperation() == CWebInterface::PENDING_NONE; });
+    }
+    bool WaitForWorkers()
+    {
+        const Clock::time_point start = Clock::now();
+        while (quillo::CWebApiData::GetSingletonPtr()->GetApi().GetLiveWorkers() > 0)
+        {
+            if (Clock::now() - start > std::chrono::seconds(60)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    }
+    void LogIn()
+    {
+        Web()->Login(kEmail, "secret", false);
+        ASSERT_TRUE(PumpUntilHandled());
+        ASSERT_TRUE(quillo::CWebApiData::GetSingletonPtr()->GetWebUser().loggedIn);
+        Take();
+    }
+    int RequestsTo(const std::string& path) const { return static_cast<int>(mySpace->PartsOf(path).size()); }
+    std::string MakeLevelPicture(const std::string& name)
+    {
+        kest::CPixelBuffer buffer(quillo::LEVEL_PICTURE_WIDTH * 2, quillo::LEVEL_PICTURE_HEIGHT * 2);
+        for (int y = 0; y < buffer.height; ++y)
+            for (int x = 0; x < buffer.width; ++x) buffer.At(x, y) = 0xff000000u | (x * 7u) << 8 | (y * 3u & 255u);
+        const std::string path = myWork.Folder().Path(name);
+        EXPECT_TRUE(quillo::WriteLevelPicture(path, kLevel, {&buffer, buffer.width, buffer.height}));
+        return path;
+    }
+    // Uploads a level picture logged in; its id on the service.
+    std::string UploadedLevelId()
+    {
+        const std::string file = MakeLevelPicture("up.png");
+        Web()->Upload(file, "Hill", "a hill", "easy");
+        EXPECT_TRUE(PumpUntilHandled());
+        const Strings lines = Take();
+        const std::string link = "view.php?id=";
+        const std::string last = lines.empty() ? std::string() : lines.back();
+        const std::size_t at = last.find(link);
+        return at == std::string::npos ? std::string() : last.substr(at + link.size(), last.size() - at - link.size() - 2);
+    }
+
+    std::unique_ptr<CServiceSpace> mySpace;
+    quillo_test::CServiceWorkFolder myWork;
+    Strings myLines;
+    std::unique_ptr<kest_test::CLogCapture> myLog;
+};
+
+TEST_F(WebInterfaceTest, LoginChecksTheFormThenReportsAFailureAndASuccessInOrder)
+{
+    Web()->Login("", "", false);
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_PLEASE_ENTER_A"), "Game::OpenPopUp(popup_login)"})}));
+    Web()->Login(kEmail, "", false);
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_PLEASE_ENTER_YOUR"), "Game::OpenPopUp(popup_login)"})}));
+    EXPECT_EQ(RequestsTo("/api_brelvox.php"), 0);
+
+    // A command waiting for the log in survives a failed one.
+    const std::string level = myWork.Folder().Path("mine.png");
+    Web()->UploadLevel(level);
+    EXPECT_EQ(Take(), (Strings{kLoginBox}));
+    Web()->Login(kEmail, "wrong", false);
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_connecting", L("LOL_CONNECTING_TO..."), kEmail})}));
+    ASSERT_TRUE(PumpUntilHandled());
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_SORRY,_EMAIL_ADDRESS"), "Game::OpenPopUp(popup_login)"})}));
+    EXPECT_TRUE(myLog->Has("Login failed :("));
+
+    Options().automaticUpdates = true;
+    Web()->Login(kEmail, "secret", false);
+    Take();
+    ASSERT_TRUE(PumpUntilHandled());
+    EXPECT_EQ(Take(), (Strings{kLoggedInLines[0], kLoggedInLines[1], kLoggedInLines[2], Popup({"popup_upload", level})}));
+    EXPECT_EQ(Web()->GetPendingCommand(), "");
+    EXPECT_TRUE(myLog->Has("Login successful!"));
+    // The upload box comes at once now.
+    Web()->UploadLevel(level);
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_upload", level})}));
+}
+
+TEST_F(WebInterfaceTest, WithoutAutomaticUpdatesTheLoginStartsNoUpdateTask)
+{
+    LogIn();
+    Options().automaticUpdates = false;
+    Web()->Login(kEmail, "secret", false);
+    Take();
+    ASSERT_TRUE(PumpUntilHandled());
+    EXPECT_EQ(Take(), (Strings{kLoggedInLines[0], kLoggedInLines[2]}));
+}
+
+TEST_F(WebInterfaceTest, RememberMeLogsInSilentlyAtTheNextStartAndForgettingAsksAgain)
+{
+    Web()->RememberLogin(kEmail, "secret", true);
+    CWebInterface::Delete();
+    Web()->AutoLogin();
+    EXPECT_EQ(Web()->GetPendingOperation(), CWebInterface::PENDING_SILENT_LOGIN);
+    ASSERT_TRUE(PumpUntilHandled());
+    EXPECT_EQ(Take(), (Strings{kLoggedInLines[0], kLoggedInLines[2]}));
+    // Logged in: nothing more to do.
+    Web()->AutoLogin();
+    EXPECT_TRUE(Take().empty());
+
+    quillo::CWebApiData::ShutDown();
+    Web()->RememberLogin(kEmail, "secret", false);
+    CWebInterface::Delete();
+    EXPECT_EQ(Web()->GetUserInfo().password, "");
+    Web()->AutoLogin();
+    EXPECT_EQ(Take(), (Strings{kLoginBox}));
+}
+
+TEST_F(WebInterfaceTest, PlayingOfflineMakesNoRequestAtTheStart)
+{
+    Web()->RememberLogin(kEmail, "secret", true);
+    Options().playOffline = true;
+    CWebInterface::Delete();
+    Web()->AutoLogin();
+    EXPECT_EQ(Web()->GetPendingOperation(), CWebInterface::PENDING_NONE);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(mySpace->Requests().empty());
+}
+
+TEST_F(WebInterfaceTest, RegisteringChecksTheFormShowsTheServicesErrorsAndWelcomesAfterTheLogin)
+{
+    struct
+    {
+        Strings form;
+        bool terms;
+        const char* message;
+    } cases[] = {
+        {{"", "Bo", "pw", "pw"}, true, "LOL_PLEASE_ENTER_A"},
+        {{"bo@example.org", "Bo", "", ""}, true, "LOL_PLEASE_ENTER_AT"},
+        // The passwords are compared before the user name is looked at.
+        {{"bo@example.org", "", "pw", "px"}, true, "LOL_SORRY,_BUT_YOUR"},
+        {{"bo@example.org", "", "pw", "pw"}, true, "LOL_PLEASE_ENTER_YOUR_2"},
+        {{"bo@example.org", "Bo", "pw", "pw"}, false, "LOL_SORRY_BUT_YOU"},
+    };
+    for (const auto& c : cases)
+    {
+        Web()->CreateAccount(c.form[0], c.form[1], c.form[2], c.form[3], c.terms, false);
+        EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L(c.message), "Game::OpenPopUp(popup_register)"})}));
+    }
+    EXPECT_EQ(RequestsTo("/api_brelvox.php"), 0);
+
+    // A duplicate e-mail: the service's texts, and the soft reopen.
+    Web()->CreateAccount(kEmail, "Ann2", "pw", "pw", true, true);
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_connecting", L("LOL_CREATING_AN_ACCOUNT..."), ""})}));
+    ASSERT_TRUE(PumpUntilHandled());
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", "* already in use\n* try another\n",
+                                      "Game::OpenPopUpSoft(popup_register, 543, 371)"})}));
+    EXPECT_TRUE(myLog->Has("Register failed :["));
+
+    Web()->CreateAccount("bo@example.org", "Bo", "pw", "pw", true, false);
+    Take();
+    ASSERT_TRUE(PumpUntil([] { return Web()->GetPendingOperation() != CWebInterface::PENDING_CREATE_ACCOUNT; }));
+    // The account's own silent log in, then the welcome.
+    EXPECT_EQ(Web()->GetPendingOperation(), CWebInterface::PENDING_SILENT_LOGIN);
+    EXPECT_TRUE(Take().empty());
+    ASSERT_TRUE(PumpUntilHandled());
+    const std::string welcome = Popup({"popup_messagebox", L("LOL_YOUR_ACCOUNT_HAS"), "Game::SkipRegisteration()",
+                                       L("LOL_NEW_ACCOUNT!")});
+    EXPECT_EQ(Take(), (Strings{kLoggedInLines[0], kLoggedInLines[2], welcome.substr(0, welcome.size() - 1) + " )"}));
+    EXPECT_EQ(quillo::CWebApiData::GetSingletonPtr()->GetWebUser().userName, "Bo");
+}
+
+TEST_F(WebInterfaceTest, UploadedLevelIsSharedAndThenDownloadedPlayedAndPlayedAgainFromTheCache)
+{
+    // Logged out: the log in first, then the same download.
+    Web()->DownloadAndPlayLevel("L1");
+    EXPECT_EQ(Take(), (Strings{kLoginBox}));
+    EXPECT_EQ(Web()->GetPendingCommand(), "Game::DownloadAndPlayLevel(L1)");
+    // Not logged in, the upload box's send does nothing.
+    Web()->Upload(MakeLevelPicture("early.png"), "Hill", "", "");
+    EXPECT_TRUE(Take().empty());
+    LogIn();
+
+    const std::string file = MakeLevelPicture("up.png");
+    Web()->Upload(file, "Hill", "a hill", "easy");
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_connecting", L("LOL_UPLOADING_LEVEL..."), "Hill"})}));
+    ASSERT_TRUE(PumpUntilHandled());
+    const Strings shared = Take();
+    ASSERT_EQ(shared.size(), 1u);
+    const std::string prefix = Popup({"popup_messagebox", L("LOL_YOUR_LEVEL_HAS"), "Game::ClosePopUp()",
+                                      L("LOL_LEVEL_SHARED!"), mySpace->Base() + "view.php?id="});
+    ASSERT_EQ(shared[0].compare(0, prefix.size() - 2, prefix, 0, prefix.size() - 2), 0) << shared[0];
+    const std::string id = shared[0].substr(prefix.size() - 2, shared[0].size() - prefix.size());
+    ASSERT_TRUE(quillo::IsValidWebServiceId(id)) << id;
+
+    const std::string key = "qx://" + id;
+    Web()->DownloadAndPlayLevel(id);
+    const std::string path = quillo::CWebFileCache::GetSingletonPtr()->Get(key);
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_connecting", L("LOL_DOWNLOADING_LEVEL..."), id})}));
+    ASSERT_TRUE(PumpUntilHandled());
+    EXPECT_EQ(Take(), (Strings{"Game::ClosePopUp();Game::DragNDropFile(\"" + path + "\")"}));
+    EXPECT_EQ(quillo::ReadLevelFile(path), quillo::ReadLevelFile(file));
+    EXPECT_EQ(RequestsTo("/api_download.php"), 1);
+
+    // Again: from the cache, at once, without a request.
+    Web()->DownloadAndPlayLevel(id);
+    EXPECT_EQ(Web()->GetPendingOperation(), CWebInterface::PENDING_NONE);
+    EXPECT_EQ(Take(), (Strings{"Game::DragNDropFile(\"" + path + "\")"}));
+    EXPECT_EQ(RequestsTo("/api_download.php"), 1);
+}
+
+TEST_F(WebInterfaceTest, ALevelThatNeverArrivesEndsWithTheFailureBoxAfterTwentySeconds)
+{
+    LogIn();
+    for (const char* fault : {R"({"download": {"status": 200, "huge": 4096}})", R"({"download": {"drop": true}})"})
+    {
+        SCOPED_TRACE(fault);
+        ASSERT_TRUE(mySpace->Configure(std::string("{\"faults\": ") + fault + "}"));
+        quillo::STransferLimits limits = quillo::GetTransferLimits();
+        limits.downloadCap = 1024;
+        quillo::SetTransferLimits(limits);
+        const unsigned start = kest_test::CFakeClock::Now();
+        Web()->DownloadAndPlayLevel("L404");
+        Take();
+        ASSERT_TRUE(WaitForWorkers());
+        kest_test::CFakeClock::Now() = start + CWebInterface::DOWNLOAD_TIMEOUT_MS;
+        kest::RunFakeThreads(0);
+        EXPECT_TRUE(Take().empty());
+        EXPECT_EQ(Web()->GetPendingOperation(), CWebInterface::PENDING_DOWNLOAD);
+        kest_test::CFakeClock::Now() += 20;
+        kest::RunFakeThreads(0);
+        EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_SORRY,_DOWNLOAD_FAILED"), "Game::ClosePopUp()"})}));
+        EXPECT_EQ(Web()->GetPendingOperation(), CWebInterface::PENDING_NONE);
+    }
+    // An id that could change a line or a request is refused before either.
+    const int before = RequestsTo("/api_download.php");
+    for (const char* id : {"L1\")", "a::b", "../x", ""})
+    {
+        Web()->DownloadAndPlayLevel(id);
+        EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_SORRY,_DOWNLOAD_FAILED"), "Game::ClosePopUp()"})}));
+    }
+    EXPECT_EQ(RequestsTo("/api_download.php"), before);
+}
+
+using quillo_test::CRecordArgs;
+
+// What the lines do on a console: the message box gets its three texts and
+// its OK line as ours; nothing else runs.
+TEST_F(WebInterfaceTest, HostileRepliesNeitherChangeTheOkLineNorRunStatements)
+{
+    ASSERT_TRUE(mySpace->Configure(
+        R"({"faults": {"join": {"status": 200, "body": "error:1\nreason:x\"), Evil(); OpenPopUp(\"y\nhint:a;b)c\n"}}})"));
+    Web()->CreateAccount("eve@example.org", "Eve", "pw", "pw", true, false);
+    Take();
+    ASSERT_TRUE(PumpUntilHandled());
+    const Strings lines = Take();
+    ASSERT_EQ(lines.size(), 1u);
+
+    kest::CConsole game;
+    CRecordArgs open;
+    CRecordArgs evil;
+    game.AddCommand("OpenPopUp", &open);
+    game.AddCommand("Evil", &evil);
+    // The root task's console sees the line without its "Game::".
+    ASSERT_EQ(lines[0].compare(0, 6, "Game::"), 0);
+    game.Execute(lines[0].substr(6));
+    EXPECT_EQ(evil.calls, 0);
+    EXPECT_EQ(open.calls, 1);
+    EXPECT_EQ(open.seen, (Strings{"popup_messagebox", "* x'), Evil(); OpenPopUp('y\n* a;b)c\n",
+                                  "Game::OpenPopUp(popup_register)"}));
+
+    // An upload id that would leave its quotes or name a namespace.
+    LogIn();
+    for (const char* id : {"L\\\"1", "L::Evil"})
+    {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(mySpace->Configure(std::string(R"({"faults": {"upload2": {"status": 200, "body": "upload_id:)") + id +
+                                       R"(\nupload_ok:1\n"}}})"));
+        Web()->Upload(MakeLevelPicture("hostile.png"), "Hill", "", "");
+        Take();
+        ASSERT_TRUE(PumpUntilHandled());
+        EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_SORRY,_UPLOAD_FAILED"), "Game::ClosePopUp()"})}));
+    }
+}
+
+TEST_F(WebInterfaceTest, AHugeOrStalledReplyEndsAtTheCapOrTimeOutWithTheFailureBox)
+{
+    quillo::STransferLimits limits = quillo::GetTransferLimits();
+    limits.replyCap = 4096;
+    limits.postTimeoutMs = 1500;
+    limits.lowSpeedSeconds = 1;
+    quillo::SetTransferLimits(limits);
+    for (const char* fault : {R"({"login": {"huge": 100000}})", R"({"login": {"delay": 10}})"})
+    {
+        SCOPED_TRACE(fault);
+        ASSERT_TRUE(mySpace->Configure(std::string("{\"faults\": ") + fault + "}"));
+        Web()->Login(kEmail, "secret", false);
+        Take();
+        ASSERT_TRUE(PumpUntilHandled());
+        const Strings lines = Take();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].compare(0, 36, "Game::OpenPopUp(\"popup_messagebox\", "), 0) << lines[0];
+        EXPECT_NE(lines[0].find("\"Game::OpenPopUp(popup_login)\")"), std::string::npos) << lines[0];
+        EXPECT_FALSE(quillo::CWebApiData::GetSingletonPtr()->GetWebUser().loggedIn);
+    }
+}
+
+} // namespace
