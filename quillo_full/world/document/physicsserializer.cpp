@@ -213,7 +213,10 @@ private:
     const b2Fixture* myFixture;
 };
 
-// "Shapes": the body's fixtures in Box2D's order, or the definitions read.
+// "Shapes": the body's fixtures in the order they were made, or the
+// definitions read. Box2D puts a new fixture at the head of the body's list,
+// so the list is written from its end: a body read from a file is saved with
+// its shapes in the file's order, and the next load makes the same list.
 class CShapeList
 {
 public:
@@ -222,8 +225,11 @@ public:
     void Serialize(CXmlSerializeContext& context)
     {
         if (context.IsWriting()) {
-            for (const b2Fixture* fixture = myBody->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-                CShapeRecord record(fixture);
+            std::vector<const b2Fixture*> fixtures;
+            for (const b2Fixture* fixture = myBody->GetFixtureList(); fixture; fixture = fixture->GetNext())
+                fixtures.push_back(fixture);
+            for (auto it = fixtures.rbegin(); it != fixtures.rend(); ++it) {
+                CShapeRecord record(*it);
                 Mark(context, __LINE__);
                 kest::XmlWriteChild(context, record, "Shape");
             }

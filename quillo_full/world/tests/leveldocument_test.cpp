@@ -286,6 +286,84 @@ TEST_F(LevelDocumentTest, SavedLoadedAndSavedAgainGivesTheSameText)
     EXPECT_EQ(2.0f / 7.0f, box->GetPosition().y);
 }
 
+namespace {
+
+// Shapes and bodies of a level text, told apart by their frictions.
+std::string PolygonShape(const char* friction, const char* vertices, const char* density = "1")
+{
+    return std::string("<Shape shape_type=\"2\" ><LocalPosition x=\"0\" y=\"0\" /><Friction>") + friction +
+           "</Friction><Density>" + density + "</Density><Vertices>" + vertices + "</Vertices></Shape>";
+}
+
+std::string CircleShape(const char* friction, const char* x, const char* radius, const char* density = "1")
+{
+    return std::string("<Shape shape_type=\"0\" ><LocalPosition x=\"") + x + "\" y=\"0\" /><Friction>" + friction +
+           "</Friction><Density>" + density + "</Density><Radius>" + radius + "</Radius></Shape>";
+}
+
+std::string BodyOf(const std::string& shapes, const char* name = "removeable")
+{
+    return "<Body><Position x=\"2\" y=\"1\" /><Rotation>0</Rotation><Shapes>" + shapes +
+           "</Shapes><Gfx type=\"drawing_collection\" ><GameSpecificData>" + name + "</GameSpecificData></Gfx></Body>";
+}
+
+// Every shape's friction, body after body, in document order.
+std::vector<float> ShapeFrictions(const std::string& text)
+{
+    std::vector<float> found;
+    kest::CXmlNode* level = kest::XmlReadString(text);
+    const kest::CXmlNode* world = level ? kest::XmlFindChild(level, "World") : nullptr;
+    const kest::CXmlNode* bodies = world ? kest::XmlFindChild(world, "Bodies") : nullptr;
+    for (int b = 0; bodies && b < bodies->GetChildCount(); ++b) {
+        const kest::CXmlNode* shapes = kest::XmlFindChild(bodies->GetChild(b), "Shapes");
+        for (int s = 0; shapes && s < shapes->GetChildCount(); ++s) {
+            float friction = -1;
+            if (const kest::CXmlNode* node = kest::XmlFindChild(shapes->GetChild(s), "Friction"))
+                kest::XmlTextToValue(node->GetContent(), friction);
+            found.push_back(friction);
+        }
+    }
+    kest::CXmlNode::FreeNode(level);
+    return found;
+}
+
+} // namespace
+
+// A body of several shapes keeps them in the file's order through loads and
+// saves, though Box2D lists a body's fixtures newest first.
+TEST_F(LevelDocumentTest, ABodysShapesKeepTheFilesOrder)
+{
+    const char* const square = "<Vertex x=\"-1\" y=\"-1\" /><Vertex x=\"1\" y=\"-1\" /><Vertex x=\"1\" y=\"1\" />"
+                               "<Vertex x=\"-1\" y=\"1\" />";
+    const char* const triangle = "<Vertex x=\"1\" y=\"0\" /><Vertex x=\"2.5\" y=\"0\" /><Vertex x=\"1\" y=\"1.5\" />";
+    const std::string ball = BodyOf(CircleShape("0.0625", "0", "0.75"), "da_ball");
+    struct Case
+    {
+        const char* what;
+        std::string bodies;
+    };
+    const Case cases[] = {
+        {"a square, then a circle to its side", BodyOf(PolygonShape("0.25", square) + CircleShape("0.75", "2", "0.5"))},
+        {"a circle, a square and a triangle", BodyOf(CircleShape("0.125", "-1.5", "0.5") +
+                                                     PolygonShape("0.5", square) + PolygonShape("0.875", triangle))},
+        {"a static triangle, square and circle",
+         BodyOf(PolygonShape("0.375", triangle, "0") + PolygonShape("0.625", square, "0") +
+                CircleShape("0.9375", "-2", "0.75", "0"))},
+        {"two bodies of two shapes", BodyOf(PolygonShape("0.25", square) + PolygonShape("0.5", triangle)) +
+                                         BodyOf(CircleShape("0.75", "0", "1") + CircleShape("0.875", "1.5", "0.5"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "<Level version=\"1.8.0\" ><World><Bodies>" + c.bodies + ball +
+                                 "</Bodies></World><Ropes></Ropes></Level>";
+        Load(file);
+        const std::string first = Text();
+        Load(first);
+        EXPECT_EQ(first, Text());
+        EXPECT_EQ(ShapeFrictions(file), ShapeFrictions(first));
+    }
+}
+
 // 3,000 copies of one box at one place: the first step would make a contact
 // of each of the 4.5 million pairs. The level is refused as it loads, after
 // the first hundred or so bodies, with an error line, and the world is left
