@@ -8,6 +8,7 @@
 #include "quillo_full/base/md5/md5.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/utils/consolequote.h"
+#include "quillo_full/flow/popups/uploadbox.h"
 #include "quillo_full/flow/root/flowservices.h"
 #include "quillo_full/online/updater/updatedownloader.h"
 #include "quillo_full/online/webapi/webapi.h"
@@ -374,6 +375,11 @@ void InstallWebFlowServices()
         return user.loggedIn ? user.userName : std::string();
     };
     services.saveWebCache = [] { CWebFileCache::GetSingletonPtr()->Save(); };
+    // The upload box sends through the web flows (log-in first when needed).
+    SetUploadService([](const SUploadRequest& request) {
+        CWebInterface::GetSingletonPtr()->Upload(request.levelFile, request.levelName, request.description,
+                                                 request.tags);
+    });
 }
 
 void EndOnlineServices()
