@@ -419,6 +419,16 @@ void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CR
         const int xEnd = std::min(static_cast<int>(std::ceil(std::max(xa, xb))), clipRight);
         if (xEnd <= xStart) continue;
         std::uint32_t* out = target.Row(static_cast<unsigned>(y));
+#if defined(__SSE2__)
+        // The rows of a sprite lie a page apart: the next rows' pixels are
+        // fetched ahead, which hardware prefetching does not do across pages.
+        if (y + 2 < targetH)
+        {
+            const std::uint32_t* ahead = target.Row(static_cast<unsigned>(y + 2));
+            for (int x = xStart; x < xEnd; x += 16) _mm_prefetch(reinterpret_cast<const char*>(ahead + x), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + xEnd - 1), _MM_HINT_T0);
+        }
+#endif
 
         float u = a.u + dudx * (static_cast<float>(xStart) - a.x) + dudy * (fy - a.y);
         float vv = a.v + dvdx * (static_cast<float>(xStart) - a.x) + dvdy * (fy - a.y);
