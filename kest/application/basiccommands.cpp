@@ -8,6 +8,7 @@
 #include "kest/utils/console/console.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/random/random.h"
 
 #include <climits>
 #include <cmath>
@@ -46,6 +47,8 @@ const char* const USAGE_SETFOCUSLOSE =
     "Error: SetFocusLose( boolean ) requires atleast one parameter.";
 const char* const USAGE_SETFRAMETIME =
     "Error: SetFrameTime( milliseconds ) requires atleast one parameter.";
+const char* const USAGE_SETRANDOMSEED =
+    "Error: SetRandomSeed( seed ) requires atleast one parameter.";
 
 } // namespace
 
@@ -68,6 +71,7 @@ void RegisterBasicCommands()
     factory->AddCommand(BASIC_LIBRARY, "not", new CConsoleCmdNot);
     factory->AddCommand(BASIC_LIBRARY, "setfocuslose", new CConsoleCmdSetFocusLose);
     factory->AddCommand(BASIC_LIBRARY, "setframetime", new CConsoleCmdSetFrameTime);
+    factory->AddCommand(BASIC_LIBRARY, "setrandomseed", new CConsoleCmdSetRandomSeed);
 }
 
 //-----------------------------------------------------------------------------
@@ -237,5 +241,17 @@ std::string CConsoleCmdSetFrameTime::Execute(CConsoleArgs* args)
 }
 
 std::string CConsoleCmdSetFrameTime::ExecuteNoArgs() { return USAGE_SETFRAMETIME; }
+
+std::string CConsoleCmdSetRandomSeed::Execute(CConsoleArgs* args)
+{
+    if (!args || args->Empty() || !args->IsType(0, CVariable::TYPE_NUMBER)) return USAGE_SETRANDOMSEED;
+    const double seed = args->GetNumber(0);
+    if (!(seed >= 1 && seed <= MAX_SEED) || seed != std::floor(seed))
+        return "Error: SetRandomSeed() - the seed must be a whole number from 1 to " + std::to_string(MAX_SEED);
+    FixRandomSeed(static_cast<unsigned>(seed));
+    return std::string();
+}
+
+std::string CConsoleCmdSetRandomSeed::ExecuteNoArgs() { return USAGE_SETRANDOMSEED; }
 
 } // namespace kest

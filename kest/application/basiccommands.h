@@ -116,6 +116,18 @@ public:
     std::string ExecuteNoArgs() override;
 };
 
+// setrandomseed( seed ): both random generators seeded with seed (1 to
+// MAX_SEED), which also stands for the time wherever the run would seed
+// them with it, so that a scene drawn at random repeats (see FixRandomSeed).
+class CConsoleCmdSetRandomSeed : public CConsoleCommand
+{
+public:
+    static constexpr unsigned MAX_SEED = 2147483646;
+
+    std::string Execute(CConsoleArgs* args) override;
+    std::string ExecuteNoArgs() override;
+};
+
 } // namespace kest
 
 #endif

@@ -149,6 +149,11 @@ TEST_F(CommandsTest, LinesYieldTheirResultsAndUsageTexts)
         {"setframetime( 16.5 )",
          "Error: SetFrameTime() - the frame time must be a whole number of milliseconds from 0 to 1000"},
         {"setframetime( 0 )", ""},
+        {"setrandomseed", "Error: SetRandomSeed( seed ) requires atleast one parameter."},
+        {"setrandomseed( x )", "Error: SetRandomSeed( seed ) requires atleast one parameter."},
+        {"setrandomseed( 0 )", "Error: SetRandomSeed() - the seed must be a whole number from 1 to 2147483646"},
+        {"setrandomseed( 2.5 )", "Error: SetRandomSeed() - the seed must be a whole number from 1 to 2147483646"},
+        {"setrandomseed( 12 )", ""},
         {"StartTask( probe )", "probe started"},
         {"starttask( Probe )", "failed to start Probe"},
         {"pausetask( probe )", ""},
@@ -334,9 +339,9 @@ TEST(ApplicationFactoryTest, MainConsoleHasTheBasicLibraryAndNewConsolesHaveNoth
     CConsole* main = CApplicationFactory::GetSingletonPtr()->GetConsole();
     EXPECT_EQ(main, CApplicationFactory::GetSingletonPtr()->GetConsole());
     EXPECT_NE(dynamic_cast<kest::CConsoleBridge*>(main), nullptr);
-    EXPECT_EQ(main->GetCommands().size(), 10u);
+    EXPECT_EQ(main->GetCommands().size(), 11u);
     for (const char* name : {"quit", "load", "taskload", "starttask", "pausetask", "resumetask",
-                             "stoptask", "not", "setfocuslose", "setframetime"})
+                             "stoptask", "not", "setfocuslose", "setframetime", "setrandomseed"})
         EXPECT_NE(main->GetCommand(name), nullptr) << name;
 
     std::unique_ptr<CConsole> made(CApplicationFactory::GetSingletonPtr()->CreateConsole());

@@ -220,16 +220,18 @@ bool CTaskWindowSDL::InitVideo()
 {
     CLog* log = CLog::GetSingletonPtr();
     log->Write("Initializing video ");
+    // No SDL_INIT_TIMER: its thread wakes every millisecond, and the engine
+    // uses only SDL's tick count, which any start of SDL starts.
     // SDL's X11 driver opens the display once to see that it is there and
     // again to use it; a busy X server now and then refuses the second one
     // for a moment, so that case alone is tried again.
-    int result = SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    int result = SDL_Init(SDL_INIT_VIDEO);
     for (int retry = 0; result == -1 && retry < DISPLAY_RETRIES &&
                         std::strcmp(SDL_GetError(), "Couldn't open X11 display") == 0;
          ++retry)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(DISPLAY_RETRY_MS));
-        result = SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+        result = SDL_Init(SDL_INIT_VIDEO);
     }
     if (result == -1)
     {

@@ -110,6 +110,35 @@ void SetRandomSeed(double seed)
     Replayable().state = seed;
 }
 
+namespace {
+
+std::mutex theFixedSeedMutex;
+bool theSeedFixed = false;
+unsigned theFixedSeed = 0;
+
+} // namespace
+
+void FixRandomSeed(unsigned seed)
+{
+    {
+        std::lock_guard<std::mutex> lock(theFixedSeedMutex);
+        theSeedFixed = true;
+        theFixedSeed = seed;
+    }
+    SetRuntimeRandomSeed(seed);
+    SetRandomSeed(seed);
+}
+
+void SeedRandomFromTime()
+{
+    double seed = static_cast<double>(std::time(nullptr));
+    {
+        std::lock_guard<std::mutex> lock(theFixedSeedMutex);
+        if (theSeedFixed) seed = theFixedSeed;
+    }
+    SetRandomSeed(seed);
+}
+
 double RandomUnit()
 {
     std::lock_guard<std::mutex> lock(Replayable().mutex);

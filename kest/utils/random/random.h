@@ -25,6 +25,12 @@ void SetRandomSeed(double seed);
 // Seeds the runtime library generator (the time no longer seeds it at the
 // first draw), for a run whose every random choice must repeat.
 void SetRuntimeRandomSeed(unsigned seed);
+// A run whose every random choice must repeat (a reference frame of a scene
+// that draws at random) fixes the seed: both generators are seeded with it
+// now, and SeedRandomFromTime takes it instead of the time from then on.
+void FixRandomSeed(unsigned seed);
+// The replayable generator seeded with the time, or with the fixed seed.
+void SeedRandomFromTime();
 // Advances the replayable generator: the new state / 2147483647, in (0, 1].
 double RandomUnit();
 // min + (max - min) * RandomUnit() in float, kept within [min, max].

@@ -69,7 +69,10 @@ unsigned CGlobalTimerImplTimeH::GetTime()
     if (!myStarted)
     {
         myStarted = true;
-        if (!SDL_WasInit(SDL_INIT_TIMER)) SDL_InitSubSystem(SDL_INIT_TIMER);
+        // No subsystem at all starts SDL's tick count, without the timer
+        // thread that SDL_INIT_TIMER adds (it wakes every millisecond, and
+        // nothing here uses SDL's timers).
+        SDL_InitSubSystem(0);
     }
     return SDL_GetTicks();
 }

@@ -21,7 +21,6 @@
 #include "quillo_full/flow/menuwidget/mainmenuwidget.h"
 #include "quillo_full/flow/root/flowservices.h"
 
-#include <ctime>
 
 namespace quillo {
 
@@ -234,7 +233,7 @@ CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool first
     : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myWelcomeShown(false),
       myLoginButton(nullptr), myWebSiteButton(nullptr), myNewGameState(NEW_GAME_NONE), myNewGameTime(0)
 {
-    kest::SetRandomSeed(static_cast<double>(std::time(nullptr)));
+    kest::SeedRandomFromTime();
     if (!firstStart)
     {
         BuildMenu();

@@ -475,16 +475,21 @@ bool CPixelScreenD3D::BeginFrame()
 void CPixelScreenD3D::Flip()
 {
     if (!myDevice || !mySpriteDevice) return;
+    // Nothing drawn since the last present: the window still shows it.
+    if (!FrameState()) return;
     FinishFrame();
+    FrameState() = 0;
     myDevice->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 void CPixelScreenD3D::FinishFrame()
 {
     if (!myDevice || !mySpriteDevice) return;
-    if (FrameState())
+    // 1: begun, 2: begun and finished (a screenshot reads the frame before
+    // Flip presents it).
+    if (FrameState() == 1)
     {
-        FrameState() = 0;
+        FrameState() = 2;
         if (State()->useSpriteDevice) mySpriteDevice->End();
         CDebugLines* lines = impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines();
         if (!lines->IsEmpty())

@@ -133,7 +133,8 @@ public:
     d3d9sw::IDirect3DDevice9* GetDevice() const { return myDevice; }
     d3d9sw::ID3DXSprite* GetSpriteDevice() const { return mySpriteDevice; }
 
-    // Ends the frame (FinishFrame), then presents, every time.
+    // Ends the frame (FinishFrame), then presents it; without a frame begun
+    // since the last present, nothing.
     void Flip() override;
 
     // The first blit of a frame clears the back buffer and begins the

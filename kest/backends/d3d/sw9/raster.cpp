@@ -3,9 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kest {
 namespace d3d9sw {
@@ -150,47 +155,151 @@ void CopySpan(std::uint32_t* out, const std::uint32_t* texels, int count, std::u
     }
 }
 
+bool theFourPixelSampling = true;
+
+// What the filtered span writes, shared by its plain and its four-wide
+// loop so that both give the same pixels.
+struct CSpanShading
+{
+    bool white;              // the diffuse colour leaves the texel's colour as it is
+    std::uint32_t diffuse;
+    std::uint32_t alphaScale;  // 256: the texel's alpha, else diffuse alpha + 1
+    bool blend;
+};
+
+inline void ShadeFiltered(std::uint32_t& pixel, std::uint32_t texel, const CSpanShading& shading)
+{
+    const std::uint32_t a = ((texel >> 24) * shading.alphaScale) >> 8;
+    if (shading.blend && a == 0) return;
+    const std::uint32_t color = shading.white ? texel : Modulate(texel, shading.diffuse);
+    pixel = shading.blend ? Blend(color, pixel, a) : ((color & 0x00ffffffu) | (a << 24));
+}
+
+#if defined(__SSE2__)
+// Four filtered pixels at once from 16.16 texel positions that lie inside
+// the texture with their right and lower neighbours: the same arithmetic
+// as Lerp, Modulate and Blend in 16-bit lanes, so the pixels come out as
+// the plain loop makes them (alpha 0 blends to the old pixel exactly).
+class CFourPixels
+{
+public:
+    CFourPixels(const CSpanShading& shading, std::int32_t du, std::int32_t dv)
+        : myBlend(shading.blend), myWhite(shading.white),
+          myAlphaScale(_mm_set1_epi16(static_cast<short>(shading.alphaScale))),
+          myDiffuse(_mm_set_epi16(Channel(shading.diffuse, 24), Channel(shading.diffuse, 16), Channel(shading.diffuse, 8),
+                                  Channel(shading.diffuse, 0), Channel(shading.diffuse, 24), Channel(shading.diffuse, 16),
+                                  Channel(shading.diffuse, 8), Channel(shading.diffuse, 0))),
+          myAlphaLanes(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0)),
+          myStepU(_mm_set_epi32(3 * du, 2 * du, du, 0)), myStepV(_mm_set_epi32(3 * dv, 2 * dv, dv, 0))
+    {
+    }
+
+    void Write(std::uint32_t* out, const std::uint32_t* texels, std::size_t pitch, std::int32_t fu, std::int32_t fv,
+               std::int32_t du, std::int32_t dv) const
+    {
+        // The four pixels' weights, each in both 16-bit halves of its lane.
+        const __m128i mask = _mm_set1_epi32(0xff);
+        const __m128i full = _mm_set1_epi32(256);
+        const __m128i wx = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(fu), myStepU), 8), mask);
+        const __m128i wy = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(fv), myStepV), 8), mask);
+        const __m128i right = Doubled(wx);
+        const __m128i left = Doubled(_mm_sub_epi32(full, wx));
+        const __m128i lower = Doubled(wy);
+        const __m128i upper = Doubled(_mm_sub_epi32(full, wy));
+        const std::uint32_t* p0 = At(texels, pitch, fu, fv);
+        const std::uint32_t* p1 = At(texels, pitch, fu + du, fv + dv);
+        const std::uint32_t* p2 = At(texels, pitch, fu + 2 * du, fv + 2 * dv);
+        const std::uint32_t* p3 = At(texels, pitch, fu + 3 * du, fv + 3 * dv);
+        const __m128i a0 = Across(p0, pitch, _mm_shuffle_epi32(left, 0x00), _mm_shuffle_epi32(right, 0x00));
+        const __m128i a1 = Across(p1, pitch, _mm_shuffle_epi32(left, 0x55), _mm_shuffle_epi32(right, 0x55));
+        const __m128i a2 = Across(p2, pitch, _mm_shuffle_epi32(left, 0xaa), _mm_shuffle_epi32(right, 0xaa));
+        const __m128i a3 = Across(p3, pitch, _mm_shuffle_epi32(left, 0xff), _mm_shuffle_epi32(right, 0xff));
+        // Lanes 0-3 the first pixel's weight, 4-7 the second's.
+        const __m128i first = Down(a0, a1, _mm_shuffle_epi32(upper, 0x50), _mm_shuffle_epi32(lower, 0x50));
+        const __m128i second = Down(a2, a3, _mm_shuffle_epi32(upper, 0xfa), _mm_shuffle_epi32(lower, 0xfa));
+        __m128i* target = reinterpret_cast<__m128i*>(out);
+        const __m128i old = _mm_loadu_si128(target);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i low = Shade(first, _mm_unpacklo_epi8(old, zero));
+        const __m128i high = Shade(second, _mm_unpackhi_epi8(old, zero));
+        _mm_storeu_si128(target, _mm_packus_epi16(low, high));
+    }
+
+private:
+    static short Channel(std::uint32_t color, int shift) { return static_cast<short>(((color >> shift) & 0xffu) + 1u); }
+
+    static __m128i Doubled(__m128i x) { return _mm_or_si128(x, _mm_slli_epi32(x, 16)); }
+
+    static const std::uint32_t* At(const std::uint32_t* texels, std::size_t pitch, std::int32_t fu, std::int32_t fv)
+    {
+        return texels + static_cast<std::size_t>(fv >> 16) * pitch + (fu >> 16);
+    }
+
+    // The horizontally filtered upper and lower texels of one pixel, 16-bit
+    // per channel: the upper in lanes 0-3, the lower in lanes 4-7.
+    static __m128i Across(const std::uint32_t* p, std::size_t pitch, __m128i left, __m128i right)
+    {
+        const __m128i upperRow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        const __m128i lowerRow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch));
+        const __m128i mixed = _mm_unpacklo_epi32(upperRow, lowerRow);  // upper left, lower left, upper right, lower right
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i l = _mm_mullo_epi16(_mm_unpacklo_epi8(mixed, zero), left);
+        const __m128i r = _mm_mullo_epi16(_mm_unpackhi_epi8(mixed, zero), right);
+        return _mm_srli_epi16(_mm_add_epi16(l, r), 8);
+    }
+
+    // Two pixels' texels filtered down, 16-bit per channel.
+    static __m128i Down(__m128i a, __m128i b, __m128i upper, __m128i lower)
+    {
+        const __m128i u = _mm_mullo_epi16(_mm_unpacklo_epi64(a, b), upper);
+        const __m128i l = _mm_mullo_epi16(_mm_unpackhi_epi64(a, b), lower);
+        return _mm_srli_epi16(_mm_add_epi16(u, l), 8);
+    }
+
+    // Two texels over two old pixels, all 16-bit per channel.
+    __m128i Shade(__m128i texel, __m128i old) const
+    {
+        __m128i alpha = _mm_srli_epi16(_mm_mullo_epi16(texel, myAlphaScale), 8);
+        alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(alpha, 0xff), 0xff);
+        const __m128i color = myWhite ? texel : _mm_srli_epi16(_mm_mullo_epi16(texel, myDiffuse), 8);
+        if (!myBlend) return _mm_or_si128(_mm_andnot_si128(myAlphaLanes, color), _mm_and_si128(myAlphaLanes, alpha));
+        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(color, alpha), _mm_mullo_epi16(old, inverse));
+        x = _mm_add_epi16(x, _mm_set1_epi16(0x80));
+        x = _mm_add_epi16(x, _mm_srli_epi16(x, 8));
+        return _mm_srli_epi16(x, 8);
+    }
+
+    bool myBlend;
+    bool myWhite;
+    __m128i myAlphaScale;
+    __m128i myDiffuse;
+    __m128i myAlphaLanes;
+    __m128i myStepU;
+    __m128i myStepV;
+};
+#endif
+
 // A span through the general sampler with clamped addressing, in 16.16
-// fixed point: the path of turned and scaled sprites.
+// fixed point: the path of turned and scaled sprites. The positions move
+// linearly, so the pixels whose filter lies wholly inside the texture form
+// one run; only the pixels before and after it clamp.
 void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float dudx, float dvdx,
                        const CSampler& sampler, std::uint32_t diffuse, bool alphaFromDiffuse, bool blend)
 {
     const float half = sampler.linear ? 0.5f : 0.0f;
-    std::int32_t fu = static_cast<std::int32_t>(std::lrint((u * sampler.w - half) * 65536.0f));
-    std::int32_t fv = static_cast<std::int32_t>(std::lrint((v * sampler.h - half) * 65536.0f));
+    const std::int32_t fu0 = static_cast<std::int32_t>(std::lrint((u * sampler.w - half) * 65536.0f));
+    const std::int32_t fv0 = static_cast<std::int32_t>(std::lrint((v * sampler.h - half) * 65536.0f));
     const std::int32_t du = static_cast<std::int32_t>(std::lrint(dudx * sampler.w * 65536.0f));
     const std::int32_t dv = static_cast<std::int32_t>(std::lrint(dvdx * sampler.h * 65536.0f));
     const int maxX = sampler.iw - 1;
     const int maxY = sampler.ih - 1;
-    const bool white = (diffuse & 0x00ffffffu) == 0x00ffffffu;
-    const std::uint32_t alphaScale = alphaFromDiffuse ? (diffuse >> 24) + 1u : 256u;
+    const CSpanShading shading = {(diffuse & 0x00ffffffu) == 0x00ffffffu, diffuse,
+                                  alphaFromDiffuse ? (diffuse >> 24) + 1u : 256u, blend};
     const CImage& texture = *sampler.texture;
-    // Inside the texture along the whole span (the positions move linearly):
-    // no clamping per pixel.
-    const std::int64_t lastU = fu + static_cast<std::int64_t>(du) * (count - 1);
-    const std::int64_t lastV = fv + static_cast<std::int64_t>(dv) * (count - 1);
-    const std::int64_t limitU = static_cast<std::int64_t>(maxX - 1) * 65536;
-    const std::int64_t limitV = static_cast<std::int64_t>(maxY - 1) * 65536;
-    if (sampler.linear && std::min<std::int64_t>(fu, lastU) >= 0 && std::max<std::int64_t>(fu, lastU) < limitU &&
-        std::min<std::int64_t>(fv, lastV) >= 0 && std::max<std::int64_t>(fv, lastV) < limitV)
-    {
-        const std::size_t pitch = texture.width;
-        const std::uint32_t* texels = texture.texels.data();
-        for (int i = 0; i < count; ++i, fu += du, fv += dv)
-        {
-            const std::uint32_t* p = texels + static_cast<std::size_t>(fv >> 16) * pitch + (fu >> 16);
-            const std::uint32_t wx = static_cast<std::uint32_t>(fu >> 8) & 0xffu;
-            const std::uint32_t wy = static_cast<std::uint32_t>(fv >> 8) & 0xffu;
-            const std::uint32_t texel = Lerp(Lerp(p[0], p[1], wx), Lerp(p[pitch], p[pitch + 1], wx), wy);
-            const std::uint32_t a = ((texel >> 24) * alphaScale) >> 8;
-            if (blend && a == 0) continue;
-            const std::uint32_t color = white ? texel : Modulate(texel, diffuse);
-            out[i] = blend ? Blend(color, out[i], a) : ((color & 0x00ffffffu) | (a << 24));
-        }
-        return;
-    }
-    for (int i = 0; i < count; ++i, fu += du, fv += dv)
-    {
+    const auto clamped = [&](int i) {
+        const std::int32_t fu = fu0 + du * i;
+        const std::int32_t fv = fv0 + dv * i;
         const int x0 = fu >> 16;
         const int y0 = fv >> 16;
         std::uint32_t texel;
@@ -208,14 +317,49 @@ void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float du
         {
             texel = texture.Row(static_cast<unsigned>(std::min(std::max(y0, 0), maxY)))[std::min(std::max(x0, 0), maxX)];
         }
-        const std::uint32_t a = ((texel >> 24) * alphaScale) >> 8;
-        if (blend && a == 0) continue;
-        const std::uint32_t color = white ? texel : Modulate(texel, diffuse);
-        out[i] = blend ? Blend(color, out[i], a) : ((color & 0x00ffffffu) | (a << 24));
+        ShadeFiltered(out[i], texel, shading);
+    };
+    // Inside: the filter's four texels need no clamping.
+    const std::int64_t limitU = static_cast<std::int64_t>(maxX) * 65536;
+    const std::int64_t limitV = static_cast<std::int64_t>(maxY) * 65536;
+    const auto inside = [&](int i) {
+        const std::int64_t fu = fu0 + static_cast<std::int64_t>(du) * i;
+        const std::int64_t fv = fv0 + static_cast<std::int64_t>(dv) * i;
+        return fu >= 0 && fu < limitU && fv >= 0 && fv < limitV;
+    };
+    if (!sampler.linear)
+    {
+        for (int i = 0; i < count; ++i) clamped(i);
+        return;
     }
+    int first = 0;
+    while (first < count && !inside(first)) clamped(first++);
+    int end = count;
+    while (end > first && !inside(end - 1)) --end;
+
+    const std::size_t pitch = texture.width;
+    const std::uint32_t* texels = texture.texels.data();
+    int i = first;
+#if defined(__SSE2__)
+    const CFourPixels four(shading, du, dv);
+    if (theFourPixelSampling)
+        for (; i + 4 <= end; i += 4) four.Write(out + i, texels, pitch, fu0 + du * i, fv0 + dv * i, du, dv);
+#endif
+    for (; i < end; ++i)
+    {
+        const std::int32_t fu = fu0 + du * i;
+        const std::int32_t fv = fv0 + dv * i;
+        const std::uint32_t* p = texels + static_cast<std::size_t>(fv >> 16) * pitch + (fu >> 16);
+        const std::uint32_t wx = static_cast<std::uint32_t>(fu >> 8) & 0xffu;
+        const std::uint32_t wy = static_cast<std::uint32_t>(fv >> 8) & 0xffu;
+        ShadeFiltered(out[i], Lerp(Lerp(p[0], p[1], wx), Lerp(p[pitch], p[pitch + 1], wx), wy), shading);
+    }
+    for (; i < count; ++i) clamped(i);
 }
 
 } // namespace
+
+void SetFourPixelSampling(bool on) { theFourPixelSampling = on; }
 
 void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CRasterVertex& b0,
                     const CRasterVertex& c0)
@@ -275,6 +419,16 @@ void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CR
         const int xEnd = std::min(static_cast<int>(std::ceil(std::max(xa, xb))), clipRight);
         if (xEnd <= xStart) continue;
         std::uint32_t* out = target.Row(static_cast<unsigned>(y));
+#if defined(__SSE2__)
+        // The rows of a sprite lie a page apart: the next rows' pixels are
+        // fetched ahead, which hardware prefetching does not do across pages.
+        if (y + 2 < targetH)
+        {
+            const std::uint32_t* ahead = target.Row(static_cast<unsigned>(y + 2));
+            for (int x = xStart; x < xEnd; x += 16) _mm_prefetch(reinterpret_cast<const char*>(ahead + x), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + xEnd - 1), _MM_HINT_T0);
+        }
+#endif
 
         float u = a.u + dudx * (static_cast<float>(xStart) - a.x) + dudy * (fy - a.y);
         float vv = a.v + dvdx * (static_cast<float>(xStart) - a.x) + dvdy * (fy - a.y);

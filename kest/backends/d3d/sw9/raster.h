@@ -46,6 +46,10 @@ struct CRasterState
 
 void RasterTriangle(const CRasterState& state, const CRasterVertex& a, const CRasterVertex& b,
                     const CRasterVertex& c);
+// The filtered sampler's four-pixels-at-once path (SSE2) on or off; on by
+// default. Both give the same pixels: the tests hold one to the other.
+void SetFourPixelSampling(bool on);
+
 // A line of one pixel's width from (x0, y0) to (x1, y1), the end point left
 // out, blended by the colour's alpha.
 void RasterLine(CImage& target, const CRasterClip& clip, float x0, float y0, float x1, float y1,

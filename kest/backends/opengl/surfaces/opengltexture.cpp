@@ -109,7 +109,7 @@ void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
 // ---------------------------------------------------------------------------
 
 COpenGLTexture::COpenGLTexture(unsigned int name_, int w, int h, const std::string& fileName_)
-    : name(name_), width(w), height(h), texCoords(4, 0.0f), fileName(fileName_), helper(nullptr)
+    : name(name_), width(w), height(h), texCoords(4, 0.0f), fileName(fileName_), helper(nullptr), opaque(false)
 {
     texCoords[2] = 1.0f;
     texCoords[3] = 1.0f;
@@ -136,7 +136,8 @@ void COpenGLTexture::Destroy(COpenGLTexture* texture)
 
 // ---------------------------------------------------------------------------
 
-bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::vector<float>& texCoords)
+bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::vector<float>& texCoords,
+                               bool* opaque)
 {
     texCoords.assign(4, 0.0f);
     texCoords[2] = 1.0f;
@@ -160,6 +161,17 @@ bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::ve
     SetTextureParameters();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
+    if (opaque) {
+        *opaque = true;
+        for (int y = 0; y < image->h && *opaque; ++y) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
+            for (int x = 0; x < image->w; ++x)
+                if ((row[x] & 0xff000000u) != 0xff000000u) {
+                    *opaque = false;
+                    break;
+                }
+        }
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->w, image->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels);
     if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
     SDL_FreeSurface(image);
@@ -185,9 +197,11 @@ COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName)
     COpenGLTexture* texture = nullptr;
     unsigned int name = 0;
     std::vector<float> texCoords;
-    if (OpenGL_TextureFromSurface(surface, name, texCoords)) {
+    bool opaque = false;
+    if (OpenGL_TextureFromSurface(surface, name, texCoords, &opaque)) {
         texture = new COpenGLTexture(name, surface->w, surface->h, fileName);
         texture->texCoords = texCoords;
+        texture->opaque = opaque;
     }
     SDL_FreeSurface(surface);
     return texture;
@@ -296,6 +310,7 @@ COpenGLDrawingHelper* OpenGL_CreateDrawingHelper(COpenGLTexture* texture)
     if (!texture || !texture->name) return nullptr;
     if (texture->helper) return texture->helper;
     texture->helper = new COpenGLDrawingHelper(texture->width, texture->height);
+    texture->opaque = false;
     theUploadBeforeDrawing = true;
     return texture->helper;
 }

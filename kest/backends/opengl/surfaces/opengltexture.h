@@ -66,6 +66,9 @@ public:
     std::vector<float> texCoords;  // left, top, right, bottom: always 0, 0, 1, 1
     std::string fileName;          // empty for blank textures
     COpenGLDrawingHelper* helper;  // owned, null until needed
+    // Every texel of alpha 255: an image file's texture as it was loaded,
+    // never one drawn into.
+    bool opaque;
 
 private:
     COpenGLTexture(const COpenGLTexture&) = delete;
@@ -79,8 +82,10 @@ struct COpenGLTextureReleaser
 
 typedef CTextureManager<COpenGLTexture*, COpenGLTextureReleaser> COpenGLTextureManager;
 
-// Uploads a copy of the surface as RGBA; the surface is not changed.
-bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::vector<float>& texCoords);
+// Uploads a copy of the surface as RGBA; the surface is not changed. With
+// opaque, says whether every pixel's alpha is 255.
+bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::vector<float>& texCoords,
+                               bool* opaque = nullptr);
 // A texture object of the file, or 0.
 unsigned int OpenGL_LoadTextureName(const std::string& fileName);
 // A new unregistered texture record of the file, or null. Owned by the caller

@@ -91,6 +91,7 @@ void CPixelOpenGL::Clean(const CRect<int>& rect)
         return;
     }
     std::vector<unsigned char> zeros(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4u, 0);
+    myTexture->opaque = false;
     // Quads queued earlier in the frame show the texture as it was.
     OpenGL_FlushSpriteBatch();
     glEnable(GL_TEXTURE_2D);
@@ -255,7 +256,8 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
     // Queued, not drawn: the batch draws the frame's quads in few calls.
     const float corners[8] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y};
     const float color[4] = {myColorValues[0], myColorValues[1], myColorValues[2], myColorValues[3]};
-    OpenGL_GetSpriteBatch().AddQuad(myTexture->name, corners, s0, t0, s1, t1, color);
+    OpenGL_GetSpriteBatch().AddQuad(myTexture->name, corners, s0, t0, s1, t1, color,
+                                    myTexture->opaque && color[3] >= 1.0f);
     return true;
 }
 

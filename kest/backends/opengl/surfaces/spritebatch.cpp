@@ -5,7 +5,7 @@
 namespace kest {
 
 void COpenGLSpriteBatch::AddQuad(unsigned int texture, const float (&corners)[8], float s0, float t0, float s1,
-                                 float t1, const float (&color)[4])
+                                 float t1, const float (&color)[4], bool opaque)
 {
     const CVertex p1 = {corners[0], corners[1], s0, t0, color[0], color[1], color[2], color[3]};
     const CVertex p2 = {corners[2], corners[3], s0, t1, color[0], color[1], color[2], color[3]};
@@ -19,10 +19,10 @@ void COpenGLSpriteBatch::AddQuad(unsigned int texture, const float (&corners)[8]
     myVertices.push_back(p3);
     myVertices.push_back(p2);
     myVertices.push_back(p4);
-    if (!myRuns.empty() && myRuns.back().texture == texture) {
+    if (!myRuns.empty() && myRuns.back().texture == texture && myRuns.back().opaque == opaque) {
         myRuns.back().count += 6;
     } else {
-        myRuns.push_back(CRun{texture, first, 6});
+        myRuns.push_back(CRun{texture, first, 6, opaque});
     }
 }
 
@@ -47,7 +47,15 @@ void COpenGLSpriteBatch::Flush()
 
     unsigned int bound = 0;
     bool anyBound = false;
+    bool blending = true;
     for (const CRun& run : myRuns) {
+        if (run.opaque == blending) {
+            blending = !run.opaque;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
         if (!anyBound || run.texture != bound) {
             glBindTexture(GL_TEXTURE_2D, run.texture);
             bound = run.texture;

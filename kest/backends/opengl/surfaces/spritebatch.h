@@ -33,9 +33,11 @@ public:
     };
 
     // Corners as the triangle strip P1, P2, P3, P4 of one quad; (s0, t0) is
-    // the texture coordinate of P1, (s1, t1) that of P4.
+    // the texture coordinate of P1, (s1, t1) that of P4. An opaque quad (its
+    // every texel and its colour of alpha 1) is drawn without blending, which
+    // gives the same pixels at less cost under a software renderer.
     void AddQuad(unsigned int texture, const float (&corners)[8], float s0, float t0, float s1, float t1,
-                 const float (&color)[4]);
+                 const float (&color)[4], bool opaque = false);
     // Draws what is queued and leaves blending, texturing and the vertex
     // arrays disabled, as other OpenGL code expects.
     void Flush();
@@ -61,6 +63,7 @@ private:
         unsigned int texture;
         int first;
         int count;
+        bool opaque;
     };
 
     std::vector<CVertex> myVertices;

@@ -152,3 +152,16 @@ TEST(Threads, ConcurrentDrawsAreEachTakenOnce)
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(all, expected);
 }
+
+TEST(FixedSeed, SeedingFromTheTimeTakesTheFixedSeedInstead)
+{
+    FixRandomSeed(31);
+    const int runtimeDraw = Random(0, 1000000);
+    SetRandomSeed(5);
+    SeedRandomFromTime();
+    const double replayableDraw = RandomUnit();
+    SetRandomSeed(31);
+    EXPECT_EQ(replayableDraw, RandomUnit());
+    SetRuntimeRandomSeed(31);
+    EXPECT_EQ(runtimeDraw, Random(0, 1000000));
+}

@@ -245,8 +245,8 @@ TEST_F(D3DSurfaceTest, BlitsToTheScreenDrawTurnedTintedQuadsAndClearOncePerFrame
     EXPECT_EQ(Screen(305, 305), 0xff000000u);
     const unsigned frames = myDevice->GetFrameCount();
     myScreen.Flip();
-    myScreen.Flip();  // a frame without blits still presents
-    EXPECT_EQ(myDevice->GetFrameCount(), frames + 2);
+    myScreen.Flip();  // nothing drawn since the last present: nothing presented
+    EXPECT_EQ(myDevice->GetFrameCount(), frames + 1);
     Gfx::FreeImage(red);
     Gfx::FreeImage(white);
 }

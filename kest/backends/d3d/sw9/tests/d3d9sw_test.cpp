@@ -1,6 +1,7 @@
 // The software device on its own: a device over a 64 x 48 back buffer,
 // quads drawn as the backend draws them, results read back texel by texel.
 #include "kest/backends/d3d/sw9/d3d9sw.h"
+#include "kest/backends/d3d/sw9/raster.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -66,7 +68,7 @@ protected:
     // A quad over back-buffer pixels (x, y, w, h) turned by angle about its
     // middle, with the backend's half-texel shift and states.
     void Quad(IDirect3DTexture9* texture, float x, float y, float w, float h, std::uint32_t diffuse,
-              bool linear = false, float angle = 0.0f)
+              bool linear = false, float angle = 0.0f, bool blend = true)
     {
         const unsigned tw = texture->GetImage().width;
         const unsigned th = texture->GetImage().height;
@@ -91,7 +93,7 @@ protected:
         myDevice->SetSamplerState(0, SAMPLER_ADDRESS_U, ADDRESS_CLAMP);
         myDevice->SetSamplerState(0, SAMPLER_ADDRESS_V, ADDRESS_CLAMP);
         myDevice->SetTextureStageState(0, STAGE_ALPHA_OP, OP_MODULATE);
-        myDevice->SetRenderState(RS_ALPHA_BLEND, 1);
+        myDevice->SetRenderState(RS_ALPHA_BLEND, blend ? 1 : 0);
         myDevice->SetRenderState(RS_SOURCE_BLEND, BLEND_SOURCE_ALPHA);
         myDevice->SetRenderState(RS_DEST_BLEND, BLEND_INVERSE_SOURCE_ALPHA);
         myDevice->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
@@ -193,6 +195,54 @@ TEST_F(DeviceTest, TextureAlphaTimesDiffuseAlphaBlendsOverTheTarget)
         EXPECT_NEAR(Channel(seen, 0), c.blue, 1) << std::hex << c.diffuse;
         texture->Release();
     }
+}
+
+// Texels of every colour and alpha, alpha 0 and 255 among them.
+std::uint32_t Mixed(unsigned x, unsigned y)
+{
+    const std::uint32_t h = (x * 73856093u) ^ (y * 19349663u);
+    const std::uint32_t alpha = (x + y) % 5 == 0 ? 0u : ((x * y) % 7 == 0 ? 255u : (h >> 24));
+    return (alpha << 24) | (h & 0x00ffffffu);
+}
+
+TEST_F(DeviceTest, TurnedFilteredQuadsGiveTheSamePixelsFourAtATimeAsOneByOne)
+{
+    struct SCase
+    {
+        std::uint32_t diffuse;
+        bool blend;
+        float angle;
+        float size;  // pixels over the 16 x 16 texture: scaled up and down
+    } cases[] = {
+        {0xffffffffu, true, 0.3f, 40}, {0x80ffffffu, true, 1.1f, 40}, {0xc0ff8040u, true, 2.0f, 24},
+        {0xffffffffu, false, 0.7f, 44}, {0x60a0c0e0u, false, 4.0f, 12}, {0xff204080u, true, 5.5f, 46},
+    };
+    IDirect3DTexture9* background = Texture(W, H, &Coordinates);
+    IDirect3DTexture9* texture = Texture(16, 16, &Mixed);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.angle));
+        std::vector<std::uint32_t> pictures[2];
+        for (bool four : {true, false})
+        {
+            SetFourPixelSampling(four);
+            Quad(background, 0, 0, W, H, 0xffffffffu);
+            Quad(texture, 9.3f, 2.6f, c.size, c.size * 0.9f, c.diffuse, true, c.angle, c.blend);
+            pictures[four].assign(myDevice->GetBackBufferImage().texels.begin(),
+                                  myDevice->GetBackBufferImage().texels.end());
+        }
+        SetFourPixelSampling(true);
+        int differing = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(differing, 0);
+        // The quad drew over the background.
+        int drawn = 0;
+        for (unsigned y = 0; y < H; ++y)
+            for (unsigned x = 0; x < W; ++x) drawn += At(x, y) != Coordinates(x, y);
+        EXPECT_GT(drawn, 50);
+    }
+    texture->Release();
+    background->Release();
 }
 
 TEST_F(DeviceTest, TrianglesOutsideOrAcrossTheViewportAreClippedAndNeighboursNeverOverlap)

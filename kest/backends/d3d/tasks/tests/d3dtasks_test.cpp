@@ -175,8 +175,10 @@ TEST_F(TaskGfxD3DTest, LifeCycleResetsOnResizeAndStopsCleanly)
     EXPECT_EQ(task.GetDeviceRecord().device->GetBackBufferImage().width, 1024u);
     EXPECT_EQ(task.GetScreen()->GetSpriteDevice(), task.GetDeviceRecord().spriteDevice);
 
-    // Two passes within 16 ms draw one frame; the second tells the main
-    // loop how long nothing is due.
+    // Two passes within 16 ms draw one frame, presented once; the second
+    // tells the main loop how long nothing is due.
+    kest::IPixel* image = ShowQuadrants();
+    ASSERT_NE(image, nullptr);
     Pass(task);
     CFakeClock::Now() += 6;
     task.Update();
@@ -184,6 +186,13 @@ TEST_F(TaskGfxD3DTest, LifeCycleResetsOnResizeAndStopsCleanly)
     unsigned idle = 0;
     EXPECT_TRUE(kest::CKernel::GetSingletonPtr()->GetIdleTime(idle));
     EXPECT_EQ(idle, 10u);
+    EXPECT_EQ(task.GetDeviceRecord().device->GetFrameCount(), 1u);
+    // A frame that draws nothing presents nothing: the window still shows
+    // the last one.
+    scene.surface = nullptr;
+    kest::Gfx::FreeImage(image);
+    Pass(task);
+    EXPECT_EQ(scene.frames, 2);
     EXPECT_EQ(task.GetDeviceRecord().device->GetFrameCount(), 1u);
 
     log.Clear();
@@ -274,9 +283,13 @@ TEST_F(TaskGfxD3DTest, AFailedResetKeepsNoReleasedSpriteDeviceAndIsTriedAgain)
     EXPECT_EQ(log.Count("Direct3D device reset [OK]"), 1);
     ASSERT_NE(task.GetDeviceRecord().spriteDevice, nullptr);
     EXPECT_EQ(task.GetScreen()->GetSpriteDevice(), task.GetDeviceRecord().spriteDevice);
+    kest::IPixel* image = ShowQuadrants();
+    ASSERT_NE(image, nullptr);
     Pass(task);
     EXPECT_EQ(scene.frames, 1);
     EXPECT_EQ(device->GetFrameCount(), presented + 1);
+    scene.surface = nullptr;
+    kest::Gfx::FreeImage(image);
     task.Stop();
     EXPECT_EQ(log.Count("unitialization failed"), 0);
 }

@@ -296,6 +296,43 @@ TEST_F(OpenGLTest, ImagesWithoutAlphaLoadOpaque)
     EXPECT_EQ(palette.At(0, 1), Color(20, 200, 90, 255));
 }
 
+// A file whose every pixel is opaque draws without blending (the same
+// pixels at less cost); faded, or next to translucent quads in one batch,
+// everything still blends as before.
+TEST_F(OpenGLTest, OpaqueImagesDrawUnblendedAndFadedOnesStillBlend)
+{
+    IPixel* rgb = Gfx::LoadImage(RgbFile, Color());
+    IPixel* rgba = Gfx::LoadImage(RgbaFile, Color());
+    ASSERT_FALSE(rgb->IsNull());
+    ASSERT_FALSE(rgba->IsNull());
+    EXPECT_TRUE(TextureOf(rgb)->opaque);
+    EXPECT_FALSE(TextureOf(rgba)->opaque);
+    for (IPixel* p : {rgb, rgba}) p->SetAttribute(PIXEL_ATTRIBUTE_USE_CAMERA, CAnyContainer(false));
+    const CRect<int> all(0, 0, 4, 3);
+    EXPECT_TRUE(rgba->BlitTo(myScreen, all, CRect<int>(10, 10, 4, 3)));
+    EXPECT_TRUE(rgb->BlitTo(myScreen, all, CRect<int>(20, 10, 4, 3)));
+    rgb->SetAlpha(128);
+    EXPECT_TRUE(rgb->BlitTo(myScreen, all, CRect<int>(30, 10, 4, 3)));
+    rgb->SetAlpha(255);
+    EXPECT_TRUE(rgb->BlitTo(myScreen, all, CRect<int>(40, 10, 4, 3)));
+    EXPECT_TRUE(rgba->BlitTo(myScreen, all, CRect<int>(50, 10, 4, 3)));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const Color& c = FilePixels[y][x];
+            ExpectNear(ReadScreen(10 + x, 10 + y), Blended(c), "translucent first");
+            ExpectNear(ReadScreen(20 + x, 10 + y), Rgb{c.r, c.g, c.b}, "opaque");
+            ExpectNear(ReadScreen(30 + x, 10 + y), Blended(Color(c.r, c.g, c.b, 128)), "opaque faded");
+            ExpectNear(ReadScreen(40 + x, 10 + y), Rgb{c.r, c.g, c.b}, "opaque again");
+            ExpectNear(ReadScreen(50 + x, 10 + y), Blended(c), "translucent after");
+        }
+    }
+    myScreen->Flip();
+    // Drawn into, the texture is no longer known to be opaque.
+    ASSERT_NE(OpenGL_CreateDrawingHelper(TextureOf(rgb)), nullptr);
+    EXPECT_FALSE(TextureOf(rgb)->opaque);
+    for (IPixel* p : {rgb, rgba}) Gfx::FreeImage(p);
+}
+
 TEST_F(OpenGLTest, FileTexturesAreSharedAndFreedWithTheLastSurface)
 {
     COpenGLTextureManager* manager = COpenGLTextureManager::GetSingletonPtr();
