@@ -16,6 +16,7 @@
 // A frame that fails is kept for a look as replay_look_<reference> in the
 // test's build folder.
 #include "quillo_full/flow/root/tests/gameprogram.h"
+#include "quillo_full/flow/levelplay/tests/referenceframes.h"
 
 #include "kest/testing/files.h"
 
@@ -31,80 +32,11 @@
 
 namespace {
 
+using quillo_test::SPicture;
+using quillo_test::DifferentPixels;
+using quillo_test::LooksLikeReference;
+
 const char* const SOLUTION = "mind_the_gap.xml";
-
-struct SPicture
-{
-    std::vector<unsigned char> pixels;
-    unsigned width = 0, height = 0;
-};
-
-int DifferentPixels(const SPicture& a, const SPicture& b)
-{
-    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return -1;
-    int n = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); i += 4)
-        if (a.pixels[i] != b.pixels[i] || a.pixels[i + 1] != b.pixels[i + 1] || a.pixels[i + 2] != b.pixels[i + 2])
-            ++n;
-    return n;
-}
-
-// A pixel counts as differing from the reference when one of its channels
-// is off by more than PIXEL_TOLERANCE; a frame fails when more than
-// MAX_DIFFERING_SHARE of its pixels differ. Mesa's software rasteriser gives
-// the same pixels run after run; the bounds leave room for another build of
-// it rounding an edge differently, while a stroke, the ball or a tint that
-// goes wrong moves far more pixels than that.
-const int PIXEL_TOLERANCE = 24;
-const double MAX_DIFFERING_SHARE = 0.0005;
-
-int DifferingPixels(const SPicture& a, const SPicture& b, int tolerance)
-{
-    int n = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); i += 4)
-        for (std::size_t c = 0; c < 3; ++c)
-            if (std::abs(a.pixels[i + c] - b.pixels[i + c]) > tolerance)
-            {
-                ++n;
-                break;
-            }
-    return n;
-}
-
-// The shot held against the reference frame of that name, or written over
-// it with QUILLO_UPDATE_REFERENCE=1.
-::testing::AssertionResult LooksLikeReference(const SPicture& shot, const std::string& name)
-{
-    const std::string reference = std::string(QUILLO_REFERENCE_FRAMES) + "/" + name;
-    const char* update = std::getenv("QUILLO_UPDATE_REFERENCE");
-    if (update && std::strcmp(update, "1") == 0)
-    {
-        if (lodepng::encode(reference, shot.pixels, shot.width, shot.height) != 0)
-            return ::testing::AssertionFailure() << "could not write " << reference;
-        std::printf("reference frame written: %s\n", reference.c_str());
-        return ::testing::AssertionSuccess();
-    }
-    SPicture expected;
-    if (lodepng::decode(expected.pixels, expected.width, expected.height, reference) != 0)
-        return ::testing::AssertionFailure() << "no reference frame " << reference
-                                             << " (QUILLO_UPDATE_REFERENCE=1 makes it)";
-    ::testing::AssertionResult result = ::testing::AssertionSuccess();
-    if (expected.width != shot.width || expected.height != shot.height)
-        result = ::testing::AssertionFailure() << shot.width << " x " << shot.height << " instead of "
-                                               << expected.width << " x " << expected.height;
-    else
-    {
-        const int differing = DifferingPixels(shot, expected, PIXEL_TOLERANCE);
-        const double share = static_cast<double>(differing) / (shot.width * shot.height);
-        if (share <= MAX_DIFFERING_SHARE) return result;
-        result = ::testing::AssertionFailure() << differing << " pixels (" << share * 100
-                                               << " %) differ by more than " << PIXEL_TOLERANCE << " from " << reference
-                                               << ", at most " << MAX_DIFFERING_SHARE * 100 << " % may";
-    }
-    const std::string kept = "replay_look_" + name;
-    if (lodepng::encode(kept, shot.pixels, shot.width, shot.height) == 0) result << "; the frame seen: " << kept;
-    return result;
-}
 
 // A program, its shipped start-up script and the reference frames of its
 // early and late shot (nullptr: none kept).
@@ -204,11 +136,11 @@ TEST_P(ReplayLookProgramTest, TwoReplaysShowTheSamePicturesAtTheSameFrames)
 
     if (GetParam().earlyReference)
     {
-        EXPECT_TRUE(LooksLikeReference(early1, GetParam().earlyReference));
+        EXPECT_TRUE(LooksLikeReference(early1, GetParam().earlyReference, "replay_look_"));
     }
     if (GetParam().lateReference)
     {
-        EXPECT_TRUE(LooksLikeReference(late1, GetParam().lateReference));
+        EXPECT_TRUE(LooksLikeReference(late1, GetParam().lateReference, "replay_look_"));
     }
 }
 

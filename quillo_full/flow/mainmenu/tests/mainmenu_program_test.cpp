@@ -96,11 +96,13 @@ TEST_P(MainMenuProgramTest, WelcomeLogoMenuNewGameAndBack)
 
     // New game: the first level after the new-game message.
     ClickButton(443);
-    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml")) << Log();
+    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/tutorial_draw_a_box.xml")) << Log();
     ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf")) << Log();
+    // A plank over the pit, then a box that knocks the ball off its shelf.
+    Mouse(quillo_test::BoxActions(myWindow, 5.44f, 4.13f, 11.2f, 4.31f));
     Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
     ASSERT_TRUE(WaitForShot(frame, IsDark, "the level end after the box knocked the ball off", 90)) << Log();
-    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml")) << Log();
+    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml")) << Log();
 
     // Back to the menu: no welcome and no logo, Continue now there.
     Press("F11");
