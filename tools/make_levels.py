@@ -474,11 +474,11 @@ def pin_and_rope():
 
 
 def clockwork():
-    level = pit_level("Clockwork", "Teaches timed commands: the film bars come at two seconds and go at four.")
+    level = pit_level("Clockwork", "Teaches timed commands: the film bars come at five seconds and go at eight.")
     level.event("event_startup",
-                "Game::SetTimeout( \"Game::MovieBarsOpen()\", 2000 );"
-                "Game::SetTimeAt( \"Game::MovieBarsClose()\", 4000 );"
-                "Game::SetTimeAt( \"Audio::PlayEffect( data/sfx/star_pick.wav )\", 4000 )")
+                "Game::SetTimeout( \"Game::MovieBarsOpen()\", 5000 );"
+                "Game::SetTimeAt( \"Game::MovieBarsClose()\", 8000 );"
+                "Game::SetTimeAt( \"Audio::PlayEffect( data/sfx/star_pick.wav )\", 8000 )")
     level.star(8.3, 3.0)
     level.star(12.8, 3.5)
     return level
@@ -574,7 +574,7 @@ def grand_tour():
                       pit=(6.0, 9.5), far_floor=4.85,
                       far_listener=sparks(int(9.5 * SCALE + ORIGIN[0]), int(4.85 * SCALE + ORIGIN[1]), "hit_006.wav"))
     drawbridge(level, (6.0, 9.5))
-    level.event("event_startup", "Game::SetTimeout( \"Audio::PlayEffect( data/sfx/star_pick.wav )\", 3000 )")
+    level.event("event_startup", "Game::SetTimeout( \"Audio::PlayEffect( data/sfx/star_pick.wav )\", 5000 )")
     level.star(-3.5, -1.2)
     level.star(2.0, 2.4)
     level.star(13.0, 3.9)

@@ -56,10 +56,15 @@ protected:
             for (int x = 100; x < 950; x += 50, ++n) total += Brightness(frame.AtInternal(x, y));
         return total / n < 60;
     }
-    // Level 2 has a star over its slope, at (-1.5, -0.6).
+    // Level 2 has a star at the foot of its slope, at (2.0, 2.4).
     static bool ShowsSecondLevel(const CFrame& frame)
     {
-        return IsGold(frame.AtInternal(PixelX(2.0f), PixelY(2.4f)));
+        // Gold about the middle of the star.
+        int gold = 0;
+        for (int dy = -8; dy <= 8; dy += 2)
+            for (int dx = -8; dx <= 8; dx += 2)
+                gold += IsGold(frame.AtInternal(PixelX(2.0f) + dx, PixelY(2.4f) + dy));
+        return gold >= 8;
     }
 
     // cpuTicks: the processor time the program may use between two held

@@ -101,9 +101,9 @@ int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
 // The rope's hemp and the wood of planks, not the grey pencil or the paper.
 bool IsBrown(const SColour& c) { return c.r > c.g + 15 && c.g > c.b + 10 && c.r < 220; }
 
-// The frame of a level's start: loaded, its name and hint shown, its
-// strokes being drawn in, nothing moved yet.
-const int START_FRAME = 20;
+// The frame of a level's start: its name, hint and strokes shown (their
+// drawing-in, which follows the wall clock, over), before any timed command.
+const int START_FRAME = 150;
 // Until the pointer moves the game draws its pencil in the middle of the
 // screen, in an ink of its choice: left out of the comparison.
 const quillo_test::SIgnored PENCIL = {496, 304, 576, 400};
