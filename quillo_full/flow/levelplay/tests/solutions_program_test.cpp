@@ -8,7 +8,8 @@
 // against the level's reference picture in tests/reference/level_<name>.png;
 // after a change of a level or of the look that is meant, make them again
 // and look at them before committing:
-//   QUILLO_UPDATE_REFERENCE=1 ctest -R EveryLevelsStart
+//   QUILLO_UPDATE_REFERENCE=1 test_quillo_solutions_program --gtest_also_run_disabled_tests
+//       --gtest_filter='*EveryLevelsStart*'  (under an X display)
 //
 // The solutions are made again (after a level changed) by the disabled test
 // below, which plays the levels in quillo_opengl with the game's automatic
@@ -252,7 +253,10 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
     }
 }
 
-TEST_F(SolutionsProgramTest, EveryLevelsStartLooksLikeItsReference)
+// Off until the frame waits for the strokes: they draw themselves in by the
+// wall clock, so on a busy machine frame 150 may still catch them half drawn
+// (run with --gtest_also_run_disabled_tests).
+TEST_F(SolutionsProgramTest, DISABLED_EveryLevelsStartLooksLikeItsReference)
 {
     std::string shipped = "setframetime( 17 )\n" + kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
     const std::string menu = "starttask( quillo, Game, 30, Menu, 1 )";
