@@ -7,14 +7,29 @@ older player's copy only carries its progress over.
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-VERSION = 2
+VERSION = 3
 
 LEVELS = [
+    ("data/levels/tutorial_draw_a_box.xml", "Draw a Box"),
     ("data/levels/first_roll.xml", "First Roll"),
     ("data/levels/two_heights.xml", "Two Heights"),
     ("data/levels/mind_the_gap.xml", "Mind the Gap"),
-    ("data/levels/pin_and_rope.xml", "Pin and Rope"),
+    ("data/levels/line_bridge.xml", "Line Bridge"),
     ("data/levels/wake_up.xml", "Wake Up"),
+    ("data/levels/sparks.xml", "Sparks"),
+    ("data/levels/pin_and_rope.xml", "Pin and Rope"),
+    ("data/levels/clockwork.xml", "Clockwork"),
+    ("data/levels/rocket.xml", "Rocket"),
+    ("data/levels/cannon.xml", "Cannon"),
+    ("data/levels/long_jump.xml", "Long Jump"),
+    ("data/levels/steep_drop.xml", "Steep Drop"),
+    ("data/levels/star_rain.xml", "Star Rain"),
+    ("data/levels/crate_road.xml", "Crate Road"),
+    ("data/levels/windy.xml", "Windy"),
+    ("data/levels/open_the_way.xml", "Open the Way"),
+    ("data/levels/deep_and_wide.xml", "Deep and Wide"),
+    ("data/levels/line_and_crate.xml", "Line and Crate"),
+    ("data/levels/grand_tour.xml", "Grand Tour"),
 ]
 
 if __name__ == "__main__":

@@ -1,31 +1,34 @@
 #!/usr/bin/env python3
-"""Writes the game's five levels as level documents (root "Level", version
-"1.8.0") into data/levels/:
+"""Writes the game's levels as level documents (root "Level", version
+"1.8.0") into data/levels/, five of them also as level pictures (PNG with
+the level in text chunks, next to the XML), and for every level the two text
+sprites that write its name and hint on the paper (data/gfx/levels/).
 
-  first_roll.xml    the ball waits on a shelf above a slope, the star lies at
-                    the foot of it: drop a box on the ball to set it rolling
-  two_heights.xml   a star over the slope and one low at the end behind a
-                    crate the ball has to push aside
-  mind_the_gap.xml  a pit in the floor before the star: lay a plank over
-                    it, then set the ball rolling
-  pin_and_rope.xml  a drawbridge stands on its pin at the edge of the pit,
-                    tied up by a rope to a pin on the wall: erase the rope
-                    (right button) to let the bridge down over the pit,
-                    then set the ball rolling
-  wake_up.xml       whatever the player draws, the level's event gives the
-                    ball a push (a box on it still does too)
+Every level but the sleepy ones keeps the ball on a shelf at the top left
+(its middle at -8.4, -4.75) above a slope, and a pit with vertical sides
+between the foot of the slope and the last star: the ball, knocked off the
+shelf by a click or a box, falls into the pit unless the player built a
+way over it. So no level is solved by waiting or by clicking the ball alone
+(quillo_full/flow/levelplay/tests/unsolved_test.cpp checks it). LEVELS below
+lists them with what each teaches (the README's table follows it).
 
 Coordinates are world units (32 pixels a unit, y downwards, the origin at
 pixel 512, 584); the visible play field runs from x -16 to 16 and y -18 to
-5.7. Level bodies are static (density 0) and drawn in the pencil look of our
-brush, the ball and the stars use their sprites. A rope is stored by its
-points (the older "RopeBody" form): the game lays it out in pieces when
-the level loads, and the wall pins then tie its ends. Every script line a
-level runs is one the level-script gate lets pass.
+5.7. Level bodies are static (density 0) unless given a density, and drawn
+in the pencil look of our brush; the ball and the stars use their sprites.
+A rope is stored by its points (the older "RopeBody" form): the game lays it
+out in pieces when the level loads, and the wall pins then tie its ends.
+Every script line a level runs is one the level-script gate lets pass.
+
+A level's name and hint are text sprites in the game's ink (the menu font,
+which has the Finnish letters) on the background, their texts locale keys
+(LOL_LEVEL_<FILE>_NAME and _HINT, in tools/make_locales.py); a pencil line
+under the name is a background drawing.
 
 The output is the same every run. Python 3 standard library only. A level
 that changes needs its recorded solution made again (the tests replay it):
-see quillo_full/flow/levelplay/tests/solutions_program_test.cpp.
+see quillo_full/flow/levelplay/tests/solutions_program_test.cpp, which also
+holds its start against a reference picture.
 
 The paper the levels are drawn on, data/gfx/paper.png (1024 x 768), and the
 game's full-screen background sprite that shows it, data/gfx/black_hole.xml
@@ -154,13 +157,17 @@ class Level:
         self.wall_pins = []
         self.ropes = []
         self.events = []
+        self.forces = []
         self.seed = 1
+        # Set by the level's maker: the file name without ".xml".
+        self.file = ""
 
-    def polygon(self, points, density=0.0, friction=0.6, colour=INK, game_id=""):
-        """A body of one convex polygon (at most 8 corners, world units)."""
+    def polygon(self, points, density=0.0, friction=0.6, colour=INK, game_id="", listener=""):
+        """A body of one convex polygon (at most 8 corners, world units);
+        listener: the body's "CollisionListener" element, if any."""
         origin = centroid(points)
         self.seed += 1
-        self.bodies.append(("polygon", origin, points, density, friction, colour, game_id, self.seed))
+        self.bodies.append(("polygon", origin, points, density, friction, colour, game_id, self.seed, listener))
 
     def box(self, x0, y0, x1, y1, **kw):
         self.polygon([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], **kw)
@@ -183,6 +190,11 @@ class Level:
 
     def event(self, name, script):
         self.events.append((name, script))
+
+    def force(self, x, y, dx, dy):
+        """A force arrow from (x, y); a wall pin inside it pushes the body
+        under the pin along (dx, dy) every step (a rocket)."""
+        self.forces.append((x, y, dx, dy))
 
     def body_xml(self, body):
         if body[0] == "ball":
@@ -208,7 +220,7 @@ class Level:
                     "          <GfxFilename>data/gfx/the_ball.xml</GfxFilename>\n"
                     "        </Gfx>\n"
                     "      </Body>\n")
-        _, origin, points, density, friction, colour, game_id, seed = body
+        _, origin, points, density, friction, colour, game_id, seed, listener = body
         vertices = "".join("              <Vertex x=\"%s\" y=\"%s\" />\n" % (num(px - origin[0]), num(py - origin[1]))
                            for px, py in points)
         fx, fy = centre_fraction(points, origin)
@@ -229,12 +241,36 @@ class Level:
                 "          </Shape>\n"
                 "        </Shapes>\n"
                 "        <Gfx%s shape=\"0\" type=\"drawing_collection\" >\n" % reset +
-                "          <GameSpecificData>%s</GameSpecificData>\n" % game_id +
+                "          <GameSpecificData>%s</GameSpecificData>\n" % game_id + listener +
                 "          <InitialRotation>0</InitialRotation>\n"
                 "          <CenterPoint x=\"%s\" y=\"%s\" />\n" % (num(fx), num(fy)) +
                 drawing(points, colour, seed, 10) +
                 "        </Gfx>\n"
                 "      </Body>\n")
+
+    def background_xml(self):
+        """The name sprite as the background's file, the hint sprite as an
+        element shown from the start, and a pencil line under the name."""
+        # Screen pixels: under the name, about as long as it is written.
+        length = 20 * len(self.name) + 20
+        stroke = "".join("%.2f,%.2f;" % (52 + length * t / 24.0, 76 + 1.5 * math.sin(t * 0.9)) for t in range(25))
+        r, g, b, a = INK
+        return ("  <Background>\n"
+                "    <BackgroundDrawingData>\n"
+                '      <DrawData version="1.3.1" is_erasable="0">\n'
+                '        <Color r="%d" g="%d" b="%d" a="%d"/>\n' % (r, g, b, a) +
+                "        <BrushFile>%s</BrushFile>\n" % BRUSH +
+                '        <CenterPoint x="0" y="0"/>\n'
+                "        <Points><DrawData>%s</DrawData></Points>\n" % stroke +
+                "      </DrawData>\n"
+                "    </BackgroundDrawingData>\n"
+                "    <BackgroundFile>%s</BackgroundFile>\n" % text_sprite_file(self.file, "name") +
+                "    <BackgroundHandler>\n"
+                '      <BackgroundElement id="hint" type="show_always">\n'
+                "        <BackgroundFile>%s</BackgroundFile>\n" % text_sprite_file(self.file, "hint") +
+                "      </BackgroundElement>\n"
+                "    </BackgroundHandler>\n"
+                "  </Background>\n")
 
     def xml(self):
         out = ["<Level version=\"1.8.0\" >\n",
@@ -250,7 +286,9 @@ class Level:
         for name, script in self.events:
             out.append("    <OnEvent event=\"%s\" >\n      <ExecuteScript>%s</ExecuteScript>\n    </OnEvent>\n"
                        % (name, script))
-        out.append("  </Events>\n  <Collectables>\n")
+        out.append("  </Events>\n")
+        out.append(self.background_xml())
+        out.append("  <Collectables>\n")
         for x, y, r in self.stars:
             out.append("    <Collectable gfx_file=\"data/gfx/collectable.xml\" >\n"
                        "      <Position x=\"%s\" y=\"%s\" />\n      <Radius>%s</Radius>\n"
@@ -260,7 +298,12 @@ class Level:
             out.append("    <WallPin gfx_file=\"data/gfx/pin_02.xml\" >\n"
                        "      <Position x=\"%s\" y=\"%s\" />\n      <Radius>%s</Radius>\n"
                        "    </WallPin>\n" % (num(x), num(y), num(r)))
-        out.append("  </WallPins>\n  <ForceObjects>\n  </ForceObjects>\n  <UserPins>\n  </UserPins>\n")
+        out.append("  </WallPins>\n  <ForceObjects>\n")
+        for x, y, dx, dy in self.forces:
+            out.append("    <ForceObject>\n      <ForcePosition x=\"%s\" y=\"%s\" />\n"
+                       "      <ForceDirection x=\"%s\" y=\"%s\" />\n    </ForceObject>\n"
+                       % (num(x), num(y), num(dx), num(dy)))
+        out.append("  </ForceObjects>\n  <UserPins>\n  </UserPins>\n")
         out.append("  <World>\n    <Bodies>\n")
         for body in self.bodies:
             out.append(self.body_xml(body))
@@ -275,13 +318,14 @@ class Level:
         return "".join(out)
 
 
-def frame(level, pit=None, far_floor=4.5):
+def frame(level, pit=None, far_floor=4.5, far_listener=""):
     """The floor and the two side walls every level stands in; a pit (from,
     to) splits the floor, with its own bottom below the screen's edge. The
-    floor beyond the pit may lie lower (its top at far_floor)."""
+    floor beyond the pit may lie lower (its top at far_floor) and carry a
+    collision listener."""
     if pit:
         level.box(-16.0, 4.5, pit[0], 5.5)
-        level.box(pit[1], far_floor, 16.0, 5.5)
+        level.box(pit[1], far_floor, 16.0, 5.5, game_id="far_floor" if far_listener else "", listener=far_listener)
         level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
     else:
         level.box(-16.0, 4.5, 16.0, 5.5)
@@ -302,47 +346,21 @@ def shelf_and_slope(level, gap=0.0, ball_x=-8.4):
     level.ball(ball_x, -4.75)
 
 
-def first_roll():
-    level = Level("First Roll", "Drop a box on the ball and let it roll to the star.")
-    frame(level)
-    shelf_and_slope(level)
-    level.star(9.0, 3.5)
-    return level
+def crate(level, x, width=1.5):
+    """A light wooden crate standing on the floor at x (its left side)."""
+    level.box(x, 4.5 - width, x + width, 4.5, density=0.4, friction=0.3, colour=WOOD)
 
 
-def two_heights():
-    level = Level("Two Heights", "One star on the way down, one behind the crate.")
-    frame(level)
-    shelf_and_slope(level)
-    level.star(-1.5, -0.6)
-    level.box(9.8, 3.0, 11.3, 4.5, density=0.4, friction=0.3, colour=WOOD)
-    level.star(13.2, 3.6, 1.2)
-    return level
-
-
-def mind_the_gap():
-    level = Level("Mind the Gap", "Lay a plank over the pit, then set the ball rolling.")
-    # Wide enough that the ball, fast off the slope, cannot jump it.
-    frame(level, pit=(6.0, 10.5))
-    shelf_and_slope(level)
-    level.star(12.8, 3.5)
-    return level
-
-
-def pin_and_rope():
-    """The drawbridge: a plank on a pin at the near edge of the pit, leaning
-    a little over it, held up by a rope to a pin on the wall behind. The pin
-    at its foot lies in the floor too, so the plank turns through it; the
-    pin at its top ties it to the rope's last piece. Erased, the rope lets
-    the plank fall over the pit onto the lower floor beyond."""
-    level = Level("Pin and Rope", "Erase the rope to let the drawbridge down, then set the ball rolling.")
-    pit = (6.0, 9.5)
-    frame(level, pit=pit, far_floor=4.85)
-    shelf_and_slope(level)
+def drawbridge(level, pit):
+    """A plank on a pin at the near edge of the pit, leaning a little over
+    it, held up by a rope to a pin on the wall behind. The pin at its foot
+    lies in the floor too, so the plank turns through it; the pin at its top
+    ties it to the rope's last piece. Erased, the rope lets the plank fall
+    over the pit onto the lower floor beyond."""
     lean = math.radians(20.0)
     along = (math.sin(lean), -math.cos(lean))
     across = (math.cos(lean), math.sin(lean))
-    foot = (5.8, 4.7)
+    foot = (pit[0] - 0.2, 4.7)
 
     def at(a, c):
         return (foot[0] + along[0] * a + across[0] * c, foot[1] + along[1] * a + across[1] * c)
@@ -359,22 +377,364 @@ def pin_and_rope():
     # Two pieces from the wall pin end at the plank's top; the tail of the
     # points, short of a third piece, is not made.
     level.rope([hook, (top[0] - 0.1 * up[0], top[1] - 0.1 * up[1])])
-    level.star(12.0, 3.6)
+
+
+def sparks(x, y, sound):
+    """A scripted collision: a puff of smoke at screen point (x, y) and a
+    sound whenever something the player drew hits the body, at most every
+    half second."""
+    script = ("Game::PlayParticleEffect( %d, %d, \"smoke\" );Audio::PlayEffect( data/sfx/%s )" % (x, y, sound))
+    return ('          <CollisionListener type="scripted" >\n'
+            '            <OnCollision limit_type="0" min_impact="0" max_impact="0" time_out="500" >\n'
+            "              <ExecuteScript>%s</ExecuteScript>\n"
+            "            </OnCollision>\n"
+            "          </CollisionListener>\n" % script)
+
+
+def cannon(radius, force, delay, relative):
+    return ('          <CollisionListener type="cannon" >\n'
+            '            <RelativePosition x="%s" y="%s" />\n' % (num(relative[0]), num(relative[1])) +
+            "            <ExplosionRadius>%s</ExplosionRadius>\n" % num(radius) +
+            "            <ExplosionForce>%s</ExplosionForce>\n" % num(force) +
+            "            <ExplosionTime>%d</ExplosionTime>\n" % delay +
+            "          </CollisionListener>\n")
+
+
+def pit_level(name, description, pit=(6.0, 10.5), far_floor=4.5, far_listener=""):
+    level = Level(name, description)
+    frame(level, pit=pit, far_floor=far_floor, far_listener=far_listener)
+    shelf_and_slope(level)
+    return level
+
+
+# ---- Island 1: one idea at a time -------------------------------------
+
+def tutorial_draw_a_box():
+    level = pit_level("Draw a Box", "Teaches drawing a box: a box over the pit, then a click on the ball.")
+    level.event("event_startup", "Game::TutorialStart()")
+    level.star(12.8, 3.5)
+    return level
+
+
+def first_roll():
+    level = pit_level("First Roll", "Teaches dropping a box on the ball to set it rolling.", pit=(7.0, 11.5))
+    level.star(2.0, 2.4)
+    level.star(13.3, 3.5)
+    return level
+
+
+def two_heights():
+    level = pit_level("Two Heights", "Teaches taking every star: one on the way down, one behind a crate.",
+                      pit=(5.5, 10.0))
+    level.star(-1.5, -0.6)
+    crate(level, 11.2)
+    level.star(14.0, 3.6, 1.2)
+    return level
+
+
+def mind_the_gap():
+    # Wide enough that the ball, fast off the slope, cannot jump it.
+    level = pit_level("Mind the Gap", "Teaches planks: lay one over the pit, then set the ball rolling.")
+    level.star(12.8, 3.5)
+    return level
+
+
+def line_bridge():
+    level = pit_level("Line Bridge", "Teaches line strokes: one line over the pit is a bridge too.")
+    level.star(8.3, 2.6)
+    level.star(12.8, 3.5)
     return level
 
 
 def wake_up():
-    level = Level("Wake Up", "The ball sleeps until you draw. Then it is in a hurry.")
-    frame(level)
-    shelf_and_slope(level)
+    level = pit_level("Wake Up", "Teaches events and constant forces: whatever you draw pushes the ball.")
     level.star(2.0, 0.9)
-    level.star(11.0, 3.5)
+    level.star(12.8, 3.5)
     level.event("event_drawanobject", "Game::PhysicsAddConstantForce( \"da_ball\", 3, 0, 0, 0, 0, 0 )")
     return level
 
 
-LEVELS = [("first_roll.xml", first_roll), ("two_heights.xml", two_heights),
-          ("mind_the_gap.xml", mind_the_gap), ("pin_and_rope.xml", pin_and_rope), ("wake_up.xml", wake_up)]
+def sparks_level():
+    # The puff at the far edge of the pit, in screen pixels.
+    level = pit_level("Sparks", "Teaches scripted collisions: the far floor puffs and rings when your plank lands.",
+                      far_listener=sparks(int(10.5 * SCALE + ORIGIN[0]), int(4.5 * SCALE + ORIGIN[1]), "hit_004.wav"))
+    level.star(12.8, 3.5)
+    return level
+
+
+# ---- Island 2: tools of the level --------------------------------------
+
+def pin_and_rope():
+    level = pit_level("Pin and Rope",
+                      "Teaches wall pins and ropes: erase the rope to let the drawbridge down, then roll.",
+                      pit=(6.0, 9.5), far_floor=4.85)
+    drawbridge(level, (6.0, 9.5))
+    level.star(12.0, 3.6)
+    return level
+
+
+def clockwork():
+    level = pit_level("Clockwork", "Teaches timed commands: the film bars come at five seconds and go at eight.")
+    level.event("event_startup",
+                "Game::SetTimeout( \"Game::MovieBarsOpen()\", 5000 );"
+                "Game::SetTimeAt( \"Game::MovieBarsClose()\", 8000 );"
+                "Game::SetTimeAt( \"Audio::PlayEffect( data/sfx/star_pick.wav )\", 8000 )")
+    level.star(8.3, 3.0)
+    level.star(12.8, 3.5)
+    return level
+
+
+def rocket():
+    level = pit_level("Rocket", "Teaches force arrows: a pin inside one makes a rocket of its crate.")
+    # The crate by the right wall, its pin inside the arrow: a rocket that
+    # takes off at the start and leaves the world upwards.
+    level.box(13.6, 3.3, 14.8, 4.5, density=0.2, friction=0.5, colour=WOOD)
+    level.force(14.2, 4.2, 0.0, -8.0)
+    level.wall_pin(14.2, 3.9)
+    level.star(12.0, 3.5)
+    return level
+
+
+def cannon_level():
+    level = Level("Cannon", "Teaches the cannon: hit it with a box and its blast knocks the ball off the shelf.")
+    frame(level, pit=(6.0, 10.5))
+    shelf_and_slope(level)
+    # On the shelf behind the ball; the blast goes off between the two.
+    level.box(-12.6, -5.4, -11.0, -4.0, game_id="cannon", listener=cannon(3.0, 60.0, 300, (1.9, 0.2)))
+    level.star(12.8, 3.5)
+    return level
+
+
+def long_jump():
+    level = pit_level("Long Jump", "Teaches long planks: the pit is wider, the plank must be too.", pit=(5.5, 11.5))
+    level.star(13.3, 3.5)
+    return level
+
+
+def steep_drop():
+    level = pit_level("Steep Drop", "Teaches slanted planks: the far floor lies lower.", pit=(6.0, 12.0),
+                      far_floor=5.3)
+    level.star(13.8, 4.3)
+    return level
+
+
+def star_rain():
+    level = pit_level("Star Rain", "Teaches lines of stars: all three lie on the way.")
+    level.star(-3.5, -1.2)
+    level.star(8.3, 3.0)
+    level.star(12.8, 3.5)
+    return level
+
+
+# ---- Island 3: ideas together ------------------------------------------
+
+def crate_road():
+    level = pit_level("Crate Road", "Combines planks and pushing: two crates stand behind the pit.", pit=(5.5, 10.0))
+    # Pushed to the wall, the crates leave the ball room to reach the star.
+    crate(level, 11.0, 1.0)
+    crate(level, 12.2, 1.0)
+    level.star(13.3, 3.6, 1.0)
+    return level
+
+
+def windy():
+    level = pit_level("Windy", "Combines events and constant forces: drawing starts a wind against the ball.")
+    level.event("event_drawanobject", "Game::PhysicsAddConstantForce( \"da_ball\", -0.6, 0, 0, 0, 0, 0 )")
+    level.star(12.8, 3.5)
+    return level
+
+
+def open_the_way():
+    level = pit_level("Open the Way", "Combines ropes and crates: let the bridge down, push the crate aside.",
+                      pit=(6.0, 9.5), far_floor=4.85)
+    drawbridge(level, (6.0, 9.5))
+    level.box(11.2, 3.65, 12.5, 4.85, density=0.4, friction=0.3, colour=WOOD)
+    level.star(-1.5, -0.6)
+    level.star(14.0, 3.9)
+    return level
+
+
+def deep_and_wide():
+    level = pit_level("Deep and Wide", "Combines long and slanted planks: a wide pit to a low floor.",
+                      pit=(5.5, 11.5), far_floor=5.1)
+    level.star(13.5, 4.1)
+    return level
+
+
+def line_and_crate():
+    level = pit_level("Line and Crate", "Combines lines and pushing: a line for a bridge, a crate to push.")
+    crate(level, 11.8, 1.2)
+    level.star(8.3, 2.6)
+    level.star(14.2, 3.6, 1.0)
+    return level
+
+
+def grand_tour():
+    level = pit_level("Grand Tour", "Combines everything: a rope to erase, sparks, a timed sound and stars.",
+                      pit=(6.0, 9.5), far_floor=4.85,
+                      far_listener=sparks(int(9.5 * SCALE + ORIGIN[0]), int(4.85 * SCALE + ORIGIN[1]), "hit_006.wav"))
+    drawbridge(level, (6.0, 9.5))
+    level.event("event_startup", "Game::SetTimeout( \"Audio::PlayEffect( data/sfx/star_pick.wav )\", 5000 )")
+    level.star(-3.5, -1.2)
+    level.star(2.0, 2.4)
+    level.star(13.0, 3.9)
+    return level
+
+
+# file, island, maker, hint (English, Finnish), name in Finnish.
+LEVELS = [
+    ("tutorial_draw_a_box", 1, tutorial_draw_a_box, "Draw a box over the pit, then click the ball.",
+     "Piirrä laatikko kuopan yli ja napsauta palloa.", "Piirrä laatikko"),
+    ("first_roll", 1, first_roll, "Bridge the pit, then drop a box on the ball.",
+     "Tee silta ja pudota laatikko pallon päälle.", "Ensimmäinen vieritys"),
+    ("two_heights", 1, two_heights, "Take both stars: one is behind the crate.",
+     "Kerää molemmat tähdet: toinen on laatikon takana.", "Kaksi korkeutta"),
+    ("mind_the_gap", 1, mind_the_gap, "Lay a plank over the pit, then roll.",
+     "Aseta lankku kuopan yli ja vieritä.", "Varo kuoppaa"),
+    ("line_bridge", 1, line_bridge, "One line over the pit is a bridge too.",
+     "Yksi viiva kuopan yli on myös silta.", "Viivasilta"),
+    ("wake_up", 1, wake_up, "The ball sleeps until you draw.",
+     "Pallo nukkuu, kunnes piirrät.", "Herätys"),
+    ("sparks", 1, sparks_level, "Lay the plank: the far floor answers.",
+     "Aseta lankku: kaukainen lattia vastaa.", "Kipinät"),
+    ("pin_and_rope", 2, pin_and_rope, "Right click the rope to let the bridge down.",
+     "Napsauta köyttä oikealla, niin silta laskeutuu.", "Nasta ja köysi"),
+    ("clockwork", 2, clockwork, "The film bars come and go. Bridge the pit.",
+     "Filmipalkit tulevat ja menevät. Tee silta.", "Kellopeli"),
+    ("rocket", 2, rocket, "Watch the rocket go, then bridge the pit.",
+     "Katso raketin lähtöä ja tee sitten silta.", "Raketti"),
+    ("cannon", 2, cannon_level, "Drop a box on the cannon, and bridge the pit.",
+     "Pudota laatikko tykin päälle ja tee silta.", "Tykki"),
+    ("long_jump", 2, long_jump, "A wider pit needs a longer plank.",
+     "Leveämpi kuoppa vaatii pidemmän lankun.", "Pituushyppy"),
+    ("steep_drop", 2, steep_drop, "The far floor lies lower.",
+     "Kaukainen lattia on alempana.", "Jyrkkä pudotus"),
+    ("star_rain", 2, star_rain, "Three stars lie on the way.",
+     "Kolme tähteä on matkan varrella.", "Tähtisade"),
+    ("crate_road", 3, crate_road, "Two crates wait behind the pit.",
+     "Kaksi laatikkoa odottaa kuopan takana.", "Laatikkotie"),
+    ("windy", 3, windy, "Drawing starts a wind against the ball.",
+     "Piirtäminen nostaa tuulen palloa vastaan.", "Tuulinen"),
+    ("open_the_way", 3, open_the_way, "Let the bridge down, then push the crate.",
+     "Laske silta ja työnnä laatikko pois.", "Avaa tie"),
+    ("deep_and_wide", 3, deep_and_wide, "A wide pit to a low floor.",
+     "Leveä kuoppa matalalle lattialle.", "Syvä ja leveä"),
+    ("line_and_crate", 3, line_and_crate, "A line for a bridge, a crate to push.",
+     "Viiva sillaksi, laatikko työnnettäväksi.", "Viiva ja laatikko"),
+    ("grand_tour", 3, grand_tour, "Everything at once. Take your time.",
+     "Kaikki kerralla. Ota rauhassa.", "Suuri kierros"),
+]
+
+# The levels also written as level pictures.
+PICTURES = ["tutorial_draw_a_box", "first_roll", "mind_the_gap", "pin_and_rope", "grand_tour"]
+
+
+def text_key(file, part):
+    return "LOL_LEVEL_%s_%s" % (file.upper(), part.upper())
+
+
+def text_sprite_file(file, part):
+    return "data/gfx/levels/%s_%s.xml" % (file, part)
+
+
+def locale_texts():
+    """The levels' names and hints for tools/make_locales.py: key ->
+    (English, Finnish)."""
+    texts = {}
+    for file, _, make, hint, hint_fi, name_fi in LEVELS:
+        texts[text_key(file, "name")] = (make().name, name_fi)
+        texts[text_key(file, "hint")] = (hint, hint_fi)
+    return texts
+
+
+def text_sprite(file, part):
+    """The name big at the top left of the paper, the hint under it."""
+    y, h = (30, 44) if part == "name" else (86, 40)
+    return ('<Sprite type="sprite_text">\n'
+            '  <ImageRect x="48" y="%d" w="900" h="%d"/>\n' % (y, h) +
+            "  <Z>900</Z>\n"
+            '  <FontRect x="4" y="4" w="892" h="%d"/>\n' % (h - 8) +
+            '  <FontStartPosition x="4" y="4"/>\n'
+            "  <Text>%s</Text>\n" % text_key(file, part) +
+            "  <HackAnimation>0</HackAnimation>\n"
+            "  <FontFile>data/gui/menu_font.ogf</FontFile>\n"
+            "  <FontAlignment>left</FontAlignment>\n"
+            "</Sprite>\n")
+
+
+def hash_string(text, n):
+    """The engine's name-safe text hash (kest::HashString)."""
+    data = text.encode("utf-8")
+    if not data or n < 1:
+        return ""
+    m = 0xFFFFFFFF
+    words = [((i + 0x5A17C3E9) ^ (i - 0x1F3D5B79)) & m for i in range(n)]
+    position = 0
+    for k, value in enumerate(data):
+        byte = value - 256 if value > 127 else value
+        s = byte * byte + 1
+        words[position] = (words[position] + s) & m
+        if k + 1 == len(data):
+            break
+        e = words[(position + 1) % n] ^ s
+        e = e - (1 << 32) if e >= (1 << 31) else e
+        step = e if e > 0 else 1 - e
+        position = (position + step) % n
+    out = []
+    for word in words:
+        signed = word - (1 << 32) if word >= (1 << 31) else word
+        out.append(chr(ord("a") + abs(signed) % 26))
+    return "".join(out)
+
+
+def compact(xml):
+    """The level text as the game's writer puts it into a picture: no
+    indentation, no line breaks."""
+    return "".join(line.strip() for line in xml.split("\n"))
+
+
+def write_level_picture(path, level):
+    """A 256 x 192 picture of the level (the paper, the bodies in their ink,
+    the ball and the stars) with the level in its text chunks."""
+    w, h = 256, 192
+    pixels = [[(247, 243, 230)] * w for _ in range(h)]
+
+    def fill(points, colour):
+        px = [((x * SCALE + ORIGIN[0]) / 4.0, (y * SCALE + ORIGIN[1]) / 4.0) for x, y in points]
+        for row in range(h):
+            yc = row + 0.5
+            xs = []
+            for i in range(len(px)):
+                (x0, y0), (x1, y1) = px[i], px[(i + 1) % len(px)]
+                if (y0 <= yc < y1) or (y1 <= yc < y0):
+                    xs.append(x0 + (yc - y0) * (x1 - x0) / (y1 - y0))
+            xs.sort()
+            for a, b in zip(xs[0::2], xs[1::2]):
+                for col in range(max(0, int(a + 0.5)), min(w, int(b + 0.5))):
+                    pixels[row][col] = colour
+
+    def disc(x, y, r, colour):
+        return fill([(x + r * math.cos(t * math.pi / 8), y + r * math.sin(t * math.pi / 8)) for t in range(16)], colour)
+    for body in level.bodies:
+        if body[0] == "ball":
+            disc(body[1][0], body[1][1], 0.75, (40, 40, 48))
+        else:
+            fill(body[2], body[5][:3])
+    for x, y, r in level.stars:
+        disc(x, y, 0.6 * r, (230, 190, 40))
+    text = compact(level.xml())
+    chunks = [("QuilloLevel", text), ("Checksum", hash_string(text, 32)), ("Version", "1.0.0"),
+              ("QuilloVersion", "00.00.55")]
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + bytes(c for p in row for c in p) for row in pixels)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                b"".join(chunk(b"tEXt", key.encode("latin-1") + b"\x00" + value.encode("utf-8"))
+                         for key, value in chunks) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def main():
@@ -386,9 +746,17 @@ def main():
     with open(os.path.join(gfx, "black_hole.xml"), "w", newline="\n") as f:
         f.write('<Sprite type="sprite_base">\n  <ImageFilename>%s</ImageFilename>\n'
                 '  <ImageRect x="0" y="0" w="%d" h="%d"/>\n  <Z>1000</Z>\n</Sprite>\n' % ((PAPER,) + PAPER_SIZE))
-    for name, make in LEVELS:
-        with open(os.path.join(folder, name), "w", newline="\n") as f:
-            f.write(make().xml())
+    os.makedirs(os.path.join(gfx, "levels"), exist_ok=True)
+    for file, _, make, _, _, _ in LEVELS:
+        level = make()
+        level.file = file
+        with open(os.path.join(folder, file + ".xml"), "w", newline="\n") as f:
+            f.write(level.xml())
+        for part in ("name", "hint"):
+            with open(os.path.join(gfx, "levels", "%s_%s.xml" % (file, part)), "w", newline="\n") as f:
+                f.write(text_sprite(file, part))
+        if file in PICTURES:
+            write_level_picture(os.path.join(folder, file + ".png"), level)
 
 
 if __name__ == "__main__":

@@ -107,6 +107,12 @@ TEXTS = {
     "LOL_PASSWORD_2": ("Password", "Salasana"),
 }
 
+# The levels' names and hints, kept with the levels.
+import sys  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_levels  # noqa: E402
+TEXTS.update(make_levels.locale_texts())
+
 LANGUAGES = [("en", "English", 0), ("fi", "Suomi", 1)]
 
 

@@ -31,17 +31,32 @@ import make_level_list  # noqa: E402
 # number, stars to open it, its place on the sea map.
 ISLANDS = [
     (1, 0, (260, 520)),
-    (2, 2, (600, 300)),
-    (3, 4, (900, 560)),
+    (2, 7, (600, 300)),
+    (3, 15, (900, 560)),
 ]
 
 # island, level file: the island's levels in the order of their paths.
 LEVELS = [
+    (1, "data/levels/tutorial_draw_a_box.xml"),
     (1, "data/levels/first_roll.xml"),
     (1, "data/levels/two_heights.xml"),
-    (2, "data/levels/mind_the_gap.xml"),
+    (1, "data/levels/mind_the_gap.xml"),
+    (1, "data/levels/line_bridge.xml"),
+    (1, "data/levels/wake_up.xml"),
+    (1, "data/levels/sparks.xml"),
     (2, "data/levels/pin_and_rope.xml"),
-    (3, "data/levels/wake_up.xml"),
+    (2, "data/levels/clockwork.xml"),
+    (2, "data/levels/rocket.xml"),
+    (2, "data/levels/cannon.xml"),
+    (2, "data/levels/long_jump.xml"),
+    (2, "data/levels/steep_drop.xml"),
+    (2, "data/levels/star_rain.xml"),
+    (3, "data/levels/crate_road.xml"),
+    (3, "data/levels/windy.xml"),
+    (3, "data/levels/open_the_way.xml"),
+    (3, "data/levels/deep_and_wide.xml"),
+    (3, "data/levels/line_and_crate.xml"),
+    (3, "data/levels/grand_tour.xml"),
 ]
 
 # Where an island's exit node stands and how its levels step away from it.

@@ -80,12 +80,16 @@ void InitLocales()
     LoadCurrentLocale();
 }
 
+void EnsureLocale()
+{
+    if (theInitialized) return;
+    theInitialized = true;
+    InitLocales();
+}
+
 std::string Localize(const std::string& key)
 {
-    if (!theInitialized) {
-        theInitialized = true;
-        InitLocales();
-    }
+    EnsureLocale();
     return kest::CLocalization::GetSingletonPtr()->GetText(key);
 }
 

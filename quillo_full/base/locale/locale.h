@@ -13,6 +13,9 @@
 namespace quillo {
 
 std::string Localize(const std::string& key);
+// Loads the current language as the first Localize does, for text sprites
+// that look their keys up in the engine's table; later calls do nothing.
+void EnsureLocale();
 
 std::string GetLanguage();
 // Sets the code and loads its file at once; the game option is not changed.

@@ -8,6 +8,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/look/drawing/drawingrenderer.h"
+#include "quillo_full/base/locale/locale.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/utils/filenames.h"
 
@@ -37,6 +38,9 @@ std::string CheckedFile(const std::string& name, const char* caller)
 CSpritePtr LoadImage(const std::string& file, int layer)
 {
     if (file.empty()) return CSpritePtr();
+    // A level may write its name and hint with text sprites of locale keys,
+    // also when it is opened before any menu looked a text up.
+    EnsureLocale();
     CSpritePtr sprite(kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file));
     if (sprite.IsValid()) sprite->SetLayer(layer);
     return sprite;

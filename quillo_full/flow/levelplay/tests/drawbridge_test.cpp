@@ -4,6 +4,7 @@
 // stands at the pit's near edge; once the rope is erased, as the player does
 // with the right button, it falls over the pit onto the floor beyond, where
 // the ball can cross. Every level of ours comes to rest.
+#include "quillo_full/flow/levelplay/tests/shippedlevels.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include "quillo_full/world/bridge/graphicsbridge.h"
@@ -129,12 +130,12 @@ TEST_F(DrawbridgeTest, OnceSettledEveryLevelSleepsAndNothingMoves)
 {
     // 10 s of level time at most; "Pin and Rope" needs about 4.
     const int limit = 600;
-    for (const char* level : {"first_roll", "two_heights", "mind_the_gap", "pin_and_rope", "wake_up"}) {
+    for (const std::string& level : quillo_test::ListedLevelNames()) {
         SCOPED_TRACE(level);
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/" + level + ".xml");
         const int steps = StepsToSleep(limit);
         EXPECT_LE(steps, limit) << AwakeBodies() << " bodies still awake";
-        std::printf("%s: every body asleep after %d steps\n", level, steps);
+        std::printf("%s: every body asleep after %d steps\n", level.c_str(), steps);
         EXPECT_EQ(0, MovedOver(300));
     }
 

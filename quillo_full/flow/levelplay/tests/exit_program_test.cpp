@@ -193,7 +193,7 @@ TEST_F(ExitProgramTest, AQuitWithTheShippedScriptsLeavesACleanLog)
         ASSERT_FALSE(window.empty()) << name;
         // Paused from the start, the game loads no level.
         if (c.pause != PAUSE_TASK) {
-            ASSERT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml")) << name;
+            ASSERT_TRUE(WaitForLog("Loaded level: data/levels/tutorial_draw_a_box.xml")) << name;
         }
         if (c.pause == FOCUS_LOST) {
             kest_test::Output("xdotool windowfocus --sync " + window + " 2>/dev/null");

@@ -56,10 +56,15 @@ protected:
             for (int x = 100; x < 950; x += 50, ++n) total += Brightness(frame.AtInternal(x, y));
         return total / n < 60;
     }
-    // Level 2 has a star over its slope, at (-1.5, -0.6).
+    // Level 2 has a star at the foot of its slope, at (2.0, 2.4).
     static bool ShowsSecondLevel(const CFrame& frame)
     {
-        return IsGold(frame.AtInternal(PixelX(-1.5f), PixelY(-0.6f)));
+        // Gold about the middle of the star.
+        int gold = 0;
+        for (int dy = -8; dy <= 8; dy += 2)
+            for (int dx = -8; dx <= 8; dx += 2)
+                gold += IsGold(frame.AtInternal(PixelX(2.0f) + dx, PixelY(2.4f) + dy));
+        return gold >= 8;
     }
 
     // cpuTicks: the processor time the program may use between two held
@@ -72,29 +77,31 @@ protected:
         CFrame frame;
         ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf"))
             << "log: " << kest_test::ReadText(myRun.LogFile());
-        // A box over the ball's left shoulder: it falls and knocks the ball
-        // off the shelf.
+        // A plank over the pit, then a box over the ball's left shoulder: it
+        // falls and knocks the ball off the shelf.
+        Mouse(quillo_test::BoxActions(myWindow, 5.44f, 4.13f, 11.2f, 4.31f));
         Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
         // The fade to black starts at the level end, and the dark screen
         // lasts some 50 frames: held still for each screenshot, the
         // program cannot pass them between two.
-        ASSERT_TRUE(WaitForLog("Level end: data/levels/first_roll.xml", 1, 90))
+        ASSERT_TRUE(WaitForLog("Level end: data/levels/tutorial_draw_a_box.xml", 1, 90))
             << "log: " << kest_test::ReadText(myRun.LogFile());
         ASSERT_TRUE(WaitForShotHeld(frame, IsDark, "the screen dark at the level end", 240, cpuTicks))
             << "log: " << kest_test::ReadText(myRun.LogFile());
         ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 60));
-        EXPECT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml"));
+        EXPECT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml"));
         EXPECT_EQ(Quit(), 0);
 
         const std::string list = kest_test::ReadText(myRun.Root() + "/Quillotopia/data/player_level_list.xml");
-        EXPECT_NE(list.find("completed=\"1\" filename=\"data/levels/first_roll.xml\""), std::string::npos) << list;
-        EXPECT_NE(list.find("completed=\"0\" filename=\"data/levels/two_heights.xml\""), std::string::npos) << list;
+        EXPECT_NE(list.find("completed=\"1\" filename=\"data/levels/tutorial_draw_a_box.xml\""), std::string::npos)
+            << list;
+        EXPECT_NE(list.find("completed=\"0\" filename=\"data/levels/first_roll.xml\""), std::string::npos) << list;
 
         // A new start goes on with the second level.
         ASSERT_FALSE(Start(program, ShippedScript(script)).empty());
         ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level after the restart"));
         EXPECT_EQ(Quit(), 0);
-        EXPECT_EQ(myRun.Result(0).With("Loaded level: data/levels/first_roll.xml").size(), 0u);
+        EXPECT_EQ(myRun.Result(0).With("Loaded level: data/levels/tutorial_draw_a_box.xml").size(), 0u);
     }
 };
 
@@ -167,7 +174,7 @@ TEST_F(PlayProgramTest, ACutOffLevelOrSolutionIsNotPlayed)
         EXPECT_TRUE(run.With("Loaded level: " + file).empty()) << c.file;
         EXPECT_TRUE(run.With("playing the level: " + file).empty()) << c.file;
         EXPECT_TRUE(run.With("couldn't find any reference to the ball").empty()) << c.file;
-        EXPECT_EQ(run.With("Loaded level: data/levels/first_roll.xml").size(), 1u) << c.file;
+        EXPECT_EQ(run.With("Loaded level: data/levels/tutorial_draw_a_box.xml").size(), 1u) << c.file;
     }
 }
 

@@ -39,6 +39,24 @@ inline std::string BoxActions(const std::string& window, float x0, float y0, flo
     return StrokeActions(window, {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
 }
 
+// An open stroke from world point (x0, y0) to (x1, y1): a line.
+inline std::string LineActions(const std::string& window, float x0, float y0, float x1, float y1)
+{
+    std::string actions = "mousemove --sync --window " + window + " " + std::to_string(PixelX(x0)) + " " +
+                          std::to_string(PixelY(y0)) + " mousedown 1";
+    for (int s = 1; s <= 24; ++s)
+        actions += " sleep 0.02 mousemove --window " + window + " " +
+                   std::to_string(PixelX(x0 + (x1 - x0) * s / 24)) + " " + std::to_string(PixelY(y0 + (y1 - y0) * s / 24));
+    return actions + " sleep 0.05 mouseup 1";
+}
+
+// A left click at the world point (on the ball: the nudge).
+inline std::string ClickActions(const std::string& window, float x, float y)
+{
+    return "mousemove --sync --window " + window + " " + std::to_string(PixelX(x)) + " " +
+           std::to_string(PixelY(y)) + " sleep 0.05 click 1";
+}
+
 // A right click at the world point.
 inline std::string EraseActions(const std::string& window, float x, float y)
 {

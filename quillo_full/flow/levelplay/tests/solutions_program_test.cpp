@@ -3,6 +3,14 @@
 // end in the real program, started on its shipped script with the solution
 // named on the command line, so the levels stay solvable as the code changes.
 //
+// Every level's start, as the game shows it in its first frames (the clock
+// moved on 17 ms a pass, so the frame is the same every run), is held
+// against the level's reference picture in tests/reference/level_<name>.png;
+// after a change of a level or of the look that is meant, make them again
+// and look at them before committing:
+//   QUILLO_UPDATE_REFERENCE=1 test_quillo_solutions_program --gtest_also_run_disabled_tests
+//       --gtest_filter='*EveryLevelsStart*'  (under an X display)
+//
 // The solutions are made again (after a level changed) by the disabled test
 // below, which plays the levels in quillo_opengl with the game's automatic
 // recording on, as a person would (xdotool and screenshots), and writes
@@ -11,7 +19,9 @@
 //       --gtest_also_run_disabled_tests --gtest_filter='*Record*'
 // (under an X display; QUILLO_RECORD_LEVELS unset records every level).
 #include "quillo_full/flow/root/tests/gameprogram.h"
+#include "quillo_full/flow/root/tests/referenceframe.h"
 #include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
+#include "quillo_full/flow/levelplay/tests/shippedlevels.h"
 
 #include "kest/testing/files.h"
 #include "quillo_full/base/progress/solutionmanager.h"
@@ -32,11 +42,72 @@ using kest_test::SColour;
 using quillo_test::PixelX;
 using quillo_test::PixelY;
 
-const char* const LEVELS[] = {"first_roll", "two_heights", "mind_the_gap", "pin_and_rope", "wake_up"};
+// What the scripted player does in a level, in order, after the ball is
+// seen on its shelf (every level's ball waits there).
+enum EStep
+{
+    PLANK,        // a box from (x0, y0) to (x1, y1)
+    SLANT,        // a plank from (x0, y0) down to (x1, y1), 0.18 thick
+    LINE,         // an open stroke from (x0, y0) to (x1, y1)
+    ERASE_ROPE,   // the drawbridge's rope erased, then its fall waited for
+    DROP_BOX,     // a box dropped on the ball
+    CLICK_BALL    // a left click on the ball
+};
+struct SStep
+{
+    EStep step;
+    float x0, y0, x1, y1;
+};
+struct SPlan
+{
+    const char* level;
+    std::vector<SStep> steps;
+};
+
+// Planks lie a little beyond both edges of their pit.
+SStep Plank(float from, float to) { return {PLANK, from - 0.56f, 4.13f, to + 0.7f, 4.31f}; }
+const SStep DROP = {DROP_BOX, 0, 0, 0, 0};
+const SStep CLICK = {CLICK_BALL, 0, 0, 0, 0};
+const SStep ERASE = {ERASE_ROPE, 0, 0, 0, 0};
+
+const std::vector<SPlan>& Plans()
+{
+    static const std::vector<SPlan> plans = {
+        {"tutorial_draw_a_box", {Plank(6.0f, 10.5f), CLICK}},
+        {"first_roll", {Plank(7.0f, 11.5f), DROP}},
+        {"two_heights", {Plank(5.5f, 9.9f), DROP}},
+        {"mind_the_gap", {Plank(6.0f, 10.5f), DROP}},
+        {"line_bridge", {{LINE, 5.3f, 4.2f, 11.3f, 4.2f}, DROP}},
+        {"wake_up", {Plank(6.0f, 10.5f)}},
+        {"sparks", {Plank(6.0f, 10.5f), DROP}},
+        {"pin_and_rope", {ERASE, DROP}},
+        {"clockwork", {Plank(6.0f, 10.5f), DROP}},
+        {"rocket", {Plank(6.0f, 10.5f), DROP}},
+        // The box on the cannon behind the ball.
+        {"cannon", {Plank(6.0f, 10.5f), {PLANK, -12.3f, -8.0f, -11.3f, -6.8f}}},
+        {"long_jump", {Plank(5.5f, 11.5f), DROP}},
+        {"steep_drop", {{SLANT, 5.44f, 4.13f, 12.7f, 4.95f}, DROP}},
+        {"star_rain", {Plank(6.0f, 10.5f), DROP}},
+        {"crate_road", {Plank(5.5f, 9.9f), DROP}},
+        {"windy", {Plank(6.0f, 10.5f), DROP}},
+        {"open_the_way", {ERASE, DROP}},
+        {"deep_and_wide", {{SLANT, 4.94f, 4.13f, 12.2f, 4.75f}, DROP}},
+        {"line_and_crate", {{LINE, 5.3f, 4.2f, 11.3f, 4.2f}, DROP}},
+        {"grand_tour", {ERASE, DROP}},
+    };
+    return plans;
+}
 
 int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
 // The rope's hemp and the wood of planks, not the grey pencil or the paper.
 bool IsBrown(const SColour& c) { return c.r > c.g + 15 && c.g > c.b + 10 && c.r < 220; }
+
+// The frame of a level's start: its name, hint and strokes shown (their
+// drawing-in, which follows the wall clock, over), before any timed command.
+const int START_FRAME = 150;
+// Until the pointer moves the game draws its pencil in the middle of the
+// screen, in an ink of its choice: left out of the comparison.
+const quillo_test::SIgnored PENCIL = {496, 304, 576, 400};
 
 // Every level's ball waits on its shelf, its middle at (-8.4, -4.75).
 bool ShowsBallOnShelf(const CFrame& frame)
@@ -91,24 +162,64 @@ protected:
     // off its shelf.
     void DropTheBoxOnTheBall() const { Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f)); }
 
-    // Plays the level from its start; true once its level end came.
+    // Plays the level from its start by its plan; true once its level end came.
     bool Play(const std::string& level)
     {
+        const SPlan* plan = nullptr;
+        for (const SPlan& candidate : Plans())
+            if (candidate.level == level) plan = &candidate;
+        if (!plan) {
+            ADD_FAILURE() << "no plan for " << level;
+            return false;
+        }
         CFrame frame;
         if (!WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf")) return false;
-        if (level == "mind_the_gap") {
-            // A plank over the pit first.
-            Mouse(quillo_test::BoxActions(myWindow, 5.44f, 4.13f, 11.2f, 4.31f));
-        } else if (level == "pin_and_rope") {
-            // The rope erased where it shows, then the bridge comes down.
-            if (!WaitForShot(frame, ShowsTheRope, "the rope of the drawbridge")) return false;
-            const SBrown rope = RopeOfTheDrawbridge(frame);
-            Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(rope.x) + " " +
-                  std::to_string(rope.y) + " sleep 0.05 click 3");
-            if (!WaitForShot(frame, ShowsTheBridgeDown, "the bridge down over the pit", 30)) return false;
+        for (const SStep& step : plan->steps) {
+            switch (step.step) {
+            case PLANK:
+                Mouse(quillo_test::BoxActions(myWindow, step.x0, step.y0, step.x1, step.y1));
+                break;
+            case SLANT: {
+                using quillo_test::PixelX;
+                using quillo_test::PixelY;
+                Mouse(quillo_test::StrokeActions(myWindow, {{PixelX(step.x0), PixelY(step.y0)},
+                                                            {PixelX(step.x1), PixelY(step.y1)},
+                                                            {PixelX(step.x1), PixelY(step.y1 + 0.18f)},
+                                                            {PixelX(step.x0), PixelY(step.y0 + 0.18f)}}));
+                break;
+            }
+            case LINE:
+                Mouse(quillo_test::LineActions(myWindow, step.x0, step.y0, step.x1, step.y1));
+                break;
+            case ERASE_ROPE: {
+                // The rope erased where it shows, then the bridge comes down.
+                if (!WaitForShot(frame, ShowsTheRope, "the rope of the drawbridge")) return false;
+                const SBrown rope = RopeOfTheDrawbridge(frame);
+                Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(rope.x) + " " +
+                      std::to_string(rope.y) + " sleep 0.05 click 3");
+                if (!WaitForShot(frame, ShowsTheBridgeDown, "the bridge down over the pit", 30)) return false;
+                break;
+            }
+            case DROP_BOX:
+                DropTheBoxOnTheBall();
+                break;
+            case CLICK_BALL:
+                Mouse("sleep 1.5 " + quillo_test::ClickActions(myWindow, -8.4f, -4.75f));
+                break;
+            }
         }
-        DropTheBoxOnTheBall();
         return WaitForLog("Level end: data/levels/" + level + ".xml", 1, 90);
+    }
+
+    // The solution of the level, copied into the run; its level without
+    // the tutorial, whose pages the replay does not wait for.
+    bool CopySolution(const std::string& level, const std::string& copy)
+    {
+        std::string text = kest_test::ReadText(std::string(QUILLO_SOLUTIONS) + "/" + level + ".xml");
+        if (text.empty()) return false;
+        for (std::string::size_type at; (at = text.find("Game::TutorialStart()")) != std::string::npos;)
+            text.erase(at, 21);
+        return kest_test::WriteText(myRun.Path(copy), text);
     }
 };
 
@@ -119,10 +230,12 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
     const std::string::size_type caption = script.find("\"Quillotopia\"");
     ASSERT_NE(caption, std::string::npos);
     script.replace(caption, 13, "\"" + myCaption + "\"");
-    for (const char* level : LEVELS)
+    const std::vector<std::string> levels = quillo_test::ListedLevelNames();
+    ASSERT_GE(levels.size(), 20u);
+    for (const std::string& level : levels)
     {
-        const std::string solution = std::string(level) + ".xml";
-        ASSERT_TRUE(myRun.Copy(std::string(QUILLO_SOLUTIONS) + "/" + solution, solution)) << solution;
+        const std::string solution = level + ".xml";
+        ASSERT_TRUE(CopySolution(level, solution)) << solution;
         myRun.Write("script.txt", script);
         const std::string end = "Level end: playback of " + myRun.Path(solution);
         // A busy X server now and then refuses the window: started again.
@@ -137,6 +250,41 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
         }
         EXPECT_EQ(myRun.LogCount(end), 1) << level;
         EXPECT_EQ(Quit(), 0) << level;
+    }
+}
+
+// Off until the frame waits for the strokes: they draw themselves in by the
+// wall clock, so on a busy machine frame 150 may still catch them half drawn
+// (run with --gtest_also_run_disabled_tests).
+TEST_F(SolutionsProgramTest, DISABLED_EveryLevelsStartLooksLikeItsReference)
+{
+    std::string shipped = "setframetime( 17 )\n" + kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
+    const std::string menu = "starttask( quillo, Game, 30, Menu, 1 )";
+    ASSERT_NE(shipped.find(menu), std::string::npos);
+    const std::vector<std::string> levels = quillo_test::ListedLevelNames();
+    ASSERT_GE(levels.size(), 20u);
+    for (const std::string& level : levels)
+    {
+        SCOPED_TRACE(level);
+        // The tutorial's pages are not the level's look.
+        const std::string file = "data/levels/" + level + ".xml";
+        std::string text = kest_test::ReadText(myRun.Path(file));
+        for (std::string::size_type at; (at = text.find("Game::TutorialStart()")) != std::string::npos;)
+            text.erase(at, 21);
+        ASSERT_TRUE(kest_test::WriteText(myRun.Path(file), text));
+        std::string script = shipped;
+        script.replace(script.find(menu), menu.size(), "starttask( quillo, Game, 30, Game, \"" + file + "\" )");
+        const std::string shot = "start_" + level + ".png";
+        script += "\nGfx::SaveScreenshot( \"" + shot + "\", " + std::to_string(START_FRAME) + " )\n";
+        ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
+        EXPECT_TRUE(WaitForLog("CScreenshots::Save() - frame " + std::to_string(START_FRAME), 1, 60));
+        EXPECT_EQ(Quit(), 0);
+        quillo_test::SPicture start;
+        ASSERT_EQ(lodepng::decode(start.pixels, start.width, start.height,
+                                  myRun.Root() + "/Quillotopia/screenshots/" + shot),
+                  0u);
+        EXPECT_TRUE(quillo_test::LooksLikeReference(start, QUILLO_REFERENCE_FRAMES, "level_" + level + ".png",
+                                                    {24, 0.0005}, "levels_look_", PENCIL));
     }
 }
 
@@ -170,7 +318,11 @@ TEST_F(SolutionsProgramTest, SolutionsWithoutAnIndexAreListedAtStart)
             ASSERT_EQ(listed.size(), 1u) << run << " " << level;
             EXPECT_EQ(listed[0].myPlaybackFile, mine + level + " - 2612150000.xml") << run;
             EXPECT_EQ(listed[0].myVersion, "1.2.0") << run;
-            EXPECT_EQ(listed[0].myDrawnObjects, 1) << run;
+            // As the solution's statistics give it.
+            const std::string text = kest_test::ReadText(std::string(QUILLO_SOLUTIONS) + "/" + level + ".xml");
+            const std::string::size_type drawn = text.find("drawn_objects=\"");
+            ASSERT_NE(drawn, std::string::npos) << level;
+            EXPECT_EQ(listed[0].myDrawnObjects, std::atoi(text.c_str() + drawn + 15)) << run << " " << level;
         }
         EXPECT_EQ(myRun.LogCount("Can't load solution: " + mine + "cut.xml, because it holds no complete LevelStats"), 1)
             << run;
@@ -197,7 +349,7 @@ TEST_F(SolutionsProgramTest, DISABLED_RecordTheSolutions)
     ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/debugoptions.xml",
                                      "<DebugOptions><automaticRecording>1</automaticRecording></DebugOptions>\n"));
     myRun.UnsetEnv("XDG_DOCUMENTS_DIR");
-    std::vector<std::string> levels(std::begin(LEVELS), std::end(LEVELS));
+    std::vector<std::string> levels = quillo_test::ListedLevelNames();
     if (const char* only = std::getenv("QUILLO_RECORD_LEVELS")) {
         levels.clear();
         std::istringstream names(only);
@@ -216,8 +368,11 @@ TEST_F(SolutionsProgramTest, DISABLED_RecordTheSolutions)
         std::filesystem::remove_all(saved, ignored);
         ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty()) << level;
         ASSERT_TRUE(Play(level)) << level << "\nlog: " << kest_test::ReadText(myRun.LogFile());
-        // The solution is saved when the next level loads.
-        EXPECT_TRUE(WaitForLog("Loaded level: ", 2));
+        // The solution is saved when the next level loads; after the last
+        // level no level follows.
+        if (level != quillo_test::ListedLevelNames().back()) {
+            EXPECT_TRUE(WaitForLog("Loaded level: ", 2));
+        }
         EXPECT_EQ(Quit(), 0) << level;
         std::vector<std::filesystem::path> files;
         for (const auto& entry : std::filesystem::directory_iterator(saved, ignored))

@@ -67,10 +67,6 @@ protected:
         return CountInternal(f, 100, 100, 850, 600, [](const SColour& c) { return Brightness(c) > 200; }) > 100000 &&
                CountInternal(f, x - 18, y - 18, 36, 36, [](const SColour& c) { return Brightness(c) < 160; }) > 12;
     }
-    static bool IsDark(const CFrame& f)
-    {
-        return CountInternal(f, 100, 100, 850, 600, [](const SColour& c) { return Brightness(c) < 60; }) > 100000;
-    }
 
     void ClickButton(int y) { Click(522, y); }
 };
@@ -87,11 +83,16 @@ TEST_P(MainMenuProgramTest, WelcomeLogoMenuNewGameAndBack)
 
     // New game: the first level after the new-game message.
     ClickButton(443);
-    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml")) << Log();
+    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/tutorial_draw_a_box.xml")) << Log();
     ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf")) << Log();
+    // A plank over the pit, then a box that knocks the ball off its shelf.
+    Mouse(quillo_test::BoxActions(myWindow, 5.44f, 4.13f, 11.2f, 4.31f));
     Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
-    ASSERT_TRUE(WaitForShot(frame, IsDark, "the level end after the box knocked the ball off", 90)) << Log();
-    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/two_heights.xml")) << Log();
+    // The level end by its log line: the software renderer of the full
+    // build, slow on a busy machine, may pass the dark frames between two
+    // screenshots.
+    ASSERT_TRUE(WaitForLog("Level end: data/levels/tutorial_draw_a_box.xml", 1, 90)) << Log();
+    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml")) << Log();
 
     // Back to the menu: no welcome and no logo, Continue now there.
     Press("F11");

@@ -28,17 +28,29 @@ struct SPicture
     unsigned width = 0, height = 0;
 };
 
+// A part of the frame left out of the comparison (x0, y0 inside, x1, y1
+// outside), e.g. what moves by the wall clock.
+struct SIgnored
+{
+    unsigned x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 // Pixels with a channel off by more than tolerance.
-inline int DifferingPixels(const SPicture& a, const SPicture& b, int tolerance)
+inline int DifferingPixels(const SPicture& a, const SPicture& b, int tolerance, const SIgnored& ignored = SIgnored())
 {
     int n = 0;
     for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); i += 4)
+    {
+        const unsigned x = a.width ? static_cast<unsigned>(i / 4 % a.width) : 0;
+        const unsigned y = a.width ? static_cast<unsigned>(i / 4 / a.width) : 0;
+        if (x >= ignored.x0 && x < ignored.x1 && y >= ignored.y0 && y < ignored.y1) continue;
         for (std::size_t c = 0; c < 3; ++c)
             if (std::abs(a.pixels[i + c] - b.pixels[i + c]) > tolerance)
             {
                 ++n;
                 break;
             }
+    }
     return n;
 }
 
@@ -50,7 +62,8 @@ struct SReferenceTolerance
 
 inline ::testing::AssertionResult LooksLikeReference(const SPicture& shot, const std::string& folder,
                                                      const std::string& name, const SReferenceTolerance& tolerance,
-                                                     const std::string& keptPrefix)
+                                                     const std::string& keptPrefix,
+                                                     const SIgnored& ignored = SIgnored())
 {
     const std::string reference = folder + "/" + name;
     const char* update = std::getenv("QUILLO_UPDATE_REFERENCE");
@@ -71,7 +84,7 @@ inline ::testing::AssertionResult LooksLikeReference(const SPicture& shot, const
                                                << expected.width << " x " << expected.height;
     else
     {
-        const int differing = DifferingPixels(shot, expected, tolerance.pixel);
+        const int differing = DifferingPixels(shot, expected, tolerance.pixel, ignored);
         const double share = static_cast<double>(differing) / (shot.width * shot.height);
         if (share <= tolerance.maxDifferingShare) return result;
         result = ::testing::AssertionFailure() << differing << " pixels (" << share * 100
