@@ -11,7 +11,6 @@
 
 namespace quillo {
 
-const char* const MAP_HINTS_FILE = "data/tutorials/map_hints.xml";
 const char* const TUTORIAL_START_LEVEL = "data/levels/tutorial_draw_a_box.xml";
 const char* const PLAYBACK_LEVEL_NAME = "?playback?";
 

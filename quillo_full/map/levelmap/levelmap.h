@@ -32,7 +32,6 @@ class CStarDisplay;
 class CXmlResourceManager;
 class CQuilloDrawingResourceManager;
 
-extern const char* const MAP_HINTS_FILE;        // "data/tutorials/map_hints.xml"
 extern const char* const TUTORIAL_START_LEVEL;  // "data/levels/tutorial_draw_a_box.xml"
 extern const char* const PLAYBACK_LEVEL_NAME;   // "?playback?"
 
