@@ -10,7 +10,9 @@
 #include "quillo_full/map/mapdata/tests/mapentry.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/testing/fakeclock.h"
+#include "kest/testing/files.h"
 #include "kest/testing/linecatcher.h"
 #include "kest/testing/spritefakes.h"
 #include "kest/testing/temphome.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace quillo;
 using quillo_test::MakeTextKeeper;
@@ -25,6 +28,30 @@ using quillo_test::MakeTextKeeper;
 namespace {
 
 kest_test::CTempHome* const theHome = kest_test::TempHome();
+
+// Islands of the tests' own, opening at 2 and 4 stars: the shipped map's
+// amounts change with its levels.
+const char* const TEST_ISLANDS = R"(<IslandData>
+  <IslandEntry island_id="1" star_amount="0" >
+    <ImageFile>data/gfx/map/island1.xml</ImageFile>
+    <GfxPosition x="260" y="520" />
+    <LockPosition x="0" y="-40" />
+    <TextPosition x="0" y="60" />
+  </IslandEntry>
+  <IslandEntry island_id="2" star_amount="2" >
+    <ImageFile>data/gfx/map/island2.xml</ImageFile>
+    <GfxPosition x="600" y="300" />
+    <LockPosition x="0" y="-40" />
+    <TextPosition x="0" y="60" />
+  </IslandEntry>
+  <IslandEntry island_id="3" star_amount="4" >
+    <ImageFile>data/gfx/map/island3.xml</ImageFile>
+    <GfxPosition x="900" y="560" />
+    <LockPosition x="0" y="-40" />
+    <TextPosition x="0" y="60" />
+  </IslandEntry>
+</IslandData>
+)";
 
 bool Holds(const std::vector<kest::CSpritePtr>& sprites, const std::string& text)
 {
@@ -75,7 +102,12 @@ protected:
     void Load(CIslandSelector& sea, bool animate)
     {
         sea.SetCaches(&myXml, &myDrawings);
-        sea.LoadIslandData(ISLAND_DATA_FILE, animate);
+        // A per-user file: the map reads those before the shipped ones.
+        const std::string file = "data/map/test_islands.xml";
+        const std::string path = kest::GetUserDataPath(file);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        ASSERT_TRUE(kest_test::WriteText(path, TEST_ISLANDS));
+        sea.LoadIslandData(file, animate);
     }
 
     CXmlResourceManager myXml;
