@@ -144,7 +144,8 @@ protected:
 
 TEST_F(MapViewsScreenshotTest, TheSeaShowsTwoOpenIslandsAndALockedOne)
 {
-    Stars(2);
+    // Island 2 of the shipped map opens at 7 stars, island 3 at 15.
+    Stars(7);
     CQuilloLevelMap facade;
     // The map view's background behind both views.
     const kest::CSpritePtr background(kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(MAP_BACKGROUND_FILE));
