@@ -70,6 +70,24 @@ std::string ShowOpenFileBox(const COpenFileBox& box)
     return path;
 }
 
+std::string ShowSaveFileBox(const CSaveFileBox& box)
+{
+    const std::string path = GetDialogHandler()->SaveFile(box);
+    if (path.empty()) return path;
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    struct stat info;
+    const bool isFolder = stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (path[0] != '/' || slash + 1 == path.size() || isFolder || stat(folder.c_str(), &info) != 0 ||
+        !S_ISDIR(info.st_mode))
+    {
+        CLog::GetSingletonPtr()->Warning() << "ShowSaveFileBox() - not a file in an existing folder: " << path
+                                           << std::endl;
+        return std::string();
+    }
+    return path;
+}
+
 void ShowMessageBox(const std::string& title, const std::string& message)
 {
     ShowChoiceBox(CChoiceBox(title, message, {"OK"}, 0));
@@ -140,10 +158,13 @@ bool CSystemDialogHandler::ChooseWithZenity(const std::string& zenityPath, const
     return false;
 }
 
-std::vector<std::string> CSystemDialogHandler::MakeZenityArguments(const std::string& zenityPath,
-                                                                   const COpenFileBox& box)
+namespace {
+
+std::vector<std::string> FileSelectionArguments(const std::string& zenityPath, const COpenFileBox& box,
+                                                bool save)
 {
     std::vector<std::string> argv = {zenityPath, "--file-selection"};
+    if (save) argv.push_back("--save");
     if (!box.myTitle.empty()) argv.push_back("--title=" + box.myTitle);
     // A trailing "/" opens the folder itself rather than picking it.
     if (!box.myFolder.empty())
@@ -153,25 +174,110 @@ std::vector<std::string> CSystemDialogHandler::MakeZenityArguments(const std::st
     return argv;
 }
 
+void DropLineEnds(std::string& text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+}
+
+const char* FileCaller(bool save)
+{
+    return save ? "CSystemDialogHandler::SaveFile()" : "CSystemDialogHandler::OpenFile()";
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+std::vector<std::string> CSystemDialogHandler::MakeZenityArguments(const std::string& zenityPath,
+                                                                   const COpenFileBox& box)
+{
+    return FileSelectionArguments(zenityPath, box, false);
+}
+
+std::vector<std::string> CSystemDialogHandler::MakeZenityArguments(const std::string& zenityPath,
+                                                                   const CSaveFileBox& box)
+{
+    return FileSelectionArguments(zenityPath, box, true);
+}
+
 std::string CSystemDialogHandler::OpenFile(const COpenFileBox& box)
 {
-    const std::string zenity = mySystem.HasDisplay() ? mySystem.FindProgram("zenity") : std::string();
-    if (zenity.empty())
+    return PickFile(box, false);
+}
+
+std::string CSystemDialogHandler::SaveFile(const CSaveFileBox& box)
+{
+    return PickFile(box, true);
+}
+
+std::string CSystemDialogHandler::PickFile(const COpenFileBox& box, bool save)
+{
+    if (mySystem.HasDisplay())
     {
-        CLog::GetSingletonPtr()->Warning() << "CSystemDialogHandler::OpenFile() - no file dialog can be shown, "
-                                           << "cancelled: " << box.myTitle << std::endl;
-        return std::string();
+        const std::string zenity = mySystem.FindProgram("zenity");
+        std::string path;
+        if (!zenity.empty() && PickFileWithZenity(FileSelectionArguments(zenity, box, save), box.myTitle,
+                                                  FileCaller(save), path))
+            return path;
     }
+    if (mySystem.IsInputTerminal()) return PickFileOnTerminal(box, save);
+    CLog::GetSingletonPtr()->Warning() << FileCaller(save) << " - no file dialog can be shown, cancelled: " << box.myTitle
+                                       << std::endl;
+    return std::string();
+}
+
+bool CSystemDialogHandler::PickFileWithZenity(const std::vector<std::string>& argv, const std::string& title,
+                                              const char* caller, std::string& path)
+{
     std::string output;
     int status = -1;
-    if (!mySystem.RunProgram(MakeZenityArguments(zenity, box), output, status) || status != 0)
+    if (!mySystem.RunProgram(argv, output, status))
     {
-        CLog::GetSingletonPtr()->Warning() << "CSystemDialogHandler::OpenFile() - cancelled: " << box.myTitle
-                                           << std::endl;
-        return std::string();
+        CLog::GetSingletonPtr()->Warning() << caller << " - could not start " << argv[0] << std::endl;
+        return false;
     }
-    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-    return output;
+    if (status == 0)
+    {
+        DropLineEnds(output);
+        path = output;
+        return true;
+    }
+    // 1 and 5: shown and closed (or timed out) without a file.
+    if (status == 1 || status == 5)
+    {
+        *CLog::GetSingletonPtr() << caller << " - cancelled: " << title << std::endl;
+        path.clear();
+        return true;
+    }
+    CLog::GetSingletonPtr()->Warning() << caller << " - zenity failed with status " << status
+                                       << std::endl;
+    return false;
+}
+
+std::string CSystemDialogHandler::PickFileOnTerminal(const COpenFileBox& box, bool save)
+{
+    mySystem.WriteTerminal("\n" + box.myTitle + "\nFolder: " + box.myFolder + "\n");
+    for (int attempt = 0; attempt < TERMINAL_ATTEMPTS; ++attempt)
+    {
+        mySystem.WriteTerminal("File name (Enter: cancel): ");
+        std::string line;
+        if (!mySystem.ReadTerminalLine(line)) break;
+        const std::string answer = Trim(line);
+        if (answer.empty()) break;
+
+        std::string path = answer;
+        if (path[0] != '/' && !box.myFolder.empty())
+            path = box.myFolder + (box.myFolder.back() == '/' ? "" : "/") + answer;
+        if (save || IsRegularFile(path)) return path;
+        mySystem.WriteTerminal("No such file: " + path + "\n");
+    }
+    *CLog::GetSingletonPtr() << FileCaller(save) << " - cancelled on the terminal: "
+                                    << box.myTitle << std::endl;
+    return std::string();
 }
 
 int CSystemDialogHandler::ChooseOnTerminal(const CChoiceBox& box)

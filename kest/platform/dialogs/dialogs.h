@@ -1,6 +1,6 @@
 // Modal dialogs of the platform: stands in for the operating system's message
-// box, choice dialog (a window with a text and a row of buttons) and open-file
-// dialog.
+// box, choice dialog (a window with a text and a row of buttons) and the
+// open-file and save-file dialogs.
 //
 // Every request goes to the current IDialogHandler. The default one shows the
 // dialog with `zenity` when it is installed and a display is present, else
@@ -52,6 +52,12 @@ public:
     std::vector<CFilter> myFilters;
 };
 
+// Choosing a file name to save to: the file need not exist, and an existing
+// one is chosen without a question (the caller decides about overwriting).
+class CSaveFileBox : public COpenFileBox
+{
+};
+
 class IDialogHandler
 {
 public:
@@ -61,6 +67,12 @@ public:
     virtual int Choose(const CChoiceBox& box) = 0;
     // The chosen file's path, or the empty text when cancelled.
     virtual std::string OpenFile(const COpenFileBox& box)
+    {
+        (void)box;
+        return std::string();
+    }
+    // The path to save to, or the empty text when cancelled.
+    virtual std::string SaveFile(const CSaveFileBox& box)
     {
         (void)box;
         return std::string();
@@ -80,6 +92,11 @@ int ShowChoiceBox(const CChoiceBox& box);
 // Asks the current handler for a file; the path is given back only when it
 // names an existing regular file, else the empty text (cancelled).
 std::string ShowOpenFileBox(const COpenFileBox& box);
+
+// Asks the current handler for a name to save to; the path is given back only
+// when it is absolute, names no folder and its folder exists, else the empty
+// text (cancelled).
+std::string ShowSaveFileBox(const CSaveFileBox& box);
 
 // A message with a single "OK" button.
 void ShowMessageBox(const std::string& title, const std::string& message);

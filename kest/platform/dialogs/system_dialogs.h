@@ -52,15 +52,19 @@ public:
     explicit CSystemDialogHandler(IDialogSystem& system);
 
     int Choose(const CChoiceBox& box) override;
-    // zenity's file selection; without zenity or a display, cancelled with a
-    // log line.
+    // zenity's file selection, else a name typed on the terminal (relative
+    // to the box's folder), else cancelled with a log line. Closing zenity's
+    // dialog cancels.
     std::string OpenFile(const COpenFileBox& box) override;
+    std::string SaveFile(const CSaveFileBox& box) override;
 
     // The zenity command line for box; each text is one argument of its own.
     static std::vector<std::string> MakeZenityArguments(const std::string& zenityPath,
                                                         const CChoiceBox& box);
     static std::vector<std::string> MakeZenityArguments(const std::string& zenityPath,
                                                         const COpenFileBox& box);
+    static std::vector<std::string> MakeZenityArguments(const std::string& zenityPath,
+                                                        const CSaveFileBox& box);
 
     enum { TERMINAL_ATTEMPTS = 3 };
 
@@ -68,6 +72,11 @@ private:
     // False when zenity could not show the dialog at all.
     bool ChooseWithZenity(const std::string& zenityPath, const CChoiceBox& box, int& choice);
     int ChooseOnTerminal(const CChoiceBox& box);
+    std::string PickFile(const COpenFileBox& box, bool save);
+    // False when zenity could not show the dialog at all.
+    bool PickFileWithZenity(const std::vector<std::string>& argv, const std::string& title,
+                            const char* caller, std::string& path);
+    std::string PickFileOnTerminal(const COpenFileBox& box, bool save);
     int Neutral(const CChoiceBox& box, const std::string& why);
 
     IDialogSystem& mySystem;

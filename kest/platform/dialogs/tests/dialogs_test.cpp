@@ -1,15 +1,22 @@
 #include "kest/platform/dialogs/dialogs.h"
 #include "kest/platform/dialogs/system_dialogs.h"
 
+#include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"
+#include "kest/testing/program.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 using namespace kest;
 
@@ -282,3 +289,240 @@ TEST(SystemDialogHandler, OpenFileThroughZenityOrCancelled)
                                                "--file-filter=All Files (*.*) | *"};
     EXPECT_EQ(argv, expected);
 }
+
+namespace {
+
+CSaveFileBox SaveBox(const std::string& folder)
+{
+    CSaveFileBox box;
+    box.myTitle = "Save";
+    box.myFolder = folder;
+    box.myFilters = {{"Level (*.png)", "*.png"}};
+    return box;
+}
+
+TEST(SystemDialogHandler, SaveFileRoutes)
+{
+    struct Case
+    {
+        bool display, installed, starts;
+        int status;
+        bool terminal;
+        const char* expected;
+        bool triedTerminal;
+    };
+    // zenity answers "/levels/z.png"; the terminal answers "t.png".
+    const Case cases[] = {
+        {true, true, true, 0, true, "/levels/z.png", false},
+        {true, true, true, 1, true, "", false},              // closed: cancelled, never asked again
+        {true, true, true, 255, true, "/levels/t.png", true}, // zenity found no display
+        {true, true, false, -1, true, "/levels/t.png", true}, // zenity would not start
+        {false, true, true, 0, true, "/levels/t.png", true},  // no display
+        {true, false, true, 0, true, "/levels/t.png", true},  // no zenity
+        {false, false, true, 0, false, "", false},            // nobody to ask
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("display=") + std::to_string(c.display) + " zenity=" + std::to_string(c.installed) +
+                     " status=" + std::to_string(c.status) + " tty=" + std::to_string(c.terminal));
+        CFakeDialogSystem system;
+        system.display = c.display;
+        system.zenityInstalled = c.installed;
+        system.zenityStarts = c.starts;
+        system.zenityOutput = "/levels/z.png\n";
+        system.zenityStatus = c.status;
+        system.terminal = c.terminal;
+        system.input = {"t.png"};
+        CLogCapture log;
+        EXPECT_EQ(CSystemDialogHandler(system).SaveFile(SaveBox("/levels")), c.expected);
+        EXPECT_EQ(!system.written.empty(), c.triedTerminal);
+        if (std::string(c.expected).empty()) {
+            EXPECT_TRUE(log.Has("SaveFile()"));
+        }
+        if (!system.runs.empty()) {
+            EXPECT_EQ(system.runs[0][2], "--save");
+        }
+    }
+
+    const std::vector<std::string> expected = {"/usr/bin/zenity", "--file-selection", "--save", "--title=Save",
+                                               "--filename=/levels/", "--file-filter=Level (*.png) | *.png"};
+    EXPECT_EQ(CSystemDialogHandler::MakeZenityArguments("/usr/bin/zenity", SaveBox("/levels/")), expected);
+}
+
+// The terminal takes a name relative to the dialog's folder or a full path;
+// the open dialog asks again for a file that is not there.
+TEST(SystemDialogHandler, FileNamesOnTheTerminal)
+{
+    kest_test::CTempFolder folder;
+    ASSERT_TRUE(folder.Make());
+    ASSERT_TRUE(kest_test::WriteText(folder.Path("a.xml"), "x"));
+    const std::string other = folder.Path("b.xml");
+    ASSERT_TRUE(kest_test::WriteText(other, "x"));
+
+    COpenFileBox open;
+    open.myTitle = "Open";
+    open.myFolder = folder.GetPath();
+    struct Case
+    {
+        bool save;
+        std::deque<std::string> input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {false, {"a.xml"}, folder.Path("a.xml")},
+        {false, {" " + other + " \r"}, other},
+        {false, {"missing.xml", "sub", "a.xml"}, folder.Path("a.xml")},
+        {false, {"x", "y", "z"}, ""},          // three wrong names
+        {false, {""}, ""},                     // Enter cancels
+        {false, {}, ""},                       // end of input
+        {true, {"new.png"}, folder.Path("new.png")},
+        {true, {"/elsewhere/n.png"}, "/elsewhere/n.png"},
+        {true, {"  "}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.input.empty() ? std::string("<eof>") : c.input.front());
+        CFakeDialogSystem system;
+        system.terminal = true;
+        system.input = c.input;
+        CSystemDialogHandler handler(system);
+        CSaveFileBox save;
+        static_cast<COpenFileBox&>(save) = open;
+        CLogCapture log;
+        EXPECT_EQ(c.save ? handler.SaveFile(save) : handler.OpenFile(open), c.expected);
+        EXPECT_NE(system.written.find("Folder: " + folder.GetPath()), std::string::npos);
+        EXPECT_EQ(log.Has("cancelled on the terminal: Open"), c.expected.empty());
+    }
+}
+
+class CFileAnswerHandler : public IDialogHandler
+{
+public:
+    int Choose(const CChoiceBox&) override { return 0; }
+    std::string SaveFile(const CSaveFileBox& box) override
+    {
+        titles.push_back(box.myTitle);
+        return answer;
+    }
+    std::string answer;
+    std::vector<std::string> titles;
+};
+
+TEST(DialogHandler, SavePathsNameAFileInAnExistingFolder)
+{
+    kest_test::CTempFolder folder;
+    ASSERT_TRUE(folder.Make());
+    const struct
+    {
+        std::string answer;
+        bool accepted;
+    } cases[] = {
+        {folder.Path("level.png"), true},
+        {folder.Path("level"), true},
+        {"", false},
+        {folder.GetPath(), false},                  // the folder itself
+        {folder.GetPath() + "/", false},
+        {folder.Path("missing/level.png"), false},  // no such folder
+        {"level.png", false},                       // relative
+    };
+    CFileAnswerHandler handler;
+    SetDialogHandler(&handler);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        handler.answer = c.answer;
+        CLogCapture log;
+        EXPECT_EQ(ShowSaveFileBox(SaveBox(folder.GetPath())), c.accepted ? c.answer : "");
+        EXPECT_EQ(log.Has("ShowSaveFileBox() - not a file in an existing folder"), !c.accepted && !c.answer.empty());
+    }
+    EXPECT_EQ(handler.titles.size(), sizeof(cases) / sizeof(cases[0]));
+    SetDialogHandler(nullptr);
+}
+
+// Waits for zenity's window by its title and answers it like a user: keys
+// typed into it, Return pressed until zenity has gone.
+class CZenityUser
+{
+public:
+    CZenityUser(const std::string& title, const std::string& keys, const std::string& text)
+        : myThread([this, title, keys, text] { Answer(title, keys, text); })
+    {
+    }
+    ~CZenityUser()
+    {
+        myDone = true;
+        myThread.join();
+    }
+    bool FoundWindow() const { return myFound; }
+
+private:
+    void Answer(const std::string& title, const std::string& keys, const std::string& text)
+    {
+        const std::string window = kest_test::FindWindow(title, 120);
+        if (window.empty()) return;
+        myFound = true;
+        const std::string focus = "xdotool windowfocus --sync " + window;
+        if (!keys.empty()) kest_test::Output(focus + " key --delay 60 " + keys + " 2>/dev/null");
+        if (!text.empty()) kest_test::Output(focus + " type --delay 40 '" + text + "' 2>/dev/null");
+        // A Return that arrives while the dialog still completes the name is
+        // taken by the completion: press again until it has closed.
+        for (int i = 0; i < 120 && !myDone; ++i)
+        {
+            kest_test::Output("xdotool key --window " + window + " Return 2>/dev/null");
+            for (int wait = 0; wait < 10 && !myDone; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+    std::atomic<bool> myDone{false};
+    std::atomic<bool> myFound{false};
+    std::thread myThread;
+};
+
+bool HaveRealZenity(CPosixDialogSystem& system, std::string& why)
+{
+    if (!system.HasDisplay()) why = "no X display (DISPLAY is not set)";
+    else if (system.FindProgram("zenity").empty()) why = "zenity is not installed";
+    else if (system.FindProgram("xdotool").empty()) why = "xdotool is not installed";
+    return why.empty();
+}
+
+// The real dialogs, answered through the X server: a name typed into the save
+// dialog and a path typed into the open dialog's location field.
+TEST(SystemDialogHandler, RealZenityUnderX)
+{
+    CPosixDialogSystem system;
+    std::string why;
+    if (!HaveRealZenity(system, why))
+    {
+        const char* required = std::getenv("KEST_REQUIRE_WINDOW");
+        if (required && *required && std::string(required) != "0") FAIL() << why;
+        GTEST_SKIP() << why;
+    }
+    kest_test::CTempFolder folder;
+    ASSERT_TRUE(folder.Make());
+    const std::string levels = folder.Path("My Levels");
+    ASSERT_EQ(mkdir(levels.c_str(), 0700), 0);
+    CSystemDialogHandler handler(system);
+
+    CSaveFileBox save = SaveBox(levels);
+    save.myTitle = "Kest save test";
+    {
+        CZenityUser user(save.myTitle, "", "typed level");
+        EXPECT_EQ(handler.SaveFile(save), levels + "/typed level");
+        EXPECT_TRUE(user.FoundWindow());
+    }
+
+    ASSERT_TRUE(kest_test::WriteText(levels + "/old.png", "x"));
+    COpenFileBox open;
+    open.myTitle = "Kest open test";
+    open.myFolder = levels;
+    open.myFilters = {{"Level (*.png)", "*.png"}, {"All Files (*.*)", "*"}};
+    {
+        CZenityUser user(open.myTitle, "ctrl+l", levels + "/old.png");
+        EXPECT_EQ(handler.OpenFile(open), levels + "/old.png");
+        EXPECT_TRUE(user.FoundWindow());
+    }
+}
+
+} // namespace
