@@ -1,0 +1,10 @@
+// Registers the task type "utils_updatelevels" before main; an OBJECT library
+// (quillo_updatelevels_registrar) so that no linker drops it.
+#include "kest/tasks/taskfactory.h"
+#include "quillo_full/online/updatelevels/updatelevelstask.h"
+
+namespace {
+
+const kest::CTaskRegistrar<quillo::CUpdateLevelsTask> theUpdateLevelsRegistrar("utils_updatelevels");
+
+} // namespace
