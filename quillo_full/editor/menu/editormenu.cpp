@@ -1,0 +1,183 @@
+#include "quillo_full/editor/menu/editormenu.h"
+
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/ui/desktop.h"
+#include "kest/utils/random/random.h"
+#include "quillo_full/editor/filedialogs/leveldialogs.h"
+#include "quillo_full/flow/menuwidget/mainmenuwidget.h"
+#include "quillo_full/flow/root/flowservices.h"
+
+namespace quillo {
+
+namespace {
+
+const char* const FADER_FILES[] = {"data/gfx/title_fader_02.png", "data/gfx/title_fader_03.png",
+                                   "data/gfx/title_fader_04.png", "data/gfx/title_fader_05.png"};
+const char* const OVERLAY_FILE = "data/gfx/title_fader_00.png";
+const int FADER_LAYER = 26;
+const int OVERLAY_LAYER = 27;
+const int FIRST_TARGET = 64;
+const int MAX_TARGET = 96;
+const int STEPS = 64;
+const int OVERLAY_MAX = 175;
+const unsigned STEP_MS = 17;
+
+kest::CSpritePtr LoadShade(const char* file, int layer)
+{
+    kest::CSpritePtr sprite = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file);
+    if (sprite.IsNull()) return sprite;
+    sprite->SetSize(1024, 768);
+    sprite->SetLayer(layer);
+    sprite->SetAlpha(0);
+    return sprite;
+}
+
+} // namespace
+
+CEditorMenu::CEditorMenu()
+    : myClearRequested(false), myLoadRequested(false), mySaveRequested(false), myUploadRequested(false),
+      myQuitRequested(false), myFaderTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myStepCount(0),
+      myWindow(nullptr), myCloseTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myClosing(false),
+      myClosingTime(0)
+{
+    myOverlay = LoadShade(OVERLAY_FILE, OVERLAY_LAYER);
+    for (const char* file : FADER_FILES)
+    {
+        myFaders.push_back(LoadShade(file, FADER_LAYER));
+        myFaderTargets.push_back(FIRST_TARGET);
+    }
+    NewFaderTargets();
+
+    kest::ui::CDesktopWidget* desktop = kest::ui::CDesktopWidget::GetSingletonPtr();
+    myWindow = new CMainMenuWidget(desktop, kest::ui::Rect(274, 119, 475, 529), "mainmenu Window", true);
+    myWindowLife = myWindow->GetLifeMark();
+    myWindow->CreateEditorMenu();
+    myWindow->BringToFront();
+
+    // Over everything the editor draws, level with the menu's buttons.
+    const int layer = myWindow->GetMaxButtonLayer();
+    std::vector<kest::CSpritePtr> shades = myFaders;
+    shades.push_back(myOverlay);
+    for (kest::CSpritePtr& shade : shades)
+    {
+        if (shade.IsNull()) continue;
+        shade->SetLayer(layer);
+        shade->SetUseCamera(false);
+    }
+
+    typedef CMainMenuWidget W;
+    Bind(W::SLOT_CLOSE_OR_CONTINUE, &CEditorMenu::OnCloseClicked);
+    Bind(W::SLOT_RESTART_OR_CLEAR, &CEditorMenu::OnClearClicked);
+    Bind(W::SLOT_END, &CEditorMenu::OnLoadClicked);
+    Bind(W::SLOT_SAVE_LEVEL, &CEditorMenu::OnSaveClicked);
+    Bind(W::SLOT_UPLOAD_LEVEL, &CEditorMenu::OnUploadClicked);
+    Bind(W::SLOT_QUIT, &CEditorMenu::OnQuitClicked);
+}
+
+CEditorMenu::~CEditorMenu()
+{
+    GetIncomingConnections().DisconnectAll();
+    // The widget tree may have gone first (the program ends).
+    delete GetWidget();
+    myWindow = nullptr;
+}
+
+void CEditorMenu::Bind(int slot, void (CEditorMenu::*handler)())
+{
+    if (kest::ui::CButtonWidget* button = myWindow->GetButton(slot)) button->myClicked.Connect(this, handler);
+}
+
+void CEditorMenu::Update()
+{
+    if (myFaderTimer.GetTime() <= STEP_MS) return;
+    if (GetWidget()) myWindow->UpdateSlide();
+    myFaderTimer.Reset();
+
+    const float divisor = static_cast<float>(STEPS + 1 - myStepCount);
+    for (std::size_t i = 0; i < myFaders.size(); ++i)
+    {
+        if (myFaders[i].IsNull()) continue;
+        const float alpha = static_cast<float>(myFaders[i]->GetAlpha());
+        const int next = static_cast<int>(alpha + (myFaderTargets[i] - alpha) / divisor);
+        myFaders[i]->SetAlpha(static_cast<unsigned char>(next));
+    }
+    if (myOverlay.IsValid())
+    {
+        const int alpha = myOverlay->GetAlpha();
+        if (myClosing)
+            myOverlay->SetAlpha(alpha > 1 ? alpha - 2 : 0);
+        else if (alpha < OVERLAY_MAX)
+            myOverlay->SetAlpha(alpha + 1);
+    }
+    if (++myStepCount > STEPS)
+    {
+        myStepCount = 0;
+        NewFaderTargets();
+    }
+}
+
+void CEditorMenu::NewFaderTargets()
+{
+    if (myClosing) return;
+    for (int& target : myFaderTargets) target = kest::Random(0, MAX_TARGET);
+}
+
+void CEditorMenu::Close()
+{
+    if (myClosing) return;
+    myClosing = true;
+    myClosingTime = myCloseTimer.GetTime();
+    for (int& target : myFaderTargets) target = 0;
+    if (GetWidget()) myWindow->StartSlideOut();
+}
+
+unsigned CEditorMenu::GetTimeSinceClosing() const
+{
+    return myClosing ? myCloseTimer.GetTime() - myClosingTime : 0;
+}
+
+void CEditorMenu::Request(bool& request)
+{
+    if (myClosing) return;
+    request = true;
+    Close();
+}
+
+void CEditorMenu::OnCloseClicked()
+{
+    Close();
+}
+
+void CEditorMenu::OnClearClicked()
+{
+    Request(myClearRequested);
+}
+
+void CEditorMenu::OnLoadClicked()
+{
+    if (myClosing) return;
+    myOpenPath = OpenLevelFileDialog();
+    if (!myOpenPath.empty()) Request(myLoadRequested);
+}
+
+void CEditorMenu::OnSaveClicked()
+{
+    if (myClosing) return;
+    mySavePath = SaveLevelFileDialog();
+    if (!mySavePath.empty()) Request(mySaveRequested);
+}
+
+void CEditorMenu::OnUploadClicked()
+{
+    Request(myUploadRequested);
+}
+
+void CEditorMenu::OnQuitClicked()
+{
+    if (myClosing) return;
+    myQuitRequested = true;
+    CallFlowService(GetFlowServices().fadeToBlack, QUIT_FADE_MS);
+    Close();
+}
+
+} // namespace quillo

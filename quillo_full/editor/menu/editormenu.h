@@ -1,0 +1,90 @@
+// CEditorMenu: the level editor's pause menu. Four full-screen faders drift
+// to random shades under an overlay that darkens the screen, and the editor
+// menu (built by CMainMenuWidget: close, clear, load, save, upload, options,
+// quit) slides in from above. Load and save ask for a file through the level
+// dialogs, which stop the frame loop until they close. A button only records
+// the request and starts the closing; the editor task carries the requests
+// out (clearing them) while the menu slides away, and deletes the menu some
+// time after the closing began. The menu never touches the level.
+//
+// The menu owns its widget; the connections to its handlers go with it.
+// Main thread only.
+#ifndef QUILLO_EDITOR_MENU_EDITORMENU_H
+#define QUILLO_EDITOR_MENU_EDITORMENU_H
+
+#include "kest/gfx/sprites/sprite.h"
+#include "kest/utils/signalslot/signal.h"
+#include "kest/utils/timer/timer.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillo {
+
+class CMainMenuWidget;
+
+class CEditorMenu : public kest::CSlotTarget
+{
+public:
+    static const unsigned QUIT_FADE_MS = 1400;  // the fade to black of quit
+
+    CEditorMenu();
+    ~CEditorMenu() override;
+
+    // Every editor frame while the menu exists.
+    void Update();
+    // Starts the closing; does nothing while closing.
+    void Close();
+
+    bool IsClosing() const { return myClosing; }
+    // Close-timer milliseconds at which the closing began (0 before).
+    unsigned GetClosingTime() const { return myClosingTime; }
+    const kest::CTimer& GetCloseTimer() const { return myCloseTimer; }
+    // Milliseconds since the closing began; 0 while not closing.
+    unsigned GetTimeSinceClosing() const;
+
+    // Null once the desktop is gone (the widget tree deleted it).
+    CMainMenuWidget* GetWidget() const { return myWindowLife.expired() ? nullptr : myWindow; }
+    const std::vector<kest::CSpritePtr>& GetFaders() const { return myFaders; }
+    const std::vector<int>& GetFaderTargets() const { return myFaderTargets; }
+    const kest::CSpritePtr& GetOverlay() const { return myOverlay; }
+
+    void OnCloseClicked();
+    void OnClearClicked();
+    void OnLoadClicked();
+    void OnSaveClicked();
+    void OnUploadClicked();
+    void OnQuitClicked();
+
+    // The requests; the editor task clears them as it acts on them.
+    bool myClearRequested;
+    bool myLoadRequested;
+    bool mySaveRequested;
+    bool myUploadRequested;
+    bool myQuitRequested;
+    // What the dialogs gave.
+    std::string myOpenPath;
+    std::string mySavePath;
+
+private:
+    void Bind(int slot, void (CEditorMenu::*handler)());
+    void NewFaderTargets();
+    // Sets the request and closes; nothing once closing.
+    void Request(bool& request);
+
+    std::vector<kest::CSpritePtr> myFaders;
+    std::vector<int> myFaderTargets;
+    kest::CSpritePtr myOverlay;
+    kest::CTimer myFaderTimer;
+    int myStepCount;
+    CMainMenuWidget* myWindow;
+    std::weak_ptr<void> myWindowLife;
+    kest::CTimer myCloseTimer;
+    bool myClosing;
+    unsigned myClosingTime;
+};
+
+} // namespace quillo
+
+#endif
