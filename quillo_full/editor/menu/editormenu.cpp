@@ -1,36 +1,16 @@
 #include "quillo_full/editor/menu/editormenu.h"
 
-#include "kest/gfx/sprites/spritefactory.h"
 #include "kest/ui/desktop.h"
-#include "kest/utils/random/random.h"
 #include "quillo_full/editor/filedialogs/leveldialogs.h"
 #include "quillo_full/flow/menuwidget/mainmenuwidget.h"
+#include "quillo_full/flow/overlays/menushades.h"
 #include "quillo_full/flow/root/flowservices.h"
 
 namespace quillo {
 
 namespace {
 
-const char* const FADER_FILES[] = {"data/gfx/title_fader_02.png", "data/gfx/title_fader_03.png",
-                                   "data/gfx/title_fader_04.png", "data/gfx/title_fader_05.png"};
-const char* const OVERLAY_FILE = "data/gfx/title_fader_00.png";
-const int FADER_LAYER = 26;
-const int OVERLAY_LAYER = 27;
-const int FIRST_TARGET = 64;
-const int MAX_TARGET = 96;
-const int STEPS = 64;
-const int OVERLAY_MAX = 175;
 const unsigned STEP_MS = 17;
-
-kest::CSpritePtr LoadShade(const char* file, int layer)
-{
-    kest::CSpritePtr sprite = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file);
-    if (sprite.IsNull()) return sprite;
-    sprite->SetSize(1024, 768);
-    sprite->SetLayer(layer);
-    sprite->SetAlpha(0);
-    return sprite;
-}
 
 } // namespace
 
@@ -40,11 +20,11 @@ CEditorMenu::CEditorMenu()
       myWindow(nullptr), myCloseTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myClosing(false),
       myClosingTime(0)
 {
-    myOverlay = LoadShade(OVERLAY_FILE, OVERLAY_LAYER);
-    for (const char* file : FADER_FILES)
+    myOverlay = LoadMenuShade(MENU_OVERLAY_FILE, MENU_OVERLAY_LAYER);
+    for (const char* file : MENU_FADER_FILES)
     {
-        myFaders.push_back(LoadShade(file, FADER_LAYER));
-        myFaderTargets.push_back(FIRST_TARGET);
+        myFaders.push_back(LoadMenuShade(file, MENU_FADER_LAYER));
+        myFaderTargets.push_back(MENU_FIRST_FADER_TARGET);
     }
     NewFaderTargets();
 
@@ -59,11 +39,7 @@ CEditorMenu::CEditorMenu()
     std::vector<kest::CSpritePtr> shades = myFaders;
     shades.push_back(myOverlay);
     for (kest::CSpritePtr& shade : shades)
-    {
-        if (shade.IsNull()) continue;
-        shade->SetLayer(layer);
-        shade->SetUseCamera(false);
-    }
+        if (shade.IsValid()) shade->SetLayer(layer);
 
     typedef CMainMenuWidget W;
     Bind(W::SLOT_CLOSE_OR_CONTINUE, &CEditorMenu::OnCloseClicked);
@@ -93,7 +69,7 @@ void CEditorMenu::Update()
     if (GetWidget()) myWindow->UpdateSlide();
     myFaderTimer.Reset();
 
-    const float divisor = static_cast<float>(STEPS + 1 - myStepCount);
+    const float divisor = static_cast<float>(MENU_FADER_STEPS + 1 - myStepCount);
     for (std::size_t i = 0; i < myFaders.size(); ++i)
     {
         if (myFaders[i].IsNull()) continue;
@@ -106,10 +82,10 @@ void CEditorMenu::Update()
         const int alpha = myOverlay->GetAlpha();
         if (myClosing)
             myOverlay->SetAlpha(alpha > 1 ? alpha - 2 : 0);
-        else if (alpha < OVERLAY_MAX)
+        else if (alpha < MENU_OVERLAY_MAX)
             myOverlay->SetAlpha(alpha + 1);
     }
-    if (++myStepCount > STEPS)
+    if (++myStepCount > MENU_FADER_STEPS)
     {
         myStepCount = 0;
         NewFaderTargets();
@@ -119,7 +95,7 @@ void CEditorMenu::Update()
 void CEditorMenu::NewFaderTargets()
 {
     if (myClosing) return;
-    for (int& target : myFaderTargets) target = kest::Random(0, MAX_TARGET);
+    DrawMenuFaderTargets(myFaderTargets);
 }
 
 void CEditorMenu::Close()

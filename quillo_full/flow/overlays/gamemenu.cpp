@@ -1,8 +1,7 @@
 #include "quillo_full/flow/overlays/gamemenu.h"
+#include "quillo_full/flow/overlays/menushades.h"
 
-#include "kest/gfx/sprites/spritefactory.h"
 #include "kest/ui/desktop.h"
-#include "kest/utils/random/random.h"
 #include "quillo_full/base/gameutils/gameutils.h"
 #include "quillo_full/flow/menuwidget/mainmenuwidget.h"
 #include "quillo_full/flow/root/flowservices.h"
@@ -14,43 +13,18 @@ namespace quillo {
 
 const char* const CGameMenu::QUIT_MUSIC_LINE = "Audio::StopMusicFadeOut( 1000 );";
 
-namespace {
-
-const char* const FADER_FILES[] = {"data/gfx/title_fader_02.png", "data/gfx/title_fader_03.png",
-                                   "data/gfx/title_fader_04.png", "data/gfx/title_fader_05.png"};
-const char* const TITLE_FADER_FILE = "data/gfx/title_fader_00.png";
-const int FADER_LAYER = 26;
-const int TITLE_LAYER = 27;
-const int FIRST_TARGET = 64;
-const int MAX_TARGET = 96;
-const int STEPS = 64;
-const int TITLE_MAX = 175;
-
-kest::CSpritePtr LoadShade(const char* file, int layer)
-{
-    kest::CSpritePtr sprite = kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(file);
-    if (sprite.IsNull()) return sprite;
-    sprite->SetSize(1024, 768);
-    sprite->SetLayer(layer);
-    sprite->SetAlpha(0);
-    sprite->SetUseCamera(false);
-    return sprite;
-}
-
-} // namespace
-
 CGameMenu::CGameMenu(int kind)
     : myRestartChosen(false), myEndChosen(false), myQuitChosen(false), myKind(kind),
       myUpdateTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myUpdateInterval(17), myStepCount(0),
       myMenuWidget(nullptr), myCloseTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myClosing(false),
       myCloseStart(0)
 {
-    for (const char* file : FADER_FILES)
+    for (const char* file : MENU_FADER_FILES)
     {
-        myFaders.push_back(LoadShade(file, FADER_LAYER));
-        myFaderTargets.push_back(FIRST_TARGET);
+        myFaders.push_back(LoadMenuShade(file, MENU_FADER_LAYER));
+        myFaderTargets.push_back(MENU_FIRST_FADER_TARGET);
     }
-    myTitleFader = LoadShade(TITLE_FADER_FILE, TITLE_LAYER);
+    myTitleFader = LoadMenuShade(MENU_OVERLAY_FILE, MENU_OVERLAY_LAYER);
     NewFaderTargets();
 
     kest::ui::CDesktopWidget* desktop = kest::ui::CDesktopWidget::GetSingletonPtr();
@@ -98,7 +72,7 @@ void CGameMenu::Update()
     if (myUpdateTimer.GetTime() <= myUpdateInterval) return;
     if (GetWidget()) myMenuWidget->UpdateSlide();
     myUpdateTimer.Reset();
-    const float divisor = static_cast<float>(STEPS + 1 - myStepCount);
+    const float divisor = static_cast<float>(MENU_FADER_STEPS + 1 - myStepCount);
     for (std::size_t i = 0; i < myFaders.size(); ++i)
     {
         if (myFaders[i].IsNull()) continue;
@@ -110,11 +84,11 @@ void CGameMenu::Update()
     {
         const int alpha = myTitleFader->GetAlpha();
         if (!myClosing)
-            myTitleFader->SetAlpha(alpha + 1 > TITLE_MAX ? TITLE_MAX : alpha + 1);
+            myTitleFader->SetAlpha(alpha + 1 > MENU_OVERLAY_MAX ? MENU_OVERLAY_MAX : alpha + 1);
         else
             myTitleFader->SetAlpha(alpha - 2 < 0 ? 0 : alpha - 2);
     }
-    if (++myStepCount > STEPS)
+    if (++myStepCount > MENU_FADER_STEPS)
     {
         myStepCount = 0;
         if (!myClosing) NewFaderTargets();
@@ -124,7 +98,7 @@ void CGameMenu::Update()
 void CGameMenu::NewFaderTargets()
 {
     if (myClosing) return;
-    for (int& target : myFaderTargets) target = kest::Random(0, MAX_TARGET);
+    DrawMenuFaderTargets(myFaderTargets);
 }
 
 void CGameMenu::Close()
