@@ -334,3 +334,35 @@ TEST_F(EditorObjectsTest, ObjectFilesAreOutsideInput)
 }
 
 } // namespace
+
+// The object files the toolbar's rocket and force buttons drop: the rocket
+// is a crate with a force arrow and a wall pin inside it, all at the point.
+TEST_F(EditorObjectsTest, TheToolbarsObjectFilesImport)
+{
+    const int bodies = BodyCount();
+    const CVector2<float> at(4, -3);
+    ASSERT_TRUE(ImportObject(myTask.get(), "data/editor/rocket_object.xml", at));
+    ASSERT_EQ(bodies + 1, BodyCount());
+    b2Body* crate = World().GetBodyList();
+    EXPECT_EQ("da_rocket", IdOf(crate));
+    EXPECT_EQ(b2_dynamicBody, crate->GetType());
+    EXPECT_NEAR(at.x, crate->GetPosition().x, 1e-3f);
+    EXPECT_NEAR(at.y, crate->GetPosition().y, 1e-3f);
+    ASSERT_EQ(1u, Probe().GetWallPins().size());
+    EXPECT_NEAR(at.x, Probe().GetWallPins()[0]->position.x, 1e-3f);
+    EXPECT_NEAR(at.y, Probe().GetWallPins()[0]->position.y, 1e-3f);
+    ASSERT_EQ(1u, Probe().GetForceObjects().size());
+    const CForceObject* rocketForce = dynamic_cast<const CForceObject*>(Probe().GetForceObjects()[0].get());
+    ASSERT_NE(nullptr, rocketForce);
+    EXPECT_NEAR(at.x, rocketForce->GetPosition().x, 1e-3f);
+    EXPECT_NEAR(at.y + 0.3f, rocketForce->GetPosition().y, 1e-3f);
+    EXPECT_LT(rocketForce->GetDirection().y, 0);
+
+    ASSERT_TRUE(ImportObject(myTask.get(), "data/editor/force_object.xml", CVector2<float>(-5, -2)));
+    EXPECT_EQ(bodies + 1, BodyCount());
+    ASSERT_EQ(2u, Probe().GetForceObjects().size());
+    const CForceObject* arrow = dynamic_cast<const CForceObject*>(Probe().GetForceObjects()[1].get());
+    ASSERT_NE(nullptr, arrow);
+    EXPECT_NEAR(-5, arrow->GetPosition().x, 1e-3f);
+    EXPECT_NEAR(-2, arrow->GetPosition().y, 1e-3f);
+}
