@@ -113,6 +113,27 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_levels  # noqa: E402
 TEXTS.update(make_levels.locale_texts())
 
+# The hover texts of the editor's toolbar buttons.
+TEXTS.update({
+    "LOL_PINS!_DRAG_THESE": ("Pins! Drag these onto the level to pin things down.",
+                             "Nastat! Raahaa näitä kenttään kiinnittämään asioita."),
+    "LOL_THE_BALL!_DRAG": ("The ball! Drag it to where the level starts.",
+                           "Pallo! Raahaa se paikkaan, josta kenttä alkaa."),
+    "LOL_STARS!_DRAG_STARS": ("Stars! Drag stars for the ball to collect.",
+                              "Tähdet! Raahaa tähtiä pallon kerättäviksi."),
+    "LOL_GAME_PINS!_PRE-SET": ("Game pins! Pre-set pins the player can use.",
+                               "Pelinastat! Valmiita nastoja pelaajan käyttöön."),
+    "LOL_ROCKET!_ROCKETS_WHAT": ("Rocket! Rockets, what else?", "Raketti! Raketteja, mitäpä muuta?"),
+    "LOL_FORCE!_FORCE_ARROWS": ("Force! Force arrows push what is pinned inside them.",
+                                "Voima! Voimanuolet työntävät sitä, mikä on kiinnitetty niiden sisään."),
+    "LOL_DRAWING_TOOL._DRAW": ("Drawing tool. Draw boxes, lines and shapes.",
+                               "Piirtotyökalu. Piirrä laatikoita, viivoja ja muotoja."),
+    "LOL_MOVE_TOOL._ALLOWS": ("Move tool. Allows you to move and turn objects.",
+                              "Siirtotyökalu. Voit siirtää ja kääntää esineitä."),
+    "LOL_ROPE_DRAWING_TOOL.": ("Rope drawing tool. Draw ropes between things.",
+                               "Köysityökalu. Piirrä köysiä asioiden välille."),
+})
+
 LANGUAGES = [("en", "English", 0), ("fi", "Suomi", 1)]
 
 

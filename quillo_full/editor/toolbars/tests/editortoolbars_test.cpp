@@ -122,6 +122,8 @@ TEST_F(EditorToolbarsTest, TheSetAsBuilt)
         const quillo::CCheapWidget* button = toolbars.GetBasic().GetButtons()[i];
         ASSERT_TRUE(button->myHoverSprite.IsValid());
         EXPECT_EQ(button->myHoverSprite->GetText(), quillo::Localize(keys[i]));
+        EXPECT_NE(button->myHoverSprite->GetText(), keys[i]);
+        EXPECT_FALSE(button->myHoverSprite->GetText().empty());
         EXPECT_EQ(button->myHoverEffect, quillo::CCheapWidget::HOVER_SHOW);
         EXPECT_TRUE(button->myDraggable);
     }
