@@ -3,6 +3,8 @@
 #include "quillo_full/editor/menu/editormenu.h"
 
 #include "kest/platform/dialogs/dialogs.h"
+#include "kest/tasks/task.h"
+#include "kest/tasks/taskfactory.h"
 #include "kest/ui/button.h"
 #include "kest/ui/desktop.h"
 #include "quillo_full/flow/menuwidget/mainmenuwidget.h"
@@ -39,12 +41,36 @@ public:
     Strings asked;
 };
 
+Strings& GameLines()
+{
+    static Strings lines;
+    return lines;
+}
+
+// "Game": the lines the root task would get.
+class CGameLines : public kest::CTask
+{
+public:
+    void Update() override {}
+    bool ExecuteCommand(const std::string& line) override
+    {
+        GameLines().push_back(line);
+        return true;
+    }
+};
+
 class EditorMenuTest : public quillo_test::COverlayTest
 {
 protected:
     void SetUp() override
     {
         quillo_test::COverlayTest::SetUp();
+        kest::CTaskFactory* factory = kest::CTaskFactory::GetSingletonPtr();
+        factory->RegisterTaskType<CGameLines>("gamelines");
+        if (!factory->FindTask("Game")) {
+            ASSERT_TRUE(factory->StartTask("gamelines", "Game", 10));
+        }
+        GameLines().clear();
         kest::SetDialogHandler(&dialogs);
         quillo::GetFlowServices().fadeToBlack = [this](unsigned ms) { fades.push_back(ms); };
     }
@@ -199,6 +225,18 @@ TEST_F(EditorMenuTest, TheDialogsPathsAndNothingWhileClosing)
         EXPECT_EQ(menu.mySavePath, myWork.Path("typed.png"));
         EXPECT_TRUE(menu.mySaveRequested);
     }
+}
+
+// The options button keeps the window's own binding: the options pop-up
+// opens over the menu, which stays.
+TEST_F(EditorMenuTest, OptionsOpenThePopUpAndTheMenuStays)
+{
+    CEditorMenu menu;
+    Click(menu, Slot::SLOT_OPTIONS);
+    EXPECT_EQ(GameLines(), Strings{"OpenPopUp(popup_options)"});
+    EXPECT_FALSE(menu.IsClosing());
+    EXPECT_FALSE(AnyRequest(menu));
+    EXPECT_TRUE(dialogs.asked.empty());
 }
 
 // As the program ends the desktop may go first, with the menu's window.
