@@ -15,10 +15,8 @@ const unsigned STEP_MS = 17;
 } // namespace
 
 CEditorMenu::CEditorMenu()
-    : myClearRequested(false), myLoadRequested(false), mySaveRequested(false), myUploadRequested(false),
-      myQuitRequested(false), myFaderTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myStepCount(0),
-      myWindow(nullptr), myCloseTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myClosing(false),
-      myClosingTime(0)
+    : myFaderTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myStepCount(0), myWindow(nullptr),
+      myCloseTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myClosing(false), myClosingStart(0)
 {
     myOverlay = LoadMenuShade(MENU_OVERLAY_FILE, MENU_OVERLAY_LAYER);
     for (const char* file : MENU_FADER_FILES)
@@ -102,14 +100,14 @@ void CEditorMenu::Close()
 {
     if (myClosing) return;
     myClosing = true;
-    myClosingTime = myCloseTimer.GetTime();
+    myClosingStart = myCloseTimer.GetTime();
     for (int& target : myFaderTargets) target = 0;
     if (GetWidget()) myWindow->StartSlideOut();
 }
 
-unsigned CEditorMenu::GetTimeSinceClosing() const
+unsigned CEditorMenu::GetClosingTime() const
 {
-    return myClosing ? myCloseTimer.GetTime() - myClosingTime : 0;
+    return myClosing ? myCloseTimer.GetTime() - myClosingStart : 0;
 }
 
 void CEditorMenu::Request(bool& request)
@@ -126,32 +124,32 @@ void CEditorMenu::OnCloseClicked()
 
 void CEditorMenu::OnClearClicked()
 {
-    Request(myClearRequested);
+    Request(myRequests.clearLevel);
 }
 
 void CEditorMenu::OnLoadClicked()
 {
     if (myClosing) return;
-    myOpenPath = OpenLevelFileDialog();
-    if (!myOpenPath.empty()) Request(myLoadRequested);
+    myRequests.loadPath = OpenLevelFileDialog();
+    if (!myRequests.loadPath.empty()) Request(myRequests.loadLevel);
 }
 
 void CEditorMenu::OnSaveClicked()
 {
     if (myClosing) return;
-    mySavePath = SaveLevelFileDialog();
-    if (!mySavePath.empty()) Request(mySaveRequested);
+    myRequests.savePath = SaveLevelFileDialog();
+    if (!myRequests.savePath.empty()) Request(myRequests.saveLevel);
 }
 
 void CEditorMenu::OnUploadClicked()
 {
-    Request(myUploadRequested);
+    Request(myRequests.uploadLevel);
 }
 
 void CEditorMenu::OnQuitClicked()
 {
     if (myClosing) return;
-    myQuitRequested = true;
+    myRequests.quitToMenu = true;
     CallFlowService(GetFlowServices().fadeToBlack, QUIT_FADE_MS);
     Close();
 }

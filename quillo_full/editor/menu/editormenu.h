@@ -24,6 +24,19 @@ namespace quillo {
 
 class CMainMenuWidget;
 
+// What the menu asks the editor task for; the task clears each as it acts.
+struct CEditorMenuRequests
+{
+    bool clearLevel = false;
+    bool loadLevel = false;
+    bool saveLevel = false;
+    bool uploadLevel = false;
+    bool quitToMenu = false;
+    // The files the open and save dialogs chose.
+    std::string loadPath;
+    std::string savePath;
+};
+
 class CEditorMenu : public kest::CSlotTarget
 {
 public:
@@ -38,11 +51,12 @@ public:
     void Close();
 
     bool IsClosing() const { return myClosing; }
-    // Close-timer milliseconds at which the closing began (0 before).
-    unsigned GetClosingTime() const { return myClosingTime; }
-    const kest::CTimer& GetCloseTimer() const { return myCloseTimer; }
     // Milliseconds since the closing began; 0 while not closing.
-    unsigned GetTimeSinceClosing() const;
+    unsigned GetClosingTime() const;
+    // Close-timer milliseconds at which the closing began (0 before).
+    unsigned GetClosingStart() const { return myClosingStart; }
+    const kest::CTimer& GetCloseTimer() const { return myCloseTimer; }
+    CEditorMenuRequests& GetRequests() { return myRequests; }
 
     // Null once the desktop is gone (the widget tree deleted it).
     CMainMenuWidget* GetWidget() const { return myWindowLife.expired() ? nullptr : myWindow; }
@@ -56,16 +70,6 @@ public:
     void OnSaveClicked();
     void OnUploadClicked();
     void OnQuitClicked();
-
-    // The requests; the editor task clears them as it acts on them.
-    bool myClearRequested;
-    bool myLoadRequested;
-    bool mySaveRequested;
-    bool myUploadRequested;
-    bool myQuitRequested;
-    // What the dialogs gave.
-    std::string myOpenPath;
-    std::string mySavePath;
 
 private:
     void Bind(int slot, void (CEditorMenu::*handler)());
@@ -82,7 +86,8 @@ private:
     std::weak_ptr<void> myWindowLife;
     kest::CTimer myCloseTimer;
     bool myClosing;
-    unsigned myClosingTime;
+    unsigned myClosingStart;
+    CEditorMenuRequests myRequests;
 };
 
 } // namespace quillo

@@ -328,6 +328,16 @@ bool CEditorToolbars::HoldsPoint(const CVector2<int>& p) const
     return myFocus.state != FOCUS_LEVEL && IsOverToolbars(p);
 }
 
+bool CEditorToolbars::HoldsPoint(const CVector2<float>& p) const
+{
+    return HoldsPoint(CVector2<int>(static_cast<int>(p.x), static_cast<int>(p.y)));
+}
+
+void CEditorToolbars::ApplySelectedTool()
+{
+    myDrawing->Apply();
+}
+
 void CEditorToolbars::MouseHover(const CVector2<int>& p)
 {
     const unsigned now = myTimer.GetTime();

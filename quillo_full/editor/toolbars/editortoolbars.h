@@ -198,9 +198,14 @@ public:
     void MouseHover(const CVector2<int>& p);
     // A press at p belongs to the toolbars (asked in edit mode only).
     bool HoldsPoint(const CVector2<int>& p) const;
+    bool HoldsPoint(const CVector2<float>& p) const;
     bool IsOverToolbars(const CVector2<int>& p) const;
     // The adding operations put the focus on the level after starting a drag.
     void SetFocus(int focus);
+    // SetFocus(FOCUS_LEVEL): the next release goes to the editor's mouse.
+    void SetFocusToEditor() { SetFocus(FOCUS_LEVEL); }
+    // The drawing toolbar's selected tool, told to the command set again.
+    void ApplySelectedTool();
     int GetFocus() const { return myFocus.state; }
 
     CCheapWidgetContainer& GetContainer() { return *myContainer; }

@@ -95,10 +95,10 @@ protected:
             menu.Update();
         }
     }
-    bool AnyRequest(const CEditorMenu& menu) const
+    static bool AnyRequest(CEditorMenu& menu)
     {
-        return menu.myClearRequested || menu.myLoadRequested || menu.mySaveRequested || menu.myUploadRequested ||
-               menu.myQuitRequested;
+        const quillo::CEditorMenuRequests& r = menu.GetRequests();
+        return r.clearLevel || r.loadLevel || r.saveLevel || r.uploadLevel || r.quitToMenu;
     }
 
     CDialogAnswers dialogs;
@@ -164,17 +164,17 @@ TEST_F(EditorMenuTest, ButtonsRequestAndClose)
     {
         int slot;
         std::string openAnswer, saveAnswer;
-        bool CEditorMenu::*request;
+        bool quillo::CEditorMenuRequests::*request;
         bool closes;
     } cases[] = {
         {Slot::SLOT_CLOSE_OR_CONTINUE, "", "", nullptr, true},
-        {Slot::SLOT_RESTART_OR_CLEAR, "", "", &CEditorMenu::myClearRequested, true},
-        {Slot::SLOT_END, level, "", &CEditorMenu::myLoadRequested, true},
+        {Slot::SLOT_RESTART_OR_CLEAR, "", "", &quillo::CEditorMenuRequests::clearLevel, true},
+        {Slot::SLOT_END, level, "", &quillo::CEditorMenuRequests::loadLevel, true},
         {Slot::SLOT_END, "", "", nullptr, false},
-        {Slot::SLOT_SAVE_LEVEL, "", myWork.Path("new"), &CEditorMenu::mySaveRequested, true},
+        {Slot::SLOT_SAVE_LEVEL, "", myWork.Path("new"), &quillo::CEditorMenuRequests::saveLevel, true},
         {Slot::SLOT_SAVE_LEVEL, "", "", nullptr, false},
-        {Slot::SLOT_UPLOAD_LEVEL, "", "", &CEditorMenu::myUploadRequested, true},
-        {Slot::SLOT_QUIT, "", "", &CEditorMenu::myQuitRequested, true},
+        {Slot::SLOT_UPLOAD_LEVEL, "", "", &quillo::CEditorMenuRequests::uploadLevel, true},
+        {Slot::SLOT_QUIT, "", "", &quillo::CEditorMenuRequests::quitToMenu, true},
     };
     for (const auto& c : cases)
     {
@@ -188,15 +188,15 @@ TEST_F(EditorMenuTest, ButtonsRequestAndClose)
         EXPECT_EQ(menu.IsClosing(), c.closes);
         EXPECT_EQ(AnyRequest(menu), c.request != nullptr);
         if (c.request) {
-            EXPECT_TRUE(menu.*c.request);
+            EXPECT_TRUE(menu.GetRequests().*c.request);
         }
-        EXPECT_EQ(fades, c.request == &CEditorMenu::myQuitRequested ? std::vector<unsigned>{1400}
+        EXPECT_EQ(fades, c.request == &quillo::CEditorMenuRequests::quitToMenu ? std::vector<unsigned>{1400}
                                                                       : std::vector<unsigned>{});
         if (c.closes)
         {
-            EXPECT_EQ(menu.GetClosingTime(), menu.GetCloseTimer().GetTime());
+            EXPECT_EQ(menu.GetClosingStart(), menu.GetCloseTimer().GetTime());
             Advance(1501);
-            EXPECT_EQ(menu.GetTimeSinceClosing(), 1501u);
+            EXPECT_EQ(menu.GetClosingTime(), 1501u);
         }
     }
 }
@@ -209,21 +209,22 @@ TEST_F(EditorMenuTest, TheDialogsPathsAndNothingWhileClosing)
         CEditorMenu menu;
         dialogs.openAnswer = level;
         Click(menu, Slot::SLOT_END);
-        EXPECT_EQ(menu.myOpenPath, level);
+        EXPECT_EQ(menu.GetRequests().loadPath, level);
         // Closing: no dialog, no request.
         Click(menu, Slot::SLOT_SAVE_LEVEL);
         Click(menu, Slot::SLOT_UPLOAD_LEVEL);
         Click(menu, Slot::SLOT_QUIT);
         EXPECT_EQ(dialogs.asked, Strings{"open"});
-        EXPECT_FALSE(menu.mySaveRequested || menu.myUploadRequested || menu.myQuitRequested);
+        EXPECT_FALSE(menu.GetRequests().saveLevel || menu.GetRequests().uploadLevel ||
+                     menu.GetRequests().quitToMenu);
         EXPECT_TRUE(fades.empty());
     }
     {
         CEditorMenu menu;
         dialogs.saveAnswer = myWork.Path("typed");
         Click(menu, Slot::SLOT_SAVE_LEVEL);
-        EXPECT_EQ(menu.mySavePath, myWork.Path("typed.png"));
-        EXPECT_TRUE(menu.mySaveRequested);
+        EXPECT_EQ(menu.GetRequests().savePath, myWork.Path("typed.png"));
+        EXPECT_TRUE(menu.GetRequests().saveLevel);
     }
 }
 

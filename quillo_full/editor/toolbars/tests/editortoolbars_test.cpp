@@ -197,8 +197,9 @@ TEST_F(EditorToolbarsTest, FocusFollowsThePointer)
     EXPECT_EQ(toolbars.GetFocus(), CEditorToolbars::FOCUS_TOOLBARS);
     EXPECT_TRUE(toolbars.HoldsPoint(overBasic));
     EXPECT_FALSE(toolbars.HoldsPoint(overLevel));
+    EXPECT_TRUE(toolbars.HoldsPoint(CVector2<float>(50.7f, 800.2f)));
     // An object dragged out of a toolbar: its release goes to the level.
-    toolbars.SetFocus(CEditorToolbars::FOCUS_LEVEL);
+    toolbars.SetFocusToEditor();
     EXPECT_FALSE(toolbars.HoldsPoint(overBasic));
     toolbars.MouseHover(overLevel);
     EXPECT_EQ(toolbars.GetFocus(), CEditorToolbars::FOCUS_LEVEL);
@@ -240,6 +241,11 @@ TEST_F(EditorToolbarsTest, WhatTheButtonsDo)
         EXPECT_EQ(toolbars.GetDrawing().GetSelectedTool(), t.button);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(drawing[i]->mySelected, i == t.button) << t.button << " " << i;
     }
+    // Told again, as the editor does after its variables changed.
+    drawing[2]->myOnClick.Emit(0);
+    Take();
+    toolbars.ApplySelectedTool();
+    EXPECT_EQ(Take(), (Strings{"draw off", "move off", "rope on"}));
 }
 
 TEST_F(EditorToolbarsTest, ButtonsWithoutACommandSetDoNothing)
