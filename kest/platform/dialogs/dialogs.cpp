@@ -225,8 +225,8 @@ std::string CSystemDialogHandler::PickFile(const COpenFileBox& box, bool save)
             return path;
     }
     if (mySystem.IsInputTerminal()) return PickFileOnTerminal(box, save);
-    CLog::GetSingletonPtr()->Warning() << FileCaller(save) << " - no file dialog can be shown, cancelled: " << box.myTitle
-                                       << std::endl;
+    CLog::GetSingletonPtr()->Warning() << FileCaller(save) << " - no file dialog can be shown, cancelled: "
+                                       << box.myTitle << std::endl;
     return std::string();
 }
 
@@ -253,8 +253,7 @@ bool CSystemDialogHandler::PickFileWithZenity(const std::vector<std::string>& ar
         path.clear();
         return true;
     }
-    CLog::GetSingletonPtr()->Warning() << caller << " - zenity failed with status " << status
-                                       << std::endl;
+    CLog::GetSingletonPtr()->Warning() << caller << " - zenity failed with status " << status << std::endl;
     return false;
 }
 
@@ -275,8 +274,7 @@ std::string CSystemDialogHandler::PickFileOnTerminal(const COpenFileBox& box, bo
         if (save || IsRegularFile(path)) return path;
         mySystem.WriteTerminal("No such file: " + path + "\n");
     }
-    *CLog::GetSingletonPtr() << FileCaller(save) << " - cancelled on the terminal: "
-                                    << box.myTitle << std::endl;
+    *CLog::GetSingletonPtr() << FileCaller(save) << " - cancelled on the terminal: " << box.myTitle << std::endl;
     return std::string();
 }
 

@@ -73,8 +73,10 @@ protected:
     void SetUp() override
     {
         quillo_test::COverlayTest::SetUp();
+        // The game's editor sprites over the stand-ins of the overlays.
+        using std::filesystem::copy_options;
         std::filesystem::copy(std::string(KEST_DATA) + "/gfx/editor", myWork.Path("data/gfx/editor"),
-                              std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
+                              copy_options::overwrite_existing | copy_options::recursive);
         kest::CTaskFactory* factory = kest::CTaskFactory::GetSingletonPtr();
         factory->RegisterTaskType<CGameLines>("gamelines");
         if (!factory->FindTask("Game")) {
