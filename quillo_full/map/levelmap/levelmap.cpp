@@ -70,6 +70,7 @@ CQuilloLevelMap::CQuilloLevelMap()
       myLevelCallback(nullptr)
 {
     Slots().levelMap = this;
+    SetCollectableListener(this);
     const CGlobalOptions* options = CGlobalOptions::GetSingletonPtr();
     if (options->myGameplay->showStarCounter) myStarCounter = new CStarDisplay;
     Slots().starCounter = myStarCounter;
@@ -91,6 +92,7 @@ CQuilloLevelMap::~CQuilloLevelMap()
     myDrawingCache->SaveChanged();
     myXmlCache->SaveChanged();
     if (Slots().levelMap == this) Slots().levelMap = nullptr;
+    if (GetCollectableListener() == this) SetCollectableListener(nullptr);
     myHints = kest::CSmartPtr<CMapHints>();
     delete myDrawingCache;
     delete myXmlCache;
@@ -162,6 +164,12 @@ void CQuilloLevelMap::CloseMapView()
 {
     delete myMapView;
     myMapView = nullptr;
+    if (myHints.Get()) myHints->HideHint();
+}
+
+void CQuilloLevelMap::RemovePathAtMousePos()
+{
+    if (myMapView) myMapView->RemovePathAtMousePos();
 }
 
 void CQuilloLevelMap::ShowStarCounter()
