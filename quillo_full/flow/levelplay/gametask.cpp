@@ -71,7 +71,11 @@ std::string TextArgument(kest::CConsoleArgs* args, int index)
 
 void SetLevelPlayMaker(LevelPlayMaker maker) { Maker() = std::move(maker); }
 
-void SetGameMapMaker(GameMapMaker maker) { MapMaker() = std::move(maker); }
+void SetGameMapMaker(GameMapMaker maker)
+{
+    SetLevelMapInstalled(static_cast<bool>(maker));
+    MapMaker() = std::move(maker);
+}
 
 IGameMap* MakeGameMap(IGameMapCallback* callback) { return MapMaker() ? MapMaker()(callback) : nullptr; }
 

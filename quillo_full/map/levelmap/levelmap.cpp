@@ -162,9 +162,16 @@ void CQuilloLevelMap::UpdateStarCounterHover(const CVector2<int>& mouse)
 
 void CQuilloLevelMap::CloseMapView()
 {
+    const bool wasOpen = myMapView != nullptr;
     delete myMapView;
     myMapView = nullptr;
     if (myHints.Get()) myHints->HideHint();
+    // What the player drew on the map is on disk before the level starts:
+    // a crash in the level keeps it.
+    if (wasOpen) {
+        myDrawingCache->SaveChanged();
+        myXmlCache->SaveChanged();
+    }
 }
 
 void CQuilloLevelMap::RemovePathAtMousePos()

@@ -97,6 +97,7 @@ public:
     void SetDrawingEnabled(bool on);
     // The star counter shows while the mouse is within (0..199, 0..79).
     void UpdateStarCounterHover(const CVector2<int>& mouse);
+    // Deletes the map view and writes the caches' changed entries.
     void CloseMapView();
     void RemovePathAtMousePos();
     void ShowStarCounter();
