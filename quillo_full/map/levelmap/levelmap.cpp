@@ -192,6 +192,8 @@ bool CQuilloLevelMap::IsStarAnimationPlaying() const
 void CQuilloLevelMap::ReloadMapDrawings()
 {
     *kest::CLog::GetSingletonPtr() << "WE DID IT! Map Drawings" << std::endl;
+    // A level in play keeps playing: the map comes back only when it was up.
+    const bool wasOpen = myMapView != nullptr;
     CloseMapView();
     myXmlCache->SaveChanged();
     delete myXmlCache;
@@ -199,7 +201,7 @@ void CQuilloLevelMap::ReloadMapDrawings()
     // Deleting the drawing cache writes its changed drawings first.
     delete myDrawingCache;
     myDrawingCache = new CQuilloDrawingResourceManager;
-    OpenMap(false);
+    if (wasOpen) OpenMap(false);
 }
 
 } // namespace quillo

@@ -102,7 +102,8 @@ public:
     void RemovePathAtMousePos();
     void ShowStarCounter();
     bool IsStarAnimationPlaying() const;
-    // Writes back and drops both caches, then reopens at the tutorial level.
+    // Writes back and drops both caches, then reopens an open map at the
+    // tutorial level.
     void ReloadMapDrawings();
 
     void SetLevelCallback(IQuilloLevelCallback* callback) { myLevelCallback = callback; }

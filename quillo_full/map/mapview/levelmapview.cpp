@@ -405,10 +405,9 @@ void CQuilloLevelMapImpl::OnMouseButtonUp(int button)
 
 void CQuilloLevelMapImpl::SetDrawingColor(const CColorCollection::Color& color)
 {
-    CColorCollection::Color swapped = color;
-    swapped.r = color.b;
-    swapped.b = color.r;
-    myDrawingController.myCanvas->SetColor(swapped);
+    // Our canvas and the cursor's tint both take red first: the stroke
+    // shows the ink the pencil shows.
+    myDrawingController.myCanvas->SetColor(color);
     CMouseCursor::GetSingletonPtr()->SetColor(color);
 }
 

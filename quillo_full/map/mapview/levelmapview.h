@@ -65,8 +65,7 @@ public:
     void OnMouseButtonDown(int button) override;
     void OnMouseButtonUp(int button) override;
 
-    // The canvas takes the colour with red and blue exchanged, the cursor
-    // as it is.
+    // The canvas and the pencil cursor take the colour.
     void SetDrawingColor(const CColorCollection::Color& color);
     void NextDrawingColor();
     void PrevDrawingColor();

@@ -235,6 +235,11 @@ TEST_F(LevelMapTest, ReloadingTheDrawingsWritesThePlayersStrokesAndReopensAtTheT
     EXPECT_EQ(Events()[1], "made " + std::to_string(CFakeView::Count()) + " at ");
     // The view takes the tutorial level for an empty name.
     EXPECT_STREQ(TUTORIAL_START_LEVEL, "data/levels/tutorial_draw_a_box.xml");
+
+    // During a level the map stays closed.
+    map.CloseMapView();
+    map.ReloadMapDrawings();
+    EXPECT_FALSE(map.GetMapView());
 }
 
 TEST_F(LevelMapTest, ClosingTheMapWritesThePlayersStrokesAtOnce)

@@ -408,10 +408,7 @@ TEST_F(MapViewTest, TheMiddleButtonAndTheWheelStepTheMapColoursEvenDuringAStroke
         EXPECT_EQ(colors.myCurrent, ((before + c.step) % count + count) % count);
         const CColorCollection::Color shown = colors.GetCurrentColor();
         EXPECT_EQ(CMouseCursor::GetSingletonPtr()->GetColor(), shown);
-        const CColorCollection::Color canvas = view.GetDrawingController().myCanvas->GetColor();
-        EXPECT_EQ(canvas.r, shown.b);
-        EXPECT_EQ(canvas.b, shown.r);
-        EXPECT_EQ(canvas.g, shown.g);
+        EXPECT_EQ(view.GetDrawingController().myCanvas->GetColor(), shown);
     }
     EXPECT_TRUE(view.IsDrawing());
 }
