@@ -480,8 +480,10 @@ void CQuilloTask::CQuilloTaskImpl::OpenMap(const std::string& name, int flag)
     LoadLevel(level);
 }
 
-void CQuilloTask::CQuilloTaskImpl::StartLevelFromMap(const std::string& levelFile)
+void CQuilloTask::CQuilloTaskImpl::StartLevelFromMap(const std::string& file)
 {
+    // The map's text goes with the map.
+    const std::string levelFile = file;
     if (myLevelMap)
     {
         Resume();
@@ -492,8 +494,9 @@ void CQuilloTask::CQuilloTaskImpl::StartLevelFromMap(const std::string& levelFil
     if (myLevelMap) CallFlowService(GetFlowServices().fadeFromBlack, FADE_IN_MS);
 }
 
-void CQuilloTask::CQuilloTaskImpl::StartPlaybackFromMap(const std::string& playbackFile, const std::string& levelFile)
+void CQuilloTask::CQuilloTaskImpl::StartPlaybackFromMap(const std::string& playback, const std::string& level)
 {
+    const std::string playbackFile = playback, levelFile = level;
     if (!myLevelMap) return;
     Resume();
     myLevelMap->CloseMapView();

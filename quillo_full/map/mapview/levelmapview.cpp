@@ -249,13 +249,16 @@ void CQuilloLevelMapImpl::UpdateLevelStart()
         view.DeleteMouseController();
         return;
     }
-    // Once: the game task deletes this view inside the call.
+    // Once. The game task deletes this view inside the call: what it is
+    // given must not be the island view's own texts.
     IQuilloLevelCallback* callback = myLevelCallback;
     myLevelCallback = nullptr;
+    const std::string action = view.GetActionText();
+    const std::string level = view.GetPlaybackLevel();
     if (view.IsPlayback())
-        callback->LoadPlayback(view.GetActionText(), view.GetPlaybackLevel());
+        callback->LoadPlayback(action, level);
     else
-        callback->LoadLevel(view.GetActionText());
+        callback->LoadLevel(action);
 }
 
 void CQuilloLevelMapImpl::RemovePathAtMousePos()

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,15 +52,22 @@ std::vector<LevelEntry> Levels()
 }
 std::vector<Connection> Roads() { return {Connection(0, 1), Connection(1, 2), Connection(3, 0)}; }
 
+// As the game task does, it deletes the calling view first.
 class CFakeCallback : public IQuilloLevelCallback
 {
 public:
-    void LoadLevel(const std::string& levelFile) override { myCalls.push_back("level " + levelFile); }
+    void LoadLevel(const std::string& levelFile) override
+    {
+        if (myOnCall) myOnCall();
+        myCalls.push_back("level " + levelFile);
+    }
     void LoadPlayback(const std::string& playbackFile, const std::string& levelFile) override
     {
+        if (myOnCall) myOnCall();
         myCalls.push_back("playback " + playbackFile + " of " + levelFile);
     }
     std::vector<std::string> myCalls;
+    std::function<void()> myOnCall;
 };
 
 class CFakePopUp : public IMapPopUp
@@ -269,6 +277,15 @@ TEST_F(MapViewTest, APickedLevelOrSolutionStartsOnceThroughTheCallback1400MsAfte
         EXPECT_FALSE(view.HasLevelCallback());
         Run(3000);
         EXPECT_EQ(myCallback.myCalls.size(), 1u);
+
+        // The game closes the map inside the call.
+        myCallback.myCalls.clear();
+        myCallback.myOnCall = [this] { myView.reset(); };
+        c.pick(*Build().GetIslandView());
+        for (int i = 0; i < 200 && myView; ++i) Run(17);
+        EXPECT_FALSE(myView);
+        EXPECT_EQ(myCallback.myCalls, std::vector<std::string>{c.call});
+        myCallback.myOnCall = nullptr;
     }
 }
 
