@@ -40,6 +40,12 @@ LevelPlayMaker& Maker()
     return maker;
 }
 
+GameMapMaker& MapMaker()
+{
+    static GameMapMaker maker;
+    return maker;
+}
+
 GameplayOptions& Gameplay() { return *CGlobalOptions::GetSingletonPtr()->myGameplay; }
 DebugOptions& Debug() { return *CGlobalOptions::GetSingletonPtr()->myDebug; }
 
@@ -64,6 +70,14 @@ std::string TextArgument(kest::CConsoleArgs* args, int index)
 } // namespace
 
 void SetLevelPlayMaker(LevelPlayMaker maker) { Maker() = std::move(maker); }
+
+void SetGameMapMaker(GameMapMaker maker)
+{
+    SetLevelMapInstalled(static_cast<bool>(maker));
+    MapMaker() = std::move(maker);
+}
+
+IGameMap* MakeGameMap(IGameMapCallback* callback) { return MapMaker() ? MapMaker()(callback) : nullptr; }
 
 ILevelPlay* MakeLevelPlay(ILevelPlayOwner* owner)
 {
@@ -159,6 +173,7 @@ CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t, LevelDocumen
     kest::CMouse::GetSingletonPtr()->AddCapture(this);
     // Set later through its console variable it waits for the next game.
     if (Gameplay().mouseOnlyMenu != 0) myOpenMenuButton.reset(new COpenMenuButton);
+    myLevelMap.reset(MakeGameMap(this));
     if (t == OPEN_MAP)
         OpenMap(std::string(), 0);
     else if (t == PLAYBACK)
@@ -184,13 +199,21 @@ void CQuilloTask::CQuilloTaskImpl::LoadBackground()
 
 CQuilloTask::CQuilloTaskImpl::~CQuilloTaskImpl()
 {
-    // The world goes before the mouse target leaves (the base's destructor).
+    // The map's drawings reach their files here; the world goes before the
+    // mouse target leaves (the base's destructor).
+    myLevelMap.reset();
     myPlay.reset();
 }
 
 void CQuilloTask::CQuilloTaskImpl::Update()
 {
     UpdateMenu();
+    if (!myGameMenu && myLevelMap)
+    {
+        myLevelMap->Update();
+        // The level behind the map stands still.
+        if (myLevelMap->IsMapViewOpen()) return;
+    }
     CCameraAnimator::GetSingletonPtr()->Update();
     UpdateTutorial();
     if (myPauseCount == 0 && myPlay)
@@ -213,6 +236,7 @@ void CQuilloTask::CQuilloTaskImpl::UpdateMenu()
     if (!myGameMenu || myGameMenu->GetClosingTime() <= CGameMenu::DELETE_MS) return;
     if (myOpenMenuButton) myOpenMenuButton->Show();
     if (myStopButton) myStopButton->Show();
+    if (IsMapOpen()) myLevelMap->SetDrawingEnabled(true);
     myGameMenu.reset();
     Resume();
 }
@@ -269,8 +293,9 @@ void CQuilloTask::CQuilloTaskImpl::UpdateButtons()
 void CQuilloTask::CQuilloTaskImpl::CheckLevelEnd(bool finished)
 {
     if (myLevelEndTime == 0 && finished) myLevelEndTime = AppTime() + Gameplay().waitBeforeLoadingNextLevel;
-    // There is no star counter whose animation would hold the level end.
-    if (!myLevelFinished && kest::TimeReached(AppTime(), myLevelEndTime)) FinishLevel();
+    // The star counter's animation holds the level end.
+    const bool starShow = myLevelMap && myLevelMap->IsStarAnimationPlaying();
+    if (!myLevelFinished && !starShow && kest::TimeReached(AppTime(), myLevelEndTime)) FinishLevel();
     if (myLevelFinished && myLevelEndTimer.GetTime() > LEVEL_END_MS)
     {
         LevelDone();
@@ -307,7 +332,7 @@ void CQuilloTask::CQuilloTaskImpl::LevelDone()
     DrawingAnimationAsOptions();
     const std::string old = myLevelName;
     myLevelName = KeepSolvedLevel();
-    if (myLevelName.empty())
+    if (myLevelName.empty() && !(myLevelMap && Gameplay().showMapAfterLevelFinish))
     {
         // After the last level; without a map the main menu comes next.
         SetDrawingAnimation(false, DRAWING_ANIMATION_OFF_MS);
@@ -363,6 +388,7 @@ void CQuilloTask::CQuilloTaskImpl::LoadLevel(const std::string& name, LevelDocum
 
 bool CQuilloTask::CQuilloTaskImpl::ReloadLevel()
 {
+    if (IsMapOpen()) return false;
     // The level in play, if any, stays as it is.
     const LevelDocument document = ReadLevelDocument(myLevelName, "CQuilloTask::ReloadLevel()");
     if (!document) return false;
@@ -373,6 +399,12 @@ bool CQuilloTask::CQuilloTaskImpl::ReloadLevel()
 void CQuilloTask::CQuilloTaskImpl::PlayLevel(const LevelDocument& document)
 {
     CGlobalOptions::GetSingletonPtr()->RestoreGameplayOptions();
+    if (myLevelMap)
+    {
+        CQuilloLevelList::GetSingletonPtr()->SetCurrentLevel(myLevelName);
+        myLevelMap->SetCurrentLevel(myLevelName);
+        myLevelMap->ShowStarCounter();
+    }
     LoadBackground();
     myMovieBars.Drop();
     myStopButton.reset();
@@ -397,6 +429,7 @@ void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile,
     CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
     list->SetCurrentLevel(levelName);
     list->myLastPlayedLevel = levelName;
+    if (myLevelMap) myLevelMap->SetCurrentLevel(PLAYBACK);
     myPlayback = true;
     myPlaybackEnded = false;
     myPlaybackFile = solutionFile;
@@ -425,6 +458,15 @@ void CQuilloTask::CQuilloTaskImpl::OpenMap(const std::string& name, int flag)
         myPlaybackLevelName.clear();
         if (Debug().automaticRecording && myPlay) myPlay->StartRecorder();
     }
+    if (myLevelMap)
+    {
+        if (myPlay) myPlay->ClearLevel();
+        myLevelMap->SetLevelName(name.empty() ? CQuilloLevelList::GetSingletonPtr()->GetCurrentLevel() : name);
+        myLevelMap->OpenMap(flag != 0);
+        // Until a level or a solution is picked on the map.
+        Pause();
+        return;
+    }
     // No level map in this build: the level it would open on is played.
     std::string level = myLevelName;
     if (level.empty()) level = name;
@@ -436,6 +478,31 @@ void CQuilloTask::CQuilloTaskImpl::OpenMap(const std::string& name, int flag)
         return;
     }
     LoadLevel(level);
+}
+
+void CQuilloTask::CQuilloTaskImpl::StartLevelFromMap(const std::string& file)
+{
+    // The map's text goes with the map.
+    const std::string levelFile = file;
+    if (myLevelMap)
+    {
+        Resume();
+        // This deletes the map view that calls.
+        myLevelMap->CloseMapView();
+    }
+    LoadLevel(levelFile);
+    if (myLevelMap) CallFlowService(GetFlowServices().fadeFromBlack, FADE_IN_MS);
+}
+
+void CQuilloTask::CQuilloTaskImpl::StartPlaybackFromMap(const std::string& playback, const std::string& level)
+{
+    const std::string playbackFile = playback, levelFile = level;
+    if (!myLevelMap) return;
+    Resume();
+    myLevelMap->CloseMapView();
+    LoadPlayback(playbackFile, levelFile);
+    CallFlowService(GetFlowServices().fadeFromBlack, FADE_IN_MS);
+    myLevelFinished = false;
 }
 
 bool CQuilloTask::CQuilloTaskImpl::ExecuteTextCommand(const std::string& line)
@@ -482,9 +549,13 @@ bool CQuilloTask::CQuilloTaskImpl::ExecuteTextCommand(const std::string& line)
     }
     else if (line == "SwapToBetweenEditorAndGame()")
         myOpenInEditor = true;
+    else if (line == "ClearUserDrawnMaps()")
+    {
+        if (myLevelMap) myLevelMap->ReloadMapDrawings();
+    }
     // Return is bound for the pop-ups, which take it before the game does;
     // in play it means nothing.
-    else if (line != "DebugExplosion()" && line != "ClearUserDrawnMaps()" && line != "EnterPressed()")
+    else if (line != "DebugExplosion()" && line != "EnterPressed()")
         return false;
     return true;
 }
@@ -499,8 +570,13 @@ void CQuilloTask::CQuilloTaskImpl::MenuOpen()
     // A level script can ask again with a menu open: the new menu takes the
     // old one's place and its pause.
     if (!myGameMenu) Pause();
-    // No level map in this build, so never the map's menu.
-    const int kind = myPlayback ? CGameMenu::KIND_PLAYBACK : CGameMenu::KIND_LEVEL;
+    int kind = CGameMenu::KIND_LEVEL;
+    if (IsMapOpen())
+    {
+        myLevelMap->SetDrawingEnabled(false);
+        kind = CGameMenu::KIND_MAP;
+    }
+    if (myPlayback) kind = CGameMenu::KIND_PLAYBACK;
     myGameMenu.reset();
     myGameMenu.reset(new CGameMenu(kind));
     if (myOpenMenuButton) myOpenMenuButton->Hide();
@@ -542,6 +618,7 @@ void CQuilloTask::CQuilloTaskImpl::OnMouseMove(int x, int y)
         return;
     }
     if (!myPlayback && myPlay) myPlay->MouseMove(x, y);
+    if (!myPlayback && myLevelMap && myHeldButtons == 0) myLevelMap->UpdateStarCounterHover(x, y);
     // A stroke being drawn does not light the buttons up.
     if (myPlay && myPlay->IsMouseBusy()) return;
     if (myOpenMenuButton) myOpenMenuButton->OnMouseMove(x, y);

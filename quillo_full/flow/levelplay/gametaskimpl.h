@@ -9,6 +9,7 @@
 #include "kest/input/mouseable.h"
 #include "kest/utils/math/vector2.h"
 #include "kest/utils/timer/timer.h"
+#include "quillo_full/flow/levelplay/gamemap.h"
 #include "quillo_full/flow/levelplay/gametask.h"
 #include "quillo_full/flow/levelplay/levelplay.h"
 #include "quillo_full/flow/overlays/gamemenu.h"
@@ -21,7 +22,7 @@
 
 namespace quillo {
 
-class CQuilloTask::CQuilloTaskImpl : public kest::CMouseableImpl, public ILevelPlayOwner
+class CQuilloTask::CQuilloTaskImpl : public kest::CMouseableImpl, public ILevelPlayOwner, public IGameMapCallback
 {
 public:
     // t: a level file, OPEN_MAP, PLAYBACK or empty (the current level counts
@@ -46,7 +47,13 @@ public:
     void LoadLevel(const std::string& name, LevelDocument document = LevelDocument());
     bool ReloadLevel();
     void LoadPlayback(const std::string& solutionFile, const std::string& levelName);
+    // With a level map: the map shows (the game pauses until a level or a
+    // solution is picked there). Without one the level it would open on
+    // plays.
     void OpenMap(const std::string& name, int flag);
+    // From the map: the picked level, or a solution played back.
+    void StartLevelFromMap(const std::string& levelFile) override;
+    void StartPlaybackFromMap(const std::string& playbackFile, const std::string& levelFile) override;
     void LevelDone();
     // What LevelDone keeps of a level whose end is under way, when the game
     // stops before it comes.
@@ -84,6 +91,8 @@ public:
     const CMovieBars& GetMovieBars() const { return myMovieBars; }
     COpenMenuButton* GetOpenMenuButton() const { return myOpenMenuButton.get(); }
     CStopMenuButton* GetStopButton() const { return myStopButton.get(); }
+    IGameMap* GetLevelMap() const { return myLevelMap.get(); }
+    bool IsMapOpen() const { return myLevelMap && myLevelMap->IsMapViewOpen(); }
 
     int myPauseCount;
     bool myReturnToMenu;
@@ -122,6 +131,7 @@ private:
     TutorialRunnerPtr myTutorialRunner;
     std::unique_ptr<COpenMenuButton> myOpenMenuButton;
     std::unique_ptr<CStopMenuButton> myStopButton;
+    std::unique_ptr<IGameMap> myLevelMap;
 };
 
 } // namespace quillo

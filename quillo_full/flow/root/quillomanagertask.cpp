@@ -322,19 +322,31 @@ std::string TextArgument(kest::CConsoleArgs* args, int i)
                                                                                     : std::string();
 }
 
-// The level file of a "Game" start that plays a level (not a playback).
+// The level file of a "Game" start that plays a level (not a playback, not
+// the map).
 std::string LevelToPlay(const std::string& name, kest::CConsoleArgs* args)
 {
-    return name == SUBTASK_GAME && TextArgument(args, 1) != "playback" ? TextArgument(args, 0) : std::string();
+    const std::string level = TextArgument(args, 0);
+    if (name != SUBTASK_GAME || TextArgument(args, 1) == "playback" || level == OPEN_MAP_LEVEL) return std::string();
+    return level;
 }
 
 } // namespace
 
+namespace {
+
+bool theLevelMapInstalled = false;
+
+} // namespace
+
+void SetLevelMapInstalled(bool installed) { theLevelMapInstalled = installed; }
+bool IsLevelMapInstalled() { return theLevelMapInstalled; }
+
 void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument document)
 {
-    // There is no level map yet: the map line plays the level to go on with.
+    // Without a level map the map line plays the level to go on with.
     kest::CConsoleArgs nextLevel;
-    if (name == SUBTASK_GAME && TextArgument(args, 0) == OPEN_MAP_LEVEL && args->Size() == 1)
+    if (!theLevelMapInstalled && name == SUBTASK_GAME && TextArgument(args, 0) == OPEN_MAP_LEVEL && args->Size() == 1)
     {
         const std::string next = NextLevelToPlay();
         if (!next.empty())

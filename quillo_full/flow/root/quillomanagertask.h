@@ -41,9 +41,13 @@ extern const char* const SUBTASK_MENU;    // "Menu"
 extern const char* const SUBTASK_GAME;    // "Game"
 extern const char* const SUBTASK_EDITOR;  // "Editor"
 // The level text of "Game::StartSubTask( Game, "?open_map?" )": the level
-// map. Until the map exists the root task starts the game on the level to
-// go on with instead (NextLevelToPlay), when there is one.
+// map. In a build without the map the root task starts the game on the
+// level to go on with instead (NextLevelToPlay), when there is one.
 extern const char* const OPEN_MAP_LEVEL;  // "?open_map?"
+// Set when a level map is built in (the game task's map maker): the map
+// line then reaches the game as it is.
+void SetLevelMapInstalled(bool installed);
+bool IsLevelMapInstalled();
 
 // Makes a sub-task for a name; the caller owns the result. The game module
 // installs "Game"; "Menu" and "Editor" have stand-ins until theirs exist.

@@ -96,10 +96,15 @@ public:
     const std::string& GetPlaybackLevel() const { return myPlaybackLevel; }
     bool IsHidden() const { return myHidden; }
     bool IsLeaving() const { return myLeaving; }
+    // The view's clock when it began leaving.
+    unsigned GetLeaveTime() const { return myLeaveTime; }
     int GetIsland() const { return myIsland; }
     const std::vector<LevelEntry>& GetLevels() const { return myLevels; }
     const std::vector<Connection>& GetConnections() const { return myConnections; }
     CCheapWidgetContainer& GetBoxes() { return myBoxes; }
+    // Null once deleted (a level start, the change to the sea).
+    CCheapMouseController* GetMouseController() const { return myMouseController.get(); }
+    CQuilloDrawingDataCollection* GetIslandDrawing() const { return myIslandDrawing; }
     const std::vector<kest::CSpritePtr>& GetDrawingSprites() const { return myDrawingSprites; }
     const std::vector<kest::CSpritePtr>& GetPictureSprites() const { return myPictureSprites; }
     const kest::CSpritePtr& GetLinesSprite() const { return myLinesSprite; }

@@ -70,6 +70,7 @@ CQuilloLevelMap::CQuilloLevelMap()
       myLevelCallback(nullptr)
 {
     Slots().levelMap = this;
+    SetCollectableListener(this);
     const CGlobalOptions* options = CGlobalOptions::GetSingletonPtr();
     if (options->myGameplay->showStarCounter) myStarCounter = new CStarDisplay;
     Slots().starCounter = myStarCounter;
@@ -91,6 +92,7 @@ CQuilloLevelMap::~CQuilloLevelMap()
     myDrawingCache->SaveChanged();
     myXmlCache->SaveChanged();
     if (Slots().levelMap == this) Slots().levelMap = nullptr;
+    if (GetCollectableListener() == this) SetCollectableListener(nullptr);
     myHints = kest::CSmartPtr<CMapHints>();
     delete myDrawingCache;
     delete myXmlCache;
@@ -160,8 +162,21 @@ void CQuilloLevelMap::UpdateStarCounterHover(const CVector2<int>& mouse)
 
 void CQuilloLevelMap::CloseMapView()
 {
+    const bool wasOpen = myMapView != nullptr;
     delete myMapView;
     myMapView = nullptr;
+    if (myHints.Get()) myHints->HideHint();
+    // What the player drew on the map is on disk before the level starts:
+    // a crash in the level keeps it.
+    if (wasOpen) {
+        myDrawingCache->SaveChanged();
+        myXmlCache->SaveChanged();
+    }
+}
+
+void CQuilloLevelMap::RemovePathAtMousePos()
+{
+    if (myMapView) myMapView->RemovePathAtMousePos();
 }
 
 void CQuilloLevelMap::ShowStarCounter()
@@ -177,6 +192,8 @@ bool CQuilloLevelMap::IsStarAnimationPlaying() const
 void CQuilloLevelMap::ReloadMapDrawings()
 {
     *kest::CLog::GetSingletonPtr() << "WE DID IT! Map Drawings" << std::endl;
+    // A level in play keeps playing: the map comes back only when it was up.
+    const bool wasOpen = myMapView != nullptr;
     CloseMapView();
     myXmlCache->SaveChanged();
     delete myXmlCache;
@@ -184,7 +201,7 @@ void CQuilloLevelMap::ReloadMapDrawings()
     // Deleting the drawing cache writes its changed drawings first.
     delete myDrawingCache;
     myDrawingCache = new CQuilloDrawingResourceManager;
-    OpenMap(false);
+    if (wasOpen) OpenMap(false);
 }
 
 } // namespace quillo

@@ -64,6 +64,8 @@ public:
     virtual void LoadMap(const std::string& mapFile, bool animate) = 0;
     virtual void Update() = 0;
     virtual void SetDrawingEnabled(bool on) = 0;
+    // Map editing: drops the connection nearest the pointer.
+    virtual void RemovePathAtMousePos() {}
 };
 
 struct SMapViewArgs
@@ -95,10 +97,13 @@ public:
     void SetDrawingEnabled(bool on);
     // The star counter shows while the mouse is within (0..199, 0..79).
     void UpdateStarCounterHover(const CVector2<int>& mouse);
+    // Deletes the map view and writes the caches' changed entries.
     void CloseMapView();
+    void RemovePathAtMousePos();
     void ShowStarCounter();
     bool IsStarAnimationPlaying() const;
-    // Writes back and drops both caches, then reopens at the tutorial level.
+    // Writes back and drops both caches, then reopens an open map at the
+    // tutorial level.
     void ReloadMapDrawings();
 
     void SetLevelCallback(IQuilloLevelCallback* callback) { myLevelCallback = callback; }

@@ -309,6 +309,21 @@ void CIslandSelector::Open(unsigned ms)
     myController.reset(new CCheapMouseController(&myButtons));
 }
 
+void CIslandSelector::AddSeaDrawing(const kest::CSpritePtr& sprite, CQuilloDrawingData* drawing)
+{
+    CDrawingResource* sea = myDrawingCache ? myDrawingCache->GetDrawingResource(SEA_DRAWING_FILE, true) : nullptr;
+    if (sprite.Get() && drawing) {
+        // An empty sea drawing was not taken up when the sea was built.
+        if (!mySeaDrawing && sea) mySeaDrawing = sea->drawing.Get();
+        if (mySeaDrawing)
+            mySeaDrawing->AddDrawingData(drawing);
+        else
+            delete drawing;
+        mySeaSprites.push_back(sprite);
+    }
+    if (sea && mySeaDrawing) sea->changed = true;
+}
+
 void CIslandSelector::Close()
 {
     if (myClosed) return;

@@ -55,6 +55,11 @@ public:
     void Open(unsigned ms);
     void Close();
     void OnIslandClicked(int index);
+    // A stroke the player drew on the sea: the drawing joins the sea
+    // drawing (owned from here on), the sprite the sea sprites. Either way
+    // the sea drawing's resource is marked changed, so an erase reaches its
+    // file too.
+    void AddSeaDrawing(const kest::CSpritePtr& sprite, CQuilloDrawingData* drawing);
     void Update();
 
     bool IsClosed() const { return myClosed; }
@@ -73,6 +78,9 @@ public:
     const std::vector<CVector2<float> >& GetRoute() const { return myRoute; }
     int GetTargetIsland() const { return myTargetIsland; }
     CCheapWidgetContainer& GetButtons() { return myButtons; }
+    // Null while closed.
+    CCheapMouseController* GetMouseController() const { return myController.get(); }
+    CQuilloDrawingDataCollection* GetSeaDrawing() const { return mySeaDrawing; }
     const CSeaRoutesHandler& GetSeaRoutes() const { return mySeaRoutes; }
     bool HasRouteDrawing(int entry) const { return myRoutes[entry].drawing.Get() != nullptr; }
     const kest::CSpritePtr& GetRouteSprite(int entry) const { return myRoutes[entry].sprite; }

@@ -1,16 +1,12 @@
 // A save killed at any moment leaves a complete old or new player list.
+#include "kest/testing/killedwriter.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/xml/xmlplayerfile.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
-#include <signal.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 TEST(LevelListKillTest, KilledSavesLeaveACompleteFile)
 {
@@ -20,22 +16,8 @@ TEST(LevelListKillTest, KilledSavesLeaveACompleteFile)
     std::mt19937 rng(5);
     int killed = 0;
     for (int round = 0; round < 150; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (chdir(home.GetPath().c_str()) != 0) _exit(2);
-            execl(QUILLO_LEVELLIST_SAVER, QUILLO_LEVELLIST_SAVER, static_cast<char*>(nullptr));
-            _exit(3);
-        }
         // Let it write at least once, then kill it somewhere in a later write.
-        const auto start = std::chrono::steady_clock::now();
-        while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself, status " << status;
+        ASSERT_TRUE(kest_test::KillWhileWriting(QUILLO_LEVELLIST_SAVER, home.GetPath(), file, rng));
         ++killed;
 
         SCOPED_TRACE(round);

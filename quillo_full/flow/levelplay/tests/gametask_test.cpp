@@ -367,3 +367,98 @@ TEST_F(GameTaskTest, ANextLevelThatCannotBeReadLeadsToTheMenuWithTheSolvedLevelK
 }
 
 } // namespace
+
+namespace {
+
+// The level map behind the seam, written down as events; the callback is
+// the game task's.
+class CFakeGameMap : public quillo::IGameMap
+{
+public:
+    explicit CFakeGameMap(quillo::IGameMapCallback* callback) : myCallback(callback) { Current() = this; }
+    ~CFakeGameMap() override
+    {
+        if (Current() == this) Current() = nullptr;
+    }
+    static CFakeGameMap*& Current()
+    {
+        static CFakeGameMap* current = nullptr;
+        return current;
+    }
+    void SetLevelName(const std::string& levelFile) override { myLevelName = levelFile; }
+    void OpenMap(bool animate) override
+    {
+        Events().push_back("map at " + myLevelName + (animate ? " animated" : ""));
+        myOpen = true;
+    }
+    bool IsMapViewOpen() const override { return myOpen; }
+    void CloseMapView() override
+    {
+        Events().push_back("map closed");
+        myOpen = false;
+    }
+    void Update() override { ++myUpdates; }
+    void SetDrawingEnabled(bool on) override { myDrawing = on; }
+    void UpdateStarCounterHover(int, int) override {}
+    bool IsStarAnimationPlaying() const override { return false; }
+    void ShowStarCounter() override {}
+    void ReloadMapDrawings() override { Events().push_back("map drawings reloaded"); }
+    void SetCurrentLevel(const std::string& levelFile) override { myCurrent = levelFile; }
+
+    quillo::IGameMapCallback* myCallback;
+    std::string myLevelName;
+    std::string myCurrent;
+    bool myOpen = false;
+    bool myDrawing = true;
+    int myUpdates = 0;
+};
+
+struct SGameMapInstalled
+{
+    SGameMapInstalled()
+    {
+        quillo::SetGameMapMaker([](quillo::IGameMapCallback* callback) { return new CFakeGameMap(callback); });
+    }
+    ~SGameMapInstalled() { quillo::SetGameMapMaker(nullptr); }
+};
+
+} // namespace
+
+// With a level map the game opens on it, stands still behind it, plays the
+// level picked there, and comes back to it after the level.
+TEST_F(GameTaskTest, TheMapShowsBetweenLevelsAndStartsTheLevelPickedThere)
+{
+    SGameMapInstalled installed;
+    Run("Game::StartSubTask( Game, \"?open_map?\" )");
+    // On the level list's current level.
+    EXPECT_EQ(Take(), (Strings{"clear", "map at " + quillo::CQuilloLevelList::GetSingletonPtr()->GetCurrentLevel()}));
+    CFakeGameMap* map = CFakeGameMap::Current();
+    ASSERT_TRUE(map);
+    Frame(17);
+    EXPECT_EQ(Take(), Strings{}) << "the level behind the map does not step";
+    EXPECT_EQ(map->myUpdates, 1);
+
+    // The pause menu over the map takes the pen away until it closes.
+    Run("Game::EscPressed()");
+    EXPECT_FALSE(map->myDrawing);
+    Run("Game::EscPressed()");
+    for (int i = 0; i < 60; ++i) Frame(17);
+    EXPECT_TRUE(map->myDrawing);
+    Run("Game::ClearUserDrawnMaps()");
+    EXPECT_EQ(Take(), (Strings{"map drawings reloaded"}));
+
+    map->myCallback->StartLevelFromMap(LEVEL_A);
+    EXPECT_EQ(Take(), (Strings{"map closed", std::string("load ") + LEVEL_A, "fade in 3000"}));
+    EXPECT_EQ(map->myCurrent, LEVEL_A) << "stars are recorded for the level in play";
+    Frame(17);
+    EXPECT_EQ(Take(), (Strings{"step"})) << "the pause of the map is over";
+
+    CFakeLevelPlay::Finished() = true;
+    Frame(17);
+    Frame(1001);
+    EXPECT_EQ(Take(), (Strings{"step", "fade out 1000", "step", "save solution", "clear", "clear",
+                               std::string("map at ") + LEVEL_A + " animated", "fade in 3000"}));
+    EXPECT_TRUE(quillo::CQuilloLevelList::GetSingletonPtr()->IsLevelCompleted(1));
+    Frame(17);
+    EXPECT_EQ(Take(), Strings{});
+}

@@ -52,11 +52,7 @@ protected:
     {
         kest_test::CSpriteTest::SetUp();
         kest_test::CFakeClock::Install(1000);
-        for (const char* png : {"data/gfx/ui/map_select_empty.png", "data/gfx/ui/map_select_filled.png",
-                                "data/gfx/ui/map_select_unreachable.png"})
-            myFactory->images[png] = {58, 58};
-        myFactory->images["data/gfx/ui/map_select_seastuff.png"] = {192, 80};
-        myFactory->images["data/gfx/ui/map_arrow.png"] = {40, 52};
+        quillo_test::AddMapBoxImages(*myFactory);
         kest::CSpriteFactory::GetSingletonPtr()->RegisterMaker("sprite_text", &MakeTextKeeper);
         CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
         list->myLevels.assign(1, LevelListEntry());

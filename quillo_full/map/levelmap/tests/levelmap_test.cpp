@@ -235,6 +235,28 @@ TEST_F(LevelMapTest, ReloadingTheDrawingsWritesThePlayersStrokesAndReopensAtTheT
     EXPECT_EQ(Events()[1], "made " + std::to_string(CFakeView::Count()) + " at ");
     // The view takes the tutorial level for an empty name.
     EXPECT_STREQ(TUTORIAL_START_LEVEL, "data/levels/tutorial_draw_a_box.xml");
+
+    // During a level the map stays closed.
+    map.CloseMapView();
+    map.ReloadMapDrawings();
+    EXPECT_FALSE(map.GetMapView());
+}
+
+TEST_F(LevelMapTest, ClosingTheMapWritesThePlayersStrokesAtOnce)
+{
+    CQuilloLevelMap map;
+    map.OpenMap(false);
+    CDrawingResource* drawing = map.GetDrawingCache()->GetDrawingResource(SEA_DRAWING_FILE, true);
+    ASSERT_TRUE(drawing);
+    drawing->drawing->AddDrawingData(new CQuilloDrawingData(
+        {CVector2<float>(10, 10), CVector2<float>(50, 40)}, kest::CColor<unsigned char>(0, 0, 0, 255),
+        CVector2<int>(0, 0)));
+    drawing->changed = true;
+    const std::string file = kest::GetUserDataPath(SEA_DRAWING_FILE);
+    EXPECT_FALSE(kest::FileExists(file));
+    map.CloseMapView();
+    EXPECT_TRUE(kest::FileExists(file));
+    EXPECT_FALSE(drawing->changed);
 }
 
 TEST_F(LevelMapTest, UpdateDrivesTheMapPopUpUntilItIsFinishedAndTheSlotsEmptyWithTheFacade)

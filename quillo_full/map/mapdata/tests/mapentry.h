@@ -34,6 +34,16 @@ public:
 };
 inline kest::CSprite* MakeTextKeeper() { return new CTextKeeper; }
 
+// The fake factory's sizes of the level boxes, the boat and the arrow.
+inline void AddMapBoxImages(kest_test::CFakeFactory& factory)
+{
+    for (const char* png : {"data/gfx/ui/map_select_empty.png", "data/gfx/ui/map_select_filled.png",
+                            "data/gfx/ui/map_select_unreachable.png"})
+        factory.images[png] = {58, 58};
+    factory.images["data/gfx/ui/map_select_seastuff.png"] = {192, 80};
+    factory.images["data/gfx/ui/map_arrow.png"] = {40, 52};
+}
+
 } // namespace quillo_test
 
 #endif
