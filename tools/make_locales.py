@@ -105,6 +105,19 @@ TEXTS = {
     "LOL_SORRY,_UPLOAD_FAILED": ("Sorry, the upload failed.", "Valitettavasti lähetys epäonnistui."),
     "LOL_SORRY,_DOWNLOAD_FAILED": ("Sorry, the download failed.", "Valitettavasti lataus epäonnistui."),
     "LOL_PASSWORD_2": ("Password", "Salasana"),
+    # The level solutions pop-up.
+    "LOL_PLAY_LEVEL": ("Play", "Pelaa"),
+    "LOL_VIEW_SOLUTION": ("View", "Katso"),
+    "LOL_MARK_SOLUTION_AS": ("Mark this solution as awesome", "Merkitse ratkaisu mahtavaksi"),
+    "LOL_REMOVE_THE_MARK": ("Remove the awesome mark", "Poista mahtava-merkintä"),
+    "LOL_YOU_CAN_ONLY": ("Solve the level with a single drawn object or rope, without nudging the ball.",
+                         "Ratkaise kenttä yhdellä piirretyllä esineellä tai köydellä tönäisemättä palloa."),
+    "LOL_CLICKING_THE_BALL": ("Solve the level without pins, without nudging the ball and drawing under the ball "
+                              "at most once.",
+                              "Ratkaise kenttä ilman nastoja, tönäisemättä palloa ja piirtäen pallon alle "
+                              "korkeintaan kerran."),
+    "LOL_DONE_AN_OVERLY": ("Done an overly clever solution? Mark it as awesome in the list of your solutions.",
+                           "Keksitkö nerokkaan ratkaisun? Merkitse se mahtavaksi ratkaisujesi listassa."),
 }
 
 # The levels' names and hints, kept with the levels.

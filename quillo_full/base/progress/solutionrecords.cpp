@@ -240,7 +240,7 @@ void LoadSolutionsFromFolder(const std::string& folder, CSolutionManager& manage
     for (const std::string& name : listing.GetNames()) LoadSolutionStats(folder + "/" + name, manager);
 }
 
-bool LoadSolutionStats(const std::string& file, CSolutionManager& manager)
+bool ReadSolutionRecord(const std::string& file, CLevelStats& out)
 {
     kest::CLog* log = kest::CLog::GetSingletonPtr();
     const auto refuse = [log, &file](const std::string& reason) {
@@ -271,7 +271,15 @@ bool LoadSolutionStats(const std::string& file, CSolutionManager& manager)
     record.myVersion = version;
     record.myPlaybackFile = file;
     record.myLevelFilename = level;
-    manager.AddSolution(level, record);
+    out = record;
+    return true;
+}
+
+bool LoadSolutionStats(const std::string& file, CSolutionManager& manager)
+{
+    CLevelStats record;
+    if (!ReadSolutionRecord(file, record)) return false;
+    manager.AddSolution(record.myLevelFilename, record);
     return true;
 }
 

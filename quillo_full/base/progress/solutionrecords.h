@@ -46,6 +46,9 @@ void LoadSolutionsFromFolder(const std::string& folder, CSolutionManager& manage
 // adds nothing and gives the line "Can't load solution: <file>, because
 // <reason>". True when the file gave a record (listed before or not).
 bool LoadSolutionStats(const std::string& file, CSolutionManager& manager);
+// The record LoadSolutionStats would add, without adding it: false (with
+// the same log line) when the file gives none.
+bool ReadSolutionRecord(const std::string& file, CLevelStats& record);
 
 } // namespace quillo
 

@@ -33,6 +33,8 @@ const char* const MAP_BIG_STAR_FILE = "data/gfx/ui/map_big_star.xml";
 
 namespace {
 
+const char* const MAP_EDIT_BUTTON_FILE = "data/gfx/ui/map_unreachables.png";
+const int EDIT_BUTTON_SIZE = 58;
 const unsigned EFFECT_STEP_MS = 16;
 const unsigned LEAVE_FADE_MS = 1400;
 
@@ -67,7 +69,7 @@ void SetLevelSolutionsOpener(LevelSolutionsOpener opener) { Opener() = std::move
 CLevelMapWidget::CLevelMapWidget()
     : myHidden(false), myLeaving(false), myLeaveTime(0), myEffectsTime(0), myPlayback(false), myIsland(-1),
       myPathDelay(PATH_DELAY_MS), myIslandDrawing(nullptr), myMouseController(new CCheapMouseController(&myBoxes)),
-      myDrawingCache(nullptr)
+      myDrawingCache(nullptr), myDragPress(-1)
 {
 }
 
@@ -117,6 +119,7 @@ void CLevelMapWidget::AddLevelBox(const std::string& file, const CVector2<int>& 
         myAltTextSprite = Load(MAP_ALT_TEXT_FILE);
         if (myAltTextSprite.Get()) myAltTextSprite->SetUseCamera(false);
     }
+    if (MapEditing()) AddEditButton(position, index, type);
     kest::CSpritePtr sprite = Load(GetLevelBoxSprite(type, completed, reachable));
     if (!sprite.Get()) return;
     sprite->SetCenterPosition(F(position));
@@ -211,6 +214,71 @@ void CLevelMapWidget::AddThumbnails()
     }
 }
 
+void CLevelMapWidget::AddEditButton(const CVector2<int>& position, int index, int type)
+{
+    const char* file = IsBoat(type) ? LEVEL_BOX_BOAT_SPRITE : MAP_EDIT_BUTTON_FILE;
+    kest::ui::CModifiedButtonWidget* button = new kest::ui::CModifiedButtonWidget(
+        this, kest::ui::Rect(position.x - EDIT_BUTTON_SIZE / 2, position.y - EDIT_BUTTON_SIZE / 2, EDIT_BUTTON_SIZE,
+                             EDIT_BUTTON_SIZE),
+        false, "load_button", file, index);
+    button->SetDraggable(true);
+    button->SetDragButtons(kest::ui::BUTTON_RIGHT);
+    button->myDragEnded.Connect(this, &CLevelMapWidget::StoreBoxPositions);
+    myEditButtons.push_back(button);
+}
+
+void CLevelMapWidget::DeleteEditButtons()
+{
+    for (kest::ui::CModifiedButtonWidget* button : myEditButtons) delete button;
+    myEditButtons.clear();
+    myDragPress = -1;
+}
+
+kest::ui::CModifiedButtonWidget* CLevelMapWidget::FindEditButtonAt(const CVector2<int>& point) const
+{
+    for (kest::ui::CModifiedButtonWidget* button : myEditButtons)
+        if (button->IsDraggable() && Contains(button->GetRect(), kest::ui::Point(point.x, point.y))) return button;
+    return nullptr;
+}
+
+void CLevelMapWidget::HandleEvent(kest::ui::IEvent& event)
+{
+    kest::ui::CWidget::HandleEvent(event);
+    if (myEditButtons.empty()) return;
+    const int type = event.GetType();
+    if (type != kest::ui::EVENT_MOUSE_DOWN && type != kest::ui::EVENT_MOUSE_UP) return;
+    const kest::ui::CMouseEvent* mouse = dynamic_cast<const kest::ui::CMouseEvent*>(&event);
+    if (!mouse || !mouse->Matches(kest::ui::BUTTON_LEFT)) return;
+    kest::ui::CModifiedButtonWidget* button = FindEditButtonAt(mouse->GetPosition());
+    if (type == kest::ui::EVENT_MOUSE_DOWN) {
+        if (button) myDragPress = button->GetId();
+        return;
+    }
+    if (myDragPress != -1 && button && button->GetId() != myDragPress) AddConnection(button->GetId(), myDragPress);
+    myDragPress = -1;
+}
+
+void CLevelMapWidget::AddConnection(int released, int pressed)
+{
+    if (AddConnectionOnce(myConnections, pressed, released)) DrawConnections();
+}
+
+void CLevelMapWidget::StoreBoxPositions()
+{
+    for (kest::ui::CModifiedButtonWidget* button : myEditButtons) {
+        const int index = button->GetId();
+        if (index < 0 || index >= static_cast<int>(myLevels.size())) continue;
+        const kest::ui::Rect r = button->GetRect();
+        myLevels[static_cast<std::size_t>(index)].GfxPosition = CVector2<int>(r.x + r.w / 2, r.y + r.h / 2);
+    }
+    for (CCheapWidget* box : myBoxes.GetWidgets()) {
+        if (box->myId < 0 || box->myId >= static_cast<int>(myLevels.size()) || !box->mySprite.Get()) continue;
+        box->mySprite->SetCenterPosition(F(myLevels[static_cast<std::size_t>(box->myId)].GfxPosition));
+    }
+    AddThumbnails();
+    if (CGlobalOptions::GetSingletonPtr()->myDebug->mapEditingRedrawConnections) DrawConnections();
+}
+
 CCheapWidget* CLevelMapWidget::FindBox(int index) const
 {
     for (CCheapWidget* box : myBoxes.GetWidgets())
@@ -256,6 +324,7 @@ void CLevelMapWidget::SwitchIsland(int island, bool placeBall)
     LoadIslandDrawing(myIsland);
     myMouseController.reset();
     myBoxes.Clear();
+    DeleteEditButtons();
     myMouseController.reset(new CCheapMouseController(&myBoxes));
     myActionText.clear();
     myPictureSprites.clear();

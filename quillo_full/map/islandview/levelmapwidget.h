@@ -15,6 +15,7 @@
 #include "quillo_full/map/mapdata/levelmapdata.h"
 
 #include "kest/gfx/sprites/sprite.h"
+#include "kest/ui/button.h"
 #include "kest/ui/widget.h"
 #include "kest/utils/signalslot/signal.h"
 #include "kest/utils/smartptr/smartptr.h"
@@ -85,6 +86,13 @@ public:
     void OnLevelClicked(int index);
     // Map editing: each completed level's small thumbnail above its box.
     void AddThumbnails();
+    // Map editing: a left-button drag from one edit button onto another
+    // joins their levels; the right button drags an edit button, and its
+    // drop stores every edit button's place as its level's position.
+    void HandleEvent(kest::ui::IEvent& event) override;
+    void AddConnection(int released, int pressed);
+    void StoreBoxPositions();
+    const std::vector<kest::ui::CModifiedButtonWidget*>& GetEditButtons() const { return myEditButtons; }
 
     void LoadLevel(const std::string& levelFile) override;
     void LoadPlayback(const std::string& playbackFile, const std::string& levelFile) override;
@@ -130,6 +138,9 @@ private:
     kest::CSpritePtr CreateAltPicture(int index);
     void Fade(const kest::CSpritePtr& sprite, bool out, int value, unsigned ms);
     void DropDrawingSprite(const kest::CSpritePtr& sprite);
+    void AddEditButton(const CVector2<int>& position, int index, int type);
+    void DeleteEditButtons();
+    kest::ui::CModifiedButtonWidget* FindEditButtonAt(const CVector2<int>& point) const;
 
     std::list<SFlagRecord> myFlagRecords;
     bool myHidden;
@@ -158,6 +169,9 @@ private:
     std::unique_ptr<CCheapMouseController> myMouseController;
     CSimpleUpdatableList myEffects;
     CQuilloDrawingResourceManager* myDrawingCache;
+    // Map editing only; children of the view.
+    std::vector<kest::ui::CModifiedButtonWidget*> myEditButtons;
+    int myDragPress;
 };
 
 } // namespace quillo

@@ -12,7 +12,10 @@
 #include "quillo_full/map/seaview/searules.h"
 #include "quillo_full/map/thumbnails/levelthumbnails.h"
 
+#include "kest/gfx/sprites/collection/spritecollection.h"
 #include "kest/gfx/sprites/spritefactory.h"
+#include "kest/utils/log/log.h"
+#include "kest/utils/xml/xmlserialize.h"
 
 namespace quillo {
 
@@ -53,6 +56,37 @@ kest::CSpritePtr RenderSmall(CQuilloDrawingData* drawing)
     kest::CSpritePtr sprite = CreateDrawing(drawing, 0, 1);
     if (sprite.Get()) Stretch(sprite);
     return sprite;
+}
+
+// A collection that keeps the size it is given: the island button is hit
+// within its picture's rectangle.
+class CIslandGroup : public kest::CSpriteCollection
+{
+public:
+    void SetSize(int w, int h) override
+    {
+        myRect.w = w;
+        myRect.h = h;
+    }
+};
+
+void WriteIslandButtonFiles(const kest::CSpritePtr& picture, const IslandEntry& island)
+{
+    const std::string image = "data/gfx/ui/map_island_button_" + std::to_string(island.island_id) + ".png";
+    if (!SaveSpriteSurface(picture, image)) {
+        kest::CLog::GetSingletonPtr()->Warning() << "CIslandSelector - cannot write " << image << std::endl;
+        return;
+    }
+    // Loaded back, the sprite names the image it shows.
+    kest::CSpritePtr saved = Load(image);
+    if (!saved.Get()) return;
+    const kest::CRect<int> r = picture->GetRect();
+    saved->SetSize(r.w, r.h);
+    saved->MoveTo(r.x, r.y);
+    saved->SetLayer(picture->GetLayer());
+    const std::string out = island.ImageFile + "_out";
+    if (!kest::XmlValueToFile(*saved, out, "Sprite"))
+        kest::CLog::GetSingletonPtr()->Warning() << "CIslandSelector - cannot write " << out << std::endl;
 }
 
 void Hide(const kest::CSpritePtr& sprite, bool hidden)
@@ -108,9 +142,10 @@ kest::CSpritePtr CIslandSelector::MakeIslandPicture(const IslandEntry& island)
             picture = RenderSmall(copy.get());
         }
         // A map maker's tool: the rendered picture becomes the island's
-        // button image.
+        // button image, and a sprite file showing it is written beside the
+        // island's own, for the map maker to put in its place.
         if (picture.Get() && debug.mapEditing && debug.mapCreateIslandPng)
-            SaveSpriteSurface(picture, "data/gfx/ui/map_island_button_" + std::to_string(island.island_id) + ".png");
+            WriteIslandButtonFiles(picture, island);
     }
     if (!picture.Get()) {
         picture = Load(island.ImageFile);
@@ -158,6 +193,8 @@ void CIslandSelector::BuildIslands(bool animate)
         if (!picture.Get()) continue;
         const CVector2<float> origin = Origin(picture);
         const EIslandLock lock = GetIslandLock(stars, lastSeen, island.star_amount, animate);
+        // The island's button: its picture with what stands on it.
+        std::vector<kest::CSpritePtr> members;
         if (lock != ISLAND_OPEN) {
             kest::CSpritePtr lockSprite = Load(lock == ISLAND_OPENING ? STAR_LOCK_OPEN_FILE : STAR_LOCK_FILE);
             const CVector2<float> at = origin + SEA_SPRITE_STRETCH * island.LockPosition;
@@ -173,6 +210,8 @@ void CIslandSelector::BuildIslands(bool animate)
                 number->MoveTo(static_cast<int>(at.x - 92.30769f), static_cast<int>(at.y - 71.794876f));
                 number->SetLayer(58);
             }
+            members.push_back(lockSprite);
+            members.push_back(number);
             if (lock == ISLAND_OPENING) {
                 if (lockSprite.Get()) StartUnlockAnimation(lockSprite, at);
                 if (number.Get()) Fade(number, true, 1500);
@@ -200,6 +239,8 @@ void CIslandSelector::BuildIslands(bool animate)
                 count->MoveTo(static_cast<int>(corner.x), static_cast<int>(corner.y));
                 count->SetLayer(58);
             }
+            members.push_back(title);
+            members.push_back(count);
             for (const kest::CSpritePtr& s : {title, count}) {
                 if (!s.Get()) continue;
                 const bool hidden = lock == ISLAND_OPENING || myClosed;
@@ -210,13 +251,27 @@ void CIslandSelector::BuildIslands(bool animate)
         picture->SetLayer(59);
         Hide(picture, myClosed);
         myIslandSprites.push_back(picture);
-        CCheapWidget* button = myButtons.AddWidget(picture);
+        CCheapWidget* button = myButtons.AddWidget(GroupIsland(picture, members));
         button->myId = static_cast<int>(i);
     }
 
     mySeaRoutes.Clear();
     kest::XmlFileToValue(mySeaRoutes, SEA_ROUTES_FILE, "SeaRoutesHandler");
     for (CCheapWidget* button : myButtons.GetWidgets()) button->myOnClick.Connect(this, &CIslandSelector::OnIslandClicked);
+}
+
+kest::CSpritePtr CIslandSelector::GroupIsland(const kest::CSpritePtr& picture,
+                                              const std::vector<kest::CSpritePtr>& members)
+{
+    CIslandGroup* group = new CIslandGroup;
+    kest::CSpritePtr result(group);
+    const kest::CRect<int> r = picture->GetRect();
+    group->MoveTo(r.x, r.y);
+    group->SetSize(r.w, r.h);
+    group->AddSprite(picture);
+    for (const kest::CSpritePtr& member : members)
+        if (member.Get()) group->AddSprite(member);
+    return result;
 }
 
 void CIslandSelector::StartUnlockAnimation(const kest::CSpritePtr& lock, const CVector2<float>& at)

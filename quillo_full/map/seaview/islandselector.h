@@ -98,6 +98,9 @@ private:
 
     kest::CSpritePtr MakeIslandPicture(const IslandEntry& island);
     void StartUnlockAnimation(const kest::CSpritePtr& lock, const CVector2<float>& at);
+    // One sprite of the picture's rectangle holding the picture and the
+    // members that exist, so the button moves and animates them together.
+    static kest::CSpritePtr GroupIsland(const kest::CSpritePtr& picture, const std::vector<kest::CSpritePtr>& members);
     void Fade(const kest::CSpritePtr& sprite, bool out, unsigned ms);
     void AddRoute(SRouteDrawing& entry, int from, int to);
     void RenderRoute(SRouteDrawing& entry);

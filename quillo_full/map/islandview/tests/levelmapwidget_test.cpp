@@ -66,6 +66,8 @@ protected:
     }
     void TearDown() override
     {
+        CGlobalOptions::GetSingletonPtr()->myDebug->mapEditing = false;
+        CGlobalOptions::GetSingletonPtr()->myDebug->mapEditingRedrawConnections = false;
         DeleteMapPopUp();
         kest::CSpriteFactory::GetSingletonPtr()->RegisterMaker("sprite_text", nullptr);
         CSolutionManager::Delete();
@@ -197,4 +199,77 @@ TEST_F(LevelMapWidgetTest, FadingOutStopsTheBobbingAndFadingInBringsTheBoxesBack
     myView.LoadLevel("data/levels/two_heights.xml");
     EXPECT_FALSE(myView.IsPlayback());
     EXPECT_EQ(myView.GetActionText(), "data/levels/two_heights.xml");
+}
+
+// Map editing: every level gets a draggable edit button; a left drag joins
+// two levels once, a right drag's drop stores the places.
+TEST_F(LevelMapWidgetTest, MapEditingJoinsBoxesOnceAndStoresWhereTheyWereDropped)
+{
+    DebugOptions& debug = *CGlobalOptions::GetSingletonPtr()->myDebug;
+    debug.mapEditing = true;
+    debug.mapEditingRedrawConnections = true;
+    Build();
+    EXPECT_EQ(myView.GetIsland(), -1);
+    const auto& buttons = myView.GetEditButtons();
+    ASSERT_EQ(buttons.size(), Levels().size()) << "every island's levels";
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const kest::ui::Rect r = buttons[i]->GetRect();
+        EXPECT_EQ(buttons[i]->GetId(), static_cast<int>(i));
+        EXPECT_EQ(buttons[i]->GetName(), "load_button");
+        EXPECT_TRUE(buttons[i]->IsDraggable());
+        EXPECT_EQ(r.w, 58);
+        EXPECT_EQ(r.x + 29, Levels()[i].GfxPosition.x);
+        EXPECT_EQ(r.y + 29, Levels()[i].GfxPosition.y);
+    }
+    const auto drag = [this](int from, int to) {
+        const CVector2<int> a = Levels()[static_cast<std::size_t>(from)].GfxPosition;
+        const CVector2<int> b = Levels()[static_cast<std::size_t>(to)].GfxPosition;
+        kest::ui::CMouseEvent down(kest::ui::EVENT_MOUSE_DOWN, a.x, a.y, kest::ui::BUTTON_LEFT, nullptr);
+        myView.HandleEvent(down);
+        kest::ui::CMouseEvent up(kest::ui::EVENT_MOUSE_UP, b.x, b.y, kest::ui::BUTTON_LEFT, nullptr);
+        myView.HandleEvent(up);
+    };
+    const std::size_t roads = myView.GetConnections().size();
+    const struct
+    {
+        int from, to;
+        bool added;
+    } cases[] = {{1, 4, true}, {4, 1, false}, {2, 2, false}, {2, 1, false}, {3, 0, true}};
+    std::size_t expected = roads;
+    for (const auto& c : cases) {
+        drag(c.from, c.to);
+        expected += c.added ? 1 : 0;
+        ASSERT_EQ(myView.GetConnections().size(), expected) << c.from << " -> " << c.to;
+        if (c.added) {
+            EXPECT_EQ(myView.GetConnections().back().id_first, c.from);
+            EXPECT_EQ(myView.GetConnections().back().id_second, c.to);
+        }
+    }
+    // A release after no press joins nothing.
+    kest::ui::CMouseEvent up(kest::ui::EVENT_MOUSE_UP, 500, 100, kest::ui::BUTTON_LEFT, nullptr);
+    myView.HandleEvent(up);
+    EXPECT_EQ(myView.GetConnections().size(), expected);
+
+    // Dropped 40 px right and 21 px down: the level, its box and its lines
+    // follow; with redrawing off the old lines stay.
+    buttons[2]->MoveBy(40, 21);
+    buttons[2]->myDragEnded.Emit();
+    EXPECT_EQ(myView.GetLevels()[2].GfxPosition, CVector2<int>(540, 121));
+    EXPECT_EQ(myView.GetLevels()[1].GfxPosition, Levels()[1].GfxPosition);
+    ASSERT_TRUE(myView.FindBox(2));
+    EXPECT_EQ(myView.FindBox(2)->mySprite->GetCenterPosition(), CVector2<float>(540, 121));
+    kest::CSpritePtr lines = myView.GetLinesSprite();
+    debug.mapEditingRedrawConnections = false;
+    buttons[2]->MoveBy(-40, 0);
+    buttons[2]->myDragEnded.Emit();
+    EXPECT_EQ(myView.GetLevels()[2].GfxPosition, CVector2<int>(500, 121));
+    EXPECT_EQ(myView.GetLinesSprite().Get(), lines.Get());
+    debug.mapEditingRedrawConnections = true;
+    myView.StoreBoxPositions();
+    EXPECT_NE(myView.GetLinesSprite().Get(), lines.Get());
+
+    // Off map editing there are none.
+    debug.mapEditing = false;
+    Build();
+    EXPECT_TRUE(myView.GetEditButtons().empty());
 }

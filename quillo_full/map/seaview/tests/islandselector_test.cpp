@@ -9,6 +9,7 @@
 #include "quillo_full/map/seaview/searules.h"
 #include "quillo_full/map/mapdata/tests/mapentry.h"
 
+#include "kest/gfx/sprites/collection/spritecollection.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/testing/fakeclock.h"
@@ -228,4 +229,50 @@ TEST_F(IslandSelectorTest, OpeningDuringAFadeOutRunsThatFadeBack)
     sea.Open(1500);
     Run(sea, 200);
     EXPECT_GT(picture->GetAlpha(), half) << "the fade turned back";
+}
+
+TEST_F(IslandSelectorTest, EachIslandButtonGroupsItsPictureWithItsLockOrItsTexts)
+{
+    SetStars(2, 2);
+    CIslandSelector sea;
+    Load(sea, false);
+    const auto& buttons = sea.GetButtons().GetWidgets();
+    ASSERT_EQ(buttons.size(), 3u);
+    // Island 3 keeps its lock and number "4"; the open ones their count.
+    const struct
+    {
+        int index;
+        const char* text;
+        bool locked;
+    } cases[] = {{0, "0 / 0", false}, {1, "0 / 0", false}, {2, "4", true}};
+    for (const auto& c : cases) {
+        CCheapWidget* button = buttons[static_cast<std::size_t>(c.index)];
+        EXPECT_EQ(button->myId, c.index);
+        auto* group = dynamic_cast<kest::CSpriteCollection*>(button->mySprite.Get());
+        ASSERT_TRUE(group) << c.index;
+        const auto& entries = group->GetEntries();
+        ASSERT_FALSE(entries.empty());
+        const kest::CSpritePtr& picture = entries.front().sprite;
+        EXPECT_EQ(std::count(sea.GetIslandSprites().begin(), sea.GetIslandSprites().end(), picture), 1)
+            << "the picture is also shown on its own";
+        EXPECT_EQ(group->GetRect(), picture->GetRect()) << c.index;
+        bool text = false;
+        bool lock = false;
+        for (const auto& e : entries) {
+            text = text || e.sprite->GetText() == c.text;
+            lock = lock || (e.sprite->GetImage() && e.sprite->GetImage()->GetFileName() == "data/gfx/ui/map_star_lock.png");
+        }
+        EXPECT_TRUE(text) << c.index;
+        EXPECT_EQ(lock, c.locked) << c.index;
+    }
+    // Moving the button moves what stands on the island with it.
+    kest::CSpritePtr number;
+    for (const auto& e : dynamic_cast<kest::CSpriteCollection*>(buttons[2]->mySprite.Get())->GetEntries())
+        if (e.sprite->GetText() == "4") number = e.sprite;
+    ASSERT_TRUE(number.Get());
+    const kest::CRect<int> before = number->GetRect();
+    const kest::CRect<int> at = buttons[2]->mySprite->GetRect();
+    buttons[2]->mySprite->MoveTo(at.x + 10, at.y + 5);
+    EXPECT_EQ(number->GetRect().x, before.x + 10);
+    EXPECT_EQ(number->GetRect().y, before.y + 5);
 }
