@@ -315,17 +315,19 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
 }
 
 // A program, its shipped start-up script, the prefix of its reference
-// pictures, and which half of the levels it starts (every second one from
-// the first or from the second: a test of them all would take too long).
+// pictures, and which quarter of the levels it starts (every fourth one
+// from the first, second, third or fourth: a test of them all would take
+// too long on a busy machine).
+const std::size_t PARTS = 4;
 struct SProgram
 {
     const char* path;
     const char* script;
     const char* references;
-    std::size_t half;
+    std::size_t part;
 };
 
-void PrintTo(const SProgram& program, std::ostream* out) { *out << program.script << ", half " << program.half; }
+void PrintTo(const SProgram& program, std::ostream* out) { *out << program.script << ", part " << program.part; }
 
 class LevelStartProgramTest : public SolutionsProgramTest, public ::testing::WithParamInterface<SProgram>
 {
@@ -343,7 +345,7 @@ TEST_P(LevelStartProgramTest, EveryLevelsStartLooksLikeItsReference)
     ASSERT_GE(levels.size(), 20u);
     const std::string drawnIn = "CSlowDrawer - every drawing is drawn in";
     const std::string saved = "CScreenshots::Save() - frame " + std::to_string(START_FRAME);
-    for (std::size_t index = GetParam().half; index < levels.size(); index += 2)
+    for (std::size_t index = GetParam().part; index < levels.size(); index += PARTS)
     {
         const std::string& level = levels[index];
         SCOPED_TRACE(level);
@@ -383,11 +385,15 @@ TEST_P(LevelStartProgramTest, EveryLevelsStartLooksLikeItsReference)
 INSTANTIATE_TEST_SUITE_P(BothRenderers, LevelStartProgramTest,
                          ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 0},
                                            SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 1},
+                                           SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 2},
+                                           SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 3},
                                            SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 0},
-                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 1}),
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 1},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 2},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 3}),
                          [](const ::testing::TestParamInfo<SProgram>& info) {
-                             return std::string(info.index < 2 ? "OpenGL" : "Direct3D") +
-                                    (info.param.half == 0 ? "FirstHalf" : "SecondHalf");
+                             return std::string(info.index < PARTS ? "OpenGL" : "Direct3D") + "Part" +
+                                    std::to_string(info.param.part + 1);
                          });
 
 // Solution files in "My Solutions" that no index lists (a fresh home) are
