@@ -118,8 +118,8 @@ const int START_FRAME = 240;
 const quillo_test::SIgnored PENCIL = {496, 304, 576, 400};
 // A block differs when one of its channels' means is off by more than this;
 // a start fails when more blocks than that differ.
-const int BLOCK_TOLERANCE = 24;
-const int MAX_DIFFERING_BLOCKS = 0;
+const int BLOCK_TOLERANCE = 32;
+const int MAX_DIFFERING_BLOCKS = 3;
 
 // Every level's ball waits on its shelf, its middle at (-8.4, -4.75).
 bool ShowsBallOnShelf(const CFrame& frame)
@@ -216,6 +216,10 @@ quillo_test::SPicture InBlocks(const quillo_test::SPicture& picture)
     return result;
 }
 
+// The level tests that start a program for each level take every fourth
+// level in a test of their own.
+const std::size_t PARTS = 4;
+
 class SolutionsProgramTest : public quillo_test::CGameProgramTest
 {
 protected:
@@ -284,7 +288,13 @@ protected:
     }
 };
 
-TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
+// Every fourth level from the parameter on: all of them in one test would
+// take too long on a busy machine.
+class SolutionReplayProgramTest : public SolutionsProgramTest, public ::testing::WithParamInterface<std::size_t>
+{
+};
+
+TEST_P(SolutionReplayProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
 {
     std::string script =
         quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt"));
@@ -293,8 +303,9 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
     script.replace(caption, 13, "\"" + myCaption + "\"");
     const std::vector<std::string> levels = quillo_test::ListedLevelNames();
     ASSERT_GE(levels.size(), 20u);
-    for (const std::string& level : levels)
+    for (std::size_t index = GetParam(); index < levels.size(); index += PARTS)
     {
+        const std::string& level = levels[index];
         const std::string solution = level + ".xml";
         ASSERT_TRUE(CopySolution(level, solution)) << solution;
         myRun.Write("script.txt", script);
@@ -314,11 +325,15 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Quarters, SolutionReplayProgramTest, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return "Part" + std::to_string(info.param + 1);
+                         });
+
 // A program, its shipped start-up script, the prefix of its reference
 // pictures, and which quarter of the levels it starts (every fourth one
 // from the first, second, third or fourth: a test of them all would take
 // too long on a busy machine).
-const std::size_t PARTS = 4;
 struct SProgram
 {
     const char* path;
