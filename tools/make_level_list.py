@@ -30,6 +30,8 @@ LEVELS = [
     ("data/levels/deep_and_wide.xml", "Deep and Wide"),
     ("data/levels/line_and_crate.xml", "Line and Crate"),
     ("data/levels/grand_tour.xml", "Grand Tour"),
+    ("data/levels/hanging_plank.xml", "Hanging Plank"),
+    ("data/levels/rope_bridge.xml", "Rope Bridge"),
 ]
 
 if __name__ == "__main__":

@@ -158,6 +158,7 @@ class Level:
         self.ropes = []
         self.events = []
         self.forces = []
+        self.user_pins = []
         self.seed = 1
         # Set by the level's maker: the file name without ".xml".
         self.file = ""
@@ -180,6 +181,12 @@ class Level:
 
     def wall_pin(self, x, y, radius=0.25):
         self.wall_pins.append((x, y, radius))
+
+    def user_pin(self, x, y):
+        """A pin of the level the player cannot erase: it takes the body it
+        lies on as its anchor (the background when none), and whatever the
+        player draws over it is pinned there."""
+        self.user_pins.append((x, y))
 
     def rope(self, points, colour=HEMP, removeable=True):
         """A rope along the points (world units), laid out in pieces of one
@@ -303,7 +310,12 @@ class Level:
             out.append("    <ForceObject>\n      <ForcePosition x=\"%s\" y=\"%s\" />\n"
                        "      <ForceDirection x=\"%s\" y=\"%s\" />\n    </ForceObject>\n"
                        % (num(x), num(y), num(dx), num(dy)))
-        out.append("  </ForceObjects>\n  <UserPins>\n  </UserPins>\n")
+        out.append("  </ForceObjects>\n  <UserPins>\n")
+        for x, y in self.user_pins:
+            out.append("    <UserPin gfx_file=\"data/gfx/game_pin_01.xml\" removeable=\"0\" >\n"
+                       "      <Position x=\"%s\" y=\"%s\" />\n      <Radius>0.35</Radius>\n"
+                       "    </UserPin>\n" % (num(x), num(y)))
+        out.append("  </UserPins>\n")
         out.append("  <World>\n    <Bodies>\n")
         for body in self.bodies:
             out.append(self.body_xml(body))
@@ -581,6 +593,27 @@ def grand_tour():
     return level
 
 
+def hanging_plank():
+    # No far floor: the pit runs to the right wall, so a plank needs the
+    # pins to stay up.
+    level = pit_level("Hanging Plank", "Teaches pins: a plank drawn over the level's pins hangs on them.",
+                      pit=(6.0, 15.2))
+    level.user_pin(8.0, 4.22)
+    level.user_pin(11.0, 4.22)
+    level.star(12.0, 3.4)
+    return level
+
+
+def rope_bridge():
+    # A pin on each edge of the pit, just above the floor: a stroke that
+    # starts on one and ends on the other is a rope between them.
+    level = pit_level("Rope Bridge", "Teaches drawn ropes: a line from pin to pin becomes a rope bridge.")
+    level.user_pin(5.7, 4.4)
+    level.user_pin(10.8, 4.4)
+    level.star(12.8, 3.5)
+    return level
+
+
 # file, island, maker, hint (English, Finnish), name in Finnish.
 LEVELS = [
     ("tutorial_draw_a_box", 1, tutorial_draw_a_box, "Draw a box over the pit, then click the ball.",
@@ -623,6 +656,10 @@ LEVELS = [
      "Viiva sillaksi, laatikko työnnettäväksi.", "Viiva ja laatikko"),
     ("grand_tour", 3, grand_tour, "Everything at once. Take your time.",
      "Kaikki kerralla. Ota rauhassa.", "Suuri kierros"),
+    ("hanging_plank", 3, hanging_plank, "Draw the plank over both pins: they hold it.",
+     "Piirrä lankku molempien nastojen yli: ne pitävät sen.", "Riippuva lankku"),
+    ("rope_bridge", 3, rope_bridge, "Draw a line from pin to pin: it becomes a rope.",
+     "Piirrä viiva nastasta nastaan: siitä tulee köysi.", "Köysisilta"),
 ]
 
 # The levels also written as level pictures.

@@ -57,6 +57,8 @@ LEVELS = [
     (3, "data/levels/deep_and_wide.xml"),
     (3, "data/levels/line_and_crate.xml"),
     (3, "data/levels/grand_tour.xml"),
+    (3, "data/levels/hanging_plank.xml"),
+    (3, "data/levels/rope_bridge.xml"),
 ]
 
 # Where an island's exit node stands and how its levels step away from it.

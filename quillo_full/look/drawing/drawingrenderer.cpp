@@ -304,6 +304,9 @@ CSlowDrawer::~CSlowDrawer()
         drawers.pop_back();
         break;
     }
+    // What waits for a still picture (a reference frame) waits for this.
+    if (drawers.empty())
+        kest::CLog::GetSingletonPtr()->Debug() << "CSlowDrawer - every drawing is drawn in" << std::endl;
 }
 
 const std::vector<CSlowDrawer*>& CSlowDrawer::GetLiveDrawers() { return LiveDrawers(); }

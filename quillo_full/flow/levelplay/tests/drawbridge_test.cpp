@@ -3,7 +3,8 @@
 // plank lies over it. "Pin and Rope": the drawbridge tied up by its rope
 // stands at the pit's near edge; once the rope is erased, as the player does
 // with the right button, it falls over the pit onto the floor beyond, where
-// the ball can cross. Every level of ours comes to rest.
+// the ball can cross. The level pins of "Hanging Plank" and "Rope Bridge"
+// hold what is drawn over them. Every level of ours comes to rest.
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
@@ -15,6 +16,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -118,6 +120,68 @@ TEST_F(DrawbridgeTest, StandsOnItsRopeAndLiesOverThePitOnceTheRopeIsErased)
     EXPECT_GT(plank->GetWorldCenter().x, 7.0f);
     EXPECT_LT(plank->GetWorldCenter().x, 8.5f);
     EXPECT_NEAR(plank->GetWorldCenter().y, 4.7f, 0.2f);
+}
+
+// "Hanging Plank": the pit runs to the wall, and only the level's two pins
+// hold a plank drawn over them above it. "Rope Bridge": a rope from the pin
+// on one edge of the pit to the pin on the other carries the ball over.
+// Either way the ball reaches the last star, and what the player made then
+// comes to rest where it hangs.
+TEST_F(DrawbridgeTest, WhatIsDrawnOverTheLevelsPinsHangsThereAndCarriesTheBall)
+{
+    struct SCase
+    {
+        const char* level;
+        bool rope;
+    };
+    for (const SCase& c : {SCase{"hanging_plank", false}, SCase{"rope_bridge", true}}) {
+        SCOPED_TRACE(c.level);
+        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/" + c.level + ".xml");
+        Steps(30);
+        b2Body* ball = myTask->FindBodyById("da_ball");
+        ASSERT_NE(ball, nullptr);
+        std::vector<b2Body*> made;
+        if (c.rope) {
+            const std::size_t before = World().GetBodyCount();
+            myTask->AddRope(CVector2<float>(5.7f, 4.4f), 0, {CVector2<float>(0, 0), CVector2<float>(5.1f, 0)},
+                            kest::CColor<unsigned char>(128, 92, 52, 255), true);
+            ASSERT_GT(World().GetBodyCount(), before + 2) << "no rope of pieces";
+            for (b2Body* body = World().GetBodyList(); body; body = body->GetNext())
+                if (body->GetType() == b2_dynamicBody && body != ball) made.push_back(body);
+        } else {
+            b2Body* plank =
+                myTask->AddObject(CVector2<float>(9.15f, 4.22f), 0, CVector2<float>(7.4f, 0.18f), 0, false, true, {});
+            ASSERT_NE(plank, nullptr);
+            made.push_back(plank);
+        }
+        // Held by the pins, whatever is made stays over the pit.
+        Steps(120);
+        for (b2Body* body : made) {
+            EXPECT_LT(body->GetPosition().y, 5.2f);
+            EXPECT_GT(body->GetPosition().x, 5.0f);
+        }
+        ball->SetLinearVelocity(b2Vec2(4, 0));
+        for (int i = 0; i < 600 && !myTask->IsLevelFinished(); ++i) Steps(1);
+        EXPECT_TRUE(myTask->IsLevelFinished());
+        // The ball rolls on between the walls (nothing brakes a rolling
+        // ball) and would wake what it rolls over: laid still by the right
+        // wall. What the player made falls asleep and stays still.
+        ball->SetTransform(b2Vec2(14.3f, 3.0f), 0);
+        ball->SetLinearVelocity(b2Vec2(0, 0));
+        ball->SetAngularVelocity(0);
+        const auto asleep = [&made]() {
+            for (b2Body* body : made)
+                if (body->IsAwake()) return false;
+            return true;
+        };
+        for (int i = 0; i < 600 && !asleep(); ++i) Steps(1);
+        EXPECT_TRUE(asleep());
+        std::vector<b2Vec2> before;
+        for (b2Body* body : made) before.push_back(body->GetPosition());
+        Steps(300);
+        for (std::size_t i = 0; i < made.size(); ++i) EXPECT_TRUE(made[i]->GetPosition() == before[i]) << i;
+        for (b2Body* body : made) EXPECT_LT(body->GetPosition().y, 5.5f) << "fell into the pit";
+    }
 }
 
 } // namespace

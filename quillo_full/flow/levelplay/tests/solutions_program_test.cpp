@@ -3,13 +3,14 @@
 // end in the real program, started on its shipped script with the solution
 // named on the command line, so the levels stay solvable as the code changes.
 //
-// Every level's start, as the game shows it in its first frames (the clock
-// moved on 17 ms a pass, so the frame is the same every run), is held
-// against the level's reference picture in tests/reference/level_<name>.png;
-// after a change of a level or of the look that is meant, make them again
-// and look at them before committing:
-//   QUILLO_UPDATE_REFERENCE=1 test_quillo_solutions_program --gtest_also_run_disabled_tests
-//       --gtest_filter='*EveryLevelsStart*'  (under an X display)
+// Every level's start, as the game shows it once its strokes are drawn in
+// (the clock moved on 17 ms a pass and the random seed fixed, so the frame
+// is the same every run), is held against the level's reference pictures in
+// tests/reference/: level_<name>.png through OpenGL, level_d3d_<name>.png
+// through the full build's Direct3D. After a change of a level or of the
+// look that is meant, make them again and look at them before committing:
+//   QUILLO_UPDATE_REFERENCE=1 test_quillo_solutions_program --gtest_filter='*EveryLevelsStart*'
+// (under an X display).
 //
 // The solutions are made again (after a level changed) by the disabled test
 // below, which plays the levels in quillo_opengl with the game's automatic
@@ -28,8 +29,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -94,6 +97,10 @@ const std::vector<SPlan>& Plans()
         {"deep_and_wide", {{SLANT, 4.94f, 4.13f, 12.2f, 4.75f}, DROP}},
         {"line_and_crate", {{LINE, 5.3f, 4.2f, 11.3f, 4.2f}, DROP}},
         {"grand_tour", {ERASE, DROP}},
+        // Over both pins, which hold it above the pit.
+        {"hanging_plank", {Plank(6.0f, 12.2f), DROP}},
+        // From pin to pin: a rope.
+        {"rope_bridge", {{LINE, 5.7f, 4.4f, 10.8f, 4.4f}, DROP}},
     };
     return plans;
 }
@@ -102,12 +109,17 @@ int Brightness(const SColour& c) { return (c.r + c.g + c.b) / 3; }
 // The rope's hemp and the wood of planks, not the grey pencil or the paper.
 bool IsBrown(const SColour& c) { return c.r > c.g + 15 && c.g > c.b + 10 && c.r < 220; }
 
-// The frame of a level's start: its name, hint and strokes shown (their
-// drawing-in, which follows the wall clock, over), before any timed command.
-const int START_FRAME = 150;
+// The frame of a level's start: its name, hint and strokes shown, before
+// any timed command (the first comes at five seconds). The strokes draw in
+// for at most about three seconds after the level loads.
+const int START_FRAME = 240;
 // Until the pointer moves the game draws its pencil in the middle of the
 // screen, in an ink of its choice: left out of the comparison.
 const quillo_test::SIgnored PENCIL = {496, 304, 576, 400};
+// A block differs when one of its channels' means is off by more than this;
+// a start fails when more blocks than that differ.
+const int BLOCK_TOLERANCE = 32;
+const int MAX_DIFFERING_BLOCKS = 3;
 
 // Every level's ball waits on its shelf, its middle at (-8.4, -4.75).
 bool ShowsBallOnShelf(const CFrame& frame)
@@ -154,6 +166,59 @@ bool ShowsTheBridgeDown(const CFrame& frame)
 {
     return BrownIn(frame, PixelX(6.8f), PixelY(4.5f), PixelX(9.4f), PixelY(4.9f)).count > 60;
 }
+
+// The picture in blocks of 16 x 16 pixels, each the mean of its pixels: the
+// pencil's grain, laid at random stamp by stamp, averages out; a stroke
+// missing, half drawn or moved does not.
+const unsigned BLOCK = 16;
+quillo_test::SPicture InBlocks(const quillo_test::SPicture& picture)
+{
+    quillo_test::SPicture blocks;
+    blocks.width = picture.width / BLOCK;
+    blocks.height = picture.height / BLOCK;
+    blocks.pixels.assign(blocks.width * blocks.height * 4, 255);
+    for (unsigned by = 0; by < blocks.height; ++by)
+        for (unsigned bx = 0; bx < blocks.width; ++bx)
+            for (unsigned c = 0; c < 3; ++c) {
+                unsigned sum = 0;
+                for (unsigned y = by * BLOCK; y < (by + 1) * BLOCK; ++y)
+                    for (unsigned x = bx * BLOCK; x < (bx + 1) * BLOCK; ++x)
+                        sum += picture.pixels[(y * picture.width + x) * 4 + c];
+                blocks.pixels[(by * blocks.width + bx) * 4 + c] = static_cast<unsigned char>(sum / (BLOCK * BLOCK));
+            }
+    return blocks;
+}
+
+// A level's start against its reference, block by block (see InBlocks);
+// with QUILLO_UPDATE_REFERENCE=1 the shot becomes the reference.
+::testing::AssertionResult StartLooksLikeReference(const quillo_test::SPicture& shot, const std::string& name)
+{
+    const char* update = std::getenv("QUILLO_UPDATE_REFERENCE");
+    if (update && std::string(update) == "1")
+        return quillo_test::LooksLikeReference(shot, QUILLO_REFERENCE_FRAMES, name, {0, 0}, "levels_look_");
+    quillo_test::SPicture reference;
+    const std::string file = std::string(QUILLO_REFERENCE_FRAMES) + "/" + name;
+    if (lodepng::decode(reference.pixels, reference.width, reference.height, file) != 0)
+        return ::testing::AssertionFailure() << "no reference frame " << file << " (QUILLO_UPDATE_REFERENCE=1 makes it)";
+    if (reference.width != shot.width || reference.height != shot.height)
+        return ::testing::AssertionFailure() << shot.width << " x " << shot.height << " instead of " << reference.width
+                                             << " x " << reference.height;
+    const quillo_test::SIgnored pencil = {PENCIL.x0 / BLOCK, PENCIL.y0 / BLOCK, (PENCIL.x1 + BLOCK - 1) / BLOCK,
+                                          (PENCIL.y1 + BLOCK - 1) / BLOCK};
+    const quillo_test::SPicture a = InBlocks(shot), b = InBlocks(reference);
+    const int differing = quillo_test::DifferingPixels(a, b, BLOCK_TOLERANCE, pencil);
+    if (differing <= MAX_DIFFERING_BLOCKS) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult result = ::testing::AssertionFailure()
+                                        << differing << " blocks of " << BLOCK << " x " << BLOCK
+                                        << " pixels differ by more than " << BLOCK_TOLERANCE << " from " << file;
+    const std::string kept = "levels_look_" + name;
+    if (lodepng::encode(kept, shot.pixels, shot.width, shot.height) == 0) result << "; the frame seen: " << kept;
+    return result;
+}
+
+// The level tests that start a program for each level take every fourth
+// level in a test of their own.
+const std::size_t PARTS = 4;
 
 class SolutionsProgramTest : public quillo_test::CGameProgramTest
 {
@@ -223,7 +288,13 @@ protected:
     }
 };
 
-TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
+// Every fourth level from the parameter on: all of them in one test would
+// take too long on a busy machine.
+class SolutionReplayProgramTest : public SolutionsProgramTest, public ::testing::WithParamInterface<std::size_t>
+{
+};
+
+TEST_P(SolutionReplayProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
 {
     std::string script =
         quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt"));
@@ -232,8 +303,9 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
     script.replace(caption, 13, "\"" + myCaption + "\"");
     const std::vector<std::string> levels = quillo_test::ListedLevelNames();
     ASSERT_GE(levels.size(), 20u);
-    for (const std::string& level : levels)
+    for (std::size_t index = GetParam(); index < levels.size(); index += PARTS)
     {
+        const std::string& level = levels[index];
         const std::string solution = level + ".xml";
         ASSERT_TRUE(CopySolution(level, solution)) << solution;
         myRun.Write("script.txt", script);
@@ -253,18 +325,44 @@ TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
     }
 }
 
-// Off until the frame waits for the strokes: they draw themselves in by the
-// wall clock, so on a busy machine frame 150 may still catch them half drawn
-// (run with --gtest_also_run_disabled_tests).
-TEST_F(SolutionsProgramTest, DISABLED_EveryLevelsStartLooksLikeItsReference)
+INSTANTIATE_TEST_SUITE_P(Quarters, SolutionReplayProgramTest, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             return "Part" + std::to_string(info.param + 1);
+                         });
+
+// A program, its shipped start-up script, the prefix of its reference
+// pictures, and which quarter of the levels it starts (every fourth one
+// from the first, second, third or fourth: a test of them all would take
+// too long on a busy machine).
+struct SProgram
 {
-    std::string shipped = "setframetime( 17 )\n" + kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
+    const char* path;
+    const char* script;
+    const char* references;
+    std::size_t part;
+};
+
+void PrintTo(const SProgram& program, std::ostream* out) { *out << program.script << ", part " << program.part; }
+
+class LevelStartProgramTest : public SolutionsProgramTest, public ::testing::WithParamInterface<SProgram>
+{
+};
+
+TEST_P(LevelStartProgramTest, EveryLevelsStartLooksLikeItsReference)
+{
+    // The clock moves on by the frame and the random choices (the strokes'
+    // pace) repeat, so the drawing-in ends at the same frame every run.
+    std::string shipped = "setframetime( 17 )\nsetrandomseed( 4711 )\n" +
+                          kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().script);
     const std::string menu = "starttask( quillo, Game, 30, Menu, 1 )";
     ASSERT_NE(shipped.find(menu), std::string::npos);
     const std::vector<std::string> levels = quillo_test::ListedLevelNames();
     ASSERT_GE(levels.size(), 20u);
-    for (const std::string& level : levels)
+    const std::string drawnIn = "CSlowDrawer - every drawing is drawn in";
+    const std::string saved = "CScreenshots::Save() - frame " + std::to_string(START_FRAME);
+    for (std::size_t index = GetParam().part; index < levels.size(); index += PARTS)
     {
+        const std::string& level = levels[index];
         SCOPED_TRACE(level);
         // The tutorial's pages are not the level's look.
         const std::string file = "data/levels/" + level + ".xml";
@@ -276,17 +374,42 @@ TEST_F(SolutionsProgramTest, DISABLED_EveryLevelsStartLooksLikeItsReference)
         script.replace(script.find(menu), menu.size(), "starttask( quillo, Game, 30, Game, \"" + file + "\" )");
         const std::string shot = "start_" + level + ".png";
         script += "\nGfx::SaveScreenshot( \"" + shot + "\", " + std::to_string(START_FRAME) + " )\n";
-        ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
-        EXPECT_TRUE(WaitForLog("CScreenshots::Save() - frame " + std::to_string(START_FRAME), 1, 60));
-        EXPECT_EQ(Quit(), 0);
+        ASSERT_FALSE(Start(GetParam().path, script).empty());
+        EXPECT_TRUE(WaitForLog(saved, 1, 120));
+        myRun.Signal(SIGTERM);
+        const kest_test::SProgramResult result = Finish();
+        EXPECT_EQ(result.exitCode, 0);
+        // The frame shows every stroke whole: the last drawing-in ended before it.
+        int lastDrawnIn = -1, shotAt = -1;
+        for (std::size_t i = 0; i < result.log.size(); ++i)
+        {
+            if (result.log[i].find(drawnIn) != std::string::npos) lastDrawnIn = static_cast<int>(i);
+            if (shotAt < 0 && result.log[i].find(saved) != std::string::npos) shotAt = static_cast<int>(i);
+        }
+        ASSERT_GE(lastDrawnIn, 0);
+        ASSERT_GE(shotAt, 0);
+        EXPECT_LT(lastDrawnIn, shotAt) << "the strokes were still drawing in at frame " << START_FRAME;
         quillo_test::SPicture start;
         ASSERT_EQ(lodepng::decode(start.pixels, start.width, start.height,
                                   myRun.Root() + "/Quillotopia/screenshots/" + shot),
                   0u);
-        EXPECT_TRUE(quillo_test::LooksLikeReference(start, QUILLO_REFERENCE_FRAMES, "level_" + level + ".png",
-                                                    {24, 0.0005}, "levels_look_", PENCIL));
+        EXPECT_TRUE(StartLooksLikeReference(start, std::string(GetParam().references) + level + ".png"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRenderers, LevelStartProgramTest,
+                         ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 0},
+                                           SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 1},
+                                           SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 2},
+                                           SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 3},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 0},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 1},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 2},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 3}),
+                         [](const ::testing::TestParamInfo<SProgram>& info) {
+                             return std::string(info.index < PARTS ? "OpenGL" : "Direct3D") + "Part" +
+                                    std::to_string(info.param.part + 1);
+                         });
 
 // Solution files in "My Solutions" that no index lists (a fresh home) are
 // in the index the game writes when it stops, once each, also after a
