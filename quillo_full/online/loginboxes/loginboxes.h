@@ -94,7 +94,11 @@ public:
     ~CRegisterBox() override;
 
     void Close() override { CloseWhenResting(); }
+    // In skip mode a close asked for while the box slides (the welcome
+    // message's, timed by the clock, not by the slide) is kept: the box
+    // closes once it rests.
     void OnClose() override;
+    void Update() override;
 
     void Submit();
     // E-mail, user name, password, retyped password, then e-mail again.
@@ -127,6 +131,7 @@ private:
     kest::ui::CButtonWidget* myTermsButton;
     kest::ui::CCheckboxWidget* myAgreeCheckbox;
     bool mySkipMode;
+    bool myCloseKept;
 };
 
 class COfflineBox : public CPopUpWidgetBox

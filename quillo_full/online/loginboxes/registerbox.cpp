@@ -28,7 +28,8 @@ SPopUpBoxLayout CRegisterBox::LayoutAt(const CVector2<float>& shown)
 CRegisterBox::CRegisterBox(kest::ui::CWidget* parent, const CVector2<float>& shown, bool skipMode)
     : CPopUpWidgetBox(parent, LayoutAt(shown)), myEmailInput(nullptr), myUserNameInput(nullptr),
       myPasswordInput(nullptr), myPasswordAgainInput(nullptr), mySubmitButton(nullptr), mySkipButton(nullptr),
-      myTermsButton(nullptr), myAgreeCheckbox(nullptr), mySkipMode(skipMode)
+      myTermsButton(nullptr), myAgreeCheckbox(nullptr), mySkipMode(skipMode),
+      myCloseKept(false)
 {
     myDecorations.push_back(AddLabel(LABEL, "data/gfx/ui/register_title.png", Rect(0, 0, 204, 52), std::string()));
     myDecorations.push_back(
@@ -83,7 +84,15 @@ void CRegisterBox::RememberForm()
 
 void CRegisterBox::OnClose()
 {
-    if (mySkipMode) ExecuteCommand(SKIP_LINE);
+    if (!mySkipMode) return;
+    if (IsMoving()) myCloseKept = true;
+    ExecuteCommand(SKIP_LINE);
+}
+
+void CRegisterBox::Update()
+{
+    IPopUpWindow::Update();
+    if (myCloseKept && !IsMoving()) myClosed = true;
 }
 
 void CRegisterBox::FocusNext()

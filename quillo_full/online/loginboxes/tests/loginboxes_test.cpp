@@ -454,17 +454,31 @@ TEST_F(LoginBoxesTest, TheWelcomesRegisterBoxSkipsOnEveryCloseRequestAndOnSkip)
     EXPECT_TRUE(box->IsSkipMode());
     EXPECT_EQ(box->GetRect().x, 543);
     EXPECT_EQ(box->GetRect().y, -400);
-    // Still sliding: the close is dropped, the skip line runs all the same.
+    // Still sliding: the box stays, the skip line runs all the same, and
+    // the box goes once it rests (the welcome closes it when its own fade
+    // ends, however far the slide is).
     Run("Game::ClosePopUp()");
     Run("Game::ClosePopUp()");
     EXPECT_EQ(CurrentAs<CRegisterBox>(), box);
     EXPECT_EQ(CLineRecorderSubTask::Lines(), (Strings{"SkipRegisteration()", "SkipRegisteration()"}));
-    ASSERT_EQ(RestingBox<CRegisterBox>(), box);
+    ASSERT_TRUE(FramesUntilNoPopUp());
+    EXPECT_EQ(CLineRecorderSubTask::Lines().size(), 3u);
+
+    // At rest, Skip runs the line and leaves the closing to the welcome.
+    Run("Game::OpenPopUpSoft(popup_register, 543, 371)");
+    box = RestingBox<CRegisterBox>();
+    ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->GetRect().y, 370);
     CLineRecorderSubTask::Lines().clear();
     box->GetSkipButton()->myClicked.Emit();
     EXPECT_EQ(CLineRecorderSubTask::Lines(), (Strings{"SkipRegisteration()"}));
     EXPECT_EQ(CurrentAs<CRegisterBox>(), box);
+    // Outside skip mode a close while sliding is dropped, as for the login box.
+    Run("Game::OpenPopUp(popup_register)");
+    CRegisterBox* plain = CurrentAs<CRegisterBox>();
+    ASSERT_NE(plain, nullptr);
+    Run("Game::ClosePopUp()");
+    EXPECT_EQ(RestingBox<CRegisterBox>(), plain);
 }
 
 TEST_F(LoginBoxesTest, PlayingOfflineTakesThePermanentChoiceAndTheMenuThenAsksNothing)
