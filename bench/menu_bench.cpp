@@ -103,6 +103,11 @@ void MoveBox(int frame)
     setenv("XDG_DATA_HOME", home, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "x11", 0);
+    // A player who plays offline: no login box over the menu's scene.
+    std::error_code ignored;
+    std::filesystem::create_directories(std::string(home) + "/Quillotopia/data/dev", ignored);
+    std::ofstream(std::string(home) + "/Quillotopia/data/dev/gameoptions.xml")
+        << "<GameOptions><playOffline>1</playOffline></GameOptions>\n";
     const std::string script = std::string(home) + "/menu.txt";
     if (!WriteScript(library == "d3d" ? "autoexec_d3d.txt" : "autoexec.txt", script, scene)) _exit(125);
     SDL_Init(SDL_INIT_NOPARACHUTE);

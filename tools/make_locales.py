@@ -118,6 +118,26 @@ TEXTS = {
                               "korkeintaan kerran."),
     "LOL_DONE_AN_OVERLY": ("Done an overly clever solution? Mark it as awesome in the list of your solutions.",
                            "Keksitkö nerokkaan ratkaisun? Merkitse se mahtavaksi ratkaisujesi listassa."),
+
+
+    # The login, register and play-offline boxes.
+    "LOL_YOU_MUST_BE": ("Log in to share your levels and play others'.", "Kirjaudu, niin voit jakaa ja pelata kenttiä."),
+    "LOL_EMAIL": ("E-mail", "Sähköposti"),
+    "LOL_PASSWORD": ("Password", "Salasana"),
+    "LOL_REGISTER": ("Register", "Rekisteröidy"),
+    "LOL_LOGIN": ("Log in", "Kirjaudu"),
+    "LOL_TROUBLE_SIGNING_IN?": ("Trouble signing in?", "Ongelmia kirjautumisessa?"),
+    "LOL_REMEMBER_ME": ("Remember me", "Muista minut"),
+    "LOL_CREATE_YOUR_ACCOUNT": ("Create your account and share your levels with everyone.",
+                                "Luo tunnus ja jaa kenttäsi kaikkien kanssa."),
+    "LOL_EMAIL_ADDRESS": ("E-mail address", "Sähköpostiosoite"),
+    "LOL_USER_NAME": ("User name", "Käyttäjänimi"),
+    "LOL_RE-TYPE_PASSWORD": ("Re-type password", "Salasana uudelleen"),
+    "LOL_SUBMIT": ("Submit", "Lähetä"),
+    "LOL_I_AGREE_TO": ("I agree to the terms of use", "Hyväksyn käyttöehdot"),
+    "LOL_SOME_OF_THE": ("Some of the game needs the online service: sharing levels and playing shared ones.",
+                        "Osa pelistä tarvitsee verkkopalvelua: kenttien jakaminen ja jaettujen kenttien pelaaminen."),
+    "LOL_PERMANENTLY_OFFLINE": ("Always play offline", "Pelaa aina ilman verkkoa"),
 }
 
 # The levels' names and hints, kept with the levels.

@@ -7,6 +7,9 @@ show, in the pencil-on-paper look of the menus (tools/make_menu_art.py):
   data/gfx/ui/upload_*                                  the upload box
   data/gfx/ui/options_*                                 the options box
   data/gfx/ui/login_box_text_cursor.xml                 the text fields' cursor
+  data/gfx/ui/login_box_*, connecting_to_*, register_*, offline_*
+                                                        the login, connecting,
+                                                        register and offline boxes
   data/gfx/credits.xml, data/gfx/credits_0N.png         the credits slides
 
 Backgrounds are paper cards with a pencil frame; buttons are text sprites
@@ -44,6 +47,20 @@ def button(files, images, name, w, h, colour, seed):
     files[name + ".xml"] = menu.text_sprite(w, h, CHILD_Z, UI + frames + ".xml", max(0, (h - 26) // 2))
 
 
+def text_field(files, images, name, w, h, seed):
+    """A text field: a light pencil box behind the typed text."""
+    field = gui.Canvas(w, h)
+    field.shade(lambda x, y, w=w, h=h: 1 <= x <= w - 2 and 1 <= y <= h - 2, (252, 249, 240))
+    gui.sketch_box(field, 1, 1, w - 2, h - 2, random.Random(seed), width=1.2, colour=gui.PENCIL, overshoot=1)
+    images[name + ".png"] = field
+    files[name + ".xml"] = ('<Sprite type="sprite_text">\n  <ImageRect x="0" y="0" w="%d" h="%d"/>\n'
+                            '  <Z>%d</Z>\n  <FontRect x="6" y="2" w="%d" h="%d"/>\n'
+                            '  <FontStartPosition x="6" y="2"/>\n  <Text></Text>\n'
+                            '  <FontFile>%s</FontFile>\n  <FontAlignment>left</FontAlignment>\n'
+                            '  <BackdropFile>%s</BackdropFile>\n</Sprite>\n') % (
+                                w, h, CHILD_Z, w - 12, h - 4, menu.FONT_FILE, UI + name + ".png")
+
+
 def arrow_button(w, h, seed, pointing_right):
     """A round pencil button holding an arrow."""
     rng = random.Random(seed)
@@ -73,6 +90,105 @@ def check_frame(w, h, ticked, seed):
         c.stroke(gui.wobbly(10, top + 13, 18, top + 22, rng, 0.5), 3.0, gui.RED_INK)
         c.stroke(gui.wobbly(18, top + 22, 34, top - 2, rng, 0.5), 3.0, gui.RED_INK)
     return c
+
+
+# --- The login, connecting, register and play-offline boxes ---------------
+
+def small_check_frame(w, h, ticked, seed):
+    """A pencil square as high as the sprite allows; ticked, an ink tick."""
+    rng = random.Random(seed)
+    c = gui.Canvas(w, h)
+    side = min(26, h - 4)
+    top = (h - side) // 2
+    gui.sketch_box(c, 4, top, 4 + side, top + side, random.Random(seed), width=1.6, colour=gui.PENCIL, overshoot=1)
+    if ticked:
+        c.stroke(gui.wobbly(7, top + side * 0.5, 4 + side * 0.4, top + side - 3, rng, 0.4), 2.6, gui.RED_INK)
+        c.stroke(gui.wobbly(4 + side * 0.4, top + side - 3, 6 + side, top - 2, rng, 0.4), 2.6, gui.RED_INK)
+    return c
+
+
+def check_box(files, images, name, w, h, seed):
+    """A check box: the text right of its square, check_false and check_true."""
+    frames = name + "_frames"
+    images[frames + ".png"] = gui.sheet([small_check_frame(w, h, t, seed) for t in (False, True)])
+    files[frames + ".xml"] = gui.animated_xml(UI + frames + ".png", w, h, [("check_false", 0), ("check_true", 1)],
+                                              "check_false", CHILD_Z + 1)
+    text_x = min(26, h - 4) + 12
+    files[name + ".xml"] = menu.text_sprite(w, h, CHILD_Z, UI + frames + ".xml", max(0, (h - 26) // 2),
+                                            "left").replace('<FontRect x="8"', '<FontRect x="%d"' % text_x).replace(
+                                                '<FontStartPosition x="8"', '<FontStartPosition x="%d"' % text_x)
+
+
+SPIRAL_FRAMES = 8
+
+
+def spiral_frame(w, h, turn, seed):
+    """A pencil spiral in the left square, turned by turn / SPIRAL_FRAMES."""
+    rng = random.Random(seed)
+    c = gui.Canvas(w, h)
+    cx, cy = h / 2, h / 2
+    start = 2 * math.pi * turn / SPIRAL_FRAMES
+    points = []
+    for k in range(60):
+        t = k / 59.0
+        a = start + t * 3 * math.pi
+        r = 1.5 + t * (h / 2 - 3)
+        points.append((cx + r * math.cos(a) + rng.uniform(-0.2, 0.2), cy + r * math.sin(a) + rng.uniform(-0.2, 0.2)))
+    c.stroke(points, 2.2, gui.INK)
+    return c
+
+
+def spiral_sprite(image, w, h, z):
+    lines = ['<Sprite type="sprite_animated">',
+             '  <ImageFilename>%s</ImageFilename>' % image,
+             '  <ImageRect x="0" y="0" w="%d" h="%d"/>' % (w, h),
+             '  <ClipRect x="0" y="0" w="%d" h="%d"/>' % (w, h),
+             '  <Z>%d</Z>' % z,
+             '  <CurrentAnimation>spin</CurrentAnimation>',
+             '  <Animation name="spin" loop="1">']
+    for k in range(SPIRAL_FRAMES):
+        lines.append('    <Frame type="frame_rect"><Rect x="%d" y="0" w="%d" h="%d"/>'
+                     '<FrameLength>90</FrameLength></Frame>' % (k * w, w, h))
+    lines += ['  </Animation>', '</Sprite>']
+    return "\n".join(lines) + "\n"
+
+
+def login_boxes(files, images):
+    for name, w, h, seed in (("login_box_background", 472, 261, 450), ("register_background", 493, 314, 451),
+                             ("offline_background", 472, 261, 452)):
+        images[name + ".png"] = menu.card(w, h, seed)
+        files[name + ".xml"] = menu.base_sprite(UI + name + ".png", w, h, BOX_Z)
+
+    # The login box.
+    images["login_box_title.png"] = menu.lettering("Log in", scale=3, seed=453)
+    files["login_box_description.xml"] = label(365, 30, "left", 2)
+    files["login_box_input_desc.xml"] = label(145, 21, "left", 0)
+    text_field(files, images, "login_box_input", 148, 26, 454)
+    button(files, images, "login_box_wide_button", 148, 43, BUTTON_COLOURS["yellow"], 455)
+    button(files, images, "login_box_small_button", 109, 43, BUTTON_COLOURS["green"], 456)
+    files["login_box_trouble.xml"] = label(341, 21, "center", 0)
+    check_box(files, images, "login_box_remember_me", 200, 50, 457)
+
+    # The connecting box: two lines beside a turning spiral.
+    files["connecting_to_description.xml"] = label(344, 30, "left", 2)
+    files["connecting_to_email.xml"] = label(344, 30, "left", 2)
+    images["connecting_to_spiral.png"] = gui.sheet([spiral_frame(300, 32, k, 458) for k in range(SPIRAL_FRAMES)])
+    files["connecting_to_spiral.xml"] = spiral_sprite(UI + "connecting_to_spiral.png", 300, 32, CHILD_Z)
+
+    # The register box.
+    images["register_title.png"] = menu.lettering("Sign up", scale=3, seed=459)
+    files["register_description.xml"] = label(340, 60, "left", 2)
+    files["register_input_desc.xml"] = label(145, 21, "left", 0)
+    text_field(files, images, "register_input", 148, 26, 460)
+    button(files, images, "register_small_button", 109, 43, BUTTON_COLOURS["blue"], 461)
+    files["register_agree_terms.xml"] = label(318, 21, "left", 0)
+    check_box(files, images, "register_checkbox", 200, 25, 462)
+
+    # The play-offline box.
+    files["offline_text.xml"] = label(365, 90, "left", 2)
+    button(files, images, "offline_small_button", 109, 43, BUTTON_COLOURS["blue"], 463)
+    button(files, images, "offline_wide_button", 148, 43, BUTTON_COLOURS["green"], 464)
+    check_box(files, images, "offline_remember_me", 200, 50, 465)
 
 
 def slider_track(w, h, seed):
@@ -140,16 +256,7 @@ def main():
     files["upload_description.xml"] = label(337, 69, "left")
     files["upload_input_desc.xml"] = label(337, 21, "left", 0)
     for name, w, h, seed in (("upload_input", 321, 26, 421), ("upload_big_input", 320, 108, 422)):
-        field = gui.Canvas(w, h)
-        field.shade(lambda x, y, w=w, h=h: 1 <= x <= w - 2 and 1 <= y <= h - 2, (252, 249, 240))
-        gui.sketch_box(field, 1, 1, w - 2, h - 2, random.Random(seed), width=1.2, colour=gui.PENCIL, overshoot=1)
-        images[name + ".png"] = field
-        files[name + ".xml"] = ('<Sprite type="sprite_text">\n  <ImageRect x="0" y="0" w="%d" h="%d"/>\n'
-                                '  <Z>%d</Z>\n  <FontRect x="6" y="2" w="%d" h="%d"/>\n'
-                                '  <FontStartPosition x="6" y="2"/>\n  <Text></Text>\n'
-                                '  <FontFile>%s</FontFile>\n  <FontAlignment>left</FontAlignment>\n'
-                                '  <BackdropFile>%s</BackdropFile>\n</Sprite>\n') % (
-                                    w, h, CHILD_Z, w - 12, h - 4, menu.FONT_FILE, UI + name + ".png")
+        text_field(files, images, name, w, h, seed)
     button(files, images, "upload_small_button", 109, 43, BUTTON_COLOURS["blue"], 423)
     cursor = gui.Canvas(2, 22)
     cursor.shade(lambda x, y: True, gui.INK)
@@ -181,6 +288,8 @@ def main():
     files["options_checkme.xml"] = menu.text_sprite(288, 92, CHILD_Z, UI + "options_checkme_frames.xml", 3,
                                                     "left").replace('<FontRect x="8"', '<FontRect x="44"').replace(
                                                         '<FontStartPosition x="8"', '<FontStartPosition x="44"')
+
+    login_boxes(files, images)
 
     for name, canvas in sorted(images.items()):
         canvas.write(os.path.join(ui, name))

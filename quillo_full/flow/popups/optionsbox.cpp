@@ -31,14 +31,6 @@ std::string VolumeLine(const char* command, float value)
     return line.str();
 }
 
-kest::ui::CCheckboxWidget* AddCheckbox(kest::ui::CWidget* box, const Rect& rect, const char* key)
-{
-    kest::ui::CCheckboxWidget* checkbox =
-        new kest::ui::CCheckboxWidget(box, rect, true, "checkbox", CHECKBOX_SPRITE, false);
-    CPopUpWidgetBox::SetWidgetText(checkbox, Localize(key));
-    return checkbox;
-}
-
 const char* const CHECKBOX_KEYS[] = {"LOL_FULLSCREEN", "LOL_AUTOMATIC_UPDATES", "LOL_TABLETPC_CONTROLS"};
 
 } // namespace
@@ -79,9 +71,9 @@ COptionsBox::COptionsBox(kest::ui::CWidget* parent) : CPopUpWidgetBox(parent, LA
     myResolutionSlider = new kest::ui::CSliderWidget(this, Rect(247, 191, 167, 34), true, "slider", SLIDER_SPRITE,
                                                      Rect(523, 281, 167, 34));
     for (kest::ui::CSliderWidget* slider : {mySoundSlider, myMusicSlider, myResolutionSlider}) slider->UpdateValue(1.0f);
-    myFullscreenCheckbox = AddCheckbox(this, Rect(93, 251, 288, 92), CHECKBOX_KEYS[0]);
-    myUpdatesCheckbox = AddCheckbox(this, Rect(93, 311, 288, 92), CHECKBOX_KEYS[1]);
-    myTabletCheckbox = AddCheckbox(this, Rect(93, 371, 288, 92), CHECKBOX_KEYS[2]);
+    myFullscreenCheckbox = AddCheckbox("checkbox", CHECKBOX_SPRITE, Rect(93, 251, 288, 92), CHECKBOX_KEYS[0], false);
+    myUpdatesCheckbox = AddCheckbox("checkbox", CHECKBOX_SPRITE, Rect(93, 311, 288, 92), CHECKBOX_KEYS[1], false);
+    myTabletCheckbox = AddCheckbox("checkbox", CHECKBOX_SPRITE, Rect(93, 371, 288, 92), CHECKBOX_KEYS[2], false);
     myCloseButton = AddButton(BUTTON, "data/gfx/ui/options_close_button.xml", Rect(321, 446, 123, 54), "LOL_CLOSE");
     myCreditsButton =
         AddButton(BUTTON, "data/gfx/ui/options_credits_button.xml", Rect(23, 448, 158, 52), "LOL_CREDITS");

@@ -108,13 +108,14 @@ CPopUpHandler::CPopUpHandler()
         myFader->SetAlpha(0);
     }
     myStopEvents = new CGuiStopEvents(Desktop());
+    myStopEventsLife = myStopEvents->GetLifeMark();
     Desktop()->SetClipping(false);
     myTimer.Update();
 }
 
 CPopUpHandler::~CPopUpHandler()
 {
-    delete myStopEvents;
+    if (!myStopEventsLife.expired()) delete myStopEvents;
     myStopEvents = nullptr;
     // Closing work of a box may open another pop-up: the handles are empty
     // before any box goes.
@@ -131,8 +132,15 @@ CPopUpHandler::~CPopUpHandler()
 
 bool IsPopUpHandlerClosingAll() { return theClosingHandlers > 0; }
 
+void CPopUpHandler::DropGoneBoxes()
+{
+    if (IsPopUpWindowGone(myCurrent.Get())) myCurrent = nullptr;
+    if (IsPopUpWindowGone(myLeaving.Get())) myLeaving = nullptr;
+}
+
 void CPopUpHandler::Update()
 {
+    DropGoneBoxes();
     if (myTimer.GetDeltaTime() <= STEP_MS) return;
     myTimer.Update();
     // Local handles: a box's step may run lines that replace it.
@@ -157,6 +165,7 @@ void CPopUpHandler::Update()
 
 void CPopUpHandler::ClosePopUp()
 {
+    DropGoneBoxes();
     CPopUpWindowPtr current = myCurrent;
     if (current.IsNull()) return;
     current->OnClose();
@@ -167,12 +176,14 @@ void CPopUpHandler::ClosePopUp()
 
 void CPopUpHandler::AcceptPopUp()
 {
+    DropGoneBoxes();
     CPopUpWindowPtr current = myCurrent;
     if (!current.IsNull() && !current->IsMoving()) current->Accept();
 }
 
 void CPopUpHandler::ShowPopUp(IPopUpWindow* window)
 {
+    DropGoneBoxes();
     CPopUpWindowPtr dropped = myLeaving;
     if (!myCurrent.IsNull())
     {

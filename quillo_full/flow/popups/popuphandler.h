@@ -20,6 +20,7 @@
 #include "quillo_full/flow/root/popuprequests.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,19 @@ public:
     // window, when not null, slides in. The handler takes it over.
     void ShowPopUp(IPopUpWindow* window);
 
-    IPopUpWindow* GetCurrent() const { return myCurrent.Get(); }
-    IPopUpWindow* GetLeaving() const { return myLeaving.Get(); }
+    // Null also for a box that went with the desktop.
+    IPopUpWindow* GetCurrent() const { return Reachable(myCurrent); }
+    IPopUpWindow* GetLeaving() const { return Reachable(myLeaving); }
     CGuiStopEvents* GetStopEvents() const { return myStopEvents; }
 
 private:
     IPopUpWindow* MakeBox(int type, const std::vector<std::string>& texts);
+    static IPopUpWindow* Reachable(const CPopUpWindowPtr& box)
+    {
+        return IsPopUpWindowGone(box.Get()) ? nullptr : box.Get();
+    }
+    // Lets go of the boxes that went with the desktop.
+    void DropGoneBoxes();
 
     kest::CSpritePtr myFader;
     bool myIsFinished;
@@ -72,6 +80,8 @@ private:
     CPopUpWindowPtr myCurrent;
     CPopUpWindowPtr myLeaving;
     CGuiStopEvents* myStopEvents;
+    // The blocker goes with the desktop when the UI task stops first.
+    std::weak_ptr<void> myStopEventsLife;
 };
 
 // True while a handler is being deleted with boxes still on screen: their

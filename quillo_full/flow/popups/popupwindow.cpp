@@ -2,6 +2,8 @@
 
 #include "quillo_full/base/locale/locale.h"
 
+#include <set>
+
 namespace quillo {
 
 namespace {
@@ -25,7 +27,20 @@ kest::ui::CSpriteHandler* BoxSpriteHandler()
     return &handler;
 }
 
+std::set<const IPopUpWindow*>& GoneWindows()
+{
+    static std::set<const IPopUpWindow*> gone;
+    return gone;
+}
+
 } // namespace
+
+void CPopUpWindowDeletor::operator()(IPopUpWindow* window) const
+{
+    if (GoneWindows().erase(window) == 0) delete window;
+}
+
+bool IsPopUpWindowGone(const IPopUpWindow* window) { return GoneWindows().count(window) > 0; }
 
 IPopUpWindow::IPopUpWindow(const CVector2<float>& shownPosition, const CVector2<float>& startPosition)
     : myTargetPosition(startPosition), myCurrentPosition(startPosition), myHiddenPosition(startPosition),
@@ -64,7 +79,13 @@ CPopUpWidgetBox::CPopUpWidgetBox(kest::ui::CWidget* parent, const SPopUpBoxLayou
     SetPosition(myCurrentPosition);
 }
 
-CPopUpWidgetBox::~CPopUpWidgetBox() {}
+CPopUpWidgetBox::~CPopUpWidgetBox()
+{
+    kest::CSmartPtrManager<IPopUpWindow, CPopUpWindowDeletor>* handles =
+        kest::CSmartPtrManager<IPopUpWindow, CPopUpWindowDeletor>::GetSingletonPtr();
+    // Still held: deleted with the desktop, not by its last handle.
+    if (handles && handles->IsRegistered(this)) GoneWindows().insert(this);
+}
 
 void CPopUpWidgetBox::SetPosition(const CVector2<float>& position)
 {
@@ -94,6 +115,15 @@ kest::ui::CTextInputWidget* CPopUpWidgetBox::AddTextField(const std::string& spr
                                                           bool singleLine)
 {
     return new kest::ui::CTextInputWidget(this, rect, true, "input", sprite, TEXT_CURSOR, singleLine);
+}
+
+kest::ui::CCheckboxWidget* CPopUpWidgetBox::AddCheckbox(const char* name, const std::string& sprite,
+                                                        const kest::ui::Rect& rect, const std::string& key,
+                                                        bool checked)
+{
+    kest::ui::CCheckboxWidget* checkbox = new kest::ui::CCheckboxWidget(this, rect, true, name, sprite, checked);
+    if (!key.empty()) SetWidgetText(checkbox, Localize(key));
+    return checkbox;
 }
 
 } // namespace quillo

@@ -12,6 +12,7 @@
 #define QUILLO_FLOW_POPUPWINDOW_H
 
 #include "kest/ui/button.h"
+#include "kest/ui/checkbox.h"
 #include "kest/ui/textinput.h"
 #include "kest/ui/widget.h"
 #include "kest/utils/math/vector2.h"
@@ -54,7 +55,16 @@ protected:
     bool myClosed;
 };
 
-typedef kest::CSmartPtr<IPopUpWindow> CPopUpWindowPtr;
+// Deletes a box unless it went already with its parent widget (the desktop,
+// when the UI task stops before the game while a box is on screen).
+struct CPopUpWindowDeletor
+{
+    void operator()(IPopUpWindow* window) const;
+};
+typedef kest::CSmartPtr<IPopUpWindow, CPopUpWindowDeletor> CPopUpWindowPtr;
+// True for a box that went with its parent while handles still hold it:
+// they no longer reach it, and their last one deletes nothing.
+bool IsPopUpWindowGone(const IPopUpWindow* window);
 
 // Layout of one widget box: its name, background sprite, size and places.
 struct SPopUpBoxLayout
@@ -87,6 +97,9 @@ public:
                                        const std::string& key);
     kest::ui::CTextInputWidget* AddTextField(const std::string& sprite, const kest::ui::Rect& rect,
                                              bool singleLine);
+    // A check box that shows the localised text of key ("" for none).
+    kest::ui::CCheckboxWidget* AddCheckbox(const char* name, const std::string& sprite, const kest::ui::Rect& rect,
+                                           const std::string& key, bool checked);
 
     // The closing flag only while the box rests (login, options, register).
     void CloseWhenResting()

@@ -364,12 +364,7 @@ void InstallWebFlowServices()
     services.downloadAndPlayLevel = [](const std::string& id) {
         CWebInterface::GetSingletonPtr()->DownloadAndPlayLevel(id);
     };
-    // Until the game has its log-in box, only a remembered log-in runs: the
-    // box's request would only pause the menu for a box nobody can see.
-    services.autoLogin = [] {
-        CWebInterface* web = CWebInterface::GetSingletonPtr();
-        if (web->GetUserInfo().rememberMe) web->AutoLogin();
-    };
+    services.autoLogin = [] { CWebInterface::GetSingletonPtr()->AutoLogin(); };
     services.webUserName = [] {
         const WebUser user = CWebApiData::GetSingletonPtr()->GetWebUser();
         return user.loggedIn ? user.userName : std::string();

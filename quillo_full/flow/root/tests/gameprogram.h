@@ -1,5 +1,6 @@
 // The real programs with the game's data under an X display (Xvfb in the
-// test run): a fresh home with the player's option files, a copy of the
+// test run): a fresh home with the player's option files (playing
+// offline), a copy of the
 // repository's data/ in the working folder, the program started on a
 // script (a few tries when a busy X server refuses the window), and waits
 // on its log. Without DISPLAY the tests are skipped (they fail under
@@ -7,6 +8,7 @@
 #ifndef QUILLO_FLOW_TESTS_GAMEPROGRAM_H
 #define QUILLO_FLOW_TESTS_GAMEPROGRAM_H
 
+#include "kest/testing/files.h"
 #include "kest/testing/frame.h"
 #include "kest/testing/windowprogram.h"
 
@@ -55,6 +57,11 @@ protected:
         std::error_code error;
         std::filesystem::copy(KEST_DATA, myRun.Path("data"), std::filesystem::copy_options::recursive, error);
         ASSERT_FALSE(error) << error.message();
+        // A player who plays offline: the menu's first scene opens no login
+        // box over what the tests look at. Tests of the online flows write
+        // their own options.
+        ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/gameoptions.xml",
+                                         "<GameOptions><playOffline>1</playOffline></GameOptions>\n"));
         myCaption = Caption("Quillo Game Test");
     }
 

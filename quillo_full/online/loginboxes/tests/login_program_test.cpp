@@ -1,0 +1,166 @@
+// The log in in the real programs against the local web service, played
+// with xdotool and judged by screenshots: the menu's first scene opens the
+// login box by itself (nothing is remembered) and Escape puts it away; the
+// menu's login button opens it again (OpenGL); an e-mail address and a wrong
+// password typed in give the message box, whose Return brings the login
+// box back with the address kept; the right password logs in, and the
+// menu's login button then shows the player's name. The log is read only
+// to say what went wrong.
+#include "quillo_full/flow/root/tests/gameprogram.h"
+
+#include "kest/testing/files.h"
+#include "kest/testing/frame.h"
+#include "quillo_full/online/webapi/tests/servicehelpers.h"
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using kest_test::CFrame;
+using kest_test::SColour;
+using quillo_test::CountInternal;
+
+bool IsInk(const SColour& c) { return quillo_test::Brightness(c) < 110; }
+bool IsCard(const SColour& c) { return c.r > 235 && c.g > 215 && c.g < 240 && c.b > 175 && c.b < 210; }
+bool IsGreen(const SColour& c) { return c.g > c.r + 30 && c.g > c.b + 20 && c.g < 200; }
+bool IsBlue(const SColour& c) { return c.b > c.r + 40 && c.b > c.g + 10 && c.b < 220; }
+bool IsYellow(const SColour& c) { return c.r > 150 && c.g > 110 && c.b < 100 && c.r > c.b + 80; }
+
+// The menu's login button, top right.
+const int LOGIN_X = 800, LOGIN_Y = 16, LOGIN_W = 200, LOGIN_H = 50;
+
+std::vector<bool> InkMask(const CFrame& frame, int x0, int y0, int w, int h)
+{
+    std::vector<bool> mask;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) mask.push_back(IsInk(frame.AtInternal(x, y)));
+    return mask;
+}
+
+int Differences(const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+class LoginProgramTest : public quillo_test::CGameProgramTest,
+                         public ::testing::WithParamInterface<std::pair<const char*, const char*>>
+{
+protected:
+    // The shipped script, past the first start's welcome and logo.
+    std::string Script() const
+    {
+        std::string script = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().second);
+        const std::string first = "starttask( quillo, Game, 30, Menu, 1 )";
+        const std::string::size_type at = script.find(first);
+        if (at != std::string::npos) script.replace(at, first.size(), "starttask( quillo, Game, 30, Menu )");
+        return script;
+    }
+    std::string Log() const { return "log: " + kest_test::ReadText(myRun.LogFile()); }
+
+    // The menu scene with no box over it.
+    static bool ShowsMenu(const CFrame& f)
+    {
+        return CountInternal(f, 261, 460, 522, 20, IsGreen) > 40 && CountInternal(f, 261, 590, 522, 20, IsBlue) > 40 &&
+               CountInternal(f, 300, 270, 420, 230, IsCard) < 300;
+    }
+    // The login box: its yellow play-offline and green log-in buttons.
+    static bool ShowsLoginBox(const CFrame& f)
+    {
+        return CountInternal(f, 340, 490, 130, 20, IsYellow) > 15 && CountInternal(f, 610, 490, 90, 20, IsGreen) > 15;
+    }
+    // The message box: the wider card, its green OK under the text, and no
+    // login box.
+    static bool ShowsLoginButton(const CFrame& f)
+    {
+        return CountInternal(f, LOGIN_X + 10, LOGIN_Y + 30, LOGIN_W - 20, 20, IsBlue) > 15;
+    }
+    // The full build's menu takes no clicks on its corner buttons yet
+    // (its cheap buttons see no pointer): there the box the first scene
+    // opened is the one typed into.
+    static bool ClicksLoginButton() { return GetParam().second == std::string("autoexec.txt"); }
+    static bool ShowsMessage(const CFrame& f)
+    {
+        return CountInternal(f, 254, 300, 18, 100, IsCard) > 300 && CountInternal(f, 465, 400, 95, 18, IsGreen) > 15 &&
+               !ShowsLoginBox(f);
+    }
+};
+
+TEST_P(LoginProgramTest, TheLoginButtonLogsInAndAWrongPasswordIsTold)
+{
+    const int port = quillo_test::ServicePort();
+    ASSERT_GT(port, 0) << "the web service fixture did not start";
+    // A space of its own for each program (the test's name holds a "/").
+    quillo_test::CServiceSpace space(port, std::string("loginprogram-") + GetParam().second + "-" +
+                                               std::to_string(getpid()));
+    ASSERT_TRUE(space.Configure(R"({"accounts": [{"email": "ann@example.org", "user": "Ann", "password": "secret"}]})"));
+    myRun.Write("updates/server.xml", "<Server crypted=\"0\"><ServerAddress>" + space.Base() +
+                                          "</ServerAddress><UpdateServer>" + space.Base() +
+                                          "update.php</UpdateServer></Server>");
+    myRun.Write("version.xml", "<VersionInfo current_version=\"1.0.0\"></VersionInfo>");
+    // A player who plays online and is remembered nowhere.
+    ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/gameoptions.xml",
+                                     "<GameOptions><playOffline>0</playOffline></GameOptions>\n"));
+
+    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
+    CFrame frame;
+    // A software renderer under the sanitizers starts slowly on a busy
+    // machine. The login button beside the box, faded in, says "Log in".
+    ASSERT_TRUE(WaitForShot(frame, [](const CFrame& f) { return ShowsLoginBox(f) && ShowsLoginButton(f); },
+                            "the login box of the first scene", 180))
+        << Log();
+    const std::vector<bool> logInLabel = InkMask(frame, LOGIN_X, LOGIN_Y, LOGIN_W, LOGIN_H);
+    if (ClicksLoginButton())
+    {
+        // Escape is dropped while the box slides; again until it has gone.
+        for (int i = 0; i < 20 && !ShowsMenu(frame); ++i)
+        {
+            Press("Escape");
+            WaitForShot(frame, ShowsMenu, "the menu", 3);
+        }
+        ASSERT_TRUE(ShowsMenu(frame)) << Log();
+        // The login button (the menu takes clicks again once the box has
+        // left the screen); the focus is in the e-mail field.
+        for (int i = 0; i < 10 && !ShowsLoginBox(frame); ++i)
+        {
+            Click(LOGIN_X + LOGIN_W / 2, LOGIN_Y + LOGIN_H / 2);
+            WaitForShot(frame, ShowsLoginBox, "the login box", 6);
+        }
+        ASSERT_TRUE(ShowsLoginBox(frame)) << Log();
+    }
+    Type("ann@example.org");
+    Press("Tab");
+    Type("wrong");
+    Press("Return");
+    ASSERT_TRUE(WaitForShot(frame, ShowsMessage, "the wrong password's message", 90)) << Log();
+
+    // Its OK (Return) brings the login box back, the focus in the password.
+    for (int i = 0; i < 20 && !ShowsLoginBox(frame); ++i)
+    {
+        Press("Return");
+        WaitForShot(frame, ShowsLoginBox, "the login box again", 3);
+    }
+    ASSERT_TRUE(ShowsLoginBox(frame)) << Log();
+    Type("secret");
+    Press("Return");
+    ASSERT_TRUE(WaitForShot(frame,
+                            [&logInLabel](const CFrame& f) {
+                                return ShowsMenu(f) &&
+                                       Differences(logInLabel, InkMask(f, LOGIN_X, LOGIN_Y, LOGIN_W, LOGIN_H)) > 60;
+                            },
+                            "the menu with the player's name", 90))
+        << Log();
+    EXPECT_EQ(Quit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, LoginProgramTest,
+                         ::testing::Values(std::make_pair(QUILLO_OPENGL_PATH, "autoexec.txt"),
+                                           std::make_pair(QUILLO_FULL_PATH, "autoexec_d3d.txt")),
+                         [](const ::testing::TestParamInfo<std::pair<const char*, const char*>>& info) {
+                             return std::string(info.index == 0 ? "OpenGL" : "Full");
+                         });
+
+} // namespace
