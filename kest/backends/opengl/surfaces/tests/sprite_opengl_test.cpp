@@ -8,6 +8,7 @@
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
+#include "kest/testing/partialframes.h"
 #include "kest/testing/spritefakes.h"
 
 #include "kest/testing/testwindow.h"
@@ -128,6 +129,74 @@ TEST(SpriteOpenGLTest, OverlappingRotatedAndTranslucentSprites)
     impl::CGlobalOpenGL::Delete();
     // SDL_Quit is left to the exit: it would unload the GL driver before the leak check, whose
     // own allocations could then no longer be told from ours.
+}
+
+// The whole back buffer, bottom row first.
+kest_test::CFrame ReadWholeScreen()
+{
+    kest_test::CFrame pixels(1024u * 768u * 4u);
+    OpenGL_FlushSpriteBatch();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAlone)
+{
+    std::string fault;
+    if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
+    OpenGL_SetupWindowViewport(1024, 768);
+    CGfxFactoryOpenGL* factory = new CGfxFactoryOpenGL;
+    Gfx::SetGfxFactory(factory);
+    CPixelScreenOpenGL* screen = new CPixelScreenOpenGL;
+    ScreenSurface = screen;
+    CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
+    root->SetImplementation(new CScreenLayerImmediateMode);
+    // Mesa has the extension; without it there would be nothing to compare.
+    ASSERT_TRUE(screen->CanDrawPartially());
+
+    const kest_test::CFrameScriptHooks hooks{ReadWholeScreen, [screen]() { screen->Flip(); }};
+    const std::vector<kest_test::CFrame> partial = kest_test::RunFrameScript(gHome->GetPath(), true, hooks);
+    const std::vector<kest_test::CFrame> whole = kest_test::RunFrameScript(gHome->GetPath(), false, hooks);
+    kest_test::ExpectSameFrames(partial, whole, 1024);
+
+    // A partial frame touches nothing outside what changed: a mark painted
+    // behind the layer's back stays until a whole frame.
+    CSpritePtr far(CStaticSingleton<CSpriteFactory>::GetSingletonPtr()->LoadSprite(
+        WriteImage("far.png", 16, 16, Rgb{0, 0, 255})));
+    far->MoveTo(100, 100);
+    root->RequestFullRedraw();
+    root->Update();
+    screen->Flip();
+    OpenGL_FlushSpriteBatch();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(900, 767 - 703, 4, 4);  // internal rows 700..703
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    ExpectNear(ReadScreen(901, 701), Rgb{255, 0, 0}, "the mark");
+    far->MoveTo(200, 100);
+    root->Update();
+    ExpectNear(ReadScreen(901, 701), Rgb{255, 0, 0}, "the mark after a partial frame");
+    ExpectNear(ReadScreen(205, 105), Rgb{0, 0, 255}, "the moved sprite");
+    ExpectNear(ReadScreen(105, 105), Rgb{0, 0, 0}, "where it was");
+    screen->Flip();
+    root->RequestFullRedraw();
+    root->Update();
+    ExpectNear(ReadScreen(901, 701), Rgb{0, 0, 0}, "the mark after a whole frame");
+    screen->Flip();
+
+    far = nullptr;
+    ScreenSurface = nullptr;
+    delete screen;
+    root->SetImplementation(nullptr);
+    CStaticSingleton<CScreenLayer>::Delete();
+    Gfx::SetGfxFactory(nullptr);
+    delete factory;
+    COpenGLTextureManager::GetSingletonPtr()->SetMessages(false);
+    COpenGLTextureManager::Delete();
+    OpenGL_DeleteAllTextureNames();
+    impl::CGlobalOpenGL::Delete();
 }
 
 } // namespace
