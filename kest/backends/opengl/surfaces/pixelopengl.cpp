@@ -88,19 +88,14 @@ void CPixelOpenGL::Clean(const CRect<int>& rect)
     if (COpenGLDrawingHelper* helper = myTexture->helper) {
         if (!helper->pixels.IsValid()) return;
         for (int y = area.y; y < area.y + area.h; ++y)
-            for (int x = area.x; x < area.x + area.w; ++x) helper->pixels.At(x, y) = 0;
+            std::memset(&helper->pixels.At(area.x, y), 0, static_cast<std::size_t>(area.w) * 4u);
         helper->AddDirtyRect(area);
         return;
     }
-    std::vector<unsigned char> zeros(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4u, 0);
     myTexture->opaque = false;
     // Quads queued earlier in the frame show the texture as it was.
     OpenGL_FlushSpriteBatch();
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, myTexture->name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
-    glDisable(GL_TEXTURE_2D);
+    OpenGL_UploadZeros(myTexture->name, area.x, area.y, area.w, area.h);
     OpenGL_NoteTexturesChanged();
 }
 
