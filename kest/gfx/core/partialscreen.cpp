@@ -74,6 +74,15 @@ CRect<int> UniteRects(const CRect<int>& a, const CRect<int>& b)
     return CRect<int>(x0, y0, x1 - x0, y1 - y0);
 }
 
+CRect<int> CPartialScreenBase::TakeDrawnBounds()
+{
+    const CRect<int> bounds = myDrawnBounds;
+    myDrawnBounds = CRect<int>();
+    return bounds;
+}
+
+void CPartialScreenBase::NoteDrawn(const CRect<int>& bounds) { myDrawnBounds = UniteRects(myDrawnBounds, bounds); }
+
 void CDirtyRegion::Add(const CRect<int>& area)
 {
     CRect<int> r = area;

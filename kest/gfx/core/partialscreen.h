@@ -40,6 +40,23 @@ public:
     virtual void EndAreas() = 0;
 };
 
+// The bounds bookkeeping of a screen surface: its blits call NoteDrawn and,
+// while measuring, draw nothing.
+class CPartialScreenBase : public IPartialScreen
+{
+public:
+    void SetMeasuring(bool measuring) override { myMeasuring = measuring; }
+    CRect<int> TakeDrawnBounds() override;
+
+    bool IsMeasuring() const { return myMeasuring; }
+    // A blit into the screen covers the area (internal coordinates).
+    void NoteDrawn(const CRect<int>& bounds);
+
+private:
+    bool myMeasuring = false;
+    CRect<int> myDrawnBounds;
+};
+
 // False turns partial frames off for the process (KEST_WHOLE_FRAMES=1 in
 // the environment does so at start): for comparisons and benchmarks.
 void SetPartialFramesAllowed(bool allowed);

@@ -442,7 +442,7 @@ void CPixelD3D::CBrushBlittingInterfaceD3D::Blit(IPixel* target, const CAlphaMap
 // ---------------------------------------------------------------------------
 
 CPixelScreenD3D::CPixelScreenD3D()
-    : CPixelScreenBase<CPixelD3D>("CPixelScreenD3D"), myDevice(nullptr), mySpriteDevice(nullptr), myMeasuring(false),
+    : CPixelScreenBase<CPixelD3D>("CPixelScreenD3D"), myDevice(nullptr), mySpriteDevice(nullptr),
       myPartialFrame(false)
 {
 }
@@ -486,14 +486,7 @@ bool CPixelScreenD3D::CanDrawPartially() const
     return myDevice && mySpriteDevice && !State()->useSpriteDevice;
 }
 
-CRect<int> CPixelScreenD3D::TakeDrawnBounds()
-{
-    const CRect<int> bounds = myDrawnBounds;
-    myDrawnBounds = CRect<int>();
-    return bounds;
-}
 
-void CPixelScreenD3D::NoteDrawn(const CRect<int>& bounds) { myDrawnBounds = UniteRects(myDrawnBounds, bounds); }
 
 void CPixelScreenD3D::BeginArea(const CRect<int>& area)
 {

@@ -126,7 +126,7 @@ private:
 
 // Partial frames: the software device keeps its back buffer, so an area is
 // drawn again with the scissor test and Present copies only the areas.
-class CPixelScreenD3D : public CPixelScreenBase<CPixelD3D>, public IPartialScreen
+class CPixelScreenD3D : public CPixelScreenBase<CPixelD3D>, public CPartialScreenBase
 {
 public:
     CPixelScreenD3D();
@@ -148,20 +148,12 @@ public:
     void FinishFrame();
 
     bool CanDrawPartially() const override;
-    void SetMeasuring(bool measuring) override { myMeasuring = measuring; }
-    CRect<int> TakeDrawnBounds() override;
     void BeginArea(const CRect<int>& area) override;
     void EndAreas() override;
-
-    bool IsMeasuring() const { return myMeasuring; }
-    // A blit into the screen covers the area (internal coordinates).
-    void NoteDrawn(const CRect<int>& bounds);
 
 private:
     d3d9sw::IDirect3DDevice9* myDevice;
     d3d9sw::ID3DXSprite* mySpriteDevice;
-    bool myMeasuring;
-    CRect<int> myDrawnBounds;
     bool myPartialFrame;
     std::vector<d3d9sw::RECT> myAreas;
 };

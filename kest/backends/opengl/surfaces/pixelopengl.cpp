@@ -417,7 +417,7 @@ CCopySubBuffer& GetCopySubBuffer()
 } // namespace
 
 CPixelScreenOpenGL::CPixelScreenOpenGL()
-    : CPixelScreenBase<CPixelOpenGL>("CPixelScreenOpenGL"), myMeasuring(false), myPartialFrame(false)
+    : CPixelScreenBase<CPixelOpenGL>("CPixelScreenOpenGL"), myPartialFrame(false)
 {
 }
 
@@ -447,14 +447,7 @@ bool CPixelScreenOpenGL::CanDrawPartially() const
 
 bool CPixelScreenOpenGL::PresentsByCopy() const { return GetPartialFramesAllowed() && CanDrawPartially(); }
 
-CRect<int> CPixelScreenOpenGL::TakeDrawnBounds()
-{
-    const CRect<int> bounds = myDrawnBounds;
-    myDrawnBounds = CRect<int>();
-    return bounds;
-}
 
-void CPixelScreenOpenGL::NoteDrawn(const CRect<int>& bounds) { myDrawnBounds = UniteRects(myDrawnBounds, bounds); }
 
 CRect<int> CPixelScreenOpenGL::ToWindow(const CRect<int>& area) const
 {

@@ -121,7 +121,7 @@ private:
 // Partial frames need GLX_MESA_copy_sub_buffer: the back buffer is then
 // never swapped, so it keeps the last frame, and Flip copies the areas drawn
 // (or the whole window) into the window. Without it every frame is whole.
-class CPixelScreenOpenGL : public CPixelScreenBase<CPixelOpenGL>, public IPartialScreen
+class CPixelScreenOpenGL : public CPixelScreenBase<CPixelOpenGL>, public CPartialScreenBase
 {
 public:
     CPixelScreenOpenGL();
@@ -137,22 +137,14 @@ public:
     void BeginFrame();
 
     bool CanDrawPartially() const override;
-    void SetMeasuring(bool measuring) override { myMeasuring = measuring; }
-    CRect<int> TakeDrawnBounds() override;
     void BeginArea(const CRect<int>& area) override;
     void EndAreas() override;
-
-    bool IsMeasuring() const { return myMeasuring; }
-    // A blit into the screen covers the area (internal coordinates).
-    void NoteDrawn(const CRect<int>& bounds);
 
 private:
     // The area in window pixels, y up, inside the window.
     CRect<int> ToWindow(const CRect<int>& area) const;
     bool PresentsByCopy() const;
 
-    bool myMeasuring;
-    CRect<int> myDrawnBounds;
     bool myPartialFrame;
     std::vector<CRect<int> > myWindowAreas;
 };

@@ -58,19 +58,51 @@ void ExpectNear(const Rgb& actual, const Rgb& expected, const std::string& where
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 2) << where << " channel " << i;
 }
 
+// What the graphics task's start does, in a window already open.
+struct CRenderer
+{
+    CGfxFactoryOpenGL* factory;
+    CPixelScreenOpenGL* screen;
+    CScreenLayer* root;
+};
+
+CRenderer StartRenderer()
+{
+    OpenGL_SetupWindowViewport(1024, 768);
+    CRenderer renderer;
+    renderer.factory = new CGfxFactoryOpenGL;
+    Gfx::SetGfxFactory(renderer.factory);
+    renderer.screen = new CPixelScreenOpenGL;
+    ScreenSurface = renderer.screen;
+    renderer.root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
+    renderer.root->SetImplementation(new CScreenLayerImmediateMode);
+    return renderer;
+}
+
+// The graphics task's stop; sprites still alive stay harmless.
+void StopRenderer(CRenderer& renderer)
+{
+    ScreenSurface = nullptr;
+    delete renderer.screen;
+    renderer.root->SetImplementation(nullptr);
+    CStaticSingleton<CScreenLayer>::Delete();
+    Gfx::SetGfxFactory(nullptr);
+    delete renderer.factory;
+    COpenGLTextureManager::GetSingletonPtr()->SetMessages(false);
+    COpenGLTextureManager::Delete();
+    OpenGL_DeleteAllTextureNames();
+    impl::CGlobalOpenGL::Delete();
+    // SDL_Quit is left to the exit: it would unload the GL driver before the leak check, whose
+    // own allocations could then no longer be told from ours.
+}
+
 TEST(SpriteOpenGLTest, OverlappingRotatedAndTranslucentSprites)
 {
     std::string fault;
     if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
-    OpenGL_SetupWindowViewport(1024, 768);
-    CGfxFactoryOpenGL* factory = new CGfxFactoryOpenGL;
-    Gfx::SetGfxFactory(factory);
-
-    // What the graphics task's start does.
-    CPixelScreenOpenGL* screen = new CPixelScreenOpenGL;
-    ScreenSurface = screen;
-    CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
-    root->SetImplementation(new CScreenLayerImmediateMode);
+    CRenderer renderer = StartRenderer();
+    CPixelScreenOpenGL* screen = renderer.screen;
+    CScreenLayer* root = renderer.root;
 
     CSpriteFactory* sprites = CStaticSingleton<CSpriteFactory>::GetSingletonPtr();
     CSpritePtr red(sprites->LoadSprite(WriteImage("red.png", 64, 64, Rgb{255, 0, 0})));
@@ -111,24 +143,12 @@ TEST(SpriteOpenGLTest, OverlappingRotatedAndTranslucentSprites)
     ExpectNear(ReadScreen(190, 190), Rgb{0, 0, 0}, "green hidden");
     screen->Flip();
 
-    // The graphics task's stop: sprites stay alive and harmless.
     red = nullptr;
     green = nullptr;
     bar = nullptr;
     under = nullptr;
     veil = nullptr;
-    ScreenSurface = nullptr;
-    delete screen;
-    root->SetImplementation(nullptr);
-    CStaticSingleton<CScreenLayer>::Delete();
-    Gfx::SetGfxFactory(nullptr);
-    delete factory;
-    COpenGLTextureManager::GetSingletonPtr()->SetMessages(false);
-    COpenGLTextureManager::Delete();
-    OpenGL_DeleteAllTextureNames();
-    impl::CGlobalOpenGL::Delete();
-    // SDL_Quit is left to the exit: it would unload the GL driver before the leak check, whose
-    // own allocations could then no longer be told from ours.
+    StopRenderer(renderer);
 }
 
 // The whole back buffer, bottom row first.
@@ -145,13 +165,9 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
 {
     std::string fault;
     if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
-    OpenGL_SetupWindowViewport(1024, 768);
-    CGfxFactoryOpenGL* factory = new CGfxFactoryOpenGL;
-    Gfx::SetGfxFactory(factory);
-    CPixelScreenOpenGL* screen = new CPixelScreenOpenGL;
-    ScreenSurface = screen;
-    CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
-    root->SetImplementation(new CScreenLayerImmediateMode);
+    CRenderer renderer = StartRenderer();
+    CPixelScreenOpenGL* screen = renderer.screen;
+    CScreenLayer* root = renderer.root;
     // Mesa has the extension; without it there would be nothing to compare.
     ASSERT_TRUE(screen->CanDrawPartially());
 
@@ -187,16 +203,7 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     screen->Flip();
 
     far = nullptr;
-    ScreenSurface = nullptr;
-    delete screen;
-    root->SetImplementation(nullptr);
-    CStaticSingleton<CScreenLayer>::Delete();
-    Gfx::SetGfxFactory(nullptr);
-    delete factory;
-    COpenGLTextureManager::GetSingletonPtr()->SetMessages(false);
-    COpenGLTextureManager::Delete();
-    OpenGL_DeleteAllTextureNames();
-    impl::CGlobalOpenGL::Delete();
+    StopRenderer(renderer);
 }
 
 } // namespace
