@@ -179,6 +179,10 @@ public:
     virtual IPixel* GetTargetSurface(CSprite* target) const;
     // Hook called with the alpha before drawing and with 255 after.
     virtual void SetDrawAlpha(int alpha);
+    // True while its picture changes from frame to frame without it being
+    // marked dirty (a wobbling text): layers that redraw only what changed
+    // draw it every frame.
+    virtual bool ChangesByItself() const { return false; }
 
     // Non-virtual readers.
     CVector2<float> GetCenterPosition() const;

@@ -1,7 +1,9 @@
 #include "kest/gfx/sprites/spritelayer.h"
 
 #include "kest/gfx/core/camera.h"
+#include "kest/gfx/core/partialscreen.h"
 #include "kest/gfx/core/pixel.h"
+#include "kest/gfx/core/surfacetools.h"
 #include "kest/gfx/renderer/renderglobals.h"
 
 #include <algorithm>
@@ -179,7 +181,8 @@ const IScreenLayer::ChildList& IScreenLayer::GetChildren() const { return EmptyC
 const IScreenLayer::ChildList& IScreenLayer::GetHiddenChildren() const { return EmptyChildList(); }
 
 CScreenLayerImmediateMode::CScreenLayerImmediateMode()
-    : myChanged(false), myScreenSurface(ScreenSurface), myScreenSprite(nullptr),
+    : myChanged(false), myWholeFrame(true), myHadPartial(false), myScreenSurface(ScreenSurface),
+      myScreenSprite(nullptr),
       myLastView(0.0f, 0.0f, 1024.0f, 768.0f), myLastViewAngle(0.0f)
 {
     myScreenSprite = new CSprite(myScreenSurface);
@@ -198,6 +201,8 @@ void CScreenLayerImmediateMode::AddChild(CSprite* sprite)
 {
     myChanged = true;
     if (!sprite) return;
+    // Without drawn bounds the next frame measures and draws it.
+    myDrawnBounds.erase(sprite);
     for (ChildList::iterator i = myChildren.begin(); i != myChildren.end(); ++i) {
         if ((*i)->GetLayer() >= sprite->GetLayer()) {
             myChildren.insert(i, sprite);
@@ -212,6 +217,7 @@ void CScreenLayerImmediateMode::RemoveChild(CSprite* sprite)
     myChanged = true;
     ChildList::iterator i = std::find(myChildren.begin(), myChildren.end(), sprite);
     if (i != myChildren.end()) myChildren.erase(i);
+    ForgetBounds(sprite);
 }
 
 void CScreenLayerImmediateMode::SortChildren()
@@ -239,6 +245,7 @@ void CScreenLayerImmediateMode::HideChild(CSprite* sprite)
     myChanged = true;
     ChildList::iterator i = std::find(myChildren.begin(), myChildren.end(), sprite);
     if (i != myChildren.end()) myChildren.erase(i);
+    ForgetBounds(sprite);
     myHiddenChildren.push_back(sprite);
 }
 
@@ -253,6 +260,7 @@ void CScreenLayerImmediateMode::ShowChild(CSprite* sprite)
 
 void CScreenLayerImmediateMode::DetachChild(CSprite* sprite)
 {
+    ForgetBounds(sprite);
     myChildren.remove(sprite);
     myHiddenChildren.remove(sprite);
 }
@@ -262,12 +270,74 @@ bool CScreenLayerImmediateMode::Redraw(CSprite* target) { return RedrawAll(targe
 bool CScreenLayerImmediateMode::RedrawAll(CSprite* target)
 {
     if (myChildren.empty()) return false;
+    IPartialScreen* partial = GetPartialScreen(target);
+    if (partial) partial->TakeDrawnBounds();
     for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i) {
         (*i)->Draw(target);
         // Drawn: its next change must reach this strategy again.
         (*i)->ClearDirty();
+        if (partial) myDrawnBounds[*i] = partial->TakeDrawnBounds();
     }
+    if (partial) myRegion.Clear();
     if (myScreenSurface) myScreenSurface->UpdateRect(myScreenSurface->GetRect());
+    return true;
+}
+
+IPartialScreen* CScreenLayerImmediateMode::GetPartialScreen(CSprite* target) const
+{
+    if (!GetPartialFramesAllowed() || !target || target != myScreenSprite || !myScreenSurface) return nullptr;
+    IPartialScreen* partial = dynamic_cast<IPartialScreen*>(myScreenSurface);
+    return partial && partial->CanDrawPartially() ? partial : nullptr;
+}
+
+void CScreenLayerImmediateMode::ForgetBounds(CSprite* sprite)
+{
+    std::unordered_map<const CSprite*, CRect<int> >::iterator i = myDrawnBounds.find(sprite);
+    if (i == myDrawnBounds.end()) return;
+    // What it covered is drawn again without it.
+    myRegion.Add(i->second);
+    myDrawnBounds.erase(i);
+}
+
+bool CScreenLayerImmediateMode::RedrawChanged(IPartialScreen* partial)
+{
+    // The internal screen the surfaces draw in.
+    const CScreenCoordinates* coordinates = impl::GetRendererGlobals()->GetScreenCoordinates();
+    const CRect<int> screen(0, 0, coordinates->internalWidth, coordinates->internalHeight);
+    myRegion.SetBounds(screen);
+    // Where each changed child was and where it is now.
+    partial->SetMeasuring(true);
+    partial->TakeDrawnBounds();
+    for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i) {
+        CSprite* child = *i;
+        std::unordered_map<const CSprite*, CRect<int> >::iterator known = myDrawnBounds.find(child);
+        if (known != myDrawnBounds.end() && !child->IsDirty() && !child->ChangesByItself()) continue;
+        if (known != myDrawnBounds.end()) myRegion.Add(known->second);
+        child->Draw(myScreenSprite);
+        const CRect<int> now = partial->TakeDrawnBounds();
+        myRegion.Add(now);
+        myDrawnBounds[child] = now;
+    }
+    partial->SetMeasuring(false);
+
+    const long long whole = static_cast<long long>(screen.w) * screen.h;
+    // Most of the screen changed: one pass over it costs less.
+    if (myRegion.GetArea() * 10 > whole * 6) return RedrawAll(myScreenSprite);
+    for (const CRect<int>& area : myRegion.GetRects()) {
+        partial->BeginArea(area);
+        for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i) {
+            std::unordered_map<const CSprite*, CRect<int> >::iterator known = myDrawnBounds.find(*i);
+            if (known == myDrawnBounds.end()) {
+                (*i)->Draw(myScreenSprite);
+                continue;
+            }
+            const CRect<int> common = IntersectRects(known->second, area);
+            if (common.w > 0 && common.h > 0) (*i)->Draw(myScreenSprite);
+        }
+    }
+    if (!myRegion.IsEmpty()) partial->EndAreas();
+    for (CSprite* child : myChildren) child->ClearDirty();
+    myRegion.Clear();
     return true;
 }
 
@@ -285,6 +355,7 @@ void CScreenLayerImmediateMode::Update()
         myScreenSprite->SetImage(myScreenSurface);
         myScreenSprite->SetRect(screenRect);
         myChanged = true;
+        myWholeFrame = true;
     }
     // The camera moves every sprite that uses it without telling any.
     CRect<float> view;
@@ -294,11 +365,29 @@ void CScreenLayerImmediateMode::Update()
         myLastView = view;
         myLastViewAngle = viewAngle;
         myChanged = true;
+        myWholeFrame = true;
+    }
+    IPartialScreen* partial = GetPartialScreen(myScreenSprite);
+    // A back buffer that was swapped holds nothing to build on.
+    if (partial && !myHadPartial) myWholeFrame = true;
+    myHadPartial = partial != nullptr;
+    // Children that change on their own keep the partial frames going.
+    if (partial && !myChanged) {
+        for (CSprite* child : myChildren) {
+            if (!child->ChangesByItself()) continue;
+            myChanged = true;
+            break;
+        }
     }
     // A still screen costs nothing: the frame is drawn only after a change.
     if (!myChanged) return;
     myChanged = false;
-    RedrawAll(myScreenSprite);
+    const bool whole = myWholeFrame || !partial;
+    myWholeFrame = false;
+    if (whole)
+        RedrawAll(myScreenSprite);
+    else
+        RedrawChanged(partial);
 }
 
 // ---------------------------------------------------------------------------

@@ -20,9 +20,11 @@
 #define KEST_GFX_SPRITES_SPRITELAYER_H
 
 #include "kest/designpatterns/singleton.h"
+#include "kest/gfx/core/partialscreen.h"
 #include "kest/gfx/sprites/sprite.h"
 
 #include <list>
+#include <unordered_map>
 
 namespace kest {
 
@@ -121,7 +123,7 @@ public:
     void RequestFullRedraw() override {}
 };
 
-// Draws every visible child into the screen sprite in a frame after anything
+// Draws the visible children into the screen sprite in a frame after anything
 // changed: a child added, removed, hidden, shown or re-layered, a child that
 // tells it is dirty (moved, faded, turned, new frame or text), a new screen
 // surface, or a full-redraw request. The changed flag is reset once drawn,
@@ -129,6 +131,10 @@ public:
 // A camera that moved since the last update counts as a change. Whatever
 // else changes the picture without a sprite knowing (pixels painted into a
 // texture, an exposed window) asks for a full redraw.
+// On a screen that can draw partially (partialscreen.h) only the areas of
+// the children that changed are drawn again: their bounds of the last frame
+// and of this one; every other frame (a new surface, a camera move, a full
+// redraw request) and a change over most of the screen draws everything.
 // The screen sprite shows ScreenSurface without owning it.
 class CScreenLayerImmediateMode : public IScreenLayer
 {
@@ -150,8 +156,8 @@ public:
     void ShowChild(CSprite* sprite) override;
     void HideChild(CSprite* sprite) override;
     void Update() override;
-    void SetDirty() override { myChanged = true; }
-    void RequestFullRedraw() override { myChanged = true; }
+    void SetDirty() override { myChanged = myWholeFrame = true; }
+    void RequestFullRedraw() override { myChanged = myWholeFrame = true; }
     void DetachChild(CSprite* sprite) override;
     const ChildList& GetChildren() const override { return myChildren; }
     const ChildList& GetHiddenChildren() const override { return myHiddenChildren; }
@@ -163,7 +169,15 @@ private:
     CScreenLayerImmediateMode(const CScreenLayerImmediateMode&) = delete;
     CScreenLayerImmediateMode& operator=(const CScreenLayerImmediateMode&) = delete;
 
+    // The partial screen to draw into, or null for whole frames.
+    IPartialScreen* GetPartialScreen(CSprite* target) const;
+    // A child that leaves the drawing list: its last area is drawn again.
+    void ForgetBounds(CSprite* sprite);
+    bool RedrawChanged(IPartialScreen* partial);
+
     bool myChanged;
+    bool myWholeFrame;
+    bool myHadPartial;
     IPixel* myScreenSurface;
     ChildList myHiddenChildren;
     ChildList myChildren;
@@ -171,6 +185,10 @@ private:
     // The screen as the camera showed it at the last update.
     CRect<float> myLastView;
     float myLastViewAngle;
+    // Screen area each child covered when last drawn (partial frames only).
+    std::unordered_map<const CSprite*, CRect<int> > myDrawnBounds;
+    // Areas to draw again in the next partial frame.
+    CDirtyRegion myRegion;
 };
 
 class CScreenLayer : public CSpriteLayer, public CStaticSingleton<CScreenLayer>

@@ -1,6 +1,7 @@
 #include "quillo_full/look/drawing/strokecanvas.h"
 
 #include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/core/partialscreen.h"
 #include "kest/gfx/sprites/spritelayer.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/look/drawing/drawingrenderer.h"
@@ -25,8 +26,8 @@ public:
           myLastPoint(0, 0), myStrokeInProgress(false), myUseCamera(useCamera), myCanvasZ(100), myStrokeZ(110)
     {
         LoadBrushFile(myBrush, myBrushFile);
+        // A new buffer is clear already.
         myCanvasSurface = kest::Gfx::NewBuffer(CANVAS_W, CANVAS_H);
-        CleanCanvas();
         kest::CSprite* sprite = new kest::CSprite(myCanvasSurface);
         myCanvasSprite = kest::CSpritePtr(sprite);
         sprite->SetUseCamera(myUseCamera);
@@ -37,9 +38,12 @@ public:
         sprite->SetParent(kest::CScreenLayer::GetSingletonPtr());
     }
 
-    void CleanCanvas()
+    // The brush paints only inside the stroke's bounds, which the dirty
+    // rectangle mostly holds: the rest of the canvas is still clear.
+    void CleanStrokeArea()
     {
-        myCanvasSurface->Clean(kest::CRect<int>(0, 0, myCanvasSurface->GetWidth(), myCanvasSurface->GetHeight()));
+        const kest::CRect<int> area = kest::UniteRects(myDirtyRect, myStrokeBounds);
+        myCanvasSurface->Clean(kest::CRect<int>(area.x + BORDER, area.y + BORDER, area.w, area.h));
     }
 
     void BeginStroke(const CVector2<int>& p)
@@ -91,7 +95,7 @@ public:
 
         myStrokeInProgress = false;
         myCanvasSprite->SetClipRect(IDLE_CLIP);
-        CleanCanvas();
+        CleanStrokeArea();
         myCanvasSprite->SetDirty();
         return kest::CSpritePtr(stroke);
     }

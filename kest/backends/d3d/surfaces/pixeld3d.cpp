@@ -8,6 +8,7 @@
 #include "kest/utils/log/log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 
@@ -225,8 +226,6 @@ bool CPixelD3D::BlitTo(IPixel* target)
 
 bool CPixelD3D::DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, const CRect<int>& destination)
 {
-    if (!screen->BeginFrame()) return false;
-
     CRect<float> quad(static_cast<float>(destination.x), static_cast<float>(destination.y),
                       static_cast<float>(destination.w) * myScaleX, static_cast<float>(destination.h) * myScaleY);
     float angle = myAngle;
@@ -235,12 +234,6 @@ bool CPixelD3D::DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, 
         const CRect<float> world = quad;
         GetCamera()->Transform(quad, angle, world, myAngle);
     }
-    const CRect<int> t = ToTextureRect(source);
-    // The sprite device draws nothing: the blit ends once the destination
-    // and texture area are known.
-    if (State()->useSpriteDevice) return true;
-    if (!myTexture->texture) return false;
-
     CVector2<float> p1(quad.x, quad.y);
     CVector2<float> p2(quad.x + quad.w, quad.y);
     CVector2<float> p3(quad.x, quad.y + quad.h);
@@ -253,6 +246,17 @@ bool CPixelD3D::DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, 
         p3.RotateAround(centre, angle);
         p4.RotateAround(centre, angle);
     }
+    const float xs[4] = {p1.x, p2.x, p3.x, p4.x};
+    const float ys[4] = {p1.y, p2.y, p3.y, p4.y};
+    screen->NoteDrawn(BoundsOfPoints(xs, ys, 4));
+    if (screen->IsMeasuring()) return true;
+    if (!screen->BeginFrame()) return false;
+
+    const CRect<int> t = ToTextureRect(source);
+    // The sprite device draws nothing: the blit ends once the destination
+    // and texture area are known.
+    if (State()->useSpriteDevice) return true;
+    if (!myTexture->texture) return false;
     const CScreenCoordinates* screenSize = impl::CGlobalD3D::GetSingletonPtr()->GetScreenCoordinates();
     const float backW = static_cast<float>(screenSize->internalWidth > 0 ? screenSize->internalWidth : 1);
     const float backH = static_cast<float>(screenSize->internalHeight > 0 ? screenSize->internalHeight : 1);
@@ -438,7 +442,8 @@ void CPixelD3D::CBrushBlittingInterfaceD3D::Blit(IPixel* target, const CAlphaMap
 // ---------------------------------------------------------------------------
 
 CPixelScreenD3D::CPixelScreenD3D()
-    : CPixelScreenBase<CPixelD3D>("CPixelScreenD3D"), myDevice(nullptr), mySpriteDevice(nullptr)
+    : CPixelScreenBase<CPixelD3D>("CPixelScreenD3D"), myDevice(nullptr), mySpriteDevice(nullptr),
+      myPartialFrame(false)
 {
 }
 
@@ -448,6 +453,8 @@ void CPixelScreenD3D::SetDevice(IDirect3DDevice9* device, ID3DXSprite* spriteDev
     mySpriteDevice = spriteDevice;
     // A new device starts without a scene.
     FrameState() = 0;
+    myPartialFrame = false;
+    myAreas.clear();
     if (!device) return;
     D3DVIEWPORT9 viewport;
     if (Failed(device->GetViewport(&viewport))) return;
@@ -467,9 +474,50 @@ bool CPixelScreenD3D::BeginFrame()
     }
     if (FrameState()) return true;
     FrameState() = 1;
+    myPartialFrame = false;
     myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
     if (myDevice->BeginScene() == D3DERR_INVALIDCALL) *CLog::GetSingletonPtr() << "BeginScene failed" << std::endl;
     return true;
+}
+
+bool CPixelScreenD3D::CanDrawPartially() const
+{
+    // The device keeps its back buffer; the sprite device draws nothing.
+    return myDevice && mySpriteDevice && !State()->useSpriteDevice;
+}
+
+
+
+void CPixelScreenD3D::BeginArea(const CRect<int>& area)
+{
+    if (!myDevice || myDevice->TestCooperativeLevel() != D3D_OK) return;
+    if (!FrameState())
+    {
+        FrameState() = 1;
+        myPartialFrame = true;
+        myAreas.clear();
+        if (myDevice->BeginScene() == D3DERR_INVALIDCALL) *CLog::GetSingletonPtr() << "BeginScene failed" << std::endl;
+    }
+    // Internal coordinates to back-buffer pixels, outwards.
+    const CScreenCoordinates* screenSize = impl::CGlobalD3D::GetSingletonPtr()->GetScreenCoordinates();
+    D3DVIEWPORT9 viewport;
+    if (Failed(myDevice->GetViewport(&viewport))) return;
+    const double sx = static_cast<double>(viewport.Width) / (screenSize->internalWidth > 0 ? screenSize->internalWidth : 1);
+    const double sy = static_cast<double>(viewport.Height) / (screenSize->internalHeight > 0 ? screenSize->internalHeight : 1);
+    RECT r;
+    r.left = static_cast<long>(viewport.X) + static_cast<long>(std::floor(area.x * sx));
+    r.top = static_cast<long>(viewport.Y) + static_cast<long>(std::floor(area.y * sy));
+    r.right = static_cast<long>(viewport.X) + static_cast<long>(std::ceil((area.x + area.w) * sx));
+    r.bottom = static_cast<long>(viewport.Y) + static_cast<long>(std::ceil((area.y + area.h) * sy));
+    myDevice->SetScissorRect(&r);
+    myDevice->SetRenderState(RS_SCISSOR_TEST, 1);
+    myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+    if (myPartialFrame) myAreas.push_back(r);
+}
+
+void CPixelScreenD3D::EndAreas()
+{
+    if (myDevice) myDevice->SetRenderState(RS_SCISSOR_TEST, 0);
 }
 
 void CPixelScreenD3D::Flip()
@@ -479,7 +527,17 @@ void CPixelScreenD3D::Flip()
     if (!FrameState()) return;
     FinishFrame();
     FrameState() = 0;
-    myDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    if (myPartialFrame)
+    {
+        const D3DDIRTYRECTS region = {myAreas.data(), static_cast<unsigned>(myAreas.size())};
+        myDevice->Present(nullptr, nullptr, nullptr, &region);
+    }
+    else
+    {
+        myDevice->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    myPartialFrame = false;
+    myAreas.clear();
 }
 
 void CPixelScreenD3D::FinishFrame()

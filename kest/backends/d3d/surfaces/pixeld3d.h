@@ -17,6 +17,7 @@
 #define KEST_BACKENDS_D3D_SURFACES_PIXELD3D_H
 
 #include "kest/gfx/core/brushblitting.h"
+#include "kest/gfx/core/partialscreen.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelscreenbase.h"
 #include "kest/backends/d3d/sw9/d3d9sw.h"
@@ -123,7 +124,9 @@ private:
     CPixelD3D& operator=(const CPixelD3D&) = delete;
 };
 
-class CPixelScreenD3D : public CPixelScreenBase<CPixelD3D>
+// Partial frames: the software device keeps its back buffer, so an area is
+// drawn again with the scissor test and Present copies only the areas.
+class CPixelScreenD3D : public CPixelScreenBase<CPixelD3D>, public CPartialScreenBase
 {
 public:
     CPixelScreenD3D();
@@ -144,9 +147,15 @@ public:
     // the scene. The back buffer then holds what Flip presents.
     void FinishFrame();
 
+    bool CanDrawPartially() const override;
+    void BeginArea(const CRect<int>& area) override;
+    void EndAreas() override;
+
 private:
     d3d9sw::IDirect3DDevice9* myDevice;
     d3d9sw::ID3DXSprite* mySpriteDevice;
+    bool myPartialFrame;
+    std::vector<d3d9sw::RECT> myAreas;
 };
 
 } // namespace kest

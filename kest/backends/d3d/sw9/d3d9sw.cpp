@@ -177,7 +177,7 @@ HRESULT IDirect3DTexture9::GetLevelDesc(unsigned level, D3DSURFACE_DESC* desc) c
 // ---------------------------------------------------------------------------
 
 IDirect3DDevice9::IDirect3DDevice9(IDirect3D9* owner, const D3DPRESENT_PARAMETERS& parameters)
-    : myOwner(owner), myBackBufferLocked(false), myViewport(), myTexture(nullptr), myFVF(0), myInScene(false),
+    : myOwner(owner), myBackBufferLocked(false), myViewport(), myScissor(), myTexture(nullptr), myFVF(0), myInScene(false),
       myState(D3D_OK), myFailingResets(0), myDefaultPoolResources(0), myFrames(0)
 {
     myOwner->AddRef();
@@ -200,6 +200,8 @@ void IDirect3DDevice9::SetDefaultStates()
     myRenderStates[RS_DEPTH_TEST] = 1;
     myRenderStates[RS_LIGHTING] = 1;
     myRenderStates[RS_CULL] = CULL_COUNTER_CLOCKWISE;
+    myRenderStates[RS_SCISSOR_TEST] = 0;
+    myScissor = {0, 0, 0, 0};
     mySamplerStates[SAMPLER_ADDRESS_U] = ADDRESS_WRAP;
     mySamplerStates[SAMPLER_ADDRESS_V] = ADDRESS_WRAP;
     mySamplerStates[SAMPLER_MAG_FILTER] = FILTER_POINT;
@@ -268,16 +270,62 @@ void IDirect3DDevice9::ForceDeviceState(HRESULT state, int failingResets)
 
 HRESULT IDirect3DDevice9::Present(const RECT* source, const RECT* destination, HWND window, const void* dirty)
 {
-    if (source || destination || window || dirty) return D3DERR_INVALIDCALL;
+    if (source || destination || window) return D3DERR_INVALIDCALL;
+    const D3DDIRTYRECTS* region = static_cast<const D3DDIRTYRECTS*>(dirty);
+    if (region && region->count > 0 && !region->rects) return D3DERR_INVALIDCALL;
     if (myState != D3D_OK) return D3DERR_DEVICELOST;
     ++myFrames;
     SDL_Surface* screen = SoftwareWindow();
     if (!screen) return D3D_OK;
     if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return D3D_OK;
-    PresentScaled(myBackBuffer, screen);
+    if (!region)
+    {
+        PresentScaled(myBackBuffer, screen);
+        if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+        SDL_UpdateRect(screen, 0, 0, 0, 0);
+        return D3D_OK;
+    }
+    std::vector<SDL_Rect> updated;
+    for (unsigned i = 0; i < region->count; ++i)
+    {
+        const RECT r = PresentScaled(myBackBuffer, screen, region->rects[i]);
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        SDL_Rect u;
+        u.x = static_cast<Sint16>(r.left);
+        u.y = static_cast<Sint16>(r.top);
+        u.w = static_cast<Uint16>(r.right - r.left);
+        u.h = static_cast<Uint16>(r.bottom - r.top);
+        updated.push_back(u);
+    }
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    SDL_UpdateRect(screen, 0, 0, 0, 0);
+    if (!updated.empty()) SDL_UpdateRects(screen, static_cast<int>(updated.size()), updated.data());
     return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetScissorRect(const RECT* rect)
+{
+    if (!rect) return D3DERR_INVALIDCALL;
+    myScissor = *rect;
+    return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetScissorRect(RECT* rect) const
+{
+    if (!rect) return D3DERR_INVALIDCALL;
+    *rect = myScissor;
+    return D3D_OK;
+}
+
+RECT IDirect3DDevice9::DrawArea() const
+{
+    RECT area = {static_cast<long>(myViewport.X), static_cast<long>(myViewport.Y),
+                 static_cast<long>(myViewport.X + myViewport.Width), static_cast<long>(myViewport.Y + myViewport.Height)};
+    if (!myRenderStates[RS_SCISSOR_TEST]) return area;
+    area.left = std::max(area.left, myScissor.left);
+    area.top = std::max(area.top, myScissor.top);
+    area.right = std::max(area.left, std::min(area.right, myScissor.right));
+    area.bottom = std::max(area.top, std::min(area.bottom, myScissor.bottom));
+    return area;
 }
 
 HRESULT IDirect3DDevice9::Clear(unsigned count, const RECT* rects, unsigned flags, std::uint32_t color, float,
@@ -285,9 +333,7 @@ HRESULT IDirect3DDevice9::Clear(unsigned count, const RECT* rects, unsigned flag
 {
     if ((count > 0) != (rects != nullptr)) return D3DERR_INVALIDCALL;
     if (!(flags & D3DCLEAR_TARGET) || myState != D3D_OK) return D3D_OK;
-    const RECT view = {static_cast<long>(myViewport.X), static_cast<long>(myViewport.Y),
-                       static_cast<long>(myViewport.X + myViewport.Width),
-                       static_cast<long>(myViewport.Y + myViewport.Height)};
+    const RECT view = DrawArea();
     if (count == 0)
     {
         FillRect(myBackBuffer, view, color);
@@ -399,9 +445,9 @@ void IDirect3DDevice9::DrawTriangle(const unsigned char* a, const unsigned char*
 {
     CRasterState state;
     state.target = &myBackBuffer;
-    state.clip = {static_cast<int>(myViewport.X), static_cast<int>(myViewport.Y),
-                  static_cast<int>(myViewport.X + myViewport.Width),
-                  static_cast<int>(myViewport.Y + myViewport.Height)};
+    const RECT area = DrawArea();
+    state.clip = {static_cast<int>(area.left), static_cast<int>(area.top), static_cast<int>(area.right),
+                  static_cast<int>(area.bottom)};
     state.texture = myTexture ? &myTexture->GetImage() : nullptr;
     state.linear = mySamplerStates[SAMPLER_MAG_FILTER] == FILTER_LINEAR ||
                    mySamplerStates[SAMPLER_MIN_FILTER] == FILTER_LINEAR;

@@ -66,6 +66,7 @@ enum ERenderState : unsigned
     RS_DEPTH_TEST,       // bool (kept, there is no depth buffer)
     RS_LIGHTING,         // bool (kept, vertices carry their colour)
     RS_CULL,             // ECull (kept, both windings are drawn)
+    RS_SCISSOR_TEST,     // bool: triangles and clears stay inside the scissor rectangle
     RS_COUNT
 };
 enum EBlend : unsigned { BLEND_ZERO = 1, BLEND_ONE, BLEND_SOURCE_ALPHA, BLEND_INVERSE_SOURCE_ALPHA };
@@ -109,6 +110,14 @@ struct RECT
     long top;
     long right;
     long bottom;
+};
+
+// The dirty region Present takes (our own form of it): only these
+// back-buffer rectangles reach the window.
+struct D3DDIRTYRECTS
+{
+    const RECT* rects;
+    unsigned count;
 };
 
 struct D3DLOCKED_RECT
@@ -284,7 +293,8 @@ public:
     HRESULT Reset(D3DPRESENT_PARAMETERS* parameters);
     // Scales the back buffer into the SDL window surface (when there is one
     // that is not an OpenGL window). The rectangles and window override are
-    // not supported and must be null.
+    // not supported and must be null. A dirty region (D3DDIRTYRECTS) limits
+    // the copy to its rectangles; the back buffer is kept either way.
     HRESULT Present(const RECT* source, const RECT* destination, HWND window, const void* dirtyRegion);
 
     // Fills the viewport (or the given rectangles, clipped to it).
@@ -294,6 +304,9 @@ public:
     HRESULT EndScene();
 
     HRESULT SetRenderState(ERenderState state, unsigned value);
+    // In back-buffer pixels; used while RS_SCISSOR_TEST is set.
+    HRESULT SetScissorRect(const RECT* rect);
+    HRESULT GetScissorRect(RECT* rect) const;
     HRESULT SetSamplerState(unsigned sampler, ESamplerState state, unsigned value);
     HRESULT SetTextureStageState(unsigned stage, EStageState state, unsigned value);
     HRESULT SetTransform(ETransform transform, const D3DMATRIX* matrix);
@@ -334,11 +347,14 @@ private:
     void SetDefaultStates();
     bool ApplyParameters(const D3DPRESENT_PARAMETERS& parameters);
     void DrawTriangle(const unsigned char* a, const unsigned char* b, const unsigned char* c);
+    // The viewport, cut to the scissor rectangle while the test is on.
+    RECT DrawArea() const;
 
     IDirect3D9* myOwner;
     CImage myBackBuffer;
     bool myBackBufferLocked;
     D3DVIEWPORT9 myViewport;
+    RECT myScissor;
     unsigned myRenderStates[RS_COUNT];
     unsigned mySamplerStates[SAMPLER_STATE_COUNT];
     unsigned myStageStates[STAGE_STATE_COUNT];

@@ -534,16 +534,35 @@ void StretchCopy(CImage& destination, const RECT& to, const CImage& source, cons
 
 void PresentScaled(const CImage& image, SDL_Surface* screen)
 {
-    if (!screen || !screen->pixels || image.width == 0 || image.height == 0) return;
+    const RECT whole = {0, 0, static_cast<long>(image.width), static_cast<long>(image.height)};
+    PresentScaled(image, screen, whole);
+}
+
+RECT PresentScaled(const CImage& image, SDL_Surface* screen, const RECT& area)
+{
+    RECT done = {0, 0, 0, 0};
+    if (!screen || !screen->pixels || image.width == 0 || image.height == 0) return done;
     const int w = screen->w;
     const int h = screen->h;
+    // The window pixels whose nearest texel lies in the area: x * width / w
+    // >= left from x = ceil(left * w / width) on.
+    const auto first = [](long edge, int size, unsigned imageSize) {
+        const long long e = std::max(0L, std::min(edge, static_cast<long>(imageSize)));
+        return static_cast<int>((e * size + imageSize - 1) / imageSize);
+    };
+    const int x0 = first(area.left, w, image.width);
+    const int x1 = first(area.right, w, image.width);
+    const int y0 = first(area.top, h, image.height);
+    const int y1 = first(area.bottom, h, image.height);
+    if (x0 >= x1 || y0 >= y1) return done;
+    done = {x0, y0, x1, y1};
     const SDL_PixelFormat* format = screen->format;
     std::vector<unsigned> columns(static_cast<std::size_t>(w));
-    for (int x = 0; x < w; ++x)
+    for (int x = x0; x < x1; ++x)
         columns[static_cast<std::size_t>(x)] = static_cast<unsigned>((static_cast<long long>(x) * image.width) / w);
     const bool direct = format->BytesPerPixel == 4 && format->Rmask == 0x00ff0000u && format->Gmask == 0x0000ff00u &&
                         format->Bmask == 0x000000ffu;
-    for (int y = 0; y < h; ++y)
+    for (int y = y0; y < y1; ++y)
     {
         const std::uint32_t* in = image.Row(static_cast<unsigned>((static_cast<long long>(y) * image.height) / h));
         unsigned char* row = static_cast<unsigned char*>(screen->pixels) + static_cast<std::size_t>(y) * screen->pitch;
@@ -551,12 +570,12 @@ void PresentScaled(const CImage& image, SDL_Surface* screen)
         {
             std::uint32_t* out = reinterpret_cast<std::uint32_t*>(row);
             if (static_cast<unsigned>(w) == image.width)
-                for (int x = 0; x < w; ++x) out[x] = in[x] | 0xff000000u;
+                for (int x = x0; x < x1; ++x) out[x] = in[x] | 0xff000000u;
             else
-                for (int x = 0; x < w; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]] | 0xff000000u;
+                for (int x = x0; x < x1; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]] | 0xff000000u;
             continue;
         }
-        for (int x = 0; x < w; ++x)
+        for (int x = x0; x < x1; ++x)
         {
             const std::uint32_t texel = in[columns[static_cast<std::size_t>(x)]];
             const Uint32 pixel = SDL_MapRGB(screen->format, static_cast<Uint8>(texel >> 16),
@@ -571,6 +590,7 @@ void PresentScaled(const CImage& image, SDL_Surface* screen)
             }
         }
     }
+    return done;
 }
 
 } // namespace d3d9sw

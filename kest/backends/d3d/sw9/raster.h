@@ -60,6 +60,9 @@ void FillRect(CImage& image, const RECT& rect, std::uint32_t color);
 void StretchCopy(CImage& destination, const RECT& to, const CImage& source, const RECT& from);
 // The whole image scaled (nearest texel) over the whole locked surface.
 void PresentScaled(const CImage& image, SDL_Surface* screen);
+// Only the window pixels that show the image's area; gives them (empty when
+// none).
+RECT PresentScaled(const CImage& image, SDL_Surface* screen, const RECT& area);
 
 } // namespace d3d9sw
 } // namespace kest

@@ -207,23 +207,39 @@ COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName)
     return texture;
 }
 
+void OpenGL_UploadZeros(unsigned int name, int x, int y, int w, int h)
+{
+    if (!name || w <= 0 || h <= 0) return;
+    // Blank areas go up in bands from one block of zeros that is never
+    // written (its pages stay the system's shared zero page): no buffer of
+    // the area's size is made for each blank.
+    static const unsigned char zeros[256 * 1024] = {};
+    const int rowBytes = w * 4;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (rowBytes > static_cast<int>(sizeof(zeros))) {
+        for (int row = 0; row < h; ++row) {
+            for (int column = 0; column < w; column += static_cast<int>(sizeof(zeros) / 4)) {
+                const int span = std::min(w - column, static_cast<int>(sizeof(zeros) / 4));
+                glTexSubImage2D(GL_TEXTURE_2D, 0, x + column, y + row, span, 1, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
+            }
+        }
+    } else {
+        const int band = static_cast<int>(sizeof(zeros)) / rowBytes;
+        for (int row = 0; row < h; row += band) {
+            const int rows = std::min(band, h - row);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y + row, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, zeros);
+        }
+    }
+    glDisable(GL_TEXTURE_2D);
+}
+
 unsigned int OpenGL_CreateBlankTexture(int w, int h)
 {
     if (w <= 0 || h <= 0) return NewTextureName(w > 0 ? w : 0, h > 0 ? h : 0);
     const unsigned int name = NewTextureName(w, h);
-    std::vector<unsigned char> zeros;
-    try {
-        zeros.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u, 0);
-    } catch (const std::bad_alloc&) {
-        CLog::GetSingletonPtr()->Error() << "OpenGL_CreateBlankTexture() - out of memory for " << w << " x "
-                                         << h << std::endl;
-        return name;
-    }
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
-    glDisable(GL_TEXTURE_2D);
+    OpenGL_UploadZeros(name, 0, 0, w, h);
     return name;
 }
 

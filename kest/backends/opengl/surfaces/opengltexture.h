@@ -91,6 +91,8 @@ unsigned int OpenGL_LoadTextureName(const std::string& fileName);
 // A new unregistered texture record of the file, or null. Owned by the caller
 // (freed through the manager or COpenGLTexture::Destroy).
 COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName);
+// Makes the area of the texture transparent black.
+void OpenGL_UploadZeros(unsigned int name, int x, int y, int w, int h);
 // A w x h texture object, transparent black.
 unsigned int OpenGL_CreateBlankTexture(int w, int h);
 

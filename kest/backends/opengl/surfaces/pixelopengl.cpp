@@ -13,6 +13,8 @@
 #include <lodepng.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <ostream>
 
 namespace kest {
@@ -86,19 +88,14 @@ void CPixelOpenGL::Clean(const CRect<int>& rect)
     if (COpenGLDrawingHelper* helper = myTexture->helper) {
         if (!helper->pixels.IsValid()) return;
         for (int y = area.y; y < area.y + area.h; ++y)
-            for (int x = area.x; x < area.x + area.w; ++x) helper->pixels.At(x, y) = 0;
+            std::memset(&helper->pixels.At(area.x, y), 0, static_cast<std::size_t>(area.w) * 4u);
         helper->AddDirtyRect(area);
         return;
     }
-    std::vector<unsigned char> zeros(static_cast<std::size_t>(area.w) * static_cast<std::size_t>(area.h) * 4u, 0);
     myTexture->opaque = false;
     // Quads queued earlier in the frame show the texture as it was.
     OpenGL_FlushSpriteBatch();
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, myTexture->name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.w, area.h, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
-    glDisable(GL_TEXTURE_2D);
+    OpenGL_UploadZeros(myTexture->name, area.x, area.y, area.w, area.h);
     OpenGL_NoteTexturesChanged();
 }
 
@@ -218,8 +215,6 @@ bool CPixelOpenGL::BlitTo(IPixel* target)
 
 bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& source, const CRect<int>& destination)
 {
-    screen->BeginFrame();
-
     CRect<float> quad(static_cast<float>(destination.x), static_cast<float>(destination.y),
                       static_cast<float>(destination.w) * myScaleX, static_cast<float>(destination.h) * myScaleY);
     float angle = myAngle;
@@ -239,6 +234,11 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
         p3.RotateAround(centre, angle);
         p4.RotateAround(centre, angle);
     }
+    const float xs[4] = {p1.x, p2.x, p3.x, p4.x};
+    const float ys[4] = {p1.y, p2.y, p3.y, p4.y};
+    screen->NoteDrawn(BoundsOfPoints(xs, ys, 4));
+    if (screen->IsMeasuring()) return true;
+    screen->BeginFrame();
 
     const CRect<int> t = ToTextureRect(source);
     const float texW = static_cast<float>(myTexture->width > 0 ? myTexture->width : 1);
@@ -375,7 +375,49 @@ void CPixelOpenGL::CBrushBlittingInterfaceOpenGL::Blit(IPixel* target, const CAl
 
 // ---------------------------------------------------------------------------
 
-CPixelScreenOpenGL::CPixelScreenOpenGL() : CPixelScreenBase<CPixelOpenGL>("CPixelScreenOpenGL")
+namespace {
+
+typedef void* (*GetCurrentDisplayFunction)();
+typedef unsigned long (*GetCurrentDrawableFunction)();
+typedef const char* (*QueryExtensionsStringFunction)(void*, int);
+typedef void (*CopySubBufferFunction)(void*, unsigned long, int, int, int, int);
+
+struct CCopySubBuffer
+{
+    bool resolved = false;
+    GetCurrentDisplayFunction currentDisplay = nullptr;
+    GetCurrentDrawableFunction currentDrawable = nullptr;
+    CopySubBufferFunction copy = nullptr;
+};
+
+// Looked up once, through SDL, with a context current: the functions stay
+// valid for every later context of the same driver.
+CCopySubBuffer& GetCopySubBuffer()
+{
+    static CCopySubBuffer functions;
+    if (functions.resolved) return functions;
+    functions.resolved = true;
+    functions.currentDisplay =
+        reinterpret_cast<GetCurrentDisplayFunction>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
+    functions.currentDrawable =
+        reinterpret_cast<GetCurrentDrawableFunction>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
+    QueryExtensionsStringFunction query =
+        reinterpret_cast<QueryExtensionsStringFunction>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    void* display = functions.currentDisplay ? functions.currentDisplay() : nullptr;
+    const char* extensions = display && query ? query(display, 0) : nullptr;
+    if (extensions && std::strstr(extensions, "GLX_MESA_copy_sub_buffer"))
+        functions.copy = reinterpret_cast<CopySubBufferFunction>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    if (!functions.copy || !functions.currentDrawable) functions.copy = nullptr;
+    *CLog::GetSingletonPtr() << "OpenGL partial frames: "
+                             << (functions.copy ? "GLX_MESA_copy_sub_buffer" : "not available, whole frames only")
+                             << std::endl;
+    return functions;
+}
+
+} // namespace
+
+CPixelScreenOpenGL::CPixelScreenOpenGL()
+    : CPixelScreenBase<CPixelOpenGL>("CPixelScreenOpenGL"), myPartialFrame(false)
 {
 }
 
@@ -383,6 +425,7 @@ void CPixelScreenOpenGL::BeginFrame()
 {
     if (FrameState()) return;
     FrameState() = 1;
+    myPartialFrame = false;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -397,12 +440,77 @@ void CPixelScreenOpenGL::FinishFrame()
     if (!lines->IsEmpty()) lines->Draw();
 }
 
+bool CPixelScreenOpenGL::CanDrawPartially() const
+{
+    return SDL_GetVideoSurface() && GetCopySubBuffer().copy;
+}
+
+bool CPixelScreenOpenGL::PresentsByCopy() const { return GetPartialFramesAllowed() && CanDrawPartially(); }
+
+
+
+CRect<int> CPixelScreenOpenGL::ToWindow(const CRect<int>& area) const
+{
+    const CScreenCoordinates* coordinates = impl::CGlobalOpenGL::GetSingletonPtr()->GetScreenCoordinates();
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double iw = coordinates->internalWidth > 0 ? coordinates->internalWidth : 1;
+    const double ih = coordinates->internalHeight > 0 ? coordinates->internalHeight : 1;
+    const double sx = viewport[2] / iw;
+    const double sy = viewport[3] / ih;
+    // Outwards to whole pixels; y counts up from the window's bottom.
+    const int x0 = viewport[0] + static_cast<int>(std::floor(area.x * sx));
+    const int x1 = viewport[0] + static_cast<int>(std::ceil((area.x + area.w) * sx));
+    const int top = viewport[1] + viewport[3] - static_cast<int>(std::floor(area.y * sy));
+    const int bottom = viewport[1] + viewport[3] - static_cast<int>(std::ceil((area.y + area.h) * sy));
+    const CRect<int> window(0, 0, std::max(coordinates->externalWidth, 0), std::max(coordinates->externalHeight, 0));
+    return IntersectRects(CRect<int>(x0, bottom, x1 - x0, top - bottom), window);
+}
+
+void CPixelScreenOpenGL::BeginArea(const CRect<int>& area)
+{
+    if (!FrameState()) {
+        FrameState() = 1;
+        myPartialFrame = true;
+        myWindowAreas.clear();
+    }
+    // Queued quads belong to the area before.
+    OpenGL_FlushSpriteBatch();
+    const CRect<int> window = ToWindow(area);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(window.x, window.y, std::max(window.w, 0), std::max(window.h, 0));
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (myPartialFrame && window.w > 0 && window.h > 0) myWindowAreas.push_back(window);
+}
+
+void CPixelScreenOpenGL::EndAreas()
+{
+    OpenGL_FlushSpriteBatch();
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void CPixelScreenOpenGL::Flip()
 {
     if (!FrameState()) return;
     FinishFrame();
     FrameState() = 0;
-    SDL_GL_SwapBuffers();
+    if (!PresentsByCopy()) {
+        SDL_GL_SwapBuffers();
+        return;
+    }
+    // The back buffer is never swapped: it keeps this frame for the next.
+    const CCopySubBuffer& functions = GetCopySubBuffer();
+    void* display = functions.currentDisplay();
+    const unsigned long drawable = functions.currentDrawable();
+    if (myPartialFrame) {
+        for (const CRect<int>& r : myWindowAreas) functions.copy(display, drawable, r.x, r.y, r.w, r.h);
+    } else {
+        const CScreenCoordinates* coordinates = impl::CGlobalOpenGL::GetSingletonPtr()->GetScreenCoordinates();
+        functions.copy(display, drawable, 0, 0, coordinates->externalWidth, coordinates->externalHeight);
+    }
+    myPartialFrame = false;
+    myWindowAreas.clear();
 }
 
 } // namespace kest

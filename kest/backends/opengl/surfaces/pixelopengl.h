@@ -14,6 +14,7 @@
 #define KEST_BACKENDS_OPENGL_SURFACES_PIXELOPENGL_H
 
 #include "kest/gfx/core/brushblitting.h"
+#include "kest/gfx/core/partialscreen.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelscreenbase.h"
 #include "kest/utils/containers/staticarray.h"
@@ -117,7 +118,10 @@ private:
     CPixelOpenGL& operator=(const CPixelOpenGL&) = delete;
 };
 
-class CPixelScreenOpenGL : public CPixelScreenBase<CPixelOpenGL>
+// Partial frames need GLX_MESA_copy_sub_buffer: the back buffer is then
+// never swapped, so it keeps the last frame, and Flip copies the areas drawn
+// (or the whole window) into the window. Without it every frame is whole.
+class CPixelScreenOpenGL : public CPixelScreenBase<CPixelOpenGL>, public CPartialScreenBase
 {
 public:
     CPixelScreenOpenGL();
@@ -131,6 +135,18 @@ public:
 
     // The first blit of a frame clears the back buffer.
     void BeginFrame();
+
+    bool CanDrawPartially() const override;
+    void BeginArea(const CRect<int>& area) override;
+    void EndAreas() override;
+
+private:
+    // The area in window pixels, y up, inside the window.
+    CRect<int> ToWindow(const CRect<int>& area) const;
+    bool PresentsByCopy() const;
+
+    bool myPartialFrame;
+    std::vector<CRect<int> > myWindowAreas;
 };
 
 } // namespace kest

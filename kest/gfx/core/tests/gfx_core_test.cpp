@@ -1,5 +1,6 @@
 #include "kest/gfx/core/camera.h"
 #include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/core/partialscreen.h"
 #include "kest/gfx/core/pixelbuffer.h"
 #include "kest/gfx/core/pixelnull.h"
 #include "kest/testing/logcapture.h"
@@ -185,6 +186,64 @@ TEST(PixelBufferTest, ZeroedAndRefusesImpossibleSizes)
         EXPECT_EQ(refused.width, 0);
         EXPECT_EQ(refused.height, 0);
     }
+}
+
+TEST(PartialScreenTest, BoundsOfPointsReachAPixelBeyondEveryCorner)
+{
+    struct SCase
+    {
+        float xs[4];
+        float ys[4];
+        CRect<int> bounds;
+    };
+    const SCase cases[] = {
+        {{10, 10, 20, 20}, {5, 15, 5, 15}, CRect<int>(9, 4, 12, 12)},
+        {{10.5f, 10.5f, 19.25f, 19.25f}, {-3.5f, 2, -3.5f, 2}, CRect<int>(9, -5, 12, 8)},
+        // A turned quad: its corners, not its rectangle, make the bounds.
+        {{0, 7.07f, -7.07f, 0}, {-7.07f, 0, 0, 7.07f}, CRect<int>(-9, -9, 18, 18)},
+    };
+    for (const SCase& c : cases) EXPECT_EQ(BoundsOfPoints(c.xs, c.ys, 4), c.bounds);
+    EXPECT_EQ(BoundsOfPoints(nullptr, nullptr, 0), CRect<int>());
+    // Far off any screen stays finite.
+    const float far[2] = {-1.0e30f, 1.0e30f};
+    const CRect<int> huge = BoundsOfPoints(far, far, 2);
+    EXPECT_GT(huge.w, 0);
+    EXPECT_LE(huge.x, -100000000);
+}
+
+TEST(PartialScreenTest, DirtyRegionsMergeNearAreasCutToTheScreenAndKeepToTheirLimit)
+{
+    CDirtyRegion region(3);
+    region.SetBounds(CRect<int>(0, 0, 1024, 768));
+    region.Add(CRect<int>(10, 10, 0, 5));
+    region.Add(CRect<int>(-50, -50, 40, 40));
+    EXPECT_TRUE(region.IsEmpty()) << "empty and off-screen areas add nothing";
+
+    region.Add(CRect<int>(100, 100, 20, 20));
+    region.Add(CRect<int>(125, 100, 20, 20));  // close by: one area
+    ASSERT_EQ(region.GetRects().size(), 1u);
+    EXPECT_EQ(region.GetRects()[0], CRect<int>(100, 100, 45, 20));
+
+    region.Add(CRect<int>(900, 700, 200, 200));  // far away: its own area, cut
+    region.Add(CRect<int>(900, 50, 50, 50));
+    ASSERT_EQ(region.GetRects().size(), 3u);
+    EXPECT_EQ(region.GetRects()[1], CRect<int>(900, 700, 124, 68));
+    EXPECT_EQ(region.GetArea(), 45 * 20 + 124 * 68 + 50 * 50);
+
+    // One more than the limit: the pair whose union wastes least merges.
+    region.Add(CRect<int>(400, 380, 50, 50));
+    EXPECT_EQ(region.GetRects().size(), 3u);
+    long long covered = 0;
+    for (const CRect<int>& r : region.GetRects()) covered += static_cast<long long>(r.w) * r.h;
+    EXPECT_EQ(covered, region.GetArea());
+    const CRect<int> added(400, 380, 50, 50);
+    bool held = false;
+    for (const CRect<int>& r : region.GetRects())
+        held = held || (r.x <= added.x && r.y <= added.y && r.x + r.w >= added.x + added.w &&
+                        r.y + r.h >= added.y + added.h);
+    EXPECT_TRUE(held) << "every area added stays covered";
+    region.Clear();
+    EXPECT_TRUE(region.IsEmpty());
 }
 
 } // namespace

@@ -138,6 +138,8 @@ bool CTextSprite::Draw(CSprite* target, const CRect<int>& area)
     return Draw(target);
 }
 
+bool CTextSprite::ChangesByItself() const { return myFont && myFont->GetWobble(); }
+
 bool CTextSprite::Draw(CSprite* target)
 {
     if (!myFont || !myFont->GetImage()) return true;
@@ -197,8 +199,11 @@ void CTextSprite::MoveTo(int x, int y)
 void CTextSprite::PlayAnimation(const std::string& name)
 {
     if (myAnimationMode == TEXT_ANIMATION_MOUSE_OVER && myFont) {
+        const bool wobble = myFont->GetWobble();
         if (name == "mouse_over") myFont->SetWobble(true);
         if (name == "mouse_out") myFont->SetWobble(false);
+        // Upright again or wobbling from now on: either way drawn anew.
+        if (wobble != myFont->GetWobble()) SetDirty();
     }
     if (myBackdrop.Get()) myBackdrop->PlayAnimation(name);
 }

@@ -80,6 +80,8 @@ public:
     // Both draw the whole text; the area is not used. Always true.
     bool Draw(CSprite* target, const CRect<int>& area) override;
     bool Draw(CSprite* target) override;
+    // While the font wobbles.
+    bool ChangesByItself() const override;
     void SetSize(int w, int h) override;
     // Scales the current size and gives the font the scale sx.
     void SetScale(float sx, float sy) override;

@@ -94,4 +94,21 @@ TEST_F(StrokeCanvasTest, AFinishedStrokeIsCutOutAndTheCanvasCleaned)
     EXPECT_EQ(canvas->GetClipRect(), Rect(0, 0, 1, 1));
 }
 
+TEST_F(StrokeCanvasTest, FinishingAStrokeCleansOnlyTheAreaTheStrokeCouldPaint)
+{
+    // Paint far from the stroke, behind the canvas's back: no stroke drew it,
+    // so the stroke's cleaning must not reach it.
+    kest::CSprite* canvas = myCanvas->GetCanvasSprite();
+    kest::CBrush::DrawLine(CVector2<int>(900, 700), CVector2<int>(910, 700), &myCanvas->GetBrush(), canvas);
+    ASSERT_TRUE(PaintedAt(canvas, 905, 700));
+    myCanvas->BeginStroke(CVector2<int>(100, 100));
+    myCanvas->StrokeTo(CVector2<int>(300, 150));
+    ASSERT_TRUE(PaintedAt(canvas, 200, 125));
+    ASSERT_TRUE(myCanvas->FinishStroke().Get());
+    EXPECT_FALSE(PaintedAt(canvas, 200, 125));
+    EXPECT_FALSE(PaintedAt(canvas, 100, 100));
+    EXPECT_FALSE(PaintedAt(canvas, 300, 150));
+    EXPECT_TRUE(PaintedAt(canvas, 905, 700));
+}
+
 } // namespace

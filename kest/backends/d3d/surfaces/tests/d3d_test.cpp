@@ -8,7 +8,11 @@
 #include "kest/backends/d3d/surfaces/gfxfactoryd3d.h"
 #include "kest/backends/d3d/surfaces/pixeld3d.h"
 #include "kest/backends/d3d/renderer/renderglobalsd3d.h"
+#include "kest/gfx/renderer/renderglobals.h"
+#include "kest/gfx/sprites/spritefactory.h"
+#include "kest/gfx/sprites/spritelayer.h"
 #include "kest/testing/logcapture.h"
+#include "kest/testing/partialframes.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 
@@ -16,6 +20,7 @@
 
 #include <lodepng.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -249,6 +254,54 @@ TEST_F(D3DSurfaceTest, BlitsToTheScreenDrawTurnedTintedQuadsAndClearOncePerFrame
     EXPECT_EQ(myDevice->GetFrameCount(), frames + 1);
     Gfx::FreeImage(red);
     Gfx::FreeImage(white);
+}
+
+TEST_F(D3DSurfaceTest, PartialFramesGiveTheFramesOfWholeRedrawsAndPresentOnlyWhatChanged)
+{
+    ScreenSurface = &myScreen;
+    CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
+    root->SetImplementation(new CScreenLayerImmediateMode);
+    ASSERT_TRUE(myScreen.CanDrawPartially());
+    const auto read = [this]() {
+        const CImage& image = myDevice->GetBackBufferImage();
+        kest_test::CFrame bytes(image.texels.size() * 4u);
+        std::memcpy(bytes.data(), image.texels.data(), bytes.size());
+        return bytes;
+    };
+    const kest_test::CFrameScriptHooks hooks{read, [this]() { myScreen.Flip(); }};
+    const std::vector<kest_test::CFrame> partial = kest_test::RunFrameScript(theHome->GetPath(), true, hooks);
+    const std::vector<kest_test::CFrame> whole = kest_test::RunFrameScript(theHome->GetPath(), false, hooks);
+    kest_test::ExpectSameFrames(partial, whole, 1024);
+
+    // A mark put into the back buffer behind the layer's back stays through
+    // a partial frame and goes with a whole one; the scissor is off between.
+    IPixel* blue = Gfx::NewBuffer(16, 16);
+    Fill(blue, 0xff0000ffu);
+    CSprite* sprite = new CSprite(blue);
+    CSpritePtr held(sprite);
+    sprite->SetParent(root);
+    sprite->MoveTo(100, 100);
+    root->RequestFullRedraw();
+    root->Update();
+    myScreen.Flip();
+    std::uint32_t& mark = const_cast<CImage&>(myDevice->GetBackBufferImage()).Row(700)[900];
+    mark = 0xffff0000u;
+    sprite->MoveTo(200, 100);
+    root->Update();
+    EXPECT_EQ(myDevice->GetRenderState(RS_SCISSOR_TEST), 0u);
+    EXPECT_EQ(Screen(900, 700), 0xffff0000u);
+    EXPECT_EQ(Screen(205, 105), 0xff0000ffu);
+    EXPECT_EQ(Screen(105, 105), 0xff000000u);
+    myScreen.Flip();
+    root->RequestFullRedraw();
+    root->Update();
+    EXPECT_EQ(Screen(900, 700), 0xff000000u);
+    myScreen.Flip();
+
+    held = nullptr;
+    ScreenSurface = nullptr;
+    root->SetImplementation(nullptr);
+    CStaticSingleton<CScreenLayer>::Delete();
 }
 
 TEST_F(D3DSurfaceTest, ALostDeviceMakesScreenBlitsFailWithALine)

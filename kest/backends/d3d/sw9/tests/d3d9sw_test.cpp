@@ -132,6 +132,31 @@ TEST_F(DeviceTest, ClearFillsTheViewportOrTheGivenRectanglesClippedToIt)
     EXPECT_EQ(myDevice->Clear(1, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
 }
 
+TEST_F(DeviceTest, TheScissorTestKeepsQuadsAndClearsInsideItsRectangleUntilItIsTurnedOff)
+{
+    myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+    const RECT scissor = {10, 8, 20, 16};
+    ASSERT_EQ(myDevice->SetScissorRect(&scissor), D3D_OK);
+    RECT read = {0, 0, 0, 0};
+    ASSERT_EQ(myDevice->GetScissorRect(&read), D3D_OK);
+    EXPECT_EQ(std::make_tuple(read.left, read.top, read.right, read.bottom), std::make_tuple(10L, 8L, 20L, 16L));
+    EXPECT_EQ(myDevice->SetScissorRect(nullptr), D3DERR_INVALIDCALL);
+    myDevice->SetRenderState(RS_SCISSOR_TEST, 1);
+    myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff0000ffu, 1.0f, 0);
+    IDirect3DTexture9* red = Texture(4, 4, Red);
+    Quad(red, 0, 0, W, H, 0xffffffffu);
+    // Inside: the quad; outside: untouched black, also for the clear.
+    EXPECT_EQ(At(10, 8), 0xffff0000u);
+    EXPECT_EQ(At(19, 15), 0xffff0000u);
+    for (const auto& outside : {std::make_pair(9u, 8u), std::make_pair(20u, 8u), std::make_pair(10u, 7u),
+                                std::make_pair(10u, 16u), std::make_pair(0u, 0u)})
+        EXPECT_EQ(At(outside.first, outside.second), 0xff000000u) << outside.first << ", " << outside.second;
+    myDevice->SetRenderState(RS_SCISSOR_TEST, 0);
+    Quad(red, 0, 0, W, H, 0xffffffffu);
+    EXPECT_EQ(At(0, 0), 0xffff0000u);
+    red->Release();
+}
+
 TEST_F(DeviceTest, AQuadCoversExactlyItsPixelsWithTheTexelsOneToOne)
 {
     myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
@@ -507,6 +532,25 @@ TEST(D3DPresent, TheBackBufferIsScaledIntoTheSoftwareWindow)
     EXPECT_EQ(std::make_tuple(int(r), int(g), int(b)), std::make_tuple(255, 128, 0));
     SDL_UnlockSurface(screen);
     EXPECT_EQ(device->Present(nullptr, nullptr, screen, nullptr), D3DERR_INVALIDCALL);
+
+    // A dirty region copies only its rectangles (scaled as the whole is).
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff00ff00u, 1.0f, 0);
+    const RECT part = {0, 0, 16, 12};
+    const D3DDIRTYRECTS region = {&part, 1};
+    ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, &region), D3D_OK);
+    EXPECT_EQ(device->GetFrameCount(), 2u);
+    SDL_LockSurface(screen);
+    SDL_GetRGB(pixels[5 * screen->pitch / 4 + 3], screen->format, &r, &g, &b);
+    EXPECT_EQ(std::make_tuple(int(r), int(g), int(b)), std::make_tuple(0, 255, 0));
+    SDL_GetRGB(pixels[5 * screen->pitch / 4 + 7], screen->format, &r, &g, &b);
+    EXPECT_EQ(std::make_tuple(int(r), int(g), int(b)), std::make_tuple(0, 255, 0)) << "last column of the part";
+    SDL_GetRGB(pixels[5 * screen->pitch / 4 + 8], screen->format, &r, &g, &b);
+    EXPECT_EQ(std::make_tuple(int(r), int(g), int(b)), std::make_tuple(0, 0, 255)) << "first column past it";
+    SDL_GetRGB(pixels[6 * screen->pitch / 4 + 3], screen->format, &r, &g, &b);
+    EXPECT_EQ(std::make_tuple(int(r), int(g), int(b)), std::make_tuple(0, 0, 255)) << "first row past it";
+    SDL_UnlockSurface(screen);
+    const D3DDIRTYRECTS broken = {nullptr, 2};
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, &broken), D3DERR_INVALIDCALL);
     device->Release();
     d3d->Release();
     SDL_Quit();

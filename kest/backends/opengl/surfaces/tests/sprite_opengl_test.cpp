@@ -8,6 +8,7 @@
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
+#include "kest/testing/partialframes.h"
 #include "kest/testing/spritefakes.h"
 
 #include "kest/testing/testwindow.h"
@@ -57,19 +58,51 @@ void ExpectNear(const Rgb& actual, const Rgb& expected, const std::string& where
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 2) << where << " channel " << i;
 }
 
+// What the graphics task's start does, in a window already open.
+struct CRenderer
+{
+    CGfxFactoryOpenGL* factory;
+    CPixelScreenOpenGL* screen;
+    CScreenLayer* root;
+};
+
+CRenderer StartRenderer()
+{
+    OpenGL_SetupWindowViewport(1024, 768);
+    CRenderer renderer;
+    renderer.factory = new CGfxFactoryOpenGL;
+    Gfx::SetGfxFactory(renderer.factory);
+    renderer.screen = new CPixelScreenOpenGL;
+    ScreenSurface = renderer.screen;
+    renderer.root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
+    renderer.root->SetImplementation(new CScreenLayerImmediateMode);
+    return renderer;
+}
+
+// The graphics task's stop; sprites still alive stay harmless.
+void StopRenderer(CRenderer& renderer)
+{
+    ScreenSurface = nullptr;
+    delete renderer.screen;
+    renderer.root->SetImplementation(nullptr);
+    CStaticSingleton<CScreenLayer>::Delete();
+    Gfx::SetGfxFactory(nullptr);
+    delete renderer.factory;
+    COpenGLTextureManager::GetSingletonPtr()->SetMessages(false);
+    COpenGLTextureManager::Delete();
+    OpenGL_DeleteAllTextureNames();
+    impl::CGlobalOpenGL::Delete();
+    // SDL_Quit is left to the exit: it would unload the GL driver before the leak check, whose
+    // own allocations could then no longer be told from ours.
+}
+
 TEST(SpriteOpenGLTest, OverlappingRotatedAndTranslucentSprites)
 {
     std::string fault;
     if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
-    OpenGL_SetupWindowViewport(1024, 768);
-    CGfxFactoryOpenGL* factory = new CGfxFactoryOpenGL;
-    Gfx::SetGfxFactory(factory);
-
-    // What the graphics task's start does.
-    CPixelScreenOpenGL* screen = new CPixelScreenOpenGL;
-    ScreenSurface = screen;
-    CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
-    root->SetImplementation(new CScreenLayerImmediateMode);
+    CRenderer renderer = StartRenderer();
+    CPixelScreenOpenGL* screen = renderer.screen;
+    CScreenLayer* root = renderer.root;
 
     CSpriteFactory* sprites = CStaticSingleton<CSpriteFactory>::GetSingletonPtr();
     CSpritePtr red(sprites->LoadSprite(WriteImage("red.png", 64, 64, Rgb{255, 0, 0})));
@@ -110,24 +143,67 @@ TEST(SpriteOpenGLTest, OverlappingRotatedAndTranslucentSprites)
     ExpectNear(ReadScreen(190, 190), Rgb{0, 0, 0}, "green hidden");
     screen->Flip();
 
-    // The graphics task's stop: sprites stay alive and harmless.
     red = nullptr;
     green = nullptr;
     bar = nullptr;
     under = nullptr;
     veil = nullptr;
-    ScreenSurface = nullptr;
-    delete screen;
-    root->SetImplementation(nullptr);
-    CStaticSingleton<CScreenLayer>::Delete();
-    Gfx::SetGfxFactory(nullptr);
-    delete factory;
-    COpenGLTextureManager::GetSingletonPtr()->SetMessages(false);
-    COpenGLTextureManager::Delete();
-    OpenGL_DeleteAllTextureNames();
-    impl::CGlobalOpenGL::Delete();
-    // SDL_Quit is left to the exit: it would unload the GL driver before the leak check, whose
-    // own allocations could then no longer be told from ours.
+    StopRenderer(renderer);
+}
+
+// The whole back buffer, bottom row first.
+kest_test::CFrame ReadWholeScreen()
+{
+    kest_test::CFrame pixels(1024u * 768u * 4u);
+    OpenGL_FlushSpriteBatch();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAlone)
+{
+    std::string fault;
+    if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
+    CRenderer renderer = StartRenderer();
+    CPixelScreenOpenGL* screen = renderer.screen;
+    CScreenLayer* root = renderer.root;
+    // Mesa has the extension; without it there would be nothing to compare.
+    ASSERT_TRUE(screen->CanDrawPartially());
+
+    const kest_test::CFrameScriptHooks hooks{ReadWholeScreen, [screen]() { screen->Flip(); }};
+    const std::vector<kest_test::CFrame> partial = kest_test::RunFrameScript(gHome->GetPath(), true, hooks);
+    const std::vector<kest_test::CFrame> whole = kest_test::RunFrameScript(gHome->GetPath(), false, hooks);
+    kest_test::ExpectSameFrames(partial, whole, 1024);
+
+    // A partial frame touches nothing outside what changed: a mark painted
+    // behind the layer's back stays until a whole frame.
+    CSpritePtr far(CStaticSingleton<CSpriteFactory>::GetSingletonPtr()->LoadSprite(
+        WriteImage("far.png", 16, 16, Rgb{0, 0, 255})));
+    far->MoveTo(100, 100);
+    root->RequestFullRedraw();
+    root->Update();
+    screen->Flip();
+    OpenGL_FlushSpriteBatch();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(900, 767 - 703, 4, 4);  // internal rows 700..703
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    ExpectNear(ReadScreen(901, 701), Rgb{255, 0, 0}, "the mark");
+    far->MoveTo(200, 100);
+    root->Update();
+    ExpectNear(ReadScreen(901, 701), Rgb{255, 0, 0}, "the mark after a partial frame");
+    ExpectNear(ReadScreen(205, 105), Rgb{0, 0, 255}, "the moved sprite");
+    ExpectNear(ReadScreen(105, 105), Rgb{0, 0, 0}, "where it was");
+    screen->Flip();
+    root->RequestFullRedraw();
+    root->Update();
+    ExpectNear(ReadScreen(901, 701), Rgb{0, 0, 0}, "the mark after a whole frame");
+    screen->Flip();
+
+    far = nullptr;
+    StopRenderer(renderer);
 }
 
 } // namespace
