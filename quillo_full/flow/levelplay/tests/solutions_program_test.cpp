@@ -221,36 +221,76 @@ protected:
             text.erase(at, 21);
         return kest_test::WriteText(myRun.Path(copy), text);
     }
+
+    // The shipped start-up script, starting in a level, with this test's
+    // caption, as script.txt of the run.
+    void WriteLevelScript()
+    {
+        std::string script =
+            quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt"));
+        const std::string::size_type caption = script.find("\"Quillotopia\"");
+        ASSERT_NE(caption, std::string::npos);
+        script.replace(caption, 13, "\"" + myCaption + "\"");
+        myRun.Write("script.txt", script);
+    }
+
+    // quillo_opengl on script.txt with the solution named on its command
+    // line, until the line end is logged or the program ends.
+    void ReplayFromCommandLine(const std::string& solution, const std::string& end, int seconds)
+    {
+        // A busy X server now and then refuses the window: started again.
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt", "--open", myRun.Path(solution)})) << solution;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            while (myRun.Running() && myRun.LogCount(end) == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (myRun.Running() || myRun.LogCount("the video system did not start") == 0) break;
+            myRun.Finish(10);
+        }
+    }
 };
 
 TEST_F(SolutionsProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
 {
-    std::string script =
-        quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt"));
-    const std::string::size_type caption = script.find("\"Quillotopia\"");
-    ASSERT_NE(caption, std::string::npos);
-    script.replace(caption, 13, "\"" + myCaption + "\"");
     const std::vector<std::string> levels = quillo_test::ListedLevelNames();
     ASSERT_GE(levels.size(), 20u);
     for (const std::string& level : levels)
     {
         const std::string solution = level + ".xml";
         ASSERT_TRUE(CopySolution(level, solution)) << solution;
-        myRun.Write("script.txt", script);
+        WriteLevelScript();
+        if (HasFatalFailure()) return;
         const std::string end = "Level end: playback of " + myRun.Path(solution);
-        // A busy X server now and then refuses the window: started again.
-        for (int attempt = 0; attempt < 4; ++attempt)
-        {
-            ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt", "--open", myRun.Path(solution)})) << level;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            while (myRun.Running() && myRun.LogCount(end) == 0 && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (myRun.Running() || myRun.LogCount("the video system did not start") == 0) break;
-            myRun.Finish(10);
-        }
+        ReplayFromCommandLine(solution, end, 120);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(myRun.LogCount(end), 1) << level;
         EXPECT_EQ(Quit(), 0) << level;
     }
+}
+
+// A solution too large to read at once is read in the background while the
+// program goes on, and then replays to its level end as any other.
+TEST_F(SolutionsProgramTest, ALargeSolutionIsReadInTheBackgroundAndReplays)
+{
+    WriteLevelScript();
+    if (HasFatalFailure()) return;
+    const std::string solution = "first_roll_large.xml";
+    ASSERT_TRUE(CopySolution("first_roll", solution));
+    // A comment of over a megabyte, which the reader skips.
+    std::string text = kest_test::ReadText(myRun.Path(solution));
+    const std::string::size_type end = text.rfind("</Playback>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "<!-- " + std::string((1 << 20) + 1000, 'x') + " -->\n");
+    ASSERT_TRUE(kest_test::WriteText(myRun.Path(solution), text));
+
+    const std::string levelEnd = "Level end: playback of " + myRun.Path(solution);
+    ReplayFromCommandLine(solution, levelEnd, 180);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(myRun.LogCount("CPlaybackLoader - reading " + myRun.Path(solution) + " in the background"), 1);
+    EXPECT_EQ(myRun.LogCount(levelEnd), 1);
+    EXPECT_EQ(myRun.LogCount("no level in the solution"), 0);
+    EXPECT_EQ(Quit(), 0);
 }
 
 // Off until the frame waits for the strokes: they draw themselves in by the
