@@ -3,7 +3,9 @@
 // longest frame of the replay. Two kinds of file: many clicks, and strokes of
 // the most points a stroke may carry. Actions are due in bursts, the worst a
 // file can ask of one frame. Headless: no controller takes the actions, so
-// this is the player's own cost (the world's is world_bench's).
+// this is the player's own cost (the world's is world_bench's). The load
+// both blocking and in the background, as the game does it.
+#include "quillo_full/play/playback/playbackloader.h"
 #include "quillo_full/play/playback/playbackplayer.h"
 #include "quillo_full/play/stroke/mousepath.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -25,6 +28,11 @@ struct CFigures
     std::size_t actions = 0;
     double loadMs = 0;
     double longestFrameMs = 0;
+    // Of which: the main thread's longest piece of the load, the longest
+    // replayed frame and the freeing of the player at the end.
+    double loadFrameMs = 0;
+    double tickMs = 0;
+    double freeMs = 0;
     unsigned frames = 0;
 };
 
@@ -60,21 +68,44 @@ std::string WriteSolution(bool strokes, unsigned perFrame)
     return path;
 }
 
-CFigures Measure(const std::string& path)
+// The longest frame counts the main thread's share of the load too: with
+// background set, the loader's start, each poll (a frame a millisecond
+// apart) and the handing over; without, the whole load is one frame.
+CFigures Measure(const std::string& path, bool background)
 {
     CFigures figures;
     figures.bytes = std::filesystem::file_size(path);
-    quillo::CPlaybackPlayer player;
+    std::unique_ptr<quillo::CPlaybackPlayer> player;
     const double start = kest_bench::MonotonicMs();
-    player.LoadFile(path);
+    if (background) {
+        double before = kest_bench::MonotonicMs();
+        quillo::CPlaybackLoader loader(path);
+        figures.loadFrameMs = kest_bench::MonotonicMs() - before;
+        for (;;) {
+            before = kest_bench::MonotonicMs();
+            const bool done = loader.IsDone();
+            if (done) player = loader.TakePlayer();
+            figures.loadFrameMs = std::max(figures.loadFrameMs, kest_bench::MonotonicMs() - before);
+            if (done) break;
+            usleep(1000);
+        }
+    } else {
+        player.reset(new quillo::CPlaybackPlayer);
+        player->LoadFile(path);
+        figures.loadFrameMs = kest_bench::MonotonicMs() - start;
+    }
     figures.loadMs = kest_bench::MonotonicMs() - start;
-    figures.actions = player.GetActions().size();
-    while (!player.GetActions().empty() && figures.frames < 10000000) {
+    figures.actions = player->GetActions().size();
+    while (!player->GetActions().empty() && figures.frames < 10000000) {
         const double before = kest_bench::MonotonicMs();
-        player.Tick();
-        figures.longestFrameMs = std::max(figures.longestFrameMs, kest_bench::MonotonicMs() - before);
+        player->Tick();
+        figures.tickMs = std::max(figures.tickMs, kest_bench::MonotonicMs() - before);
         ++figures.frames;
     }
+    const double before = kest_bench::MonotonicMs();
+    player.reset();
+    figures.freeMs = kest_bench::MonotonicMs() - before;
+    figures.longestFrameMs = std::max(std::max(figures.loadFrameMs, figures.tickMs), figures.freeMs);
     return figures;
 }
 
@@ -84,13 +115,18 @@ int main()
 {
     char dir[] = "/tmp/replay_bench_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
-    std::printf("%-8s %10s %9s %9s %12s %8s\n", "file", "bytes", "actions", "load ms", "longest ms", "frames");
+    std::printf("%-8s %-10s %10s %9s %9s %12s %8s %8s %8s %8s\n", "file", "load", "bytes", "actions", "load ms",
+                "longest ms", "of load", "of tick", "of free", "frames");
     for (bool strokes : {false, true}) {
         const std::string path = WriteSolution(strokes, strokes ? 4 : 80000);
+        // Both ways in turn, so a busy machine weighs on both alike.
         for (int round = 0; round < 3; ++round) {
-            const CFigures f = Measure(path);
-            std::printf("%-8s %10zu %9zu %9.1f %12.2f %8u\n", strokes ? "strokes" : "clicks", f.bytes, f.actions,
-                        f.loadMs, f.longestFrameMs, f.frames);
+            for (bool background : {false, true}) {
+                const CFigures f = Measure(path, background);
+                std::printf("%-8s %-10s %10zu %9zu %9.1f %12.2f %8.2f %8.2f %8.2f %8u\n",
+                            strokes ? "strokes" : "clicks", background ? "background" : "blocking", f.bytes,
+                            f.actions, f.loadMs, f.longestFrameMs, f.loadFrameMs, f.tickMs, f.freeMs, f.frames);
+            }
         }
     }
     std::filesystem::remove_all(dir);

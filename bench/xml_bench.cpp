@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -169,16 +168,27 @@ void BM_Pugi_ReadCompactString(benchmark::State& state)
 }
 BENCHMARK(BM_Pugi_ReadCompactString)->Unit(benchmark::kMillisecond);
 
+// Appends to one string, as XmlNodeToString does: no stream and no copy of
+// the text after it is written.
+struct CPugiStringWriter : pugi::xml_writer
+{
+    explicit CPugiStringWriter(std::string& text) : out(text) {}
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+    std::string& out;
+};
+
 void BM_Pugi_WriteString(benchmark::State& state)
 {
     pugi::xml_document& tree = PugiDocument().tree;
     const bool compact = state.range(0) != 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::ostringstream out;
-        if (compact) tree.save(out, "", pugi::format_raw);
-        else tree.save(out, "  ", pugi::format_indent);
-        const std::string text = out.str();
+        std::string text;
+        // Its best case: room for the whole text from the start.
+        text.reserve(Document().normal.size());
+        CPugiStringWriter writer(text);
+        if (compact) tree.save(writer, "", pugi::format_raw);
+        else tree.save(writer, "  ", pugi::format_indent);
         bytes = text.size();
         benchmark::DoNotOptimize(text.data());
     }

@@ -214,43 +214,26 @@ std::string XmlEscapeText(const std::string& text)
 
 namespace {
 
-// The reference the writer puts for a byte it escapes; empty for a byte it
-// has none for, which is then written as it stands.
-std::string_view ReferenceOf(char c)
-{
-    switch (c) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    case '"': return "&quot;";
-    case '\'': return "&apos;";
-    case '\n': return "&#10;";
-    case '\r': return "&#13;";
-    case '\t': return "&#9;";
-    case ' ': return "&#32;";
-    default: return std::string_view();
-    }
-}
-
 // text[from, to) with the bytes of class what as references; the runs
 // between them in one piece each.
 void AppendEscaped(const char* text, std::size_t from, std::size_t to, unsigned char what, std::string& out)
 {
-    while (from < to) {
-        std::size_t run = from;
-        while (run < to && !xmlscan::Is(text[run], what)) ++run;
-        out.append(text + from, run - from);
-        if (run == to) return;
-        const std::string_view reference = ReferenceOf(text[run]);
-        if (reference.empty()) out += text[run];
+    const char* at = text + from;
+    const char* end = text + to;
+    while (at < end) {
+        const char* run = xmlscan::FindEscaped(at, end, what);
+        out.append(at, static_cast<std::size_t>(run - at));
+        if (run == end) return;
+        const std::string_view reference = xmlscan::ReferenceOf(*run);
+        if (reference.empty()) out += *run;
         else out += reference;
-        from = run + 1;
+        at = run + 1;
     }
 }
 
 void AppendBlankReferences(std::size_t count, std::string& out)
 {
-    for (; count > 0; --count) out += ReferenceOf(' ');
+    for (; count > 0; --count) out += xmlscan::ReferenceOf(' ');
 }
 
 } // namespace

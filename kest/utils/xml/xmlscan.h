@@ -1,9 +1,13 @@
-// Byte searches of the XML reader: sixteen bytes a step, inline, since the
-// texts and tags they run over are too short for a library call to pay.
+// Byte searches of the XML reader and the writer's escaping: sixteen bytes a
+// step, inline, since the texts and tags they run over are too short for a
+// library call to pay.
 #ifndef KEST_UTILS_XML_XMLSCAN_H
 #define KEST_UTILS_XML_XMLSCAN_H
 
 #include "kest/utils/xml/xmlnode.h"
+
+#include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -211,6 +215,80 @@ inline const char* SkipNameWithin(const char* from, const char* end, const char*
     (void)limit;
 #endif
     return SkipWhile(from, end, NAME_CHAR);
+}
+
+// The reference the writer puts for a byte it escapes; empty for a byte it
+// has none for, which is then written as it stands.
+inline std::string_view ReferenceOf(char c)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&apos;";
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    case '\t': return "&#9;";
+    case ' ': return "&#32;";
+    default: return std::string_view();
+    }
+}
+
+// The most bytes one byte becomes when escaped.
+constexpr std::size_t MAX_REFERENCE = 6;
+
+// The first byte in [from, end) of one of the classes in what (of the bytes
+// the writer escapes: TEXT_ESCAPE, ATTRIBUTE_ESCAPE or ENTITY); end when
+// there is none. Most texts hold none: they are passed sixteen bytes a step.
+inline const char* FindEscaped(const char* from, const char* end, unsigned char what)
+{
+#if defined(__SSE2__)
+    if (end - from >= 16) {
+        // Every byte of those classes is one of these eight.
+        const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
+        const __m128i quot = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\'');
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8('\t');
+        while (end - from >= 16) {
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, amp), _mm_cmpeq_epi8(b, lt)),
+                             _mm_or_si128(_mm_cmpeq_epi8(b, gt), _mm_cmpeq_epi8(b, quot))),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, apos), _mm_cmpeq_epi8(b, lf)),
+                             _mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, tab))));
+            unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            while (marks) {
+                const char* hit = from + __builtin_ctz(marks);
+                if (Is(*hit, what)) return hit;
+                marks &= marks - 1;
+            }
+            from += 16;
+        }
+    }
+#endif
+    while (from < end && !Is(*from, what)) ++from;
+    return from;
+}
+
+// [from, end) into to, the bytes of the classes in what as references and
+// the runs between them copied whole; to has room for MAX_REFERENCE bytes a
+// byte. Past the last byte written.
+inline char* EscapeInto(char* to, const char* from, const char* end, unsigned char what)
+{
+    for (;;) {
+        const char* run = FindEscaped(from, end, what);
+        std::memcpy(to, from, static_cast<std::size_t>(run - from));
+        to += run - from;
+        if (run == end) return to;
+        const std::string_view reference = ReferenceOf(*run);
+        if (reference.empty()) {
+            *to++ = *run;
+        } else {
+            std::memcpy(to, reference.data(), reference.size());
+            to += reference.size();
+        }
+        from = run + 1;
+    }
 }
 
 } // namespace xmlscan

@@ -96,16 +96,6 @@ void CXmlStreamHandler::WriteEndElement(const std::string& name, std::ostream& o
 
 namespace {
 
-void AppendLineEnd(std::string& out, bool compact)
-{
-    if (!compact) out += '\n';
-}
-
-void AppendIndent(std::string& out, int level, bool compact)
-{
-    if (!compact && level > 0) out.append(static_cast<std::size_t>(level) * 2u, ' ');
-}
-
 void LogLeftOutElement(const std::string& name)
 {
     CLog::GetSingletonPtr()->Error()
@@ -114,35 +104,140 @@ void LogLeftOutElement(const std::string& name)
         << name << std::endl;
 }
 
+// Writes straight into the string's own room, which grows by doubling and
+// is cut to the written length at the end: no call per piece.
+class CTextOut
+{
+public:
+    explicit CTextOut(std::string& out) : myOut(out), myAt(nullptr), myEnd(nullptr), myUsed(out.size()) {}
+    ~CTextOut() { myOut.resize(Used()); }
+    CTextOut(const CTextOut&) = delete;
+    CTextOut& operator=(const CTextOut&) = delete;
+
+    // Room for n more bytes.
+    void Room(std::size_t n)
+    {
+        if (static_cast<std::size_t>(myEnd - myAt) < n) Grow(n);
+    }
+    void Put(char c) { *myAt++ = c; }
+    void Put(const char* text, std::size_t size)
+    {
+        std::memcpy(myAt, text, size);
+        myAt += size;
+    }
+    void Put(const std::string& text) { Put(text.data(), text.size()); }
+    void Blanks(std::size_t n)
+    {
+        std::memset(myAt, ' ', n);
+        myAt += n;
+    }
+    // text with the bytes of class what as references, a piece at a time
+    // so that a long text needs no room for its worst case at once.
+    void Escaped(const char* text, std::size_t size, unsigned char what)
+    {
+        const std::size_t PIECE = 4096;
+        while (size > 0) {
+            const std::size_t n = size < PIECE ? size : PIECE;
+            Room(n * xmlscan::MAX_REFERENCE);
+            myAt = xmlscan::EscapeInto(myAt, text, text + n, what);
+            text += n;
+            size -= n;
+        }
+    }
+    // Element text: the blanks at either end as references too, as the
+    // reader trims them (XmlEscapeTextAppend).
+    void EscapedText(const std::string& text)
+    {
+        const char* first = text.data();
+        const char* last = first + text.size();
+        while (first < last && *first == ' ') ++first;
+        const char* tail = last;
+        while (tail > first && tail[-1] == ' ') --tail;
+        Blank(static_cast<std::size_t>(first - text.data()));
+        Escaped(first, static_cast<std::size_t>(tail - first), xmlscan::TEXT_ESCAPE);
+        Blank(static_cast<std::size_t>(last - tail));
+    }
+
+private:
+    void Blank(std::size_t count)
+    {
+        const std::string_view reference = xmlscan::ReferenceOf(' ');
+        for (; count > 0; --count) {
+            Room(reference.size());
+            Put(reference.data(), reference.size());
+        }
+    }
+    std::size_t Used() const { return myAt ? static_cast<std::size_t>(myAt - myOut.data()) : myUsed; }
+    void Grow(std::size_t n)
+    {
+        const std::size_t used = Used();
+        std::size_t size = myOut.size() * 2;
+        if (size < used + n + 4096) size = used + n + 4096;
+        myOut.resize(size);
+        myAt = &myOut[0] + used;
+        myEnd = myOut.data() + myOut.size();
+    }
+
+    std::string& myOut;
+    char* myAt;
+    char* myEnd;
+    std::size_t myUsed;
+};
+
+// IsXmlName, inline: it is asked for every element.
+bool IsWritableElementName(const std::string& name)
+{
+    for (char c : name)
+        if (!xmlscan::Is(c, xmlscan::NAME_CHAR)) return false;
+    return !name.empty();
+}
+
+// Byte order, as std::string compares: the first bytes decide most pairs
+// without a call.
+bool NameAfter(const std::string& a, const std::string& b)
+{
+    if (!a.empty() && !b.empty() && a[0] != b[0])
+        return static_cast<unsigned char>(a[0]) > static_cast<unsigned char>(b[0]);
+    return a.compare(b) > 0;
+}
+
 } // namespace
 
-void CXmlStreamHandler::WriteNodeText(const CXmlNode* node, std::string& out)
+void CXmlStreamHandler::WriteNodeText(const CXmlNode* node, std::string& text)
 {
     if (!node) return;
     // The same text as the three write operations give, written straight
     // into one buffer: no line, map or container is made per node.
+    CTextOut out(text);
+    const std::size_t indentStep = myCompact ? 0 : 2;
+    const std::size_t lineEnd = myCompact ? 0 : 1;
+    auto indent = [&](int level) { return level > 0 ? static_cast<std::size_t>(level) * indentStep : 0; };
     std::vector<std::pair<const CXmlNode*, int> > open;
     std::vector<int> order;
     const CXmlNode* next = node;
     while (next || !open.empty()) {
-        if (next && !IsXmlName(next->GetName())) {
+        if (next && !IsWritableElementName(next->GetName())) {
             LogLeftOutElement(next->GetName());
             next = nullptr;
             if (open.empty()) break;
         }
         if (next) {
-            // Attributes by name, as CopyXmlAttributes orders them.
+            // Attributes by name, as CopyXmlAttributes orders them; they
+            // mostly come in that order already, one comparison each.
             const int count = next->GetAttributeCount();
             order.resize(static_cast<std::size_t>(count));
             for (int i = 0; i < count; ++i) {
+                const std::string& name = next->GetAttributeName(i);
                 int j = i;
-                for (; j > 0 && next->GetAttributeName(order[static_cast<std::size_t>(j - 1)]) > next->GetAttributeName(i); --j)
+                for (; j > 0 && NameAfter(next->GetAttributeName(order[static_cast<std::size_t>(j - 1)]), name); --j)
                     order[static_cast<std::size_t>(j)] = order[static_cast<std::size_t>(j - 1)];
                 order[static_cast<std::size_t>(j)] = i;
             }
-            AppendIndent(out, myLevel, myCompact);
-            out += '<';
-            out += next->GetName();
+            const std::string& elementName = next->GetName();
+            out.Room(indent(myLevel) + elementName.size() + 2);
+            out.Blanks(indent(myLevel));
+            out.Put('<');
+            out.Put(elementName);
             bool first = true;
             for (int index : order) {
                 const std::string& name = next->GetAttributeName(index);
@@ -150,20 +245,27 @@ void CXmlStreamHandler::WriteNodeText(const CXmlNode* node, std::string& out)
                     LogLeftOutAttribute(name);
                     continue;
                 }
-                if (first) out += ' ';
+                out.Room(name.size() + 3);
+                if (first) out.Put(' ');
                 first = false;
-                out += name;
-                out += "=\"";
-                XmlEscapeAttributeAppend(next->GetAttributeText(index), out);
-                out += "\" ";
+                out.Put(name);
+                out.Put("=\"", 2);
+                const std::string& value = next->GetAttributeText(index);
+                out.Escaped(value.data(), value.size(), xmlscan::ATTRIBUTE_ESCAPE);
+                out.Room(2);
+                out.Put("\" ", 2);
             }
-            out += '>';
-            AppendLineEnd(out, myCompact);
+            out.Room(1 + lineEnd);
+            out.Put('>');
+            if (lineEnd) out.Put('\n');
             ++myLevel;
-            if (!next->GetContent().empty()) {
-                AppendIndent(out, myLevel, myCompact);
-                XmlEscapeTextAppend(next->GetContent(), out);
-                AppendLineEnd(out, myCompact);
+            const std::string& content = next->GetContent();
+            if (!content.empty()) {
+                out.Room(indent(myLevel));
+                out.Blanks(indent(myLevel));
+                out.EscapedText(content);
+                out.Room(lineEnd);
+                if (lineEnd) out.Put('\n');
             }
             open.push_back(std::make_pair(next, 0));
             next = nullptr;
@@ -175,11 +277,13 @@ void CXmlStreamHandler::WriteNodeText(const CXmlNode* node, std::string& out)
             continue;
         }
         --myLevel;
-        AppendIndent(out, myLevel, myCompact);
-        out += "</";
-        out += top.first->GetName();
-        out += '>';
-        AppendLineEnd(out, myCompact);
+        const std::string& name = top.first->GetName();
+        out.Room(indent(myLevel) + name.size() + 3 + lineEnd);
+        out.Blanks(indent(myLevel));
+        out.Put("</", 2);
+        out.Put(name);
+        out.Put('>');
+        if (lineEnd) out.Put('\n');
         open.pop_back();
     }
 }

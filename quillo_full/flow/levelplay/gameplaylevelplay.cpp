@@ -6,6 +6,7 @@
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/flow/levelplay/levelplay.h"
 #include "quillo_full/play/gameplay/gameplay.h"
+#include "quillo_full/play/playback/playbackloader.h"
 #include "quillo_full/play/playback/playbackplayer.h"
 #include "quillo_full/play/playback/playbackrecorder.h"
 #include "quillo_full/base/utils/leveltext.h"
@@ -30,8 +31,12 @@ public:
     {
         myGameplay.LoadLevelDocument(level, levelFile);
     }
-    void Update() override { myGameplay.Update(); }
-    bool IsLevelFinished() override { return World() && World()->IsLevelFinished(); }
+    void Update() override
+    {
+        if (myPlaybackLoader && !FinishPlaybackLoad()) return;
+        myGameplay.Update();
+    }
+    bool IsLevelFinished() override { return !myPlaybackLoader && World() && World()->IsLevelFinished(); }
     void ClearLevel() override
     {
         if (World()) World()->Clear();
@@ -43,13 +48,11 @@ public:
     }
     bool StartPlayback(const std::string& solutionFile) override
     {
-        std::unique_ptr<CPlaybackPlayer> player(new CPlaybackPlayer);
-        player->LoadFile(solutionFile);
-        // A level cut off in the file would play as a level nobody can finish:
-        // the world is left as it is.
-        if (!IsCompleteLevelText(player->GetLevelText())) return false;
-        myGameplay.SetPlaybackRecorder(player.release());
-        return true;
+        myPlaybackLoader.reset(new CPlaybackLoader(solutionFile));
+        if (!myPlaybackLoader->IsDone()) return true;
+        std::unique_ptr<CPlaybackPlayer> player = myPlaybackLoader->TakePlayer();
+        myPlaybackLoader.reset();
+        return TakeOverPlayback(std::move(player));
     }
     void StartRecorder() override { myGameplay.SetPlaybackRecorder(new CPlaybackRecorder); }
     void ExecuteCommand(const std::string& line) override { myGameplay.ExecuteCommand(line); }
@@ -95,8 +98,36 @@ public:
 private:
     CPhysicsTask* World() { return myGameplay.GetPhysicsTask(); }
 
+    bool TakeOverPlayback(std::unique_ptr<CPlaybackPlayer> player)
+    {
+        // A level cut off in the file would play as a level nobody can finish:
+        // the world is left as it is.
+        if (!player || !IsCompleteLevelText(player->GetLevelText())) return false;
+        myGameplay.SetPlaybackRecorder(player.release());
+        return true;
+    }
+
+    // Whether the playback read in the background has taken over (or was
+    // given up); until then the level stands still.
+    bool FinishPlaybackLoad()
+    {
+        if (!myPlaybackLoader->IsDone()) return false;
+        const std::string file = myPlaybackLoader->GetPath();
+        std::unique_ptr<CPlaybackPlayer> player = myPlaybackLoader->TakePlayer();
+        myPlaybackLoader.reset();
+        if (!TakeOverPlayback(std::move(player))) {
+            myOwner->PlaybackUnplayable(file);
+            return false;
+        }
+        // The time spent waiting is not made up in steps.
+        myGameplay.GetTimer().Reset();
+        return true;
+    }
+
     ILevelPlayOwner* myOwner;
     CQuilloGameplay myGameplay;
+    // A playback still being read; it goes before the gameplay.
+    std::unique_ptr<CPlaybackLoader> myPlaybackLoader;
 };
 
 struct SInstall

@@ -436,17 +436,19 @@ void CQuilloTask::CQuilloTaskImpl::LoadPlayback(const std::string& solutionFile,
     myStopButton.reset();
     myStopButton.reset(new CStopMenuButton);
     // Without a level the playback would show an empty world that never ends.
-    if (myPlay && !myPlay->StartPlayback(solutionFile))
-    {
-        kest::CLog::GetSingletonPtr()->Error() << "CQuilloTask - no level in the solution: " << solutionFile
-                                               << std::endl;
-        myReturnToMenu = true;
-    }
+    if (myPlay && !myPlay->StartPlayback(solutionFile)) PlaybackUnplayable(solutionFile);
     myPlaybackLevelName = levelName;
     myLevelFinished = false;
     myLevelEndTime = 0;
     myLevelEndTimer.Reset();
     myLevelEndTimer.Pause();
+}
+
+void CQuilloTask::CQuilloTaskImpl::PlaybackUnplayable(const std::string& solutionFile)
+{
+    kest::CLog::GetSingletonPtr()->Error() << "CQuilloTask - no level in the solution: " << solutionFile
+                                           << std::endl;
+    myReturnToMenu = true;
 }
 
 void CQuilloTask::CQuilloTaskImpl::OpenMap(const std::string& name, int flag)

@@ -77,6 +77,7 @@ public:
     void StartTutorial(const std::string& tutorialFile) override;
     void MovieBarsOpen() override;
     void MovieBarsClose() override;
+    void PlaybackUnplayable(const std::string& solutionFile) override;
 
     void OnMouseMove(int x, int y) override;
     void OnMouseButtonDown(int button) override;

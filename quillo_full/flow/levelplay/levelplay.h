@@ -29,6 +29,8 @@ public:
     virtual void StartTutorial(const std::string& tutorialFile) = 0;
     virtual void MovieBarsOpen() = 0;
     virtual void MovieBarsClose() = 0;
+    // A playback read in the background turned out to hold no level.
+    virtual void PlaybackUnplayable(const std::string& solutionFile) { (void)solutionFile; }
 };
 
 class ILevelPlay
@@ -48,7 +50,10 @@ public:
     // The attached recorder or player hears that the level starts again.
     virtual void OnLevelReset() = 0;
     // A player for the solution file takes over and loads its level; false
-    // when the file holds no level (unreadable, or no solution of ours).
+    // when the file holds no level (unreadable, or no solution of ours). A
+    // large file is read in the background: the level stands still until it
+    // is read, and a file without a level is then reported to the owner
+    // (PlaybackUnplayable).
     virtual bool StartPlayback(const std::string& solutionFile) = 0;
     // A recorder for the levels played from now on.
     virtual void StartRecorder() = 0;

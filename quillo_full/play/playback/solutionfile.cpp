@@ -161,7 +161,8 @@ void CPlaybackPlayer::LoadSolution(const std::string& path)
     if (start != std::string::npos && myLevelText.compare(start, 4, "&lt;") == 0)
         myLevelText = kest::XmlDecodeEntities(myLevelText.substr(start));
 
-    kest::CXmlNode* root = kest::XmlReadString(xml);
+    // A quit asked for meanwhile ends a long read (the player is not used then).
+    kest::CXmlNode* root = kest::XmlReadStringUnlessQuitting(xml);
     myActions.clear();
     myChecksum.clear();
     if (root) {

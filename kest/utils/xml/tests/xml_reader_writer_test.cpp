@@ -621,6 +621,106 @@ TEST(XmlWriter, DerivedWritersGiveTheSameText)
     EXPECT_EQ(crowded->GetAttributeValue("a28").ToString(), "14");
 }
 
+// Documents that reach every branch of the writer's direct road: escapes at
+// the edges of its sixteen-byte steps and of its pieces, blanks at the ends
+// of a text, attribute names out of order and sharing their first bytes,
+// names it must leave out, and a text far larger than its first room.
+std::vector<std::pair<std::string, CTree> > WriterDocuments()
+{
+    std::vector<std::pair<std::string, CTree> > documents;
+    documents.emplace_back("every kind", CTree(MakeEveryKind()));
+
+    CTree edges(MakeNode("Edges"));
+    for (std::size_t length : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 4095u, 4096u, 4097u, 9000u}) {
+        for (std::size_t at : {std::size_t(0), length / 2, length - 1}) {
+            for (char special : {'<', '&', '"', '\'', '>', '\n', '\t', '\r'}) {
+                std::string text(length, 'x');
+                text[at] = special;
+                CXmlNode* node = MakeNode("T", text);
+                node->AddAttribute("v", CAnyContainer(text));
+                edges->AddChild(node);
+            }
+        }
+    }
+    for (const char* text : {"  lead", "trail  ", "  both  ", " ", "\tx ", "a b  c"})
+        edges->AddChild(MakeNode("Blank", text));
+    documents.emplace_back("escapes at the edges", std::move(edges));
+
+    CTree names(MakeNode("Names"));
+    CXmlNode* order = MakeNode("Order");
+    for (const char* name : {"zeta", "b", "ab", "aa", "a", "a1", "A", "_x", "\xc3\xa9t\xc3\xa9", "b.c", "b-c", "b:c"})
+        order->AddAttribute(name, CAnyContainer(std::string(name) + "!"));
+    names->AddChild(order);
+    CXmlNode* mixed = MakeNode("Mixed");
+    for (const char* name : {"ok", "not ok", "k=v", "fine"}) mixed->AddAttribute(name, CAnyContainer(1));
+    mixed->AddChild(MakeNode("bad name", "lost"));
+    mixed->AddChild(MakeNode("\xc3\xa9l\xc3\xa9ment", "kept"));
+    names->AddChild(mixed);
+    documents.emplace_back("names", std::move(names));
+
+    CTree big(MakeNode("Big"));
+    for (int i = 0; i < 3000; ++i) {
+        CXmlNode* body = MakeNode("Body", "text " + std::to_string(i) + " & more");
+        body->AddAttribute("name", CAnyContainer("B<" + std::to_string(i) + ">"));
+        body->AddAttribute("id", CAnyContainer(i));
+        body->AddAttribute("density", CAnyContainer(i * 0.5f));
+        body->AddChild(MakeNode("Shape", std::string(static_cast<std::size_t>(i % 40), 'v')));
+        big->AddChild(body);
+    }
+    documents.emplace_back("big", std::move(big));
+    return documents;
+}
+
+// The writer writes straight into one buffer; the three write operations
+// (which a derived writer may change) give the text by lines. Both give the
+// same bytes for every document, from any level, in either form.
+TEST(XmlWriter, DirectAndLineByLineWritingGiveTheSameBytes)
+{
+    class CDerivedWriter : public kest::CXmlStreamHandler
+    {
+    public:
+        using kest::CXmlStreamHandler::CXmlStreamHandler;
+    };
+    kest_test::CLogCapture log;
+    for (const auto& document : WriterDocuments()) {
+        for (bool compact : {false, true}) {
+            for (int level : {0, 3}) {
+                SCOPED_TRACE(document.first + (compact ? ", compact" : ", normal") + ", level " +
+                             std::to_string(level));
+                std::ostringstream byLines;
+                CDerivedWriter(level, compact).WriteNode(document.second.get(), byLines);
+                std::ostringstream direct;
+                kest::CXmlStreamHandler(level, compact).WriteNode(document.second.get(), direct);
+                EXPECT_EQ(direct.str(), byLines.str());
+                std::string appended = "kept ";
+                kest::CXmlStreamHandler(level, compact).WriteNodeText(document.second.get(), appended);
+                EXPECT_EQ(appended, "kept " + byLines.str());
+            }
+        }
+    }
+}
+
+// A few of those texts as they must stand.
+TEST(XmlWriter, EscapesEveryRunWhole)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(15, 'a') + "<" + std::string(16, 'b') + "&",
+         std::string(15, 'a') + "&lt;" + std::string(16, 'b') + "&amp;"},
+        {std::string(16, 'c') + "\"" + std::string(17, 'd') + "'\n",
+         std::string(16, 'c') + "&quot;" + std::string(17, 'd') + "&apos;&#10;"},
+        {"\t" + std::string(40, 'e') + "\r>", "&#9;" + std::string(40, 'e') + "&#13;&gt;"},
+    };
+    for (const auto& c : cases) {
+        CTree node(MakeNode("T", c.first));
+        node->AddAttribute("v", CAnyContainer(c.first));
+        EXPECT_EQ(kest::XmlNodeToString(node.get(), true), "<T v=\"" + c.second + "\" >" + c.second + "</T>");
+        EXPECT_EQ(kest::XmlEscapeAttribute(c.first), c.second);
+        EXPECT_EQ(Describe(ReadString(kest::XmlNodeToString(node.get(), false)).get()), Describe(node.get()));
+    }
+    CTree node(MakeNode("T", "  two  "));
+    EXPECT_EQ(kest::XmlNodeToString(node.get(), true), "<T>&#32;&#32;two&#32;&#32;</T>");
+}
+
 TEST(XmlNode, AttributesChildrenAndClear)
 {
     CTree node(MakeNode("n", "c"));

@@ -286,6 +286,34 @@ protected:
             text.erase(at, 21);
         return kest_test::WriteText(myRun.Path(copy), text);
     }
+
+    // The shipped start-up script, starting in a level, with this test's
+    // caption, as script.txt of the run.
+    void WriteLevelScript()
+    {
+        std::string script =
+            quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt"));
+        const std::string::size_type caption = script.find("\"Quillotopia\"");
+        ASSERT_NE(caption, std::string::npos);
+        script.replace(caption, 13, "\"" + myCaption + "\"");
+        myRun.Write("script.txt", script);
+    }
+
+    // quillo_opengl on script.txt with the solution named on its command
+    // line, until the line end is logged or the program ends.
+    void ReplayFromCommandLine(const std::string& solution, const std::string& end, int seconds)
+    {
+        // A busy X server now and then refuses the window: started again.
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt", "--open", myRun.Path(solution)})) << solution;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            while (myRun.Running() && myRun.LogCount(end) == 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (myRun.Running() || myRun.LogCount("the video system did not start") == 0) break;
+            myRun.Finish(10);
+        }
+    }
 };
 
 // Every fourth level from the parameter on: all of them in one test would
@@ -296,11 +324,6 @@ class SolutionReplayProgramTest : public SolutionsProgramTest, public ::testing:
 
 TEST_P(SolutionReplayProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
 {
-    std::string script =
-        quillo_test::StartingInALevel(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt"));
-    const std::string::size_type caption = script.find("\"Quillotopia\"");
-    ASSERT_NE(caption, std::string::npos);
-    script.replace(caption, 13, "\"" + myCaption + "\"");
     const std::vector<std::string> levels = quillo_test::ListedLevelNames();
     ASSERT_GE(levels.size(), 20u);
     for (std::size_t index = GetParam(); index < levels.size(); index += PARTS)
@@ -308,18 +331,11 @@ TEST_P(SolutionReplayProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
         const std::string& level = levels[index];
         const std::string solution = level + ".xml";
         ASSERT_TRUE(CopySolution(level, solution)) << solution;
-        myRun.Write("script.txt", script);
+        WriteLevelScript();
+        if (HasFatalFailure()) return;
         const std::string end = "Level end: playback of " + myRun.Path(solution);
-        // A busy X server now and then refuses the window: started again.
-        for (int attempt = 0; attempt < 4; ++attempt)
-        {
-            ASSERT_TRUE(myRun.Start(QUILLO_OPENGL_PATH, {"script.txt", "--open", myRun.Path(solution)})) << level;
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            while (myRun.Running() && myRun.LogCount(end) == 0 && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (myRun.Running() || myRun.LogCount("the video system did not start") == 0) break;
-            myRun.Finish(10);
-        }
+        ReplayFromCommandLine(solution, end, 120);
+        if (HasFatalFailure()) return;
         EXPECT_EQ(myRun.LogCount(end), 1) << level;
         EXPECT_EQ(Quit(), 0) << level;
     }
@@ -329,6 +345,30 @@ INSTANTIATE_TEST_SUITE_P(Quarters, SolutionReplayProgramTest, ::testing::Values(
                          [](const ::testing::TestParamInfo<std::size_t>& info) {
                              return "Part" + std::to_string(info.param + 1);
                          });
+
+// A solution too large to read at once is read in the background while the
+// program goes on, and then replays to its level end as any other.
+TEST_F(SolutionsProgramTest, ALargeSolutionIsReadInTheBackgroundAndReplays)
+{
+    WriteLevelScript();
+    if (HasFatalFailure()) return;
+    const std::string solution = "first_roll_large.xml";
+    ASSERT_TRUE(CopySolution("first_roll", solution));
+    // A comment of over a megabyte, which the reader skips.
+    std::string text = kest_test::ReadText(myRun.Path(solution));
+    const std::string::size_type end = text.rfind("</Playback>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "<!-- " + std::string((1 << 20) + 1000, 'x') + " -->\n");
+    ASSERT_TRUE(kest_test::WriteText(myRun.Path(solution), text));
+
+    const std::string levelEnd = "Level end: playback of " + myRun.Path(solution);
+    ReplayFromCommandLine(solution, levelEnd, 180);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(myRun.LogCount("CPlaybackLoader - reading " + myRun.Path(solution) + " in the background"), 1);
+    EXPECT_EQ(myRun.LogCount(levelEnd), 1);
+    EXPECT_EQ(myRun.LogCount("no level in the solution"), 0);
+    EXPECT_EQ(Quit(), 0);
+}
 
 // A program, its shipped start-up script, the prefix of its reference
 // pictures, and which quarter of the levels it starts (every fourth one
