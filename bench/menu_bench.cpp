@@ -140,7 +140,6 @@ void MoveBox(int frame)
         if (write(answers, &frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) break;
     }
     // The program's teardown is not measured: the process simply ends.
-    std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
     _exit(0);
 }
