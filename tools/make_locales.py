@@ -105,6 +105,8 @@ TEXTS = {
     "LOL_SORRY,_UPLOAD_FAILED": ("Sorry, the upload failed.", "Valitettavasti lähetys epäonnistui."),
     "LOL_SORRY,_DOWNLOAD_FAILED": ("Sorry, the download failed.", "Valitettavasti lataus epäonnistui."),
     "LOL_PASSWORD_2": ("Password", "Salasana"),
+    # The level editor's save that failed.
+    "LOL_LEVEL_NOT_SAVED": ("The level could not be saved:", "Kenttää ei voitu tallentaa:"),
 }
 
 # The levels' names and hints, kept with the levels.
