@@ -14,6 +14,7 @@
 #include "quillo_full/editor/handles/draggable.h"
 #include "quillo_full/editor/mouse/editormousecontroller.h"
 #include "quillo_full/editor/undo/undoqueue.h"
+#include "quillo_full/flow/root/flowservices.h"
 #include "quillo_full/look/colorscheme/colorcollection.h"
 #include "quillo_full/play/gameplay/gameplay.h"
 #include "quillo_full/world/core/physicstask.h"
@@ -50,12 +51,6 @@ kest::CSpritePtr LoadDecoration(const std::string& file)
 } // namespace
 
 void SetEditorToolbarsMaker(EditorToolbarsMaker maker) { ToolbarsMaker() = std::move(maker); }
-
-SEditorWebServices& GetEditorWebServices()
-{
-    static SEditorWebServices services;
-    return services;
-}
 
 class CLevelEditor::CLevelEditorImpl : public ILevelEditorCommandSet
 {
@@ -294,7 +289,8 @@ void CLevelEditor::CLevelEditorImpl::UpdateMetaData()
 {
     CLevelMetaData& meta = myWorld->GetLevelMetaData();
     meta.UID = GetUserId();
-    const auto& author = GetEditorWebServices().author;
+    // The logged-in player; nobody offline.
+    const auto& author = GetFlowServices().webUserName;
     meta.Author = author ? author() : std::string();
     char date[81] = {0};
     const std::time_t now = std::time(nullptr);
@@ -327,7 +323,7 @@ void CLevelEditor::CLevelEditorImpl::UploadLevel()
     UpdateMetaData();
     const std::string path = kest::GetUserTempPath(RandomString(8) + "qxl.png");
     if (path.empty() || !SaveLevelPng(*myWorld, path)) return;
-    const auto& upload = GetEditorWebServices().uploadLevel;
+    const auto& upload = GetFlowServices().uploadLevelPicture;
     if (upload)
         upload(path);
     else

@@ -69,15 +69,6 @@ public:
 typedef std::function<IEditorToolbars*(ILevelEditorCommandSet* commands)> EditorToolbarsMaker;
 void SetEditorToolbarsMaker(EditorToolbarsMaker maker);
 
-// The web service's part in the editor, installed by the online room: the
-// logged-in author and the upload of a level picture. Empty: offline.
-struct SEditorWebServices
-{
-    std::function<std::string()> author;
-    std::function<void(const std::string& levelPicture)> uploadLevel;
-};
-SEditorWebServices& GetEditorWebServices();
-
 class CLevelEditor
 {
 public:

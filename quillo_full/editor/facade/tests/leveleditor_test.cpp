@@ -10,6 +10,7 @@
 #include "kest/utils/xml/xmlwriter.h"
 #include "quillo_full/editor/mouse/editormousecontroller.h"
 #include "quillo_full/editor/undo/undoqueue.h"
+#include "quillo_full/flow/root/flowservices.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
@@ -260,4 +261,30 @@ TEST_F(LevelEditorTest, AddingFromAToolbarButtonAddsOneObjectAndDragsIt)
     EXPECT_FALSE(myEditor->GetMovingTool());
     commands->StopSimulation();
     EXPECT_TRUE(myEditor->IsEditMode());
+}
+
+TEST_F(LevelEditorTest, TheUploadHandsALevelPictureInThePerUserTempFolderToTheWebService)
+{
+    DrawLevel();
+    std::vector<std::string> uploaded;
+    quillo::SFlowServices& services = quillo::GetFlowServices();
+    const quillo::SFlowServices saved = services;
+    services.uploadLevelPicture = [&uploaded](const std::string& picture) { uploaded.push_back(picture); };
+    services.webUserName = [] { return std::string("maker"); };
+    myEditor->UploadLevel();
+    myEditor->UploadLevel();
+    services = saved;
+    ASSERT_EQ(2u, uploaded.size());
+    EXPECT_NE(uploaded[0], uploaded[1]);
+    const std::string folder = kest::GetUserTempPath("x");
+    for (const std::string& picture : uploaded) {
+        SCOPED_TRACE(picture);
+        EXPECT_EQ(folder.substr(0, folder.size() - 1), picture.substr(0, folder.size() - 1));
+        EXPECT_EQ("qxl.png", picture.substr(picture.size() - 7));
+        quillo::types::CXmlNodePtr level(quillo::ParseLevelFile(picture));
+        EXPECT_FALSE(level.IsNull());
+    }
+    EXPECT_EQ("maker", World().GetLevelMetaData().Author);
+    // An upload is no save.
+    EXPECT_EQ(CLevelEditor::EMPTY_LEVEL, myEditor->GetLevelFileName());
 }
