@@ -16,6 +16,8 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/world/testing.h"
 
+#include "bench/tempfoldermain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -118,16 +120,5 @@ BENCHMARK(RecognizeFileStroke)
 
 int main(int argc, char** argv)
 {
-    // The options store writes its default files into the working folder.
-    std::string folder = "/tmp/stroke_bench_XXXXXX";
-    if (!mkdtemp(&folder[0]) || chdir(folder.c_str()) != 0) return 1;
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    quillo::CGlobalOptions::Delete();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return 0;
+    return RunBenchmarksInTempFolder(argc, argv, "stroke_bench", nullptr, [] { quillo::CGlobalOptions::Delete(); });
 }

@@ -5,6 +5,8 @@
 // own rules (bridges, stars, boundary pass, joint and contact passes).
 #include "quillo_full/world/testing.h"
 
+#include "bench/tempfoldermain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -136,17 +138,4 @@ void CountScene(benchmark::State& state, const b2World& world)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // The options store writes its default files into the working folder.
-    std::string folder = "/tmp/world_bench_XXXXXX";
-    if (!mkdtemp(&folder[0]) || chdir(folder.c_str()) != 0) return 1;
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksInTempFolder(argc, argv, "world_bench"); }

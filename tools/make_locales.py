@@ -138,6 +138,9 @@ TEXTS = {
     "LOL_SOME_OF_THE": ("Some of the game needs the online service: sharing levels and playing shared ones.",
                         "Osa pelistä tarvitsee verkkopalvelua: kenttien jakaminen ja jaettujen kenttien pelaaminen."),
     "LOL_PERMANENTLY_OFFLINE": ("Always play offline", "Pelaa aina ilman verkkoa"),
+
+    # The level editor's save that failed.
+    "LOL_LEVEL_NOT_SAVED": ("The level could not be saved:", "Kenttää ei voitu tallentaa:"),
 }
 
 # The levels' names and hints, kept with the levels.

@@ -28,6 +28,9 @@ struct SFlowServices
     std::function<std::string()> webUserName;
     // Writes the web file cache's index (the root task's stop).
     std::function<void()> saveWebCache;
+    // The level editor's upload of a level picture: the upload box, or the
+    // log-in first.
+    std::function<void(const std::string& levelPicture)> uploadLevelPicture;
 };
 
 SFlowServices& GetFlowServices();

@@ -370,6 +370,9 @@ void InstallWebFlowServices()
         return user.loggedIn ? user.userName : std::string();
     };
     services.saveWebCache = [] { CWebFileCache::GetSingletonPtr()->Save(); };
+    services.uploadLevelPicture = [](const std::string& picture) {
+        CWebInterface::GetSingletonPtr()->UploadLevel(picture);
+    };
     // The upload box sends through the web flows (log-in first when needed).
     SetUploadService([](const SUploadRequest& request) {
         CWebInterface::GetSingletonPtr()->Upload(request.levelFile, request.levelName, request.description,

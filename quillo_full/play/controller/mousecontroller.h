@@ -89,6 +89,7 @@ public:
     virtual void NextDrawingColor() { SetDrawingColor(myColorScheme.NextColor()); }
     virtual void PrevDrawingColor() { SetDrawingColor(myColorScheme.PrevColor()); }
     virtual void SetRopeTool(bool on) { myRopeTool = on; }
+    bool IsRopeTool() const { return myRopeTool; }
     virtual bool IsLocked() const { return false; }
     // True when the click was taken by the ball (kicked, or swallowed while
     // the kick bar runs).

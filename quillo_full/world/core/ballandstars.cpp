@@ -47,7 +47,8 @@ void CPhysicsTask::CPhysicsTaskImpl::CreateBall(const CVector2<float>& point)
     circle.kind = CShapeDef::CIRCLE;
     circle.radius = 0.75f;
     circle.friction = myDefaultFriction;
-    circle.restitution = 0;
+    // As a level read back gives it, so a save and a load keep the ball.
+    circle.restitution = Gameplay().quilloBallRestitution;
     circle.density = 1.0f;
     const kest::CSpritePtr sprite(kest::CSpriteFactory::GetSingletonPtr()->LoadSprite(BALL_SPRITE));
     CQuilloGraphicsBridge* bridge = myBridgeFactory.CreateBridge(nullptr, sprite);

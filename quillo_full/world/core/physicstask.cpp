@@ -46,6 +46,7 @@ std::vector<CVector2<float> > SpreadPoints(const std::vector<CVector2<float> >& 
 } // namespace
 
 bool IsEditorModeSet() { return theEditorMode; }
+void SetEditorModeFlag(bool editing) { theEditorMode = editing; }
 
 int FindCollectableAt(const std::vector<CCollectable>& stars, const CVector2<float>& point)
 {

@@ -52,6 +52,8 @@ void LoadDrawingCollection(CQuilloDrawingDataCollection& collection, const std::
 
 // The process-wide editor flag (force objects read it).
 bool IsEditorModeSet();
+// The editor sets it before anything else when it switches modes.
+void SetEditorModeFlag(bool editing);
 
 class CPhysicsTask
 {

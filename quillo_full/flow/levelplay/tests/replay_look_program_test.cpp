@@ -92,14 +92,15 @@ protected:
     {
         const std::string earlyName = "early" + std::to_string(run) + ".png";
         const std::string lateName = "late" + std::to_string(run) + ".png";
-        // The root task starts on a sub-task that makes nothing before its
-        // first update (the main menu would fade and move the camera); the
-        // dropped solution replaces it after the cursor option is set.
+        // The root task starts without a sub-task (a name it has none for:
+        // the main menu would fade and move the camera, the level editor
+        // would make the game's cursor before the cursor option is off); the
+        // dropped solution starts the first one.
         std::string script =
             "setframetime( 17 )\n" + kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().script);
         const std::string menu = "starttask( quillo, Game, 30, Menu, 1 )";
         ASSERT_NE(script.find(menu), std::string::npos);
-        script.replace(script.find(menu), menu.size(), "starttask( quillo, Game, 30, Editor )");
+        script.replace(script.find(menu), menu.size(), "starttask( quillo, Game, 30, NoSubTask )");
         // The game's own cursor follows the pointer, which the test run does not hold still.
         script += "\nGame::gameplay_customCursorsInUse = 0\n"
                   "Game::DragNDropFile( \"" + std::string(SOLUTION) + "\" )\n"

@@ -45,10 +45,10 @@ TEST_F(DropProgramTest, DraggedFilesReachTheDroppedFileRoad)
         EXPECT_TRUE(WaitForLog("CPopUpHandler::OpenPopUp() - box 2 opened"));
         // The message box holds the editor until it is closed; Return does
         // that once the box has come to rest.
-        const std::string played = "CLevelEditorTask - no level editor in this build, playing the level: " + level;
-        for (int i = 0; i < 30 && !WaitForLog(played, 1, 2); ++i) Press("Return");
-        // The level went to the editor, which stands in by playing it.
-        EXPECT_TRUE(WaitForLog(played));
+        const std::string edited = "CLevelEditorTask - editing the level: " + level;
+        for (int i = 0; i < 30 && !WaitForLog(edited, 1, 2); ++i) Press("Return");
+        // The level went to the editor.
+        EXPECT_TRUE(WaitForLog(edited));
         EXPECT_EQ(Quit(), 0);
     }
 }
@@ -70,8 +70,9 @@ TEST_F(DropProgramTest, AFileNamedAtStartTakesTheSameRoad)
 }
 
 // A level picture our writer made, holding one of the game's levels: opened
-// at start with "--open", and dragged on the window later, it plays.
-TEST_F(DropProgramTest, ALevelPictureOpenedOrDraggedPlays)
+// at start with "--open", and dragged on the window later, it opens in the
+// level editor.
+TEST_F(DropProgramTest, ALevelPictureOpenedOrDraggedOpensInTheEditor)
 {
     const std::string picture = myRun.Path("my level.png");
     const std::string level = kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"));
@@ -84,11 +85,12 @@ TEST_F(DropProgramTest, ALevelPictureOpenedOrDraggedPlays)
                                            "starttask( quillo, Game, 30, Editor )\n",
                        {"--open", picture})
                      .empty());
+    const std::string edited = "CLevelEditorTask - editing the level: " + picture;
     EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + picture + ", 1"));
-    EXPECT_TRUE(WaitForLog("Loaded level: " + picture));
+    EXPECT_TRUE(WaitForLog(edited));
     EXPECT_EQ(Drag("'" + picture + "'"), 0);
     EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + picture + ", 1", 2));
-    EXPECT_TRUE(WaitForLog("Loaded level: " + picture, 2));
+    EXPECT_TRUE(WaitForLog(edited, 2));
     EXPECT_EQ(myRun.LogCount("the level file is cut off or broken"), 0);
     EXPECT_EQ(Quit(), 0);
 }

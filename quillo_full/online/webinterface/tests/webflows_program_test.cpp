@@ -1,7 +1,7 @@
 // The web flows in the real program against the local web service: the main
 // menu logs in silently with a remembered log-in, and a level link (a level
 // picture holding only a web id) dragged onto the window by our XDND source
-// downloads that level and plays it.
+// downloads that level and opens it in the level editor.
 #include "quillo_full/flow/root/tests/gameprogram.h"
 
 #include "kest/testing/files.h"
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(WebFlowsProgramTest, TheMenuLogsInAndADroppedLevelLinkDownloadsAndPlays)
+TEST_F(WebFlowsProgramTest, TheMenuLogsInAndADroppedLevelLinkDownloadsAndOpensInTheEditor)
 {
     const int port = quillo_test::ServicePort();
     ASSERT_GT(port, 0) << "the web service fixture did not start";
@@ -103,7 +103,8 @@ TEST_F(WebFlowsProgramTest, TheMenuLogsInAndADroppedLevelLinkDownloadsAndPlays)
     EXPECT_EQ(Drag(link), 0);
     EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + link + ", 3", 1, 60));
     const std::string cache = myRun.Root() + "/Quillotopia/cache/";
-    EXPECT_TRUE(WaitForLog("Loaded level: " + cache, 1, 120));
+    // The downloaded level takes the dropped-file road: the level editor opens it.
+    EXPECT_TRUE(WaitForLog("CLevelEditorTask - editing the level: " + cache, 1, 120));
     EXPECT_EQ(myRun.LogCount("Download failed"), 0);
     if (HasFailure()) std::system(("grep -n -i 'web\\|download\\|drag\\|popup\\|login' " + myRun.LogFile() + " | tail -40").c_str());
     EXPECT_EQ(Quit(), 0);

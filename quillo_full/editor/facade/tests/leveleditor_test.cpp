@@ -1,0 +1,290 @@
+// The editor facade on a headless level world: the empty level, placing the
+// ball and a star at the mouse, a test play that gives the level back, undo
+// and redo within the history depth, and saving as level text or picture.
+#include "quillo_full/editor/facade/leveleditor.h"
+
+#include "kest/testing/bufferpixel.h"
+#include "kest/utils/filesystem/filesystem.h"
+#include "kest/utils/xml/xmlnode.h"
+#include "kest/utils/xml/xmlparser.h"
+#include "kest/utils/xml/xmlwriter.h"
+#include "quillo_full/editor/mouse/editormousecontroller.h"
+#include "quillo_full/editor/undo/undoqueue.h"
+#include "quillo_full/flow/root/flowservices.h"
+#include "quillo_full/world/document/levelpicture/levelpicture.h"
+#include "quillo_full/world/tests/worldtesting.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using quillo::CLevelEditor;
+
+namespace {
+
+const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
+
+// World pixels of a physics point.
+CVector2<float> Pixels(float x, float y) { return CVector2<float>(512 + 32 * x, 584 + 32 * y); }
+
+std::string Text(const kest::CXmlNode* level) { return kest::XmlNodeToString(level, true); }
+
+std::string LevelText(quillo::CPhysicsTask& world)
+{
+    quillo::types::CXmlNodePtr level(world.SaveToXml());
+    return Text(level.Get());
+}
+
+class LevelEditorTest : public ::testing::Test
+{
+protected:
+    LevelEditorTest() : myScope(&myFactory) {}
+
+    void SetUp() override
+    {
+        mySavedGameplay = quillo_test::Gameplay();
+        std::error_code ignored;
+        std::filesystem::create_directory_symlink(QUILLO_DATA_DIR, "data", ignored);
+        quillo_test::Gameplay().editorZoomCamera = false;
+        myEditor.reset(new CLevelEditor(CLevelEditor::EMPTY_LEVEL));
+    }
+    void TearDown() override
+    {
+        myEditor.reset();
+        quillo_test::Gameplay() = mySavedGameplay;
+        std::error_code ignored;
+        std::filesystem::remove("data", ignored);
+    }
+
+    quillo::CPhysicsTask& World() { return *myEditor->GetPhysicsTask(); }
+    quillo::CWorldTestAccess Probe() { return quillo::CWorldTestAccess(World()); }
+    void MouseAt(float x, float y) { myEditor->MouseMoveTo(Pixels(x, y)); }
+    // A ball at (-4, -5), a star at (6, 2) and a static ground below them.
+    void DrawLevel()
+    {
+        MouseAt(-4, -5);
+        myEditor->AddTheBall();
+        MouseAt(6, 2);
+        myEditor->AddCollectable();
+        Probe().AddSimpleBody(CVector2<float>(0, 8), 0, CVector2<float>(30, 1), 0, true);
+        World().UpdateUndoState();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            kest_test::CFakeClock::Now() += 17;
+            myEditor->Update();
+        }
+    }
+
+    kest_test::CBufferFactory myFactory;
+    kest_test::CFactoryScope myScope;
+    kest_test::CLogCapture myLog;
+    quillo::GameplayOptions mySavedGameplay;
+    std::unique_ptr<CLevelEditor> myEditor;
+};
+
+} // namespace
+
+TEST_F(LevelEditorTest, OpensTheEmptyLevelInEditModeWithOneUndoState)
+{
+    EXPECT_TRUE(myEditor->IsEditMode());
+    EXPECT_EQ(CLevelEditor::EMPTY_LEVEL, myEditor->GetLevelFileName());
+    EXPECT_EQ(nullptr, Probe().FindBall());
+    EXPECT_TRUE(Probe().GetCollectables().empty());
+    ASSERT_NE(nullptr, myEditor->GetUndoHistory());
+    EXPECT_FALSE(myEditor->GetUndoHistory()->GetCurrent().IsNull());
+    EXPECT_EQ(0u, myEditor->GetUndoHistory()->GetUndoCount());
+    EXPECT_FALSE(myEditor->HasUnsavedChanges());
+    EXPECT_TRUE(World().IsEditorMode());
+    EXPECT_TRUE(quillo::IsEditorModeSet());
+    EXPECT_NE(nullptr, myEditor->GetEditorMouseController());
+}
+
+TEST_F(LevelEditorTest, TheBallAndAStarGoWhereTheMouseIsInWholePixels)
+{
+    // 0.9 of a pixel is cut off before the conversion.
+    myEditor->MouseMoveTo(CVector2<float>(512 + 32 * 3 + 0.9f, 584 - 32 * 2 + 0.9f));
+    myEditor->AddTheBall();
+    ASSERT_NE(nullptr, Probe().FindBall());
+    EXPECT_NEAR(3.0f, Probe().FindBall()->GetPosition().x, 1e-4f);
+    EXPECT_NEAR(-2.0f, Probe().FindBall()->GetPosition().y, 1e-4f);
+
+    MouseAt(-5, 1);
+    myEditor->AddCollectable();
+    ASSERT_EQ(1u, Probe().GetCollectables().size());
+    EXPECT_NEAR(-5.0f, Probe().GetCollectables()[0].position.x, 1e-4f);
+    EXPECT_NEAR(1.0f, Probe().GetCollectables()[0].position.y, 1e-4f);
+}
+
+TEST_F(LevelEditorTest, PlayingAndStoppingGivesBackTheLevelAsItWas)
+{
+    DrawLevel();
+    const std::string before = LevelText(World());
+    const size_t undoStates = myEditor->GetUndoHistory()->GetUndoCount();
+    const float ballY = Probe().FindBall()->GetPosition().y;
+
+    myEditor->ToggleSimulation();
+    EXPECT_FALSE(myEditor->IsEditMode());
+    EXPECT_FALSE(World().IsEditorMode());
+    EXPECT_FALSE(quillo::IsEditorModeSet());
+    EXPECT_EQ(nullptr, myEditor->GetEditorMouseController());
+    Frames(60);
+    // The ball fell on its way to the ground.
+    EXPECT_GT(Probe().FindBall()->GetPosition().y, ballY + 1.0f);
+    World().UpdateUndoState();
+
+    myEditor->ToggleSimulation();
+    EXPECT_TRUE(myEditor->IsEditMode());
+    EXPECT_EQ(before, LevelText(World()));
+    EXPECT_EQ(undoStates, myEditor->GetUndoHistory()->GetUndoCount());
+    EXPECT_NE(nullptr, myEditor->GetEditorMouseController());
+}
+
+TEST_F(LevelEditorTest, ResetInPlayStartsThePlayOverAndIsNothingInEditMode)
+{
+    DrawLevel();
+    const std::string before = LevelText(World());
+    myEditor->ExecuteCommand("Reset()");
+    EXPECT_EQ(before, LevelText(World()));
+    myEditor->SetEditMode(false);
+    Frames(30);
+    EXPECT_NE(before, LevelText(World()));
+    myEditor->ExecuteCommand("Reset()");
+    EXPECT_EQ(before, LevelText(World()));
+}
+
+TEST_F(LevelEditorTest, UndoAndRedoRestoreTheStatesWithinTheHistoryDepth)
+{
+    quillo_test::Gameplay().editorUndoHistorySize = 2;
+    std::vector<std::string> states{LevelText(World())};
+    for (int i = 0; i < 4; ++i) {
+        MouseAt(-6.0f + 3 * i, 0);
+        // Each star is an undo step of its own.
+        myEditor->AddCollectable();
+        states.push_back(LevelText(World()));
+    }
+    EXPECT_TRUE(myEditor->HasUnsavedChanges());
+    EXPECT_EQ(2u, myEditor->GetUndoHistory()->GetUndoCount());
+    myEditor->Undo();
+    EXPECT_EQ(states[3], LevelText(World()));
+    myEditor->Undo();
+    EXPECT_EQ(states[2], LevelText(World()));
+    // The depth is reached: the older states are gone.
+    myEditor->Undo();
+    EXPECT_EQ(states[2], LevelText(World()));
+    myEditor->Redo();
+    EXPECT_EQ(states[3], LevelText(World()));
+    myEditor->Redo();
+    EXPECT_EQ(states[4], LevelText(World()));
+    myEditor->Redo();
+    EXPECT_EQ(states[4], LevelText(World()));
+}
+
+TEST_F(LevelEditorTest, SavesLevelTextForXmlAndALevelPictureForAnyOtherName)
+{
+    DrawLevel();
+    struct Case
+    {
+        const char* file;
+        bool picture;
+    };
+    for (const Case& c : {Case{"saved.xml", false}, Case{"saved.png", true}, Case{"saved.level", true}}) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(myEditor->SaveLevel(c.file));
+        EXPECT_EQ(c.file, myEditor->GetLevelFileName());
+        EXPECT_FALSE(myEditor->HasUnsavedChanges());
+        quillo::types::CXmlNodePtr level(c.picture ? quillo::ParseLevelFile(c.file) : kest::XmlReadFile(c.file));
+        ASSERT_FALSE(level.IsNull());
+        EXPECT_EQ("Level", level->GetName());
+        // The saved level loads into the same world (with the meta data filled in).
+        quillo::CPhysicsTask copy;
+        copy.LoadFromXml(level.Get());
+        EXPECT_EQ(LevelText(World()), LevelText(copy));
+        EXPECT_EQ(CLevelEditor::GAME_VERSION, World().GetLevelMetaData().GameVersion);
+        EXPECT_FALSE(World().GetLevelMetaData().UID.empty());
+        EXPECT_FALSE(World().GetLevelMetaData().DateCreated.empty());
+    }
+}
+
+TEST_F(LevelEditorTest, AFailedSaveKeepsTheNameAndTheUnsavedMark)
+{
+    DrawLevel();
+    MouseAt(1, 1);
+    myEditor->AddCollectable();
+    World().UpdateUndoState();
+    ASSERT_TRUE(myEditor->HasUnsavedChanges());
+    for (const char* file : {"no/such/folder/level.xml", "no/such/folder/level.png"}) {
+        SCOPED_TRACE(file);
+        myLog.Clear();
+        EXPECT_FALSE(myEditor->SaveLevel(file));
+        EXPECT_EQ(CLevelEditor::EMPTY_LEVEL, myEditor->GetLevelFileName());
+        EXPECT_TRUE(myEditor->HasUnsavedChanges());
+        EXPECT_GE(myLog.Count("could not write the level file"), 1);
+    }
+}
+
+TEST_F(LevelEditorTest, LoadingAnotherKindOfFileKeepsTheLevelLoadedBefore)
+{
+    DrawLevel();
+    ASSERT_TRUE(myEditor->SaveLevel("kept.xml"));
+    const std::string saved = LevelText(World());
+    myEditor->LoadLevel(CLevelEditor::EMPTY_LEVEL);
+    EXPECT_EQ(nullptr, Probe().FindBall());
+    myEditor->LoadLevel("kept.xml");
+    EXPECT_EQ(saved, LevelText(World()));
+    myEditor->LoadLevel("notes.txt");
+    EXPECT_EQ("notes.txt", myEditor->GetLevelFileName());
+    EXPECT_EQ(saved, LevelText(World()));
+    EXPECT_EQ(0u, myEditor->GetUndoHistory()->GetUndoCount());
+}
+
+TEST_F(LevelEditorTest, AddingFromAToolbarButtonAddsOneObjectAndDragsIt)
+{
+    quillo::ILevelEditorCommandSet* commands = myEditor->GetCommandSet();
+    MouseAt(2, -3);
+    commands->AddCollectableOnDrag(900, 700);
+    ASSERT_EQ(1u, Probe().GetCollectables().size());
+    // The button keeps reporting while the star follows the mouse.
+    MouseAt(4, -3);
+    commands->AddCollectableOnDrag(900, 700);
+    EXPECT_EQ(1u, Probe().GetCollectables().size());
+    myEditor->MouseButtonUp(quillo::CMouseController::LEFT);
+    EXPECT_NEAR(4.0f, Probe().GetCollectables()[0].position.x, 0.05f);
+    EXPECT_TRUE(commands->IsDrawingTool());
+    commands->SetMovingObjects(true);
+    EXPECT_TRUE(commands->IsMovingObjects());
+    EXPECT_TRUE(myEditor->GetMovingTool());
+    EXPECT_FALSE(commands->IsDrawingTool());
+    // Play ends the moving tool.
+    commands->StartSimulation();
+    EXPECT_FALSE(myEditor->GetMovingTool());
+    commands->StopSimulation();
+    EXPECT_TRUE(myEditor->IsEditMode());
+}
+
+TEST_F(LevelEditorTest, TheUploadHandsALevelPictureInThePerUserTempFolderToTheWebService)
+{
+    DrawLevel();
+    std::vector<std::string> uploaded;
+    quillo::SFlowServices& services = quillo::GetFlowServices();
+    const quillo::SFlowServices saved = services;
+    services.uploadLevelPicture = [&uploaded](const std::string& picture) { uploaded.push_back(picture); };
+    services.webUserName = [] { return std::string("maker"); };
+    myEditor->UploadLevel();
+    myEditor->UploadLevel();
+    services = saved;
+    ASSERT_EQ(2u, uploaded.size());
+    EXPECT_NE(uploaded[0], uploaded[1]);
+    const std::string folder = kest::GetUserTempPath("x");
+    for (const std::string& picture : uploaded) {
+        SCOPED_TRACE(picture);
+        EXPECT_EQ(folder.substr(0, folder.size() - 1), picture.substr(0, folder.size() - 1));
+        EXPECT_EQ("qxl.png", picture.substr(picture.size() - 7));
+        quillo::types::CXmlNodePtr level(quillo::ParseLevelFile(picture));
+        EXPECT_FALSE(level.IsNull());
+    }
+    EXPECT_EQ("maker", World().GetLevelMetaData().Author);
+    // An upload is no save.
+    EXPECT_EQ(CLevelEditor::EMPTY_LEVEL, myEditor->GetLevelFileName());
+}
