@@ -417,7 +417,8 @@ CCopySubBuffer& GetCopySubBuffer()
 } // namespace
 
 CPixelScreenOpenGL::CPixelScreenOpenGL()
-    : CPixelScreenBase<CPixelOpenGL>("CPixelScreenOpenGL"), myPartialFrame(false)
+    : CPixelScreenBase<CPixelOpenGL>("CPixelScreenOpenGL"), myPartialFrame(false), myPresentedWidth(-1),
+      myPresentedHeight(-1), mySettleFrames(0)
 {
 }
 
@@ -442,7 +443,9 @@ void CPixelScreenOpenGL::FinishFrame()
 
 bool CPixelScreenOpenGL::CanDrawPartially() const
 {
-    return SDL_GetVideoSurface() && GetCopySubBuffer().copy;
+    const SDL_Surface* window = SDL_GetVideoSurface();
+    return window && GetCopySubBuffer().copy && mySettleFrames == 0 && window->w == myPresentedWidth &&
+           window->h == myPresentedHeight;
 }
 
 bool CPixelScreenOpenGL::PresentsByCopy() const { return GetPartialFramesAllowed() && CanDrawPartially(); }
@@ -463,7 +466,8 @@ CRect<int> CPixelScreenOpenGL::ToWindow(const CRect<int>& area) const
     const int x1 = viewport[0] + static_cast<int>(std::ceil((area.x + area.w) * sx));
     const int top = viewport[1] + viewport[3] - static_cast<int>(std::floor(area.y * sy));
     const int bottom = viewport[1] + viewport[3] - static_cast<int>(std::ceil((area.y + area.h) * sy));
-    const CRect<int> window(0, 0, std::max(coordinates->externalWidth, 0), std::max(coordinates->externalHeight, 0));
+    const CRect<int> window(0, 0, std::max(std::min(coordinates->externalWidth, myPresentedWidth), 0),
+                            std::max(std::min(coordinates->externalHeight, myPresentedHeight), 0));
     return IntersectRects(CRect<int>(x0, bottom, x1 - x0, top - bottom), window);
 }
 
@@ -495,7 +499,16 @@ void CPixelScreenOpenGL::Flip()
     if (!FrameState()) return;
     FinishFrame();
     FrameState() = 0;
-    if (!PresentsByCopy()) {
+    const SDL_Surface* window = SDL_GetVideoSurface();
+    if (window && (window->w != myPresentedWidth || window->h != myPresentedHeight)) {
+        myPresentedWidth = window->w;
+        myPresentedHeight = window->h;
+        mySettleFrames = 3;
+    }
+    if (mySettleFrames > 0 || !PresentsByCopy()) {
+        if (mySettleFrames > 0) --mySettleFrames;
+        myPartialFrame = false;
+        myWindowAreas.clear();
         SDL_GL_SwapBuffers();
         return;
     }
@@ -506,8 +519,7 @@ void CPixelScreenOpenGL::Flip()
     if (myPartialFrame) {
         for (const CRect<int>& r : myWindowAreas) functions.copy(display, drawable, r.x, r.y, r.w, r.h);
     } else {
-        const CScreenCoordinates* coordinates = impl::CGlobalOpenGL::GetSingletonPtr()->GetScreenCoordinates();
-        functions.copy(display, drawable, 0, 0, coordinates->externalWidth, coordinates->externalHeight);
+        functions.copy(display, drawable, 0, 0, myPresentedWidth, myPresentedHeight);
     }
     myPartialFrame = false;
     myWindowAreas.clear();

@@ -147,6 +147,12 @@ private:
 
     bool myPartialFrame;
     std::vector<CRect<int> > myWindowAreas;
+    // The window's size at the last present, and the frames still swapped
+    // whole after it changed: the driver's drawable may keep the old size
+    // for a while, and a copy beyond it is a fatal X error.
+    int myPresentedWidth;
+    int myPresentedHeight;
+    int mySettleFrames;
 };
 
 } // namespace kest
