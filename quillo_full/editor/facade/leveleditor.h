@@ -84,7 +84,8 @@ public:
     void ExecuteCommand(const std::string& line);
 
     // "xml" and "png" files; another extension keeps the level loaded before.
-    void LoadLevel(const std::string& file);
+    // False, with an error line, when the file could not be read as a level.
+    bool LoadLevel(const std::string& file);
     // "xml": level text, anything else: a level picture. Written whole or
     // not at all; false, with an error line, when it could not be written
     // (the level then stays marked unsaved and keeps its file name).
