@@ -15,6 +15,7 @@
 #include "quillo_full/editor/mouse/editormousecontroller.h"
 #include "quillo_full/editor/undo/undoqueue.h"
 #include "quillo_full/flow/root/flowservices.h"
+#include "quillo_full/flow/root/quillomanagertask.h"
 #include "quillo_full/look/colorscheme/colorcollection.h"
 #include "quillo_full/play/gameplay/gameplay.h"
 #include "quillo_full/world/core/physicstask.h"
@@ -97,7 +98,7 @@ public:
     void StartSimulation() override { SetEditMode(false); }
     void StopSimulation() override { SetEditMode(true); }
 
-    void LoadLevel(const std::string& file);
+    bool LoadLevel(const std::string& file);
     bool SaveLevel(const std::string& file);
     void UploadLevel();
     void RestartLevel();
@@ -227,17 +228,29 @@ CLevelEditor::CLevelEditorImpl::~CLevelEditorImpl()
     myWorld.reset();
 }
 
-void CLevelEditor::CLevelEditorImpl::LoadLevel(const std::string& file)
+bool CLevelEditor::CLevelEditorImpl::LoadLevel(const std::string& file)
 {
     const std::string extension = kest::GetFileExtension(file);
+    bool read = false;
     if (extension == "xml") {
-        myWorld->LoadLevel(file);
+        // Checked whole first: the world would keep a cut-off file's first part.
+        const LevelDocument level = ReadLevelDocument(file, "CLevelEditor::LoadLevel()");
+        read = level != nullptr;
+        if (read) myWorld->LoadFromXml(level.get());
         myLoadedLevel = myWorld->SaveToXml();
     } else if (extension == "png") {
         myLoadedLevel = ParseLevelFile(file);
+        read = myLoadedLevel.IsValid();
+        if (!read)
+            kest::CLog::GetSingletonPtr()->Error()
+                << "CLevelEditor::LoadLevel() - cannot read the level file: " << file << std::endl;
+    } else {
+        kest::CLog::GetSingletonPtr()->Error()
+            << "CLevelEditor::LoadLevel() - not a level file name: " << file << std::endl;
     }
     myLevelFileName = file;
     RestartLevel();
+    return read;
 }
 
 void CLevelEditor::CLevelEditorImpl::RestartLevel()
@@ -410,7 +423,7 @@ void CLevelEditor::MouseButtonDown(int button) { myImpl->MouseButtonDown(button)
 void CLevelEditor::MouseButtonUp(int button) { myImpl->MouseButtonUp(button); }
 void CLevelEditor::Update() { myImpl->Update(); }
 void CLevelEditor::ExecuteCommand(const std::string& line) { myImpl->ExecuteCommand(line); }
-void CLevelEditor::LoadLevel(const std::string& file) { myImpl->LoadLevel(file); }
+bool CLevelEditor::LoadLevel(const std::string& file) { return myImpl->LoadLevel(file); }
 bool CLevelEditor::SaveLevel(const std::string& file) { return myImpl->SaveLevel(file); }
 void CLevelEditor::UploadLevel() { myImpl->UploadLevel(); }
 void CLevelEditor::RestartLevel() { myImpl->RestartLevel(); }

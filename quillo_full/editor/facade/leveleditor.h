@@ -15,6 +15,7 @@
 
 #include "kest/utils/color/color.h"
 #include "kest/utils/math/vector2.h"
+#include "quillo_full/editor/toolbars/toolbarcommands.h"
 
 #include <functional>
 #include <memory>
@@ -27,26 +28,15 @@ class CMouseController;
 class CPhysicsTask;
 class UndoQueue;
 
-// What the toolbars ask of the editor.
-class ILevelEditorCommandSet
+// What the toolbars ask of the editor, and the tool state. The x and y a
+// button reports are not used: objects go where the editor mouse is, and
+// follow it until the button is released.
+class ILevelEditorCommandSet : public IEditorToolbarCommands
 {
 public:
-    virtual ~ILevelEditorCommandSet() {}
-    // The x and y a button reports are not used: objects go where the
-    // editor mouse is, and follow it until the button is released.
-    virtual void AddBallOnDrag(int x, int y) = 0;
-    virtual void AddCollectableOnDrag(int x, int y) = 0;
-    virtual void AddWallPinOnDrag(int x, int y, int spriteNumber) = 0;
-    virtual void AddGamePinOnDrag(int x, int y, int spriteNumber) = 0;
-    virtual void ImportObjectOnDrag(const std::string& objectFile, int x, int y) = 0;
-    virtual void SetDrawingTool(bool on) = 0;
-    virtual void SetMovingObjects(bool on) = 0;
-    virtual void SetDrawingRope(bool on) = 0;
     virtual bool IsDrawingTool() = 0;
     virtual bool IsMovingObjects() = 0;
     virtual bool IsDrawingRope() = 0;
-    virtual void StartSimulation() = 0;
-    virtual void StopSimulation() = 0;
 };
 
 // The toolbar set as the facade drives it.
@@ -57,7 +47,7 @@ public:
     virtual void SetEditMode(bool edit) = 0;
     virtual void MouseHover(const CVector2<int>& point) = 0;
     // The point (world pixels) lies on a toolbar: a press there is the toolbars'.
-    virtual bool HoldsPoint(const CVector2<float>& point) = 0;
+    virtual bool HoldsPoint(const CVector2<float>& point) const = 0;
     virtual void Update() = 0;
     // The next button release goes to the mouse controller, not the toolbars.
     virtual void SetFocusToEditor() = 0;
@@ -94,7 +84,8 @@ public:
     void ExecuteCommand(const std::string& line);
 
     // "xml" and "png" files; another extension keeps the level loaded before.
-    void LoadLevel(const std::string& file);
+    // False, with an error line, when the file could not be read as a level.
+    bool LoadLevel(const std::string& file);
     // "xml": level text, anything else: a level picture. Written whole or
     // not at all; false, with an error line, when it could not be written
     // (the level then stays marked unsaved and keeps its file name).

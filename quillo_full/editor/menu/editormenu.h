@@ -15,6 +15,7 @@
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/signalslot/signal.h"
 #include "kest/utils/timer/timer.h"
+#include "quillo_full/editor/task/leveleditortask.h"
 
 #include <memory>
 #include <string>
@@ -24,20 +25,10 @@ namespace quillo {
 
 class CMainMenuWidget;
 
-// What the menu asks the editor task for; the task clears each as it acts.
-struct CEditorMenuRequests
-{
-    bool clearLevel = false;
-    bool loadLevel = false;
-    bool saveLevel = false;
-    bool uploadLevel = false;
-    bool quitToMenu = false;
-    // The files the open and save dialogs chose.
-    std::string loadPath;
-    std::string savePath;
-};
+// What the menu asks the editor task for: the task's own record.
+typedef SEditorMenuRequests CEditorMenuRequests;
 
-class CEditorMenu : public kest::CSlotTarget
+class CEditorMenu : public kest::CSlotTarget, public IEditorMenu
 {
 public:
     static const unsigned QUIT_FADE_MS = 1400;  // the fade to black of quit
@@ -46,17 +37,17 @@ public:
     ~CEditorMenu() override;
 
     // Every editor frame while the menu exists.
-    void Update();
+    void Update() override;
     // Starts the closing; does nothing while closing.
-    void Close();
+    void Close() override;
 
-    bool IsClosing() const { return myClosing; }
+    bool IsClosing() const override { return myClosing; }
     // Milliseconds since the closing began; 0 while not closing.
-    unsigned GetClosingTime() const;
+    unsigned GetClosingTime() const override;
     // Close-timer milliseconds at which the closing began (0 before).
     unsigned GetClosingStart() const { return myClosingStart; }
     const kest::CTimer& GetCloseTimer() const { return myCloseTimer; }
-    CEditorMenuRequests& GetRequests() { return myRequests; }
+    CEditorMenuRequests& GetRequests() override { return myRequests; }
 
     // Null once the desktop is gone (the widget tree deleted it).
     CMainMenuWidget* GetWidget() const { return myWindowLife.expired() ? nullptr : myWindow; }

@@ -19,6 +19,7 @@
 #include "kest/utils/math/vector2.h"
 #include "kest/utils/signalslot/signal.h"
 #include "kest/utils/timer/timer.h"
+#include "quillo_full/editor/facade/leveleditor.h"
 
 #include <memory>
 #include <string>
@@ -173,7 +174,7 @@ private:
     IEditorToolbarCommands* myCommands;
 };
 
-class CEditorToolbars
+class CEditorToolbars : public IEditorToolbars
 {
 public:
     enum
@@ -188,24 +189,24 @@ public:
 
     // commands is not owned and must outlive the toolbars.
     explicit CEditorToolbars(IEditorToolbarCommands* commands);
-    ~CEditorToolbars();
+    ~CEditorToolbars() override;
 
-    void SetEditMode(bool edit);
+    void SetEditMode(bool edit) override;
     bool IsEditMode() const { return myEditMode; }
     // Every frame.
-    void Update();
+    void Update() override;
     // The pointer's world point, while the editor's mouse is not busy.
-    void MouseHover(const CVector2<int>& p);
+    void MouseHover(const CVector2<int>& p) override;
     // A press at p belongs to the toolbars (asked in edit mode only).
     bool HoldsPoint(const CVector2<int>& p) const;
-    bool HoldsPoint(const CVector2<float>& p) const;
+    bool HoldsPoint(const CVector2<float>& p) const override;
     bool IsOverToolbars(const CVector2<int>& p) const;
     // The adding operations put the focus on the level after starting a drag.
     void SetFocus(int focus);
     // SetFocus(FOCUS_LEVEL): the next release goes to the editor's mouse.
-    void SetFocusToEditor() { SetFocus(FOCUS_LEVEL); }
+    void SetFocusToEditor() override { SetFocus(FOCUS_LEVEL); }
     // The drawing toolbar's selected tool, told to the command set again.
-    void ApplySelectedTool();
+    void ApplySelectedTool() override;
     int GetFocus() const { return myFocus.state; }
 
     CCheapWidgetContainer& GetContainer() { return *myContainer; }

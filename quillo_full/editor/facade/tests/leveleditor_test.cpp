@@ -4,6 +4,7 @@
 #include "quillo_full/editor/facade/leveleditor.h"
 
 #include "kest/testing/bufferpixel.h"
+#include "kest/testing/files.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
@@ -237,6 +238,29 @@ TEST_F(LevelEditorTest, LoadingAnotherKindOfFileKeepsTheLevelLoadedBefore)
     EXPECT_EQ("notes.txt", myEditor->GetLevelFileName());
     EXPECT_EQ(saved, LevelText(World()));
     EXPECT_EQ(0u, myEditor->GetUndoHistory()->GetUndoCount());
+}
+
+TEST_F(LevelEditorTest, LoadingSaysWhetherALevelWasReadAndAFailureKeepsTheLevel)
+{
+    DrawLevel();
+    ASSERT_TRUE(myEditor->SaveLevel("read.xml"));
+    ASSERT_TRUE(myEditor->SaveLevel("read.png"));
+    ASSERT_TRUE(kest_test::WriteText("cut.xml", "<Level version=\"1.3.0\"><Bodies>"));
+    const std::string saved = LevelText(World());
+    struct Case
+    {
+        const char* file;
+        bool read;
+    };
+    for (const Case& c : {Case{"read.xml", true}, Case{"read.png", true}, Case{"missing.xml", false},
+                          Case{"cut.xml", false}, Case{"missing.png", false}, Case{"notes.txt", false}}) {
+        SCOPED_TRACE(c.file);
+        myLog.Clear();
+        EXPECT_EQ(c.read, myEditor->LoadLevel(c.file));
+        EXPECT_EQ(saved, LevelText(World()));
+        EXPECT_EQ(c.read, myLog.Count("CLevelEditor::LoadLevel() - ") == 0);
+    }
+    std::remove("cut.xml");
 }
 
 TEST_F(LevelEditorTest, AddingFromAToolbarButtonAddsOneObjectAndDragsIt)
