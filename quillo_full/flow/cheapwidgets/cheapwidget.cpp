@@ -317,7 +317,9 @@ bool CCheapMouseController::Accepts() const
 
 void CCheapMouseController::OnMouseMove(int x, int y)
 {
-    if (!Accepts()) return;
+    // Kept even while a pop-up blocks the mouse: a pointer that rests
+    // where the pop-up left it sends no further move, and its widget must
+    // still learn it is under the pointer.
     myPendingPosition = CVector2<int>(x, y);
     myHasPosition = true;
 }
@@ -342,8 +344,8 @@ void CCheapMouseController::Update()
 {
     if (!myContainer) return;
     myContainer->SetButtonDown(myButtonHeld);
-    const bool moved = myHasPosition;
-    if (myHasPosition)
+    const bool moved = myHasPosition && Accepts();
+    if (moved)
     {
         myHasPosition = false;
         CVector2<float> p(static_cast<float>(myPendingPosition.x), static_cast<float>(myPendingPosition.y));

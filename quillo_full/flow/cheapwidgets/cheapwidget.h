@@ -8,7 +8,8 @@
 // hover effects; a CCheapMouseController collects the engine mouse's events
 // and hands them to one container in its Update, which the owner calls once
 // per frame. While the engine desktop has more children than the
-// controller's limit (a pop-up is open) the mouse is ignored.
+// controller's limit (a pop-up is open) the mouse is ignored; the last
+// pointer position is applied once the pop-up has gone.
 //
 // The owner deletes the controller before the container. Main thread only.
 #ifndef QUILLO_FLOW_CHEAPWIDGETS_CHEAPWIDGET_H

@@ -281,8 +281,23 @@ TEST_F(CheapWidgetTest, ControllerFramesAndTheDesktopLimit)
     wide.OnMouseMove(0, 0);
     wide.Update();
     EXPECT_EQ(myContainer.GetHovered(), nullptr);
+    // A pointer moved onto a widget while the pop-up is open, and resting
+    // there when it closes, hovers the widget without a further move.
+    controller->OnMouseMove(510, 380);
+    controller->Update();
+    EXPECT_EQ(myContainer.GetHovered(), nullptr);
     for (kest::ui::CWidget* w : added) delete w;
     EXPECT_EQ(desktop->GetChildren().size(), before);
+    controller->Update();
+    EXPECT_EQ(myContainer.GetHovered(), a);
+    const size_t clicksBefore = myListener.clicks.size();
+    controller->OnMouseButtonDown(1);
+    controller->Update();
+    controller->OnMouseButtonUp(1);
+    controller->Update();
+    EXPECT_EQ(myListener.clicks.size(), clicksBefore + 1);
+    controller->OnMouseMove(0, 0);
+    controller->Update();
 
     // Effects wait for a frame without mouse activity.
     CSpritePtr hover(Make("hover", 40, 20));

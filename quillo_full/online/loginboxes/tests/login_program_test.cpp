@@ -1,7 +1,7 @@
 // The log in in the real programs against the local web service, played
 // with xdotool and judged by screenshots: the menu's first scene opens the
 // login box by itself (nothing is remembered) and Escape puts it away; the
-// menu's login button opens it again (OpenGL); an e-mail address and a wrong
+// menu's login button opens it again; an e-mail address and a wrong
 // password typed in give the message box, whose Return brings the login
 // box back with the address kept; the right password logs in, and the
 // menu's login button then shows the player's name. The log is read only
@@ -78,10 +78,6 @@ protected:
     {
         return CountInternal(f, LOGIN_X + 10, LOGIN_Y + 30, LOGIN_W - 20, 20, IsBlue) > 15;
     }
-    // The full build's menu takes no clicks on its corner buttons yet
-    // (its cheap buttons see no pointer): there the box the first scene
-    // opened is the one typed into.
-    static bool ClicksLoginButton() { return GetParam().second == std::string("autoexec.txt"); }
     static bool ShowsMessage(const CFrame& f)
     {
         return CountInternal(f, 254, 300, 18, 100, IsCard) > 300 && CountInternal(f, 465, 400, 95, 18, IsGreen) > 15 &&
@@ -113,24 +109,21 @@ TEST_P(LoginProgramTest, TheLoginButtonLogsInAndAWrongPasswordIsTold)
                             "the login box of the first scene", 180))
         << Log();
     const std::vector<bool> logInLabel = InkMask(frame, LOGIN_X, LOGIN_Y, LOGIN_W, LOGIN_H);
-    if (ClicksLoginButton())
+    // Escape is dropped while the box slides; again until it has gone.
+    for (int i = 0; i < 20 && !ShowsMenu(frame); ++i)
     {
-        // Escape is dropped while the box slides; again until it has gone.
-        for (int i = 0; i < 20 && !ShowsMenu(frame); ++i)
-        {
-            Press("Escape");
-            WaitForShot(frame, ShowsMenu, "the menu", 3);
-        }
-        ASSERT_TRUE(ShowsMenu(frame)) << Log();
-        // The login button (the menu takes clicks again once the box has
-        // left the screen); the focus is in the e-mail field.
-        for (int i = 0; i < 10 && !ShowsLoginBox(frame); ++i)
-        {
-            Click(LOGIN_X + LOGIN_W / 2, LOGIN_Y + LOGIN_H / 2);
-            WaitForShot(frame, ShowsLoginBox, "the login box", 6);
-        }
-        ASSERT_TRUE(ShowsLoginBox(frame)) << Log();
+        Press("Escape");
+        WaitForShot(frame, ShowsMenu, "the menu", 3);
     }
+    ASSERT_TRUE(ShowsMenu(frame)) << Log();
+    // The login button (the menu takes clicks again once the box has
+    // left the screen); the focus is in the e-mail field.
+    for (int i = 0; i < 10 && !ShowsLoginBox(frame); ++i)
+    {
+        Click(LOGIN_X + LOGIN_W / 2, LOGIN_Y + LOGIN_H / 2);
+        WaitForShot(frame, ShowsLoginBox, "the login box", 6);
+    }
+    ASSERT_TRUE(ShowsLoginBox(frame)) << Log();
     Type("ann@example.org");
     Press("Tab");
     Type("wrong");
