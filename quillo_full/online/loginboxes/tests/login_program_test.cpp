@@ -131,10 +131,12 @@ TEST_P(LoginProgramTest, TheLoginButtonLogsInAndAWrongPasswordIsTold)
     ASSERT_TRUE(WaitForShot(frame, ShowsMessage, "the wrong password's message", 90)) << Log();
 
     // Its OK (Return) brings the login box back, the focus in the password.
-    for (int i = 0; i < 20 && !ShowsLoginBox(frame); ++i)
+    // A Return too many would log in again with the wrong password: on a busy
+    // machine the box is waited for long before Return is pressed again.
+    for (int i = 0; i < 4 && !ShowsLoginBox(frame); ++i)
     {
         Press("Return");
-        WaitForShot(frame, ShowsLoginBox, "the login box again", 3);
+        WaitForShot(frame, ShowsLoginBox, "the login box again", 30);
     }
     ASSERT_TRUE(ShowsLoginBox(frame)) << Log();
     Type("secret");

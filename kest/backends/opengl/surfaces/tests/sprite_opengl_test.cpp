@@ -168,6 +168,12 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     CRenderer renderer = StartRenderer();
     CPixelScreenOpenGL* screen = renderer.screen;
     CScreenLayer* root = renderer.root;
+    // A window's first frames are swapped whole while its size settles.
+    for (int i = 0; i < 4; ++i)
+    {
+        screen->BeginFrame();
+        screen->Flip();
+    }
     // Mesa has the extension; without it there would be nothing to compare.
     ASSERT_TRUE(screen->CanDrawPartially());
 
