@@ -81,8 +81,14 @@ TEST_P(MainMenuProgramTest, WelcomeLogoMenuNewGameAndBack)
     Press("Escape");
     ASSERT_TRUE(WaitForShot(frame, ShowsNoContinue, "the menu without Continue")) << Log();
 
-    // New game: the first level after the new-game message.
-    ClickButton(443);
+    // New game: the first level after the new-game message. The register
+    // box beside the welcome blocks clicks until it has slid away, which a
+    // slow renderer may not show: clicked again until the menu fades.
+    for (int i = 0; i < 10 && ShowsMenu(frame); ++i)
+    {
+        ClickButton(443);
+        WaitForShot(frame, [](const CFrame& f) { return !ShowsMenu(f); }, "the new game's fade", 8);
+    }
     ASSERT_TRUE(WaitForLog("Loaded level: data/levels/tutorial_draw_a_box.xml")) << Log();
     ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf")) << Log();
     // A plank over the pit, then a box that knocks the ball off its shelf.
