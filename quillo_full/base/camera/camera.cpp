@@ -116,4 +116,12 @@ CVector2<float> CCamera::PanZoomPoint(const CVector2<float>& point) const
                            (point.y - view.myOffset.y) * view.myZoom.y + view.myCentre.y);
 }
 
+CVector2<float> CCamera::WorldToScreen(const CVector2<float>& world) const
+{
+    const CCameraTransformer& view = *myTransformer;
+    const CVector2<float> unturned((world.x - view.myCentre.x) * view.myZoom.x,
+                                   (world.y - view.myCentre.y) * view.myZoom.y);
+    return view.myOffset + Mul(view.myRotation, unturned);
+}
+
 } // namespace quillo

@@ -66,6 +66,9 @@ public:
 
     CVector2<float> ScreenToWorld(const CVector2<int>& screen) const;
     CVector2<float> PanZoomPoint(const CVector2<float>& point) const;
+    // Undoes ScreenToWorld exactly, in every view: where a point the
+    // pointer gave in world pixels was on the screen.
+    CVector2<float> WorldToScreen(const CVector2<float>& world) const;
 
     // Owned by the camera.
     CCameraTransformer* GetTransformer() const { return myTransformer; }

@@ -73,7 +73,11 @@ bool CCheapWidget::IsInside(const CVector2<float>& point)
     if (mySprite.IsValid())
     {
         CVector2<float> p = point;
-        if (!mySprite->GetUseCamera()) p = CCamera::GetSingletonPtr()->PanZoomPoint(p);
+        // The controller's point is ScreenToWorld of the pointer; a sprite
+        // drawn without the camera is hit where it is on the screen. (The
+        // pan-zoom mapping shifts the wrong way once the view has moved, so
+        // the corner buttons missed clicks while the menu's view drifted.)
+        if (!mySprite->GetUseCamera()) p = CCamera::GetSingletonPtr()->WorldToScreen(p);
         const kest::CRect<int> r = mySprite->GetRect();
         const CVector2<float> scale = mySprite->GetScale();
         const int w = static_cast<int>(r.w * scale.x);

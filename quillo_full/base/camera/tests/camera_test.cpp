@@ -105,6 +105,19 @@ TEST_F(CameraTest, OffsetMovesTheViewAndTheInversesKeepTheirOwnDirection)
     ExpectPoint(myCamera->PanZoomPoint(CVector2<float>(100, 100)), 0.0f, 100.0f);
 }
 
+TEST_F(CameraTest, WorldToScreenUndoesScreenToWorldInEveryView)
+{
+    myCamera->SetOffset(CVector2<float>(540, 350));
+    myCamera->SetScale(1.25f);
+    myCamera->SetAngle(0.3f);
+    for (const CVector2<int> s : {CVector2<int>(0, 0), CVector2<int>(900, 41), CVector2<int>(512, 384)})
+    {
+        const CVector2<float> back = myCamera->WorldToScreen(myCamera->ScreenToWorld(s));
+        EXPECT_NEAR(back.x, static_cast<float>(s.x), 1e-3);
+        EXPECT_NEAR(back.y, static_cast<float>(s.y), 1e-3);
+    }
+}
+
 TEST_F(CameraTest, RotationTurnsAboutTheCentreAndAddsTheAngle)
 {
     const float quarter = static_cast<float>(M_PI / 2);

@@ -104,13 +104,27 @@ TEST_F(CheapWidgetTest, HitOrderAndRemoval)
     EXPECT_EQ(myContainer.FindWidgetAt(CVector2<float>(155, 155)), nullptr);
     EXPECT_EQ(myContainer.FindWidgetAt(CVector2<float>(140, 140)), b);
 
-    // A screen-space sprite is hit where the camera shows it: with the
-    // view moved, world point p is at (p - offset) + centre on the screen.
+    // A screen-space sprite is hit where it is on the screen, whatever the
+    // view: the controller hands on ScreenToWorld of the pointer.
     CCheapWidget* screen = AddButton(400, 300, 50, 50);
     screen->mySprite->SetUseCamera(false);
-    CCamera::GetSingletonPtr()->SetOffset(CVector2<float>(612, 384));
-    EXPECT_TRUE(screen->IsInside(CVector2<float>(520, 310)));   // 420 on the screen
-    EXPECT_FALSE(screen->IsInside(CVector2<float>(420, 310)));  // 320 on the screen
+    CCamera* camera = CCamera::GetSingletonPtr();
+    const struct
+    {
+        float x, y, zoom, angle;
+    } views[] = {{612, 384, 1, 0}, {530, 360, 1.1f, 0}, {500, 400, 0.9f, 0.05f}};
+    for (const auto& v : views)
+    {
+        camera->SetOffset(CVector2<float>(v.x, v.y));
+        camera->SetScale(v.zoom);
+        camera->SetAngle(v.angle);
+        EXPECT_TRUE(screen->IsInside(camera->ScreenToWorld(CVector2<int>(420, 310)))) << v.x << "," << v.y;
+        EXPECT_TRUE(screen->IsInside(camera->ScreenToWorld(CVector2<int>(445, 345)))) << v.x << "," << v.y;
+        EXPECT_FALSE(screen->IsInside(camera->ScreenToWorld(CVector2<int>(380, 310)))) << v.x << "," << v.y;
+        EXPECT_FALSE(screen->IsInside(camera->ScreenToWorld(CVector2<int>(420, 360)))) << v.x << "," << v.y;
+    }
+    camera->SetScale(1);
+    camera->SetAngle(0);
 }
 
 TEST_F(CheapWidgetTest, HoverPressAndClick)
