@@ -14,13 +14,15 @@
 // RunWithWindow start again a program whose connection the busy X server
 // refused (once per test: a second restart fails it; an X error after the
 // connection stood is never retried), and the log of a running program is
-// read with LogCount, LogLine and WaitForLog. Also here: Output() of a
+// read with LogCount, LogLine and WaitForLog. Both run on the test's own
+// X server (UseOwnDisplay). Also here: Output() of a
 // shell command and FindWindow() by caption with xdotool.
 #ifndef KEST_TESTING_PROGRAM_H
 #define KEST_TESTING_PROGRAM_H
 
 #include "kest/testing/files.h"
 #include "kest/testing/temphome.h"
+#include "kest/testing/xserver.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,7 @@ public:
     // start-up error; it is started again (see Restart).
     SProgramResult RunWithWindow(const std::string& program, const Strings& args = Strings(), int seconds = 60)
     {
+        UseOwnDisplay();
         SProgramResult result = Run(program, args, seconds);
         while (ConnectionRefused(result) && Restart(program)) result = Run(program, args, seconds);
         return result;
@@ -284,6 +287,7 @@ public:
     std::string StartWithWindow(const std::string& program, const std::string& script, const std::string& caption,
                                 int seconds = 60, const Strings& more = Strings())
     {
+        UseOwnDisplay();
         Strings args{"script.txt"};
         args.insert(args.end(), more.begin(), more.end());
         for (;;)

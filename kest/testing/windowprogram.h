@@ -6,8 +6,9 @@
 // Press, Type and Mouse go through xdotool to that window, Shot takes a
 // screenshot of it with ImageMagick's import (WaitForShotHeld holds a
 // program on a fixed frame time still for each, so short states are not
-// missed). Without DISPLAY a test is skipped, or fails when a window is
-// required (KEST_NO_WINDOW).
+// missed). Each test has an X server of its own (UseOwnDisplay). Without
+// DISPLAY a test is skipped, or fails when a window is required
+// (KEST_NO_WINDOW).
 //
 // Needs kest::sdl (testwindow.h) and kest::lodepng (frame.h).
 #ifndef KEST_TESTING_WINDOWPROGRAM_H
@@ -17,6 +18,7 @@
 #include "kest/testing/playerhome.h"
 #include "kest/testing/program.h"
 #include "kest/testing/testwindow.h"
+#include "kest/testing/xserver.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -40,6 +43,7 @@ protected:
     void SetUp() override
     {
         if (!std::getenv("DISPLAY")) KEST_NO_WINDOW("no X display (DISPLAY is not set)");
+        UseOwnDisplay();
         ASSERT_TRUE(myRun.Make());
         ASSERT_TRUE(WritePlayerOptionFiles(myRun.Root()));
         myRun.UnsetEnv("SDL_VIDEODRIVER");
@@ -103,6 +107,17 @@ protected:
         return frame.Load(file);
     }
 
+    // The last screenshot of a failed wait, kept where it can be looked at
+    // ("" when there was none).
+    std::string KeepLastShot() const
+    {
+        const std::string kept = "/tmp/kest-failed-shot-" + std::to_string(getpid()) + ".png";
+        std::error_code error;
+        std::filesystem::copy_file(myRun.Path("shot.png"), kept, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+        return error ? std::string() : " (the last screenshot: " + kept + ")";
+    }
+
     // Takes screenshots until one satisfies shows(frame), which is left in
     // frame: the frame after a change comes a little later.
     template <class Predicate>
@@ -113,7 +128,8 @@ protected:
         while (!(Shot(frame) && shows(frame)))
         {
             if (std::chrono::steady_clock::now() > deadline)
-                return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what;
+                return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what
+                                                     << KeepLastShot();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return ::testing::AssertionSuccess();
@@ -142,7 +158,8 @@ protected:
             if (!held && !myRun.Running())
                 return ::testing::AssertionFailure() << "the program ended before a screenshot showed " << what;
             if (std::chrono::steady_clock::now() > deadline)
-                return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what;
+                return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what
+                                                     << KeepLastShot();
             // A program waiting on something uses no time: it is looked at
             // again after a while.
             const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(2);

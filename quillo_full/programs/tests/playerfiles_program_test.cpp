@@ -114,57 +114,10 @@ TEST_F(PlayerFilesProgramTest, ATaskWhoseTeardownFailsFindsThePlayersFilesWritte
     EXPECT_EQ(Missing(), Strings());
 }
 
-// An X server of the test's own, which it can take away.
-class CPrivateXServer
-{
-public:
-    ~CPrivateXServer() { Kill(); }
-
-    // Its display name (":N"), empty when it did not start.
-    std::string Start()
-    {
-        int number[2];
-        if (pipe(number) != 0) return std::string();
-        myPid = fork();
-        if (myPid == 0)
-        {
-            close(number[0]);
-            const int nothing = open("/dev/null", O_RDWR);
-            dup2(nothing, STDIN_FILENO);
-            dup2(nothing, STDOUT_FILENO);
-            dup2(nothing, STDERR_FILENO);
-            const std::string fd = std::to_string(number[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(number[1]);
-        // It writes the number once it takes connections; a busy machine
-        // may take a while, and a server that died closes the pipe.
-        std::string display;
-        char c = 0;
-        while (myPid > 0 && read(number[0], &c, 1) == 1 && c != '\n') display += c;
-        close(number[0]);
-        return display.empty() ? std::string() : ":" + display;
-    }
-
-    // Terminated, it drops every client and cleans up its lock and socket.
-    void Kill()
-    {
-        if (myPid <= 0) return;
-        kill(myPid, SIGTERM);
-        waitpid(myPid, nullptr, 0);
-        myPid = -1;
-    }
-
-private:
-    pid_t myPid = -1;
-};
-
 TEST_F(PlayerFilesProgramTest, LosingTheXServerWritesThePlayersFilesBeforeTheProgramEnds)
 {
     Fresh();
-    CPrivateXServer server;
+    kest_test::CPrivateXServer server;
     const std::string display = server.Start();
     ASSERT_FALSE(display.empty()) << "no Xvfb of the test's own";
     myRun.SetEnv("DISPLAY", display);

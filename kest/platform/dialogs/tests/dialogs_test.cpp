@@ -491,6 +491,7 @@ bool HaveRealZenity(CPosixDialogSystem& system, std::string& why)
 // dialog and a path typed into the open dialog's location field.
 TEST(SystemDialogHandler, RealZenityUnderX)
 {
+    kest_test::UseOwnDisplay();
     CPosixDialogSystem system;
     std::string why;
     if (!HaveRealZenity(system, why))

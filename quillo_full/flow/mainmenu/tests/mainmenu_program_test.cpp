@@ -56,6 +56,8 @@ protected:
     {
         return ShowsMenu(f) && CountInternal(f, 261, 375, 522, 40, IsBlue) > 80;
     }
+    // The register box of the first start, right of the buttons.
+    static bool ShowsRegisterBox(const CFrame& f) { return CountInternal(f, 800, 380, 220, 300, IsCard) > 300; }
     static bool ShowsNoContinue(const CFrame& f)
     {
         return ShowsMenu(f) && CountInternal(f, 261, 375, 522, 40, IsBlue) < 10;
@@ -76,14 +78,21 @@ TEST_P(MainMenuProgramTest, WelcomeLogoMenuNewGameAndBack)
     ASSERT_FALSE(Start(GetParam().first, Script()).empty());
     CFrame frame;
     ASSERT_TRUE(WaitForShot(frame, ShowsWelcome, "the welcome message")) << Log();
+    ASSERT_TRUE(WaitForShot(frame, ShowsRegisterBox, "the register box beside the welcome", 120)) << Log();
     Press("Escape");
     ASSERT_TRUE(WaitForShot(frame, ShowsLogo, "the logo screen")) << Log();
     Press("Escape");
     ASSERT_TRUE(WaitForShot(frame, ShowsNoContinue, "the menu without Continue")) << Log();
+    // The register box beside the welcome blocks clicks until it has gone,
+    // and on its way out it passes over the buttons (which must not be
+    // taken for the new game's fade).
+    ASSERT_TRUE(WaitForShot(frame, [](const CFrame& f) { return ShowsNoContinue(f) && !ShowsRegisterBox(f); },
+                            "the menu once the register box has gone", 180))
+        << Log();
 
-    // New game: the first level after the new-game message. The register
-    // box beside the welcome blocks clicks until it has slid away, which a
-    // slow renderer may not show: clicked again until the menu fades.
+    // New game: the first level after the new-game message. A click while
+    // the box still lies on the desktop is dropped: clicked again until the
+    // menu fades.
     for (int i = 0; i < 10 && ShowsMenu(frame); ++i)
     {
         ClickButton(443);
