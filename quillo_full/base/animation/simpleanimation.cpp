@@ -61,7 +61,7 @@ void CRotator::Update(float progress, kest::CSpritePtr sprite)
     const float q = Filtered(myFilter, progress, true);
     const float angle = (1 - q) * myFrom + q * myTo;
     const bool atEnd = progress <= 0 || progress >= 1;
-    if (myReach > 0 && !atEnd && std::fabs(angle - sprite->GetAngle()) * myReach < 1.0f) return;
+    if (myReach > 0 && !atEnd && std::fabs(angle - sprite->GetAngle()) * myReach < myStep) return;
     sprite->SetAngle(angle);
 }
 

@@ -10,9 +10,6 @@ namespace quillo {
 
 namespace {
 
-// Sub-pixel moves below this are not drawn.
-const float WHOLE_PIXEL = 1.0f;
-
 bool SameView(const SCameraView& a, const SCameraView& b)
 {
     return a.angle == b.angle && a.scale == b.scale && a.offset.x == b.offset.x && a.offset.y == b.offset.y;
@@ -58,7 +55,7 @@ float ScreenShift(const SCameraView& a, const SCameraView& b)
 void CPixelStepView::Follow(CCamera& camera, bool exact)
 {
     const SCameraView wanted = GetCameraView(camera);
-    if (!myHasShown || exact || ScreenShift(myShown, wanted) >= WHOLE_PIXEL)
+    if (!myHasShown || exact || ScreenShift(myShown, wanted) >= myStep)
     {
         myShown = wanted;
         myHasShown = true;

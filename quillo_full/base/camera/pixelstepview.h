@@ -1,8 +1,8 @@
-// A slow camera drift shown in whole-pixel steps. A drift over many seconds
-// moves the view by a fraction of a pixel each frame, and each such move
-// makes the screen draw a whole frame. CPixelStepView keeps the view the
-// screen last showed and puts it back on the camera while the view wanted
-// would shift no point of the screen by a whole pixel: the drift is drawn
+// A slow camera drift shown in steps of a given size. A drift over many
+// seconds moves the view by a small fraction of a pixel each frame, and each
+// such move makes the screen draw a whole frame. CPixelStepView keeps the
+// view the screen last showed and puts it back on the camera while the view
+// wanted would shift no point of the screen by a step: the drift is drawn
 // only in the frames where it shows. Main thread only.
 #ifndef QUILLO_CAMERA_PIXELSTEPVIEW_H
 #define QUILLO_CAMERA_PIXELSTEPVIEW_H
@@ -32,8 +32,11 @@ float ScreenShift(const SCameraView& a, const SCameraView& b);
 class CPixelStepView
 {
 public:
+    // The smallest move shown, in pixels.
+    explicit CPixelStepView(float step) : myStep(step) {}
+
     // The camera as the drift left it is kept when it shows a move of a
-    // whole pixel (or when exact: the drift's last step lands where it
+    // step or more (or when exact: the drift's last step lands where it
     // should); else the view shown before is put back.
     void Follow(CCamera& camera, bool exact);
     // The next Follow takes the camera as it is.
@@ -42,6 +45,7 @@ public:
     const SCameraView& GetShown() const { return myShown; }
 
 private:
+    float myStep;
     SCameraView myShown;
     bool myHasShown = false;
 };

@@ -44,11 +44,11 @@ float PivotReach(const kest::CSpritePtr& sprite)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// The sway shown in whole-pixel steps at the sprite's farthest point.
+// The sway shown in steps of the sprite's farthest point.
 animations::CRotator* Sway(float from, float to, INumericFilter* filter, const kest::CSpritePtr& sprite)
 {
     animations::CRotator* rotator = new animations::CRotator(from, to, filter);
-    rotator->SetPixelSteps(PivotReach(sprite));
+    rotator->SetPixelSteps(PivotReach(sprite), MENU_SHOWN_STEP);
     return rotator;
 }
 

@@ -230,8 +230,8 @@ bool CQuilloMainMenuTask::ExecuteCommand(const std::string& line)
 //-----------------------------------------------------------------------------
 
 CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool firstStart)
-    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myWelcomeShown(false),
-      myLoginButton(nullptr), myWebSiteButton(nullptr), myNewGameState(NEW_GAME_NONE), myNewGameTime(0)
+    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myDriftSteps(MENU_SHOWN_STEP),
+      myWelcomeShown(false), myLoginButton(nullptr), myWebSiteButton(nullptr), myNewGameState(NEW_GAME_NONE), myNewGameTime(0)
 {
     kest::SeedRandomFromTime();
     if (!firstStart)

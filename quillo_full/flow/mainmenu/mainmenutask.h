@@ -182,8 +182,8 @@ private:
     std::unique_ptr<CLogoScreen> myLogo;
     CMainMenuAnimation* myAnimation;
     CCameraAnimator myCameraAnimator;
-    // The drift is shown in whole-pixel steps: a sub-pixel move would draw
-    // a whole frame for a picture that looks the same.
+    // The drift is shown in steps of MENU_SHOWN_STEP: each smaller move
+    // would draw a whole frame for nearly the same picture.
     CPixelStepView myDriftSteps;
     bool myWelcomeShown;
     CCheapWidgetContainer myCheapButtons;

@@ -147,7 +147,7 @@ TEST_F(SimpleAnimationTest, RotatorInPixelSteps)
 {
     CSpritePtr s(Make("s", 20, 20));
     animations::CRotator turn(0.0f, 0.1f, nullptr);
-    turn.SetPixelSteps(100);
+    turn.SetPixelSteps(100, 1.0f);
     // (progress, angle shown)
     const float table[][2] = {{0.0f, 0.0f},     {0.05f, 0.0f},    {0.09f, 0.0f},   {0.11f, 0.011f},
                               {0.15f, 0.011f},  {0.3f, 0.03f},    {0.25f, 0.03f},  {0.19f, 0.019f},

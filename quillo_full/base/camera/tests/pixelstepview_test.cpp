@@ -69,9 +69,9 @@ TEST_F(PixelStepViewTest, ScreenShiftIsTheFarthestCornersMove)
     }
 }
 
-TEST_F(PixelStepViewTest, SubPixelMovesWaitUntilTheyAddUpToAPixel)
+TEST_F(PixelStepViewTest, SmallMovesWaitUntilTheyAddUpToAStep)
 {
-    CPixelStepView steps;
+    CPixelStepView steps(1.0f);
     SetCameraView(Camera(), View(0, 1, 512, 384));
     steps.Follow(Camera(), false);  // the first view is shown as it is
     ASSERT_TRUE(steps.HasShown());
@@ -103,8 +103,9 @@ TEST_F(PixelStepViewTest, SubPixelMovesWaitUntilTheyAddUpToAPixel)
     EXPECT_FLOAT_EQ(Camera().GetOffset().x, 512.7f);
 }
 
-// The menu's 30 s drift: drawn in a few dozen steps instead of every frame,
-// never more than a pixel from where the drift is, and at its target at the end.
+// The menu's 30 s drift in quarter-pixel steps: drawn in a few hundred frames
+// instead of every one, never a step from where the drift is, and at its
+// target at the end.
 TEST_F(PixelStepViewTest, ALongDriftMovesInFewStepsAndEndsOnItsTarget)
 {
     kest_test::CFakeClock::Install(1000);
@@ -117,7 +118,8 @@ TEST_F(PixelStepViewTest, ALongDriftMovesInFewStepsAndEndsOnItsTarget)
     target.Offset = CVector2<float>(520, 380);
     animator.AnimateTo(target, 30000);
 
-    CPixelStepView steps;
+    const float step = 0.25f;
+    CPixelStepView steps(step);
     SCameraView last = GetCameraView(Camera());
     int moves = 0, frames = 0;
     while (!animator.IsIdle() && frames < 4000)
@@ -127,15 +129,15 @@ TEST_F(PixelStepViewTest, ALongDriftMovesInFewStepsAndEndsOnItsTarget)
         const SCameraView wanted = GetCameraView(Camera());
         steps.Follow(Camera(), animator.IsIdle());
         const SCameraView shown = GetCameraView(Camera());
-        EXPECT_LT(ScreenShift(shown, wanted), 1.0f);
+        EXPECT_LT(ScreenShift(shown, wanted), step);
         if (ScreenShift(shown, last) > 0) ++moves;
         last = shown;
         ++frames;
     }
     EXPECT_TRUE(animator.IsIdle());
     EXPECT_GT(frames, 1700);
-    EXPECT_GT(moves, 10);
-    EXPECT_LT(moves, frames / 10);
+    EXPECT_GT(moves, 40);
+    EXPECT_LT(moves, frames / 4);
     EXPECT_FLOAT_EQ(Camera().GetAngle(), -0.01f);
     EXPECT_FLOAT_EQ(Camera().GetScale(), 1.02f);
     EXPECT_EQ(Camera().GetOffset(), CVector2<float>(520, 380));

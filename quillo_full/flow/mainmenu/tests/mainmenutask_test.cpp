@@ -459,10 +459,10 @@ TEST_F(MainMenuTaskTest, CameraTargetFiles)
     EXPECT_EQ(quillo::CCamera::GetSingletonPtr()->GetOffset(), CVector2<float>(500, 400));
 }
 
-// The 30 s drift reaches the screen in whole-pixel steps only (a sub-pixel
-// move would redraw the whole screen for the same picture) and ends on the
-// drift target.
-TEST_F(MainMenuTaskTest, TheDriftMovesTheCameraByWholePixels)
+// The 30 s drift reaches the screen in steps of MENU_SHOWN_STEP only (each
+// smaller move would redraw the whole screen for nearly the same picture)
+// and ends on the drift target.
+TEST_F(MainMenuTaskTest, TheDriftMovesTheCameraInShownSteps)
 {
     ASSERT_TRUE(kest_test::WriteText(myWork.Path(CQuilloMainMenuTask::CAMERA_START),
                                      "<CameraTarget angle_filter=\"1\" scale_filter=\"1\" offset_filter=\"1\">"
@@ -483,8 +483,8 @@ TEST_F(MainMenuTaskTest, TheDriftMovesTheCameraByWholePixels)
         if (quillo::ScreenShift(now, last) > 0) ++moves;
         last = now;
     }
-    EXPECT_GT(moves, 10);
-    EXPECT_LT(moves, frames / 10);
+    EXPECT_GT(moves, 40);
+    EXPECT_LT(moves, frames / 4);
     const quillo::CCameraTarget drift = quillo::ReadCameraTarget(CQuilloMainMenuTask::CAMERA_DRIFT);
     EXPECT_FLOAT_EQ(camera->GetAngle(), drift.Angle);
     EXPECT_FLOAT_EQ(camera->GetScale(), drift.Scale);
