@@ -3,6 +3,7 @@
 #include "quillo_full/base/animation/numericfilter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quillo {
 
@@ -58,7 +59,10 @@ void CRotator::Update(float progress, kest::CSpritePtr sprite)
 {
     if (sprite.IsNull()) return;
     const float q = Filtered(myFilter, progress, true);
-    sprite->SetAngle((1 - q) * myFrom + q * myTo);
+    const float angle = (1 - q) * myFrom + q * myTo;
+    const bool atEnd = progress <= 0 || progress >= 1;
+    if (myReach > 0 && !atEnd && std::fabs(angle - sprite->GetAngle()) * myReach < myStep) return;
+    sprite->SetAngle(angle);
 }
 
 CVisibilitySetter::CVisibilitySetter(bool visible, INumericFilter* filter) : myVisible(visible), myFilter(filter) {}

@@ -46,11 +46,23 @@ class CRotator : public ISimpleAnimation
 public:
     CRotator(float from, float to, INumericFilter* filter);
     void Update(float progress, kest::CSpritePtr sprite) override;
+    // A slow sway turns the sprite by a small fraction of a pixel a step,
+    // each one a redraw of nearly the same picture: with the reach of the
+    // sprite (its farthest point's distance from the pivot) a turn is shown
+    // only once that point moves by step pixels; the ends are always shown.
+    // A reach of 0 (the default) shows every turn.
+    void SetPixelSteps(float reach, float step)
+    {
+        myReach = reach;
+        myStep = step;
+    }
 
 private:
     float myFrom;
     float myTo;
     INumericFilter* myFilter;
+    float myReach = 0;
+    float myStep = 0;
 };
 
 // Switches at 90 % of the way, and again at every later update.

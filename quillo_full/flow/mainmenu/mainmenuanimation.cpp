@@ -5,6 +5,8 @@
 #include "quillo_full/base/animation/numericfilter.h"
 #include "quillo_full/base/options/globaloptions.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace quillo {
@@ -29,6 +31,25 @@ kest::CSpritePtr Load(const std::string& name)
 void PlaceCentre(const kest::CSpritePtr& sprite, float x, float y)
 {
     if (sprite.IsValid()) sprite->SetCenterPosition(static_cast<int>(x), static_cast<int>(y));
+}
+
+// How far the sprite's farthest corner lies from its pivot.
+float PivotReach(const kest::CSpritePtr& sprite)
+{
+    if (sprite.IsNull() || !sprite->GetCenterPoint()) return 0;
+    const kest::CSpriteCenter* pivot = sprite->GetCenterPoint();
+    const kest::CRect<int> r = sprite->GetRect();
+    const float dx = std::max(pivot->centerX, r.w - pivot->centerX);
+    const float dy = std::max(pivot->centerY, r.h - pivot->centerY);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The sway shown in steps of the sprite's farthest point.
+animations::CRotator* Sway(float from, float to, INumericFilter* filter, const kest::CSpritePtr& sprite)
+{
+    animations::CRotator* rotator = new animations::CRotator(from, to, filter);
+    rotator->SetPixelSteps(PivotReach(sprite), MENU_SHOWN_STEP);
+    return rotator;
 }
 
 } // namespace
@@ -60,14 +81,14 @@ CMainMenuAnimation::CMainMenuAnimation() : myTimer(*kest::CGlobalAppTimer::GetSi
 
     INumericFilter* smooth = CreateNumericFilter(1);
     CSimpleUpdatable* apple = myEffects.Add(myApple);
-    apple->SetAnimation(new animations::CRotator(-0.25f, 0.25f, smooth), 1000);
+    apple->SetAnimation(Sway(-0.25f, 0.25f, smooth, myApple), 1000);
     apple->myPingPong = true;
     // The first branch stays; the second sways the other way from the rest.
     for (int i = 1; i < 4; ++i)
     {
         const unsigned d = static_cast<unsigned>(kest::Random(0, 3000) + 2000);
         CSimpleUpdatable* branch = myEffects.Add(myBranches[i]);
-        branch->SetAnimation(new animations::CRotator(0, i == 1 ? 0.1f : -0.1f, smooth), d);
+        branch->SetAnimation(Sway(0, i == 1 ? 0.1f : -0.1f, smooth, myBranches[i]), d);
         branch->myPingPong = true;
     }
     Start();

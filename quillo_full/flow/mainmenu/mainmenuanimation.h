@@ -19,6 +19,12 @@
 
 namespace quillo {
 
+// The smallest move of the menu scene that is drawn, in pixels (the
+// camera's drift, the sway of apple and branches): an edge moved by less
+// changes a pixel by a quarter of its contrast at most, so frames that
+// differ so little need not be drawn. Larger steps would show.
+const float MENU_SHOWN_STEP = 0.25f;
+
 class CMainMenuAnimation : public kest::CFakeThread
 {
 public:

@@ -230,8 +230,8 @@ bool CQuilloMainMenuTask::ExecuteCommand(const std::string& line)
 //-----------------------------------------------------------------------------
 
 CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool firstStart)
-    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myWelcomeShown(false),
-      myLoginButton(nullptr), myWebSiteButton(nullptr), myNewGameState(NEW_GAME_NONE), myNewGameTime(0)
+    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myDriftSteps(MENU_SHOWN_STEP),
+      myWelcomeShown(false), myLoginButton(nullptr), myWebSiteButton(nullptr), myNewGameState(NEW_GAME_NONE), myNewGameTime(0)
 {
     kest::SeedRandomFromTime();
     if (!firstStart)
@@ -338,6 +338,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::StartMenuScene()
     camera->SetScale(start.Scale);
     camera->SetOffset(start.Offset);
     myCameraAnimator.AnimateTo(drift, DRIFT_MS);
+    myDriftSteps.Forget();
     quillo::ExecuteCommand(MusicFadeIn(MENU_MUSIC));
     if (theAutoLoginDone || myWelcomeShown) return;
     theAutoLoginDone = true;
@@ -374,6 +375,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::Update()
         return;
     }
     myCameraAnimator.Update();
+    myDriftSteps.Follow(*CCamera::GetSingletonPtr(), myCameraAnimator.IsIdle());
     if (myCheapController) myCheapController->Update();
     const unsigned now = myTimer.GetTime();
     if (myNewGameState == NEW_GAME_FADING && now - myNewGameTime > NEW_GAME_MESSAGE_AFTER_MS)

@@ -26,6 +26,7 @@
 #include "kest/utils/signalslot/signal.h"
 #include "kest/utils/timer/timer.h"
 #include "quillo_full/base/camera/cameraanimation.h"
+#include "quillo_full/base/camera/pixelstepview.h"
 #include "quillo_full/flow/cheapwidgets/cheapwidget.h"
 
 #include <memory>
@@ -181,6 +182,9 @@ private:
     std::unique_ptr<CLogoScreen> myLogo;
     CMainMenuAnimation* myAnimation;
     CCameraAnimator myCameraAnimator;
+    // The drift is shown in steps of MENU_SHOWN_STEP: each smaller move
+    // would draw a whole frame for nearly the same picture.
+    CPixelStepView myDriftSteps;
     bool myWelcomeShown;
     CCheapWidgetContainer myCheapButtons;
     std::unique_ptr<CCheapMouseController> myCheapController;

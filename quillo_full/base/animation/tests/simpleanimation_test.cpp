@@ -141,6 +141,24 @@ TEST_F(SimpleAnimationTest, MoverFollowsTheCentrePointOrTheImageMiddle)
     EXPECT_EQ(t->GetCenterPosition().x, 10.0f);
 }
 
+// With pixel steps a turn reaches the sprite only once its farthest point
+// (100 pixels out) moves a whole pixel, 0.01 radians; the ends always do.
+TEST_F(SimpleAnimationTest, RotatorInPixelSteps)
+{
+    CSpritePtr s(Make("s", 20, 20));
+    animations::CRotator turn(0.0f, 0.1f, nullptr);
+    turn.SetPixelSteps(100, 1.0f);
+    // (progress, angle shown)
+    const float table[][2] = {{0.0f, 0.0f},     {0.05f, 0.0f},    {0.09f, 0.0f},   {0.11f, 0.011f},
+                              {0.15f, 0.011f},  {0.3f, 0.03f},    {0.25f, 0.03f},  {0.19f, 0.019f},
+                              {0.95f, 0.095f},  {0.99f, 0.095f},  {1.0f, 0.1f},    {0.0f, 0.0f}};
+    for (const auto& row : table)
+    {
+        turn.Update(row[0], s);
+        EXPECT_NEAR(s->GetAngle(), row[1], 1e-4) << row[0];
+    }
+}
+
 TEST_F(SimpleAnimationTest, RotatorAndAlphaSetterTables)
 {
     CSpritePtr s(Make("s", 20, 20));

@@ -18,6 +18,7 @@
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "quillo_full/base/camera/camera.h"
+#include "quillo_full/base/camera/pixelstepview.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/levellist.h"
 #include "quillo_full/base/progress/levelstats.h"
@@ -456,6 +457,39 @@ TEST_F(MainMenuTaskTest, CameraTargetFiles)
     StartMenu(false);
     EXPECT_FLOAT_EQ(quillo::CCamera::GetSingletonPtr()->GetScale(), 1.5f);
     EXPECT_EQ(quillo::CCamera::GetSingletonPtr()->GetOffset(), CVector2<float>(500, 400));
+}
+
+// The 30 s drift reaches the screen in steps of MENU_SHOWN_STEP only (each
+// smaller move would redraw the whole screen for nearly the same picture)
+// and ends on the drift target.
+TEST_F(MainMenuTaskTest, TheDriftMovesTheCameraInShownSteps)
+{
+    ASSERT_TRUE(kest_test::WriteText(myWork.Path(CQuilloMainMenuTask::CAMERA_START),
+                                     "<CameraTarget angle_filter=\"1\" scale_filter=\"1\" offset_filter=\"1\">"
+                                     "<Angle>0.02</Angle><Scale>1.06</Scale><Offset x=\"500\" y=\"392\"/>"
+                                     "</CameraTarget>\n"));
+    ASSERT_TRUE(kest_test::WriteText(myWork.Path(CQuilloMainMenuTask::CAMERA_DRIFT),
+                                     "<CameraTarget angle_filter=\"1\" scale_filter=\"1\" offset_filter=\"1\">"
+                                     "<Angle>-0.01</Angle><Scale>1.02</Scale><Offset x=\"520\" y=\"380\"/>"
+                                     "</CameraTarget>\n"));
+    StartMenu(false);
+    quillo::CCamera* camera = quillo::CCamera::GetSingletonPtr();
+    quillo::SCameraView last = quillo::GetCameraView(*camera);
+    int frames = 0, moves = 0;
+    for (unsigned t = 0; t < 31000; t += 20, ++frames)
+    {
+        Frame(20);
+        const quillo::SCameraView now = quillo::GetCameraView(*camera);
+        if (quillo::ScreenShift(now, last) > 0) ++moves;
+        last = now;
+    }
+    EXPECT_GT(moves, 40);
+    EXPECT_LT(moves, frames / 4);
+    const quillo::CCameraTarget drift = quillo::ReadCameraTarget(CQuilloMainMenuTask::CAMERA_DRIFT);
+    EXPECT_FLOAT_EQ(camera->GetAngle(), drift.Angle);
+    EXPECT_FLOAT_EQ(camera->GetScale(), drift.Scale);
+    EXPECT_FLOAT_EQ(drift.Scale, 1.02f);
+    EXPECT_EQ(camera->GetOffset(), drift.Offset);
 }
 
 TEST_F(MainMenuTaskTest, TheAnimationSwaysAndDriftsInFixedSteps)
