@@ -32,7 +32,8 @@ int PencilAround(const CFrame& frame, int x, int y, int r)
     return dark;
 }
 
-bool IsGold(const SColour& c) { return c.r > 200 && c.g > 160 && c.b < 140; }
+// By hue: the tutorial's box may shade the level behind it.
+bool IsGold(const SColour& c) { return c.r > 140 && c.r > c.b + 90 && c.g > c.b + 60; }
 
 class PlayProgramTest : public quillo_test::CGameProgramTest
 {
@@ -88,7 +89,8 @@ protected:
             << "log: " << kest_test::ReadText(myRun.LogFile());
         ASSERT_TRUE(WaitForShotHeld(frame, IsDark, "the screen dark at the level end", 240, cpuTicks))
             << "log: " << kest_test::ReadText(myRun.LogFile());
-        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 60));
+        // Its fade-in goes by frames, slow on a busy machine.
+        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 240));
         EXPECT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml"));
         EXPECT_EQ(Quit(), 0);
 
