@@ -32,6 +32,7 @@ LEVELS = [
     ("data/levels/grand_tour.xml", "Grand Tour"),
     ("data/levels/hanging_plank.xml", "Hanging Plank"),
     ("data/levels/rope_bridge.xml", "Rope Bridge"),
+    ("data/levels/ring_ride.xml", "Ring Ride"),
 ]
 
 if __name__ == "__main__":

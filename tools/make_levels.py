@@ -345,10 +345,11 @@ def frame(level, pit=None, far_floor=4.5, far_listener=""):
     level.box(15.2, -12.0, 16.0, far_floor)
 
 
-def shelf_and_slope(level, gap=0.0, ball_x=-8.4):
+def shelf_and_slope(level, gap=0.0, ball_x=-8.4, shelf_listener=""):
     """The ball's shelf at the top left, and below its right edge (or after
-    a gap and a landing) the slope to the floor."""
-    level.box(-14.0, -4.0, -8.0, -3.4)
+    a gap and a landing) the slope to the floor. The shelf may carry a
+    collision listener."""
+    level.box(-14.0, -4.0, -8.0, -3.4, game_id="shelf" if shelf_listener else "", listener=shelf_listener)
     start = -8.0
     if gap > 0:
         start = -8.0 + gap
@@ -396,8 +397,14 @@ def sparks(x, y, sound):
     sound whenever something the player drew hits the body, at most every
     half second."""
     script = ("Game::PlayParticleEffect( %d, %d, \"smoke\" );Audio::PlayEffect( data/sfx/%s )" % (x, y, sound))
+    return scripted(script, 500)
+
+
+def scripted(script, time_out):
+    """A scripted collision: the script runs whenever something the player
+    drew hits the body, at most every time_out milliseconds."""
     return ('          <CollisionListener type="scripted" >\n'
-            '            <OnCollision limit_type="0" min_impact="0" max_impact="0" time_out="500" >\n'
+            '            <OnCollision limit_type="0" min_impact="0" max_impact="0" time_out="%d" >\n' % time_out +
             "              <ExecuteScript>%s</ExecuteScript>\n"
             "            </OnCollision>\n"
             "          </CollisionListener>\n" % script)
@@ -614,6 +621,16 @@ def rope_bridge():
     return level
 
 
+def ring_ride():
+    # The ball sits at its shelf's edge: a ring drawn round it that leans
+    # over the edge tips off the shelf and rolls down the slope and over the
+    # pit with the ball inside (the pit is wide enough that the ball alone,
+    # knocked off its shelf, falls in).
+    level = pit_level("Ring Ride", "Teaches hollow shapes: a ring drawn round the ball carries it over the pit.")
+    level.star(12.8, 3.5)
+    return level
+
+
 # file, island, maker, hint (English, Finnish), name in Finnish.
 LEVELS = [
     ("tutorial_draw_a_box", 1, tutorial_draw_a_box, "Draw a box over the pit, then click the ball.",
@@ -660,6 +677,8 @@ LEVELS = [
      "Piirrä lankku molempien nastojen yli: ne pitävät sen.", "Riippuva lankku"),
     ("rope_bridge", 3, rope_bridge, "Draw a line from pin to pin: it becomes a rope.",
      "Piirrä viiva nastasta nastaan: siitä tulee köysi.", "Köysisilta"),
+    ("ring_ride", 3, ring_ride, "Draw a ring round the ball, leaning over the edge.",
+     "Piirrä rengas pallon ympärille, reunan yli kallellaan.", "Rengaskyyti"),
 ]
 
 # The levels also written as level pictures.
