@@ -33,6 +33,7 @@ LEVELS = [
     ("data/levels/hanging_plank.xml", "Hanging Plank"),
     ("data/levels/rope_bridge.xml", "Rope Bridge"),
     ("data/levels/ring_ride.xml", "Ring Ride"),
+    ("data/levels/far_shore.xml", "Far Shore"),
 ]
 
 if __name__ == "__main__":

@@ -631,6 +631,47 @@ def ring_ride():
     return level
 
 
+# The camera of Far Shore: it waits while the ball rolls down to the bridge
+# (a zoom that stays at 1, so that a second start leaves the view where it
+# is), then the view moves right by 18 units (576 pixels, to the level's
+# right wall) as the ball rolls on; the offset is where the screen's middle
+# (512, 384) goes, so it moves left. The game puts a ball that gets 35 units
+# from the middle back on its start, so the level ends at x 34.
+FAR_SHORE_CAMERA = "data/camera/far_shore.xml"
+FAR_SHORE_STEPS = [("scale", "<Target>1</Target>", 1500),
+                   ("offset", '<Target x="%d" y="384" />' % (512 - 18 * 32), 2000)]
+
+
+def far_shore():
+    # Wider than the screen: past the pit the floor runs on beyond the
+    # screen's right edge to the star at the far end. The shelf listens: the
+    # box that knocks the ball off lands on it and starts the camera, which
+    # follows the ball's road.
+    level = Level("Far Shore", "Teaches levels larger than the screen: the view follows the ball past the edge.")
+    pit = (6.0, 10.5)
+    level.box(-16.0, 4.5, pit[0], 5.5)
+    level.box(pit[1], 4.5, 34.0, 5.5)
+    level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
+    level.box(-16.0, -12.0, -15.2, 4.5)
+    level.box(33.2, -12.0, 34.0, 4.5)
+    # At most every three seconds (counted from the program's start): the
+    # box bouncing as it lands does not start the camera again.
+    shelf_and_slope(level, shelf_listener=scripted("Game::CameraLoadAnimation( %s )" % FAR_SHORE_CAMERA, 3000))
+    level.star(30.0, 3.5)
+    return level
+
+
+def camera_animation(steps):
+    """A camera animation file: each (kind, target, milliseconds) after the
+    other."""
+    out = ["<CameraAnimation>\n"]
+    for kind, target, length in steps:
+        out.append('  <Animation>\n    <Translate type="%s" length="%d" allow_extras="0" >\n'
+                   '      %s\n    </Translate>\n  </Animation>\n' % (kind, length, target))
+    out.append("</CameraAnimation>\n")
+    return "".join(out)
+
+
 # file, island, maker, hint (English, Finnish), name in Finnish.
 LEVELS = [
     ("tutorial_draw_a_box", 1, tutorial_draw_a_box, "Draw a box over the pit, then click the ball.",
@@ -679,6 +720,8 @@ LEVELS = [
      "Piirrä viiva nastasta nastaan: siitä tulee köysi.", "Köysisilta"),
     ("ring_ride", 3, ring_ride, "Draw a ring round the ball, leaning over the edge.",
      "Piirrä rengas pallon ympärille, reunan yli kallellaan.", "Rengaskyyti"),
+    ("far_shore", 3, far_shore, "Bridge the pit, drop a box on the ball, and follow it.",
+     "Tee silta, pudota laatikko pallon päälle ja seuraa sitä.", "Kaukainen ranta"),
 ]
 
 # The levels also written as level pictures.
@@ -803,6 +846,10 @@ def main():
         f.write('<Sprite type="sprite_base">\n  <ImageFilename>%s</ImageFilename>\n'
                 '  <ImageRect x="0" y="0" w="%d" h="%d"/>\n  <Z>1000</Z>\n</Sprite>\n' % ((PAPER,) + PAPER_SIZE))
     os.makedirs(os.path.join(gfx, "levels"), exist_ok=True)
+    camera = os.path.join(folder, "..", "camera")
+    os.makedirs(camera, exist_ok=True)
+    with open(os.path.join(camera, os.path.basename(FAR_SHORE_CAMERA)), "w", newline="\n") as f:
+        f.write(camera_animation(FAR_SHORE_STEPS))
     for file, _, make, _, _, _ in LEVELS:
         level = make()
         level.file = file

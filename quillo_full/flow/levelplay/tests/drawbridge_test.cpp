@@ -5,7 +5,8 @@
 // with the right button, it falls over the pit onto the floor beyond, where
 // the ball can cross. The level pins of "Hanging Plank" and "Rope Bridge"
 // hold what is drawn over them. In "Ring Ride" a ring drawn round the ball
-// carries it. Every level of ours comes to rest.
+// carries it; the road of "Far Shore" runs on past the screen. Every level
+// of ours comes to rest.
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
@@ -222,6 +223,29 @@ TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
         EXPECT_GT(furthest, 10.5f) << "not over the pit (x 6 to 10.5)";
         EXPECT_LT(ball->GetPosition().y, 4.5f) << "in the pit";
     }
+}
+
+// "Far Shore" is wider than the screen (x -16 to 16): over a plank, the
+// ball rolls on past the screen's right edge to the star near the far wall
+// at x 34, and the game does not put it back on its start on the way.
+TEST_F(DrawbridgeTest, FarShoresRoadRunsOnPastTheScreensEdge)
+{
+    myTask->LoadLevel(std::string(KEST_DATA) + "/levels/far_shore.xml");
+    Steps(30);
+    ASSERT_NE(myTask->AddObject(CVector2<float>(8.3f, 4.3f), 0, CVector2<float>(5.8f, 0.18f), 0, false, true, {}),
+              nullptr);
+    Steps(60);
+    b2Body* ball = myTask->FindBodyById("da_ball");
+    ASSERT_NE(ball, nullptr);
+    ball->SetLinearVelocity(b2Vec2(4, 0));
+    float furthest = ball->GetPosition().x;
+    for (int i = 0; i < 900 && !myTask->IsLevelFinished(); ++i) {
+        Steps(1);
+        ASSERT_GE(ball->GetPosition().x, furthest - 1.0f) << "put back, step " << i;
+        furthest = std::max(furthest, ball->GetPosition().x);
+    }
+    EXPECT_TRUE(myTask->IsLevelFinished());
+    EXPECT_GT(furthest, 28.0f);
 }
 
 } // namespace

@@ -105,6 +105,8 @@ const std::vector<SPlan>& Plans()
         {"rope_bridge", {{LINE, 5.7f, 4.4f, 10.8f, 4.4f}, DROP}},
         // Round the ball and over its shelf's edge: it rolls off by itself.
         {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}}},
+        // The box lands on the shelf, whose script starts the camera.
+        {"far_shore", {Plank(6.0f, 10.5f), DROP}},
     };
     return plans;
 }
