@@ -32,6 +32,8 @@ LEVELS = [
     ("data/levels/grand_tour.xml", "Grand Tour"),
     ("data/levels/hanging_plank.xml", "Hanging Plank"),
     ("data/levels/rope_bridge.xml", "Rope Bridge"),
+    ("data/levels/ring_ride.xml", "Ring Ride"),
+    ("data/levels/far_shore.xml", "Far Shore"),
 ]
 
 if __name__ == "__main__":

@@ -345,10 +345,11 @@ def frame(level, pit=None, far_floor=4.5, far_listener=""):
     level.box(15.2, -12.0, 16.0, far_floor)
 
 
-def shelf_and_slope(level, gap=0.0, ball_x=-8.4):
+def shelf_and_slope(level, gap=0.0, ball_x=-8.4, shelf_listener=""):
     """The ball's shelf at the top left, and below its right edge (or after
-    a gap and a landing) the slope to the floor."""
-    level.box(-14.0, -4.0, -8.0, -3.4)
+    a gap and a landing) the slope to the floor. The shelf may carry a
+    collision listener."""
+    level.box(-14.0, -4.0, -8.0, -3.4, game_id="shelf" if shelf_listener else "", listener=shelf_listener)
     start = -8.0
     if gap > 0:
         start = -8.0 + gap
@@ -396,8 +397,14 @@ def sparks(x, y, sound):
     sound whenever something the player drew hits the body, at most every
     half second."""
     script = ("Game::PlayParticleEffect( %d, %d, \"smoke\" );Audio::PlayEffect( data/sfx/%s )" % (x, y, sound))
+    return scripted(script, 500)
+
+
+def scripted(script, time_out):
+    """A scripted collision: the script runs whenever something the player
+    drew hits the body, at most every time_out milliseconds."""
     return ('          <CollisionListener type="scripted" >\n'
-            '            <OnCollision limit_type="0" min_impact="0" max_impact="0" time_out="500" >\n'
+            '            <OnCollision limit_type="0" min_impact="0" max_impact="0" time_out="%d" >\n' % time_out +
             "              <ExecuteScript>%s</ExecuteScript>\n"
             "            </OnCollision>\n"
             "          </CollisionListener>\n" % script)
@@ -614,6 +621,57 @@ def rope_bridge():
     return level
 
 
+def ring_ride():
+    # The ball sits at its shelf's edge: a ring drawn round it that leans
+    # over the edge tips off the shelf and rolls down the slope and over the
+    # pit with the ball inside (the pit is wide enough that the ball alone,
+    # knocked off its shelf, falls in).
+    level = pit_level("Ring Ride", "Teaches hollow shapes: a ring drawn round the ball carries it over the pit.")
+    level.star(12.8, 3.5)
+    return level
+
+
+# The camera of Far Shore: it waits while the ball rolls down to the bridge
+# (a zoom that stays at 1, so that a second start leaves the view where it
+# is), then the view moves right by 18 units (576 pixels, to the level's
+# right wall) as the ball rolls on; the offset is where the screen's middle
+# (512, 384) goes, so it moves left. The game puts a ball that gets 35 units
+# from the middle back on its start, so the level ends at x 34.
+FAR_SHORE_CAMERA = "data/camera/far_shore.xml"
+FAR_SHORE_STEPS = [("scale", "<Target>1</Target>", 1500),
+                   ("offset", '<Target x="%d" y="384" />' % (512 - 18 * 32), 2000)]
+
+
+def far_shore():
+    # Wider than the screen: past the pit the floor runs on beyond the
+    # screen's right edge to the star at the far end. The shelf listens: the
+    # box that knocks the ball off lands on it and starts the camera, which
+    # follows the ball's road.
+    level = Level("Far Shore", "Teaches levels larger than the screen: the view follows the ball past the edge.")
+    pit = (6.0, 10.5)
+    level.box(-16.0, 4.5, pit[0], 5.5)
+    level.box(pit[1], 4.5, 34.0, 5.5)
+    level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
+    level.box(-16.0, -12.0, -15.2, 4.5)
+    level.box(33.2, -12.0, 34.0, 4.5)
+    # At most every three seconds (counted from the program's start): the
+    # box bouncing as it lands does not start the camera again.
+    shelf_and_slope(level, shelf_listener=scripted("Game::CameraLoadAnimation( %s )" % FAR_SHORE_CAMERA, 3000))
+    level.star(30.0, 3.5)
+    return level
+
+
+def camera_animation(steps):
+    """A camera animation file: each (kind, target, milliseconds) after the
+    other."""
+    out = ["<CameraAnimation>\n"]
+    for kind, target, length in steps:
+        out.append('  <Animation>\n    <Translate type="%s" length="%d" allow_extras="0" >\n'
+                   '      %s\n    </Translate>\n  </Animation>\n' % (kind, length, target))
+    out.append("</CameraAnimation>\n")
+    return "".join(out)
+
+
 # file, island, maker, hint (English, Finnish), name in Finnish.
 LEVELS = [
     ("tutorial_draw_a_box", 1, tutorial_draw_a_box, "Draw a box over the pit, then click the ball.",
@@ -660,6 +718,10 @@ LEVELS = [
      "Piirrä lankku molempien nastojen yli: ne pitävät sen.", "Riippuva lankku"),
     ("rope_bridge", 3, rope_bridge, "Draw a line from pin to pin: it becomes a rope.",
      "Piirrä viiva nastasta nastaan: siitä tulee köysi.", "Köysisilta"),
+    ("ring_ride", 3, ring_ride, "Draw a ring round the ball, leaning over the edge.",
+     "Piirrä rengas pallon ympärille, reunan yli kallellaan.", "Rengaskyyti"),
+    ("far_shore", 3, far_shore, "Bridge the pit, drop a box on the ball, and follow it.",
+     "Tee silta, pudota laatikko pallon päälle ja seuraa sitä.", "Kaukainen ranta"),
 ]
 
 # The levels also written as level pictures.
@@ -784,6 +846,10 @@ def main():
         f.write('<Sprite type="sprite_base">\n  <ImageFilename>%s</ImageFilename>\n'
                 '  <ImageRect x="0" y="0" w="%d" h="%d"/>\n  <Z>1000</Z>\n</Sprite>\n' % ((PAPER,) + PAPER_SIZE))
     os.makedirs(os.path.join(gfx, "levels"), exist_ok=True)
+    camera = os.path.join(folder, "..", "camera")
+    os.makedirs(camera, exist_ok=True)
+    with open(os.path.join(camera, os.path.basename(FAR_SHORE_CAMERA)), "w", newline="\n") as f:
+        f.write(camera_animation(FAR_SHORE_STEPS))
     for file, _, make, _, _, _ in LEVELS:
         level = make()
         level.file = file

@@ -59,6 +59,8 @@ LEVELS = [
     (3, "data/levels/grand_tour.xml"),
     (3, "data/levels/hanging_plank.xml"),
     (3, "data/levels/rope_bridge.xml"),
+    (3, "data/levels/ring_ride.xml"),
+    (3, "data/levels/far_shore.xml"),
 ]
 
 # Where an island's exit node stands and how its levels step away from it.

@@ -279,6 +279,8 @@ void CollectScripts(const kest::CXmlNode* node, std::vector<std::string>& script
 // Every script line of the levels that come with the game passes the gate.
 TEST(OurLevelsTest, EveryScriptLineOfTheShippedLevelsPassesTheGate)
 {
+    // In the game's folder: a camera animation must be a file under data/.
+    const kest_test::CWorkingFolder inTheGame(std::string(QUILLO_DATA_DIR) + "/..");
     const quillo::CLevelScriptGate gate(static_cast<const kest::CConsole*>(nullptr));
     int levels = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(QUILLO_DATA_DIR)) {

@@ -4,7 +4,9 @@
 // stands at the pit's near edge; once the rope is erased, as the player does
 // with the right button, it falls over the pit onto the floor beyond, where
 // the ball can cross. The level pins of "Hanging Plank" and "Rope Bridge"
-// hold what is drawn over them. Every level of ours comes to rest.
+// hold what is drawn over them. In "Ring Ride" a ring drawn round the ball
+// carries it; the road of "Far Shore" runs on past the screen. Every level
+// of ours comes to rest.
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -182,6 +186,66 @@ TEST_F(DrawbridgeTest, WhatIsDrawnOverTheLevelsPinsHangsThereAndCarriesTheBall)
         for (std::size_t i = 0; i < made.size(); ++i) EXPECT_TRUE(made[i]->GetPosition() == before[i]) << i;
         for (b2Body* body : made) EXPECT_LT(body->GetPosition().y, 5.5f) << "fell into the pit";
     }
+}
+
+// "Ring Ride": a ring drawn round the ball as it rests on its shelf is
+// hollow, a chain of line boxes with the ball inside. Drawn leaning over the
+// shelf's edge, it tips off and carries the ball down the slope and over the
+// pit (wider than the ball can jump) to the star, the ball inside it all the
+// way; wherever along the edge it is drawn.
+TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
+{
+    const float radius = 3.6f;
+    for (const float x : {-7.8f, -7.6f, -7.4f}) {
+        SCOPED_TRACE(x);
+        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/ring_ride.xml");
+        Steps(30);
+        b2Body* ball = myTask->FindBodyById("da_ball");
+        ASSERT_NE(ball, nullptr);
+        std::vector<CVector2<float> > outline;
+        for (int i = 0; i < 48; ++i)
+            outline.push_back(radius * CVector2<float>(std::cos(i * 6.2831853f / 48), std::sin(i * 6.2831853f / 48)));
+        // Just clear of the shelf's corner (x -8, y -4).
+        const float y = -4.03f - std::sqrt(radius * radius - (x + 8) * (x + 8));
+        b2Body* ring = myTask->AddPolygonObject(CVector2<float>(x, y), 0, outline, 0, false, true, {});
+        ASSERT_NE(ring, nullptr);
+        int shapes = 0;
+        for (b2Fixture* fixture = ring->GetFixtureList(); fixture; fixture = fixture->GetNext()) ++shapes;
+        EXPECT_GT(shapes, 20) << "not hollow";
+        float furthest = ball->GetPosition().x;
+        for (int i = 0; i < 900 && !myTask->IsLevelFinished(); ++i) {
+            Steps(1);
+            ASSERT_LT((ball->GetPosition() - ring->GetWorldCenter()).Length(), radius)
+                << "the ball left the ring, step " << i;
+            furthest = std::max(furthest, ball->GetPosition().x);
+        }
+        EXPECT_TRUE(myTask->IsLevelFinished());
+        EXPECT_GT(furthest, 10.5f) << "not over the pit (x 6 to 10.5)";
+        EXPECT_LT(ball->GetPosition().y, 4.5f) << "in the pit";
+    }
+}
+
+// "Far Shore" is wider than the screen (x -16 to 16): over a plank, the
+// ball rolls on past the screen's right edge to the star near the far wall
+// at x 34, and the game does not put it back on its start on the way.
+TEST_F(DrawbridgeTest, FarShoresRoadRunsOnPastTheScreensEdge)
+{
+    myTask->LoadLevel(std::string(KEST_DATA) + "/levels/far_shore.xml");
+    Steps(30);
+    ASSERT_NE(myTask->AddObject(CVector2<float>(8.3f, 4.3f), 0, CVector2<float>(5.8f, 0.18f), 0, false, true, {}),
+              nullptr);
+    Steps(60);
+    b2Body* ball = myTask->FindBodyById("da_ball");
+    ASSERT_NE(ball, nullptr);
+    ball->SetLinearVelocity(b2Vec2(4, 0));
+    float furthest = ball->GetPosition().x;
+    for (int i = 0; i < 900 && !myTask->IsLevelFinished(); ++i) {
+        Steps(1);
+        ASSERT_GE(ball->GetPosition().x, furthest - 1.0f) << "put back, step " << i;
+        furthest = std::max(furthest, ball->GetPosition().x);
+    }
+    EXPECT_TRUE(myTask->IsLevelFinished());
+    EXPECT_GT(furthest, 28.0f);
 }
 
 } // namespace

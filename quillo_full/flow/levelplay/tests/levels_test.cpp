@@ -9,6 +9,7 @@
 #include "quillo_full/world/scripts/scriptgate/levelscriptgate.h"
 
 #include "kest/testing/files.h"
+#include "kest/testing/temphome.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,9 @@ TEST(ShippedLevels, ListedDocumentsWithABallStarsAndScriptsTheGatePasses)
     // The map and the menus start a new player there; it starts the
     // draw-a-box tutorial.
     EXPECT_EQ(files.front(), "data/levels/tutorial_draw_a_box.xml");
+    // In the game's folder, as the game runs: the gate checks that a camera
+    // animation a level names is a file under data/.
+    const kest_test::CWorkingFolder inTheGame(std::string(KEST_DATA) + "/..");
     const quillo::CLevelScriptGate gate(static_cast<const kest::CConsole*>(nullptr));
     for (const std::string& file : files)
     {

@@ -28,6 +28,7 @@
 #include "quillo_full/base/progress/solutionmanager.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <csignal>
 #include <cstdlib>
@@ -54,7 +55,8 @@ enum EStep
     LINE,         // an open stroke from (x0, y0) to (x1, y1)
     ERASE_ROPE,   // the drawbridge's rope erased, then its fall waited for
     DROP_BOX,     // a box dropped on the ball
-    CLICK_BALL    // a left click on the ball
+    CLICK_BALL,   // a left click on the ball
+    RING          // a closed round stroke about (x0, y0), radius x1, from its top
 };
 struct SStep
 {
@@ -101,6 +103,10 @@ const std::vector<SPlan>& Plans()
         {"hanging_plank", {Plank(6.0f, 12.2f), DROP}},
         // From pin to pin: a rope.
         {"rope_bridge", {{LINE, 5.7f, 4.4f, 10.8f, 4.4f}, DROP}},
+        // Round the ball and over its shelf's edge: it rolls off by itself.
+        {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}}},
+        // The box lands on the shelf, whose script starts the camera.
+        {"far_shore", {Plank(6.0f, 10.5f), DROP}},
     };
     return plans;
 }
@@ -271,6 +277,23 @@ protected:
             case CLICK_BALL:
                 Mouse("sleep 1.5 " + quillo_test::ClickActions(myWindow, -8.4f, -4.75f));
                 break;
+            case RING: {
+                // Once the level's strokes are drawn in, and slowly: a busy
+                // game reads the pointer once a frame, and a ring drawn fast
+                // comes out smaller and off its place. From the top, so that
+                // a move missed at the start is far from the ball and shelf.
+                if (!WaitForLog("CSlowDrawer - every drawing is drawn in", 1, 60)) return false;
+                std::string actions;
+                for (int i = 0; i <= 48; ++i) {
+                    const float angle = 6.2831853f * i / 48 - 1.5707963f;
+                    const std::string at = std::to_string(PixelX(step.x0 + step.x1 * std::cos(angle))) + " " +
+                                           std::to_string(PixelY(step.y0 + step.x1 * std::sin(angle)));
+                    actions += i == 0 ? "mousemove --sync --window " + myWindow + " " + at + " mousedown 1"
+                                      : " sleep 0.1 mousemove --window " + myWindow + " " + at;
+                }
+                Mouse(actions + " sleep 0.1 mouseup 1");
+                break;
+            }
             }
         }
         return WaitForLog("Level end: data/levels/" + level + ".xml", 1, 90);

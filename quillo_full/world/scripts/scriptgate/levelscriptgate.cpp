@@ -3,6 +3,7 @@
 #include "kest/utils/console/console.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/string/string.h"
+#include "quillo_full/base/utils/filenames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -196,6 +197,16 @@ bool CLevelScriptGate::CheckStatement(const std::string& statement, int depth, s
     if (space != "Game") {
         why = "not a Game:: line";
         return false;
+    }
+    if (Lower(name) == "cameraloadanimation") {
+        // A file name, never a line: the one rule for names from level data.
+        std::string file = pieces.size() == 1 ? kest::Trim(pieces[0]) : std::string();
+        if (IsQuoted(file)) file = file.substr(1, file.size() - 2);
+        if (CheckDataFileName(file).empty()) {
+            why = "camera animation that is not a data file";
+            return false;
+        }
+        return true;
     }
     if (!IsGameScriptCommand(name)) {
         why = "Game::" + name + " is not a level script command";

@@ -1,5 +1,6 @@
 #include "quillo_full/world/scripts/scriptgate/levelscriptgate.h"
 
+#include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/console/console.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 using quillo::CLevelScriptGate;
@@ -124,4 +126,42 @@ TEST(LevelScriptGateTest, RefusedLinesNeverRunAndAreLoggedOnce)
     // An allowed line runs on the console.
     gate.Run(&f.console, "Game::Reset()");
     EXPECT_EQ(log.Count("level line refused"), 2);
+}
+
+// A camera animation runs when its file passes the rule for file names from
+// level data; a name that climbs out, an absolute path or a folder is
+// dropped with a log line, and so is a call that is not one file name.
+TEST(LevelScriptGateTest, CameraAnimationsOnlyOfDataFiles)
+{
+    std::filesystem::create_directories(theHome->Path("Quillotopia/data/camera"));
+    ASSERT_TRUE(kest_test::WriteText(theHome->Path("Quillotopia/data/camera/pan.xml"), "<CameraAnimation/>"));
+    CGateFixture f;
+    const CLevelScriptGate gate(&f.console);
+    for (const char* line : {"Game::CameraLoadAnimation( data/camera/pan.xml )",
+                             "Game::CameraLoadAnimation( \"data/camera/pan.xml\" )",
+                             "Game::SetTimeout( \"Game::CameraLoadAnimation( data/camera/pan.xml )\", 1500 )"}) {
+        std::string why;
+        EXPECT_TRUE(gate.IsAllowed(line, &why)) << line << ": " << why;
+    }
+
+    kest_test::CLogCapture log;
+    CLevelScriptGate running(&f.console);
+    const std::string absolute = theHome->Path("Quillotopia/data/camera/pan.xml");
+    const std::string refused[] = {
+        "Game::CameraLoadAnimation( ../x.xml )",
+        "Game::CameraLoadAnimation( data/camera/../../x.xml )",
+        "Game::CameraLoadAnimation( " + absolute + " )",
+        "Game::CameraLoadAnimation( data/camera )",
+        "Game::CameraLoadAnimation( data/camera/missing.xml )",
+        "Game::CameraLoadAnimation()",
+        "Game::CameraLoadAnimation( data/camera/pan.xml, data/camera/pan.xml )",
+        "Game::CameraLoadAnimation( data/camera/pan.xml ); quit",
+        "Game::SetTimeout( \"Game::CameraLoadAnimation( ../x.xml )\", 0 )",
+    };
+    for (const std::string& line : refused) {
+        EXPECT_FALSE(gate.IsAllowed(line)) << line;
+        running.Run(&f.console, line);
+    }
+    EXPECT_EQ(log.Count("level line refused"), static_cast<int>(sizeof(refused) / sizeof(refused[0])));
+    EXPECT_EQ(f.quit.myRuns, 0);
 }
