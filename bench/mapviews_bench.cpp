@@ -4,7 +4,8 @@
 // islands and the island view of 20 levels with their boxes, hover
 // pictures, arrows and roads. "Open" builds all of it and draws the first
 // frame, with a new facade each time (its caches empty); "Reopen" keeps the
-// facade and its caches between openings, as the game does; "Frame" updates
+// facade and its caches between openings and builds the island view in the
+// map view's order, as the game does; "Frame" updates
 // the views and draws one frame while the arrows bob and the boats rock.
 // Image files stay cached between openings, as they do in the game. Goals:
 // 100 ms to open, 6 ms a frame. Needs DISPLAY.
@@ -108,6 +109,9 @@ struct SMap
 };
 
 // The views of one opening, on the facade given or on one of their own.
+// Given a facade, the island view is built in the map view's order (the
+// switch to the island before the boxes, so the switch has no roads to draw
+// yet); else the boxes come first and the switch draws the roads once more.
 struct SOpenMap
 {
     explicit SOpenMap(const SMap& map, quillo::CQuilloLevelMap* kept = nullptr)
@@ -120,8 +124,13 @@ struct SOpenMap
         ball->Init(map.levels, map.connections, 10);
         island.SetDrawingCache(facade.GetDrawingCache());
         island.SetBall(ball);
-        island.BuildLevelBoxes(map.levels, map.connections);
-        island.SwitchIsland(1, false);
+        if (kept) {
+            island.SwitchIsland(1, false);
+            island.BuildLevelBoxes(map.levels, map.connections);
+        } else {
+            island.BuildLevelBoxes(map.levels, map.connections);
+            island.SwitchIsland(1, false);
+        }
         island.SetConnections(map.connections, map.levels[10].LevelFilename);
     }
     std::unique_ptr<quillo::CQuilloLevelMap> own;
