@@ -3,9 +3,12 @@
 // and the committed level thumbnails: the facade, the sea view of our three
 // islands and the island view of 20 levels with their boxes, hover
 // pictures, arrows and roads. "Open" builds all of it and draws the first
-// frame; "Frame" updates the views and draws one frame while the arrows bob
-// and the boats rock. Image files stay cached between openings, as they do
-// in the game. Goals: 100 ms to open, 6 ms a frame. Needs DISPLAY.
+// frame, with a new facade each time (its caches empty); "Reopen" keeps the
+// facade and its caches between openings and builds the island view in the
+// map view's order, as the game does; "Frame" updates
+// the views and draws one frame while the arrows bob and the boats rock.
+// Image files stay cached between openings, as they do in the game. Goals:
+// 100 ms to open, 6 ms a frame. Needs DISPLAY.
 #include "kest/backends/opengl/surfaces/gfxfactoryopengl.h"
 #include "kest/backends/opengl/surfaces/opengltexture.h"
 #include "kest/backends/opengl/surfaces/pixelopengl.h"
@@ -105,9 +108,14 @@ struct SMap
     std::vector<quillo::Connection> connections;
 };
 
+// The views of one opening, on the facade given or on one of their own.
+// Given a facade, the island view is built in the map view's order (the
+// switch to the island before the boxes, so the switch has no roads to draw
+// yet); else the boxes come first and the switch draws the roads once more.
 struct SOpenMap
 {
-    explicit SOpenMap(const SMap& map)
+    explicit SOpenMap(const SMap& map, quillo::CQuilloLevelMap* kept = nullptr)
+        : own(kept ? nullptr : new quillo::CQuilloLevelMap), facade(kept ? *kept : *own)
     {
         sea.SetCaches(facade.GetXmlCache(), facade.GetDrawingCache());
         sea.LoadIslandData(quillo::ISLAND_DATA_FILE, false);
@@ -116,11 +124,17 @@ struct SOpenMap
         ball->Init(map.levels, map.connections, 10);
         island.SetDrawingCache(facade.GetDrawingCache());
         island.SetBall(ball);
-        island.BuildLevelBoxes(map.levels, map.connections);
-        island.SwitchIsland(1, false);
+        if (kept) {
+            island.SwitchIsland(1, false);
+            island.BuildLevelBoxes(map.levels, map.connections);
+        } else {
+            island.BuildLevelBoxes(map.levels, map.connections);
+            island.SwitchIsland(1, false);
+        }
         island.SetConnections(map.connections, map.levels[10].LevelFilename);
     }
-    quillo::CQuilloLevelMap facade;
+    std::unique_ptr<quillo::CQuilloLevelMap> own;
+    quillo::CQuilloLevelMap& facade;
     quillo::CIslandSelector sea;
     kest::CSmartPtr<quillo::CBallRoller> ball;
     quillo::CLevelMapWidget island;
@@ -136,6 +150,25 @@ void BM_OpenMap(benchmark::State& state)
     { SOpenMap warm(map); DrawFrame(); }
     for (auto _ : state) {
         std::unique_ptr<SOpenMap> open(new SOpenMap(map));
+        DrawFrame();
+        state.PauseTiming();
+        open.reset();
+        state.ResumeTiming();
+    }
+    state.counters["levels"] = 20;
+}
+
+void BM_ReopenMap(benchmark::State& state)
+{
+    if (!Window().ok) {
+        state.SkipWithError("no OpenGL window (DISPLAY unset?)");
+        return;
+    }
+    const SMap map;
+    quillo::CQuilloLevelMap facade;
+    { SOpenMap warm(map, &facade); DrawFrame(); }
+    for (auto _ : state) {
+        std::unique_ptr<SOpenMap> open(new SOpenMap(map, &facade));
         DrawFrame();
         state.PauseTiming();
         open.reset();
@@ -164,6 +197,7 @@ void BM_MapFrame(benchmark::State& state)
 }
 
 BENCHMARK(BM_OpenMap)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_ReopenMap)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace

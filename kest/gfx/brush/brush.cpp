@@ -3,6 +3,7 @@
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/sprites/sprite.h"
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/math/mat22.h"
 #include "kest/utils/math/math_utils.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 
 namespace kest {
 
@@ -140,6 +143,29 @@ const float PI_AS_TURNED = 3.1415925f;
 // The colour masks are given as the sprite loader gives them.
 const CColor<unsigned char> MASK_LOAD_COLOUR(255, 0, 255, 255);
 
+// Every drawing reads its brush file, and every read would decode the same
+// images again: masks once read are kept by file name, and read anew when
+// the file's time or size is no longer what it was, or when another image
+// factory reads them.
+struct SKeptMask
+{
+    std::string version;
+    std::unique_ptr<CAlphaMap> mask;
+};
+
+std::map<std::string, SKeptMask>& KeptMasks()
+{
+    static std::map<std::string, SKeptMask> masks;
+    static CGfxFactory* reader = nullptr;
+    if (reader != Gfx::GetGfxFactory()) {
+        masks.clear();
+        reader = Gfx::GetGfxFactory();
+    }
+    return masks;
+}
+
+CAlphaMap* ReadAlphaMap(const std::string& fileName);
+
 } // namespace
 
 // --- mixers -----------------------------------------------------------------
@@ -180,6 +206,26 @@ IColorMixer* GetColorMixer(int type)
 
 CAlphaMap* LoadAlphaMap(const std::string& fileName)
 {
+    // A file that cannot be looked at is read (and its failure told) each time.
+    const std::string version = GetFileVersion(fileName);
+    if (version.empty()) return ReadAlphaMap(fileName);
+    SKeptMask& kept = KeptMasks()[fileName];
+    if (!kept.mask || kept.version != version) {
+        CAlphaMap* mask = ReadAlphaMap(fileName);
+        if (!mask) {
+            KeptMasks().erase(fileName);
+            return nullptr;
+        }
+        kept.version = version;
+        kept.mask.reset(mask);
+    }
+    return new CAlphaMap(*kept.mask);
+}
+
+namespace {
+
+CAlphaMap* ReadAlphaMap(const std::string& fileName)
+{
     IPixel* image = Gfx::LoadImage(fileName, MASK_LOAD_COLOUR);
     if (!image || image->IsNull()) {
         CLog::GetSingletonPtr()->Warning() << "LoadAlphaMap() - no brush mask from image \"" << fileName << "\""
@@ -205,6 +251,8 @@ CAlphaMap* LoadAlphaMap(const std::string& fileName)
     Gfx::FreeImage(image);
     return mask;
 }
+
+} // namespace
 
 CAlphaMap* RotateAlphaMap(const CAlphaMap& mask, float angle)
 {

@@ -56,7 +56,8 @@ IColorMixer* GetColorMixer(int type);
 
 // The alpha channel of an image file as a new mask owned by the caller; null
 // (with a log line) when the image cannot be loaded or is wider or taller
-// than MAX_ALPHA_MAP_SIZE.
+// than MAX_ALPHA_MAP_SIZE. A file is decoded once and its mask copied, until
+// the file changes (its time or size) or another image factory is current.
 constexpr int MAX_ALPHA_MAP_SIZE = 512;
 CAlphaMap* LoadAlphaMap(const std::string& fileName);
 // A new N x N mask owned by the caller: the mask turned by the angle

@@ -260,6 +260,15 @@ std::string GetFileTimeStamp(const std::string& path)
     return text;
 }
 
+std::string GetFileVersion(const std::string& path)
+{
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0) return std::string();
+    std::ostringstream text;
+    text << info.st_mtim.tv_sec << '.' << info.st_mtim.tv_nsec << '/' << info.st_size;
+    return text.str();
+}
+
 bool GetTextLine(std::istream& stream, std::string& line)
 {
     if (!std::getline(stream, line)) return false;

@@ -151,6 +151,10 @@ bool WriteFileNoFollow(const std::string& path, const std::string& bytes, bool a
                        std::string* error = nullptr);
 // Last-write time as local YYMMDDhhmm; empty when the path is not found.
 std::string GetFileTimeStamp(const std::string& path);
+// Last-write time to the nanosecond and size, as a text that changes when
+// the file is written again; empty when the path is not found. For caches
+// of what was read from a file.
+std::string GetFileVersion(const std::string& path);
 
 // Text lines, LF or CRLF: std::getline without a trailing "\r".
 bool GetTextLine(std::istream& stream, std::string& line);

@@ -170,8 +170,9 @@ kest::CSprite* CreateCanvasSprite(const std::vector<CVector2<float> >& points, k
     }
     const int w = CanvasSide(upper.x - lower.x, scale, margin);
     const int h = CanvasSide(upper.y - lower.y, scale, margin);
+    // A new buffer is transparent already: clearing it again would cost as
+    // much as making it.
     kest::IPixel* surface = kest::Gfx::NewBuffer(w, h);
-    surface->Clean(kest::CRect<int>(0, 0, surface->GetWidth(), surface->GetHeight()));
     brush.SetColor(color);
 
     kest::CSprite* sprite = new kest::CSprite(surface);

@@ -179,6 +179,9 @@ kest::CSpritePtr CLevelMapWidget::CreateAltPicture(int index)
     std::string thumbnail = SEA_THUMB_FILE;
     if (index >= 0 && index < static_cast<int>(myLevels.size()) && !IsBoat(myLevels[static_cast<std::size_t>(index)].type))
         thumbnail = FindThumbnailFile(GetSmallThumbnailFile(myLevels[static_cast<std::size_t>(index)].LevelFilename));
+    // Kept between openings: twenty thumbnails decoded anew would cost an
+    // opening more than the rest of it.
+    if (myDrawingCache) myDrawingCache->KeepImage(thumbnail);
     kest::CSpritePtr picture = Load(thumbnail);
     if (picture.Get()) {
         picture->SetSize(192, 144);

@@ -4,6 +4,8 @@
 #include "quillo_full/look/drawing/drawingrenderer.h"
 #include "quillo_full/map/mapdata/levelmapdata.h"
 
+#include "kest/gfx/core/gfxfactory.h"
+#include "kest/gfx/core/pixel.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlwriter.h"
@@ -61,7 +63,32 @@ CQuilloDrawingResourceManager::~CQuilloDrawingResourceManager()
     CQuilloDrawingResourceManager::Clear();
 }
 
-void CQuilloDrawingResourceManager::Clear() { myDrawings.clear(); }
+void CQuilloDrawingResourceManager::Clear()
+{
+    myDrawings.clear();
+    LetImagesGo();
+}
+
+void CQuilloDrawingResourceManager::KeepImage(const std::string& fileName)
+{
+    const std::string version = kest::GetFileVersion(fileName);
+    const auto found = myImages.find(fileName);
+    if (found != myImages.end()) {
+        if (found->second.version == version) return;
+        kest::Gfx::FreeImage(found->second.image);
+        myImages.erase(found);
+    }
+    if (version.empty()) return;
+    kest::IPixel* image = kest::Gfx::LoadImage(fileName, kest::GetDefaultSpriteColor());
+    if (!image || image->IsNull()) return;
+    myImages[fileName] = SKeptImage{image, version};
+}
+
+void CQuilloDrawingResourceManager::LetImagesGo()
+{
+    for (auto& entry : myImages) kest::Gfx::FreeImage(entry.second.image);
+    myImages.clear();
+}
 
 void CQuilloDrawingResourceManager::SaveChanged()
 {

@@ -23,6 +23,10 @@
 
 #include <map>
 #include <memory>
+
+namespace kest {
+class IPixel;
+}
 #include <string>
 
 namespace quillo {
@@ -83,7 +87,7 @@ public:
     CQuilloDrawingResourceManager() = default;
     // Its own SaveChanged and Clear, then the base's.
     ~CQuilloDrawingResourceManager() override;
-    // The drawings only; the XML layer stays.
+    // The drawings and the kept images; the XML layer stays.
     void Clear() override;
     // Every changed drawing becomes its XML entry ("DrawingData"), then the
     // XML layer writes what changed.
@@ -95,8 +99,24 @@ public:
     // none); the caller owns it.
     CQuilloDrawingDataCollection* LoadDrawing(const std::string& fileName);
 
+    // Holds a surface of the image file, so that the renderer keeps the
+    // file's texture between openings of the map and the next load of the
+    // file finds it instead of decoding the file again (the level
+    // thumbnails). A file written since is let go before it is held anew,
+    // so that its next load reads it again. Clear lets every file go.
+    void KeepImage(const std::string& fileName);
+    bool IsImageKept(const std::string& fileName) const { return myImages.count(fileName) != 0; }
+
 private:
+    struct SKeptImage
+    {
+        kest::IPixel* image;
+        std::string version;
+    };
+    void LetImagesGo();
+
     std::map<std::string, std::unique_ptr<CDrawingResource>> myDrawings;
+    std::map<std::string, SKeptImage> myImages;
 };
 
 // "data/map/island0" + id + "_drawing.xml": island 3 is island03, 12 island012.

@@ -114,6 +114,36 @@ TEST_F(BrushFileTest, TheTypeNamesTheMixerOfEveryImage)
     }
 }
 
+// Every drawing reads its brush: an image is decoded once, and again only
+// when its file has changed.
+TEST_F(BrushFileTest, AMaskImageIsDecodedOnceUntilItsFileChanges)
+{
+    const std::string text = "<Brush><BrushImage image_file=\"" + Path("a.png") + "\"/><BrushImage image_file=\"" +
+                             Path("a.png") + "\"/></Brush>";
+    CBrush first = Read(text);
+    CBrush second = Read(text);
+    EXPECT_EQ(myFactory.loads, 1);
+    for (const CBrush* brush : {&first, &second}) {
+        ASSERT_EQ(brush->GetImages().size(), 2u);
+        for (const kest::CBrushImagePtr& image : brush->GetImages()) {
+            ASSERT_NE(image->GetAlphaMap(), nullptr);
+            EXPECT_EQ(image->GetAlphaMap()->Get(5, 3), 53);
+            EXPECT_EQ(image->GetAlphaMap()->name, Path("a.png"));
+        }
+    }
+    // Each image owns its mask.
+    EXPECT_NE(first.GetImages()[0]->GetAlphaMap(), second.GetImages()[0]->GetAlphaMap());
+    EXPECT_NE(first.GetImages()[0]->GetAlphaMap(), first.GetImages()[1]->GetAlphaMap());
+
+    WriteMask("a.png", 7, 4, [](unsigned, unsigned) { return static_cast<unsigned char>(77); });
+    CBrush changed = Read(text);
+    EXPECT_EQ(myFactory.loads, 2);
+    ASSERT_NE(changed.GetImages()[0]->GetAlphaMap(), nullptr);
+    EXPECT_EQ(changed.GetImages()[0]->GetWidth(), 7);
+    EXPECT_EQ(changed.GetImages()[1]->GetAlphaMap()->Get(6, 3), 77);
+    EXPECT_EQ(myFactory.loads, myFactory.frees);
+}
+
 TEST_F(BrushFileTest, AMissingImageGivesAnEmptyImageThatStampsNothing)
 {
     kest_test::CLogCapture log;

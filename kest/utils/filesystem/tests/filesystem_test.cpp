@@ -452,6 +452,29 @@ TEST_F(FileSystemTest, FileTimeStampIsLocalYYMMDDhhmm)
     EXPECT_EQ(GetFileTimeStamp(myRoot + "/none"), "");
 }
 
+TEST_F(FileSystemTest, FileVersionChangesWithTheTimeOrTheSize)
+{
+    const std::string path = myRoot + "/version.txt";
+    WriteText(path, "x");
+    const timeval first[2] = {{1000000, 0}, {1000000, 0}};
+    ASSERT_EQ(utimes(path.c_str(), first), 0);
+    const std::string version = GetFileVersion(path);
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(GetFileVersion(path), version);
+    WriteText(path, "xy");
+    ASSERT_EQ(utimes(path.c_str(), first), 0);
+    EXPECT_NE(GetFileVersion(path), version) << "same time, other size";
+    WriteText(path, "x");
+    const timeval later[2] = {{1000000, 1}, {1000000, 1}};
+    ASSERT_EQ(utimes(path.c_str(), later), 0);
+    EXPECT_NE(GetFileVersion(path), version) << "same size, a microsecond later";
+    WriteText(path, "x");
+    ASSERT_EQ(utimes(path.c_str(), first), 0);
+    EXPECT_EQ(GetFileVersion(path), version);
+    EXPECT_EQ(GetFileVersion(myRoot + "/none"), "");
+    EXPECT_EQ(GetFileVersion(""), "");
+}
+
 TEST_F(FileSystemTest, Hashes)
 {
     for (int n : {1, 16, 32}) EXPECT_EQ(HashString("", n), "") << n;

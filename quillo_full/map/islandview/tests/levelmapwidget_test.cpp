@@ -12,6 +12,7 @@
 #include "quillo_full/map/levelmap/levelmap.h"
 #include "quillo_full/map/mapdata/tests/mapentry.h"
 #include "quillo_full/map/resources/xmlresources.h"
+#include "quillo_full/map/thumbnails/levelthumbnails.h"
 
 #include "kest/gfx/sprites/collection/spritecollection.h"
 
@@ -139,6 +140,22 @@ TEST_F(LevelMapWidgetTest, TheRoadJustOpenedIsScribbledInAfterThePathDelay)
     EXPECT_FALSE(later.GetPathSprite().Get());
     Run(later, 200);
     EXPECT_TRUE(later.GetPathSprite().Get());
+}
+
+// The hover pictures' thumbnails stay loaded in the map's cache between
+// openings; boxes without a hover picture keep nothing.
+TEST_F(LevelMapWidgetTest, TheHoverThumbnailsAreKeptInTheCache)
+{
+    const std::string played = FindThumbnailFile(GetSmallThumbnailFile("data/levels/first_roll.xml"));
+    const std::string open = FindThumbnailFile(GetSmallThumbnailFile("data/levels/two_heights.xml"));
+    const std::string closed = FindThumbnailFile(GetSmallThumbnailFile("data/levels/pin_and_rope.xml"));
+    for (const std::string& file : {played, open, closed}) myFactory->images[file] = {256, 192};
+    Build();
+    EXPECT_TRUE(myDrawings.IsImageKept(played));
+    EXPECT_TRUE(myDrawings.IsImageKept(open));
+    EXPECT_FALSE(myDrawings.IsImageKept(closed)) << "out of reach: no hover picture";
+    myDrawings.Clear();
+    EXPECT_FALSE(myDrawings.IsImageKept(played));
 }
 
 TEST_F(LevelMapWidgetTest, ClosedBoxesAnswerWithTheMessageAndTheExitBoatSailsForTheSea)

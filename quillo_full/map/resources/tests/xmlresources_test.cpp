@@ -2,6 +2,7 @@
 
 #include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"
+#include "kest/testing/spritefakes.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/xml/xmlnode.h"
@@ -156,4 +157,52 @@ TEST_F(XmlResourcesTest, AFailedWriteBackKeepsTheDrawingChanged)
     cache.Clear();
     EXPECT_EQ(cache.GetDrawingResource(name, false), nullptr);
     EXPECT_NE(cache.GetResource(name, false), nullptr);
+}
+
+// The level thumbnails stay loaded between openings of the map: the cache
+// holds one surface of each, lets go of a file written since before it holds
+// the file again, and lets every file go when cleared.
+TEST_F(XmlResourcesTest, AKeptImageIsHeldUntilItsFileChangesOrTheCacheIsCleared)
+{
+    const std::string thumb = "cache/first_roll_small_thumb.png";
+    std::filesystem::create_directories("cache");
+    ASSERT_TRUE(kest_test::WriteText(thumb, "one"));
+    kest_test::CFakeFactory factory;
+    factory.images[thumb] = {256, 192};
+    factory.images["cache/gone.png"] = {256, 192};
+    struct SInstalled
+    {
+        explicit SInstalled(kest::CGfxFactory* f) { kest::Gfx::SetGfxFactory(f); }
+        ~SInstalled() { kest::Gfx::SetGfxFactory(nullptr); }
+    } installed(&factory);
+    kest_test::CFakeWorld& world = kest_test::CFakeWorld::Get();
+    const std::size_t live = world.live.size();
+    const int frees = world.frees;
+    {
+        CQuilloDrawingResourceManager cache;
+        cache.KeepImage(thumb);
+        cache.KeepImage(thumb);
+        EXPECT_TRUE(cache.IsImageKept(thumb));
+        EXPECT_EQ(world.live.size(), live + 1) << "one surface however often it is kept";
+        EXPECT_EQ(world.frees, frees);
+
+        ASSERT_TRUE(kest_test::WriteText(thumb, "the new picture"));
+        cache.KeepImage(thumb);
+        EXPECT_EQ(world.frees, frees + 1) << "the old picture is let go";
+        EXPECT_EQ(world.live.size(), live + 1);
+        EXPECT_TRUE(cache.IsImageKept(thumb));
+
+        // No file, nothing held (whatever the factory could give).
+        cache.KeepImage("cache/gone.png");
+        EXPECT_FALSE(cache.IsImageKept("cache/gone.png"));
+        EXPECT_EQ(world.live.size(), live + 1);
+
+        cache.Clear();
+        EXPECT_FALSE(cache.IsImageKept(thumb));
+        EXPECT_EQ(world.live.size(), live);
+        cache.KeepImage(thumb);
+        EXPECT_EQ(world.live.size(), live + 1);
+    }
+    EXPECT_EQ(world.live.size(), live) << "the cache lets go when it goes";
+    EXPECT_EQ(world.badFrees, 0);
 }
