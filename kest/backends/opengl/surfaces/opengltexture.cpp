@@ -73,6 +73,17 @@ SDL_Surface* ToRgbaSurface(SDL_Surface* surface)
     return image;
 }
 
+// The file's pixels as ToRgbaSurface makes them; null when it cannot be
+// read. Freed by the caller.
+SDL_Surface* LoadRgbaFile(const std::string& fileName)
+{
+    SDL_Surface* surface = LoadImageFile(fileName);
+    if (!surface) return nullptr;
+    SDL_Surface* image = ToRgbaSurface(surface);
+    SDL_FreeSurface(surface);
+    return image;
+}
+
 const Uint32* RgbaRow(const SDL_Surface* image, int y)
 {
     return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
@@ -89,16 +100,24 @@ bool IsOpaque(const SDL_Surface* image)
     return true;
 }
 
-// A new texture object holding the locked RGBA surface.
-unsigned int UploadOwnTexture(const SDL_Surface* image)
+// A new texture object of w x h RGBA pixels, rows packed.
+unsigned int UploadOwnTexture(int w, int h, const void* pixels)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     SetTextureParameters();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->w, image->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     return texture;
+}
+
+// Of a texture object of its own: all of it.
+void SetWholeTexCoords(std::vector<float>& texCoords)
+{
+    texCoords.assign(4, 0.0f);
+    texCoords[2] = 1.0f;
+    texCoords[3] = 1.0f;
 }
 
 // ---------------------------------------------------------------------------
@@ -149,7 +168,8 @@ bool PlaceInAtlas(COpenGLTexture* texture, const SDL_Surface* image)
     const CAtlasPlace place = Packer().Place(w, h);
     if (!place.IsPlaced()) return false;
     std::vector<unsigned int>& names = PageNames();
-    if (names.size() <= static_cast<std::size_t>(place.page)) names.resize(static_cast<std::size_t>(place.page) + 1, 0);
+    if (names.size() <= static_cast<std::size_t>(place.page))
+        names.resize(static_cast<std::size_t>(place.page) + 1, 0);
     unsigned int& page = names[static_cast<std::size_t>(place.page)];
     // Made without data: only the places are ever sampled.
     if (!page) page = NewTextureName(OpenGLAtlasPageSize, OpenGLAtlasPageSize);
@@ -179,10 +199,8 @@ bool PlaceInAtlas(COpenGLTexture* texture, const SDL_Surface* image)
 void GiveImage(COpenGLTexture* texture, const SDL_Surface* image)
 {
     if (!texture->helper && FitsAtlas(image->w, image->h) && PlaceInAtlas(texture, image)) return;
-    texture->texCoords.assign(4, 0.0f);
-    texture->texCoords[2] = 1.0f;
-    texture->texCoords[3] = 1.0f;
-    texture->name = UploadOwnTexture(image);
+    SetWholeTexCoords(texture->texCoords);
+    texture->name = UploadOwnTexture(image->w, image->h, image->pixels);
 }
 
 // After a lost context or at a stop: every place is forgotten with its page.
@@ -202,16 +220,12 @@ void DeleteAtlasPages()
 // its name, 0 when the file cannot be read.
 unsigned int ReloadImage(COpenGLTexture* texture)
 {
-    SDL_Surface* surface = LoadImageFile(texture->fileName);
-    if (!surface) return 0;
-    SDL_Surface* image = ToRgbaSurface(surface);
-    if (image) {
-        if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
-        GiveImage(texture, image);
-        if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
-        SDL_FreeSurface(image);
-    }
-    SDL_FreeSurface(surface);
+    SDL_Surface* image = LoadRgbaFile(texture->fileName);
+    if (!image) return 0;
+    if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
+    GiveImage(texture, image);
+    if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
+    SDL_FreeSurface(image);
     return texture->name;
 }
 
@@ -268,10 +282,9 @@ void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
 // ---------------------------------------------------------------------------
 
 COpenGLTexture::COpenGLTexture(unsigned int name_, int w, int h, const std::string& fileName_)
-    : name(name_), width(w), height(h), texCoords(4, 0.0f), fileName(fileName_), helper(nullptr), opaque(false)
+    : name(name_), width(w), height(h), fileName(fileName_), helper(nullptr), opaque(false)
 {
-    texCoords[2] = 1.0f;
-    texCoords[3] = 1.0f;
+    SetWholeTexCoords(texCoords);
 }
 
 COpenGLTexture::~COpenGLTexture()
@@ -300,14 +313,12 @@ void COpenGLTexture::Destroy(COpenGLTexture* texture)
 bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::vector<float>& texCoords,
                                bool* opaque)
 {
-    texCoords.assign(4, 0.0f);
-    texCoords[2] = 1.0f;
-    texCoords[3] = 1.0f;
+    SetWholeTexCoords(texCoords);
     SDL_Surface* image = ToRgbaSurface(surface);
     if (!image) return false;
     if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
     if (opaque) *opaque = IsOpaque(image);
-    name = UploadOwnTexture(image);
+    name = UploadOwnTexture(image->w, image->h, image->pixels);
     if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
     SDL_FreeSurface(image);
     return true;
@@ -326,19 +337,14 @@ unsigned int OpenGL_LoadTextureName(const std::string& fileName)
 
 COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName)
 {
-    SDL_Surface* surface = LoadImageFile(fileName);
-    if (!surface) return nullptr;
-    SDL_Surface* image = ToRgbaSurface(surface);
-    COpenGLTexture* texture = nullptr;
-    if (image) {
-        texture = new COpenGLTexture(0, surface->w, surface->h, fileName);
-        if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
-        texture->opaque = IsOpaque(image);
-        GiveImage(texture, image);
-        if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
-        SDL_FreeSurface(image);
-    }
-    SDL_FreeSurface(surface);
+    SDL_Surface* image = LoadRgbaFile(fileName);
+    if (!image) return nullptr;
+    COpenGLTexture* texture = new COpenGLTexture(0, image->w, image->h, fileName);
+    if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
+    texture->opaque = IsOpaque(image);
+    GiveImage(texture, image);
+    if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
+    SDL_FreeSurface(image);
     return texture;
 }
 
@@ -579,28 +585,22 @@ void OpenGL_TakeOutOfAtlas(COpenGLTexture* texture)
     glBindTexture(GL_TEXTURE_2D, texture->name);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, page.data());
-    const int left = texture->place.x + OpenGLAtlasPadding;
-    const int top = texture->place.y + OpenGLAtlasPadding;
+    // The image as placed (its file may have changed size since the record was made).
+    const CAtlasPlace place = texture->place;
+    const int w = place.w - 2 * OpenGLAtlasPadding;
+    const int h = place.h - 2 * OpenGLAtlasPadding;
     std::vector<Uint32> pixels;
-    pixels.reserve(static_cast<std::size_t>(texture->width) * static_cast<std::size_t>(texture->height));
-    for (int y = 0; y < texture->height; ++y) {
-        const Uint32* row = &page[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(side) +
-                                  static_cast<std::size_t>(left)];
-        pixels.insert(pixels.end(), row, row + texture->width);
+    pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const std::size_t top = static_cast<std::size_t>(place.y + OpenGLAtlasPadding + y);
+        const std::size_t left = static_cast<std::size_t>(place.x + OpenGLAtlasPadding);
+        const Uint32* row = &page[top * static_cast<std::size_t>(side) + left];
+        pixels.insert(pixels.end(), row, row + w);
     }
     FreePlace(texture);
 
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    SetTextureParameters();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    texture->name = name;
-    texture->texCoords.assign(4, 0.0f);
-    texture->texCoords[2] = 1.0f;
-    texture->texCoords[3] = 1.0f;
+    texture->name = UploadOwnTexture(w, h, pixels.data());
+    SetWholeTexCoords(texture->texCoords);
 }
 
 void OpenGL_ShutDownTextureManager()
