@@ -2,13 +2,16 @@
 // software renderer) for textured, rotated, translucent 64 x 64 sprites on
 // the root screen layer: every sprite turns each frame, so every frame is
 // drawn whole (animation, sprite scene, batch, swap). Sprites share one
-// texture or each has its own (as drawn strokes do). The still case draws a
-// frame in which nothing changed. Needs DISPLAY.
+// texture or each has its own (as drawn strokes do), and images of files go
+// into shared atlas pages or each keeps a texture object of its own (the
+// two measured side by side). The still case draws a frame in which nothing
+// changed. Needs DISPLAY.
 #include "bench/allocationcount.h"
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/backends/opengl/surfaces/gfxfactoryopengl.h"
 #include "kest/backends/opengl/surfaces/opengltexture.h"
 #include "kest/backends/opengl/surfaces/pixelopengl.h"
+#include "kest/backends/opengl/surfaces/spritebatch.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/gfx/sprites/spritelayer.h"
@@ -114,6 +117,7 @@ void BM_Frame(benchmark::State& state)
     }
     const int count = static_cast<int>(state.range(0));
     const bool moving = state.range(2) != 0;
+    OpenGL_SetAtlasEnabled(state.range(3) != 0);
     std::vector<CSprite*> sprites = MakeSprites(count, state.range(1) != 0);
     DrawFrame();
     int frame = 0;
@@ -127,16 +131,19 @@ void BM_Frame(benchmark::State& state)
     }
     state.counters["allocations_per_frame"] =
         static_cast<double>(kest_bench::Allocations() - before) / static_cast<double>(state.iterations());
+    state.counters["draw_calls"] = OpenGL_GetSpriteBatch().GetLastStats().drawCalls;
     for (CSprite* sprite : sprites) delete sprite;
+    OpenGL_SetAtlasEnabled(true);
     state.counters["sprites"] = count;
 }
 
 void FrameArguments(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"sprites", "own_textures", "moving"});
+    b->ArgNames({"sprites", "own_textures", "moving", "atlas"});
     for (int textures : {0, 1})
-        for (int count : {100, 500, 1000, 2000}) b->Args({count, textures, 1});
-    b->Args({1000, 1, 0});
+        for (int count : {100, 500, 1000, 2000, 5000})
+            for (int atlas : {0, 1}) b->Args({count, textures, 1, atlas});
+    b->Args({1000, 1, 0, 1});
 }
 
 BENCHMARK(BM_Frame)->Apply(FrameArguments)->Unit(benchmark::kMillisecond)->MinTime(1.0)->MeasureProcessCPUTime()->UseRealTime();

@@ -56,6 +56,179 @@ Uint32 ReadRawPixel(const SDL_Surface* surface, int x, int y)
     }
 }
 
+// A 32-bit RGBA copy of the surface (red in the lowest byte), its own
+// alpha copied unchanged rather than blended away; null when it cannot be
+// made. The surface is not changed.
+SDL_Surface* ToRgbaSurface(SDL_Surface* surface)
+{
+    if (!surface) return nullptr;
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, surface->w, surface->h, 32,
+                                              0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
+    if (!image) return nullptr;
+    const Uint32 savedFlags = surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
+    const Uint8 savedAlpha = surface->format->alpha;
+    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, 0, 0);
+    SDL_UpperBlit(surface, nullptr, image, nullptr);
+    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, savedFlags, savedAlpha);
+    return image;
+}
+
+// The file's pixels as ToRgbaSurface makes them; null when it cannot be
+// read. Freed by the caller.
+SDL_Surface* LoadRgbaFile(const std::string& fileName)
+{
+    SDL_Surface* surface = LoadImageFile(fileName);
+    if (!surface) return nullptr;
+    SDL_Surface* image = ToRgbaSurface(surface);
+    SDL_FreeSurface(surface);
+    return image;
+}
+
+const Uint32* RgbaRow(const SDL_Surface* image, int y)
+{
+    return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
+}
+
+// Of a locked RGBA surface.
+bool IsOpaque(const SDL_Surface* image)
+{
+    for (int y = 0; y < image->h; ++y) {
+        const Uint32* row = RgbaRow(image, y);
+        for (int x = 0; x < image->w; ++x)
+            if ((row[x] & 0xff000000u) != 0xff000000u) return false;
+    }
+    return true;
+}
+
+// A new texture object of w x h RGBA pixels, rows packed.
+unsigned int UploadOwnTexture(int w, int h, const void* pixels)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    SetTextureParameters();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return texture;
+}
+
+// Of a texture object of its own: all of it.
+void SetWholeTexCoords(std::vector<float>& texCoords)
+{
+    texCoords.assign(4, 0.0f);
+    texCoords[2] = 1.0f;
+    texCoords[3] = 1.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Atlas pages
+
+bool theAtlasEnabled = true;
+
+CAtlasPacker& Packer()
+{
+    static CAtlasPacker packer(OpenGLAtlasPageSize, OpenGLAtlasPageSize);
+    return packer;
+}
+
+// Texture objects by page number; 0 for a page not in use.
+std::vector<unsigned int>& PageNames()
+{
+    static std::vector<unsigned int> names;
+    return names;
+}
+
+bool FitsAtlas(int w, int h)
+{
+    return theAtlasEnabled && w > 0 && h > 0 && w <= OpenGLAtlasLargestImage && h <= OpenGLAtlasLargestImage;
+}
+
+void FreePlace(COpenGLTexture* texture)
+{
+    if (!texture->place.IsPlaced()) return;
+    const int page = texture->place.page;
+    if (Packer().Free(texture->place)) {
+        // Quads queued earlier may still show the page.
+        OpenGL_FlushSpriteBatch();
+        GLuint name = PageNames()[static_cast<std::size_t>(page)];
+        if (name) glDeleteTextures(1, &name);
+        PageNames()[static_cast<std::size_t>(page)] = 0;
+    }
+    texture->place = CAtlasPlace();
+    texture->name = 0;
+}
+
+// Puts the locked RGBA surface in a page, its edge pixels copied outwards
+// into the padding; false when there is no place.
+bool PlaceInAtlas(COpenGLTexture* texture, const SDL_Surface* image)
+{
+    const int pad = OpenGLAtlasPadding;
+    const int w = image->w + 2 * pad;
+    const int h = image->h + 2 * pad;
+    const CAtlasPlace place = Packer().Place(w, h);
+    if (!place.IsPlaced()) return false;
+    std::vector<unsigned int>& names = PageNames();
+    if (names.size() <= static_cast<std::size_t>(place.page))
+        names.resize(static_cast<std::size_t>(place.page) + 1, 0);
+    unsigned int& page = names[static_cast<std::size_t>(place.page)];
+    // Made without data: only the places are ever sampled.
+    if (!page) page = NewTextureName(OpenGLAtlasPageSize, OpenGLAtlasPageSize);
+
+    Uint32* out = reinterpret_cast<Uint32*>(theStaging);
+    for (int y = 0; y < h; ++y) {
+        const Uint32* row = RgbaRow(image, std::min(std::max(y - pad, 0), image->h - 1));
+        for (int x = 0; x < w; ++x) *out++ = row[std::min(std::max(x - pad, 0), image->w - 1)];
+    }
+    glBindTexture(GL_TEXTURE_2D, page);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, theStaging);
+
+    const float side = static_cast<float>(OpenGLAtlasPageSize);
+    texture->name = page;
+    texture->place = place;
+    texture->texCoords.assign(4, 0.0f);
+    texture->texCoords[0] = static_cast<float>(place.x + pad) / side;
+    texture->texCoords[1] = static_cast<float>(place.y + pad) / side;
+    texture->texCoords[2] = static_cast<float>(place.x + pad + image->w) / side;
+    texture->texCoords[3] = static_cast<float>(place.y + pad + image->h) / side;
+    return true;
+}
+
+// The record of an image file gets the locked RGBA surface's pixels: in an
+// atlas page when small and never drawn into, else in an object of its own.
+void GiveImage(COpenGLTexture* texture, const SDL_Surface* image)
+{
+    if (!texture->helper && FitsAtlas(image->w, image->h) && PlaceInAtlas(texture, image)) return;
+    SetWholeTexCoords(texture->texCoords);
+    texture->name = UploadOwnTexture(image->w, image->h, image->pixels);
+}
+
+// After a lost context or at a stop: every place is forgotten with its page.
+void DeleteAtlasPages()
+{
+    for (unsigned int& name : PageNames()) {
+        if (!name) continue;
+        GLuint page = name;
+        glDeleteTextures(1, &page);
+        name = 0;
+    }
+    PageNames().clear();
+    Packer().Clear();
+}
+
+// The texture's file loaded again into the record (a page when it fits);
+// its name, 0 when the file cannot be read.
+unsigned int ReloadImage(COpenGLTexture* texture)
+{
+    SDL_Surface* image = LoadRgbaFile(texture->fileName);
+    if (!image) return 0;
+    if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
+    GiveImage(texture, image);
+    if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
+    SDL_FreeSurface(image);
+    return texture->name;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -109,10 +282,9 @@ void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
 // ---------------------------------------------------------------------------
 
 COpenGLTexture::COpenGLTexture(unsigned int name_, int w, int h, const std::string& fileName_)
-    : name(name_), width(w), height(h), texCoords(4, 0.0f), fileName(fileName_), helper(nullptr), opaque(false)
+    : name(name_), width(w), height(h), fileName(fileName_), helper(nullptr), opaque(false)
 {
-    texCoords[2] = 1.0f;
-    texCoords[3] = 1.0f;
+    SetWholeTexCoords(texCoords);
 }
 
 COpenGLTexture::~COpenGLTexture()
@@ -123,7 +295,9 @@ COpenGLTexture::~COpenGLTexture()
 void COpenGLTexture::Destroy(COpenGLTexture* texture)
 {
     if (!texture) return;
-    if (texture->name) {
+    if (texture->place.IsPlaced()) {
+        FreePlace(texture);
+    } else if (texture->name) {
         OpenGL_FlushSpriteBatch();
         GLuint name = texture->name;
         glDeleteTextures(1, &name);
@@ -139,43 +313,14 @@ void COpenGLTexture::Destroy(COpenGLTexture* texture)
 bool OpenGL_TextureFromSurface(SDL_Surface* surface, unsigned int& name, std::vector<float>& texCoords,
                                bool* opaque)
 {
-    texCoords.assign(4, 0.0f);
-    texCoords[2] = 1.0f;
-    texCoords[3] = 1.0f;
-    if (!surface) return false;
-
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, surface->w, surface->h, 32,
-                                              0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
+    SetWholeTexCoords(texCoords);
+    SDL_Surface* image = ToRgbaSurface(surface);
     if (!image) return false;
-
-    // Copy the pixels' own alpha unchanged rather than blending it away.
-    const Uint32 savedFlags = surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
-    const Uint8 savedAlpha = surface->format->alpha;
-    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, 0, 0);
-    SDL_UpperBlit(surface, nullptr, image, nullptr);
-    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, savedFlags, savedAlpha);
-
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    SetTextureParameters();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
-    if (opaque) {
-        *opaque = true;
-        for (int y = 0; y < image->h && *opaque; ++y) {
-            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) + y * image->pitch);
-            for (int x = 0; x < image->w; ++x)
-                if ((row[x] & 0xff000000u) != 0xff000000u) {
-                    *opaque = false;
-                    break;
-                }
-        }
-    }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->w, image->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image->pixels);
+    if (opaque) *opaque = IsOpaque(image);
+    name = UploadOwnTexture(image->w, image->h, image->pixels);
     if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
     SDL_FreeSurface(image);
-    name = texture;
     return true;
 }
 
@@ -192,18 +337,14 @@ unsigned int OpenGL_LoadTextureName(const std::string& fileName)
 
 COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName)
 {
-    SDL_Surface* surface = LoadImageFile(fileName);
-    if (!surface) return nullptr;
-    COpenGLTexture* texture = nullptr;
-    unsigned int name = 0;
-    std::vector<float> texCoords;
-    bool opaque = false;
-    if (OpenGL_TextureFromSurface(surface, name, texCoords, &opaque)) {
-        texture = new COpenGLTexture(name, surface->w, surface->h, fileName);
-        texture->texCoords = texCoords;
-        texture->opaque = opaque;
-    }
-    SDL_FreeSurface(surface);
+    SDL_Surface* image = LoadRgbaFile(fileName);
+    if (!image) return nullptr;
+    COpenGLTexture* texture = new COpenGLTexture(0, image->w, image->h, fileName);
+    if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
+    texture->opaque = IsOpaque(image);
+    GiveImage(texture, image);
+    if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
+    SDL_FreeSurface(image);
     return texture;
 }
 
@@ -325,6 +466,9 @@ COpenGLDrawingHelper* OpenGL_CreateDrawingHelper(COpenGLTexture* texture)
 {
     if (!texture || !texture->name) return nullptr;
     if (texture->helper) return texture->helper;
+    // What is drawn into a page would be drawn under every image there.
+    OpenGL_TakeOutOfAtlas(texture);
+    if (!texture->name) return nullptr;
     texture->helper = new COpenGLDrawingHelper(texture->width, texture->height);
     texture->opaque = false;
     theUploadBeforeDrawing = true;
@@ -370,14 +514,22 @@ void OpenGL_DeleteAllTextureNames()
 {
     // The context the queued quads were meant for is gone.
     OpenGL_GetSpriteBatch().Discard();
-    if (COpenGLTexture::IsEmpty()) return;
+    if (COpenGLTexture::IsEmpty()) {
+        DeleteAtlasPages();
+        return;
+    }
     COpenGLTexture::CWalker walker;
     while (COpenGLTexture* texture = walker.Next()) {
+        if (texture->place.IsPlaced()) {
+            texture->place = CAtlasPlace();
+            texture->name = 0;
+        }
         if (!texture->name) continue;
         GLuint name = texture->name;
         glDeleteTextures(1, &name);
         texture->name = 0;
     }
+    DeleteAtlasPages();
 }
 
 void OpenGL_RecreateAllTextures()
@@ -387,7 +539,8 @@ void OpenGL_RecreateAllTextures()
     while (COpenGLTexture* texture = walker.Next()) {
         if (texture->name) continue;
         if (!texture->fileName.empty()) {
-            texture->name = OpenGL_LoadTextureName(texture->fileName);
+            // Small and never drawn into: packed again.
+            texture->name = texture->helper ? OpenGL_LoadTextureName(texture->fileName) : ReloadImage(texture);
             if (!texture->name) {
                 CLog::GetSingletonPtr()->Error()
                     << "OpenGL_RecreateAllTextures() - Failed at reloading a texture - " << texture->fileName
@@ -400,6 +553,54 @@ void OpenGL_RecreateAllTextures()
         }
         texture->name = OpenGL_CreateBlankTexture(texture->width, texture->height);
     }
+}
+
+void OpenGL_SetAtlasEnabled(bool enabled)
+{
+    theAtlasEnabled = enabled;
+}
+
+bool OpenGL_GetAtlasEnabled()
+{
+    return theAtlasEnabled;
+}
+
+const CAtlasPacker& OpenGL_GetAtlasPacker()
+{
+    return Packer();
+}
+
+unsigned int OpenGL_GetAtlasPageName(int page)
+{
+    const std::vector<unsigned int>& names = PageNames();
+    return page >= 0 && static_cast<std::size_t>(page) < names.size() ? names[static_cast<std::size_t>(page)] : 0;
+}
+
+void OpenGL_TakeOutOfAtlas(COpenGLTexture* texture)
+{
+    if (!texture || !texture->place.IsPlaced()) return;
+    // The page read back whole: a place cannot be read alone.
+    const int side = OpenGLAtlasPageSize;
+    std::vector<Uint32> page(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    glBindTexture(GL_TEXTURE_2D, texture->name);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, page.data());
+    // The image as placed (its file may have changed size since the record was made).
+    const CAtlasPlace place = texture->place;
+    const int w = place.w - 2 * OpenGLAtlasPadding;
+    const int h = place.h - 2 * OpenGLAtlasPadding;
+    std::vector<Uint32> pixels;
+    pixels.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y) {
+        const std::size_t top = static_cast<std::size_t>(place.y + OpenGLAtlasPadding + y);
+        const std::size_t left = static_cast<std::size_t>(place.x + OpenGLAtlasPadding);
+        const Uint32* row = &page[top * static_cast<std::size_t>(side) + left];
+        pixels.insert(pixels.end(), row, row + w);
+    }
+    FreePlace(texture);
+
+    texture->name = UploadOwnTexture(w, h, pixels.data());
+    SetWholeTexCoords(texture->texCoords);
 }
 
 void OpenGL_ShutDownTextureManager()

@@ -3,6 +3,15 @@
 // shared by file name in the OpenGL texture manager; blank textures for
 // drawing are private to their surface.
 //
+// Small image files (up to OpenGLAtlasLargestImage a side) are placed in
+// shared atlas pages instead, so that sprites of different files draw in one
+// batch: the record then names the page's texture object, and its texture
+// coordinates are its part of the page. Each place is padded by copies of the
+// image's edge pixels, so linear sampling never reaches a neighbour. A record
+// leaves its page for an object of its own as soon as it is drawn into
+// (drawing helper, cleaned area); freeing it frees its place, and a page
+// without places is deleted.
+//
 // A texture drawn into on the processor (brush stamps, cleared areas, pixel
 // copies) gets a drawing helper: a 32-bit copy of its pixels plus a dirty
 // rectangle, uploaded once a frame by the graphics task
@@ -20,6 +29,7 @@
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelbuffer.h"
 #include "kest/gfx/core/texturemanager.h"
+#include "kest/gfx/atlas/atlaspacker.h"
 #include "kest/utils/containers/autolist.h"
 
 #include <string>
@@ -60,15 +70,17 @@ public:
     // Deletes the OpenGL object, the helper and the record.
     static void Destroy(COpenGLTexture* texture);
 
-    unsigned int name;  // 0: none
+    unsigned int name;  // 0: none; in an atlas page, the page's
     int width;
     int height;
-    std::vector<float> texCoords;  // left, top, right, bottom: always 0, 0, 1, 1
+    std::vector<float> texCoords;  // left, top, right, bottom: 0, 0, 1, 1 unless in a page
     std::string fileName;          // empty for blank textures
     COpenGLDrawingHelper* helper;  // owned, null until needed
     // Every texel of alpha 255: an image file's texture as it was loaded,
     // never one drawn into.
     bool opaque;
+    // The padded place in an atlas page; unplaced for a texture of its own.
+    CAtlasPlace place;
 
 private:
     COpenGLTexture(const COpenGLTexture&) = delete;
@@ -137,6 +149,23 @@ inline void OpenGL_ReleaseTextureManager() { OpenGL_ShutDownTextureManager(); }
 
 // Pixels one upload can carry (the static staging area of 16 MiB).
 const int OpenGLStagingPixels = 4194304;
+
+// Atlas pages: their side, the largest image side placed in one and the
+// edge copies around each image.
+const int OpenGLAtlasPageSize = 1024;
+const int OpenGLAtlasLargestImage = 256;
+const int OpenGLAtlasPadding = 2;
+// Whether image files loaded from now on may go into atlas pages (on from
+// the start); for comparing pictures and figures with and without.
+void OpenGL_SetAtlasEnabled(bool enabled);
+bool OpenGL_GetAtlasEnabled();
+// Where the atlas pages stand (places per page).
+const CAtlasPacker& OpenGL_GetAtlasPacker();
+// The texture object of an atlas page, 0 when the page is not in use.
+unsigned int OpenGL_GetAtlasPageName(int page);
+// Gives a texture in an atlas page an object of its own with the same
+// pixels and frees its place; nothing for any other texture.
+void OpenGL_TakeOutOfAtlas(COpenGLTexture* texture);
 
 } // namespace kest
 

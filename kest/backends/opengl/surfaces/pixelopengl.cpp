@@ -95,6 +95,8 @@ void CPixelOpenGL::Clean(const CRect<int>& rect)
     myTexture->opaque = false;
     // Quads queued earlier in the frame show the texture as it was.
     OpenGL_FlushSpriteBatch();
+    // The cleared area is this image's alone.
+    OpenGL_TakeOutOfAtlas(myTexture);
     OpenGL_UploadZeros(myTexture->name, area.x, area.y, area.w, area.h);
     OpenGL_NoteTexturesChanged();
 }
@@ -247,11 +249,15 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
     const float top = static_cast<float>(t.y);
     const float right = static_cast<float>(std::min(t.x + t.w, myTexture->width));
     const float bottom = static_cast<float>(std::min(t.y + t.h, myTexture->height));
+    // Within the texture's part of its texture object (all of it, or its
+    // place in an atlas page).
     const std::vector<float>& tc = myTexture->texCoords;
-    const float s0 = left / texW * tc[2];
-    const float t0 = top / texH * tc[3];
-    const float s1 = right / texW * tc[2];
-    const float t1 = bottom / texH * tc[3];
+    const float spanS = tc[2] - tc[0];
+    const float spanT = tc[3] - tc[1];
+    const float s0 = tc[0] + left / texW * spanS;
+    const float t0 = tc[1] + top / texH * spanT;
+    const float s1 = tc[0] + right / texW * spanS;
+    const float t1 = tc[1] + bottom / texH * spanT;
 
     // Queued, not drawn: the batch draws the frame's quads in few calls.
     const float corners[8] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y};

@@ -599,6 +599,42 @@ TEST_F(OpenGLTest, TexturesAreRebuiltAfterANewVideoMode)
     for (IPixel* p : {file, lost, drawn, plain}) Gfx::FreeImage(p);
 }
 
+// Small image files share an atlas page; one that is cleaned moves to a
+// texture of its own with its other pixels, and its neighbours keep theirs.
+TEST_F(OpenGLTest, ImageCleanedInAnAtlasPageLeavesItAndSparesItsNeighbours)
+{
+    IPixel* cleaned = Gfx::LoadImage(RgbaFile, Color());
+    IPixel* neighbour = Gfx::LoadImage(RgbFile, Color());
+    ASSERT_TRUE(TextureOf(cleaned)->place.IsPlaced());
+    ASSERT_TRUE(TextureOf(neighbour)->place.IsPlaced());
+    EXPECT_EQ(TextureOf(cleaned)->name, TextureOf(neighbour)->name);
+
+    cleaned->Clean(CRect<int>(0, 0, 2, 3));
+    EXPECT_FALSE(TextureOf(cleaned)->place.IsPlaced());
+    EXPECT_NE(TextureOf(cleaned)->name, TextureOf(neighbour)->name);
+    const std::vector<unsigned char> bytes = ReadTexture(TextureOf(cleaned));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const unsigned char* p = &bytes[static_cast<size_t>(y * 4 + x) * 4];
+            const Color expected = x < 2 ? Color(0, 0, 0, 0) : FilePixels[y][x];
+            EXPECT_EQ(Color(p[0], p[1], p[2], p[3]), expected) << x << "," << y;
+        }
+    }
+
+    for (IPixel* p : {cleaned, neighbour}) p->SetAttribute(PIXEL_ATTRIBUTE_USE_CAMERA, CAnyContainer(false));
+    EXPECT_TRUE(cleaned->BlitTo(myScreen, CRect<int>(0, 0, 4, 3), CRect<int>(10, 10, 4, 3)));
+    EXPECT_TRUE(neighbour->BlitTo(myScreen, CRect<int>(0, 0, 4, 3), CRect<int>(20, 10, 4, 3)));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const Color& c = FilePixels[y][x];
+            ExpectNear(ReadScreen(10 + x, 10 + y), x < 2 ? Rgb{0, 0, 0} : Blended(c), "cleaned");
+            ExpectNear(ReadScreen(20 + x, 10 + y), Rgb{c.r, c.g, c.b}, "neighbour");
+        }
+    }
+    myScreen->Flip();
+    for (IPixel* p : {cleaned, neighbour}) Gfx::FreeImage(p);
+}
+
 TEST_F(OpenGLTest, UploadLargerThanTheStagingAreaIsSplit)
 {
     const int side = 2100;  // 4 410 000 pixels, more than one staging area

@@ -19,6 +19,7 @@
 #include <lodepng.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 using namespace kest;
@@ -209,6 +210,128 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     screen->Flip();
 
     far = nullptr;
+    StopRenderer(renderer);
+}
+
+
+// Every byte of two frames within the tolerance of the sprite pictures;
+// names the first pixel that is off.
+void ExpectFramesNear(const kest_test::CFrame& actual, const kest_test::CFrame& expected, const std::string& what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    std::size_t off = 0;
+    std::size_t first = 0;
+    for (std::size_t b = 0; b < actual.size(); ++b) {
+        if (std::abs(actual[b] - expected[b]) <= 2) continue;
+        if (off++ == 0) first = b / 4;
+    }
+    EXPECT_EQ(off, 0u) << what << ": first at (" << first % 1024 << ", " << 767 - first / 1024 << ")";
+}
+
+// Small images of many files share an atlas page and draw in one batch; a
+// large one keeps a texture of its own. The frame is the one drawn with a
+// texture for every image: also after one image is drawn into (it leaves
+// the page), after a lost context brings the images back, and released
+// images give their places to the next.
+TEST(SpriteOpenGLTest, AtlasPagesGiveTheFramesOfOwnTextures)
+{
+    std::string fault;
+    if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
+    CRenderer renderer = StartRenderer();
+    CPixelScreenOpenGL* screen = renderer.screen;
+    CScreenLayer* root = renderer.root;
+    CSpriteFactory* factory = CStaticSingleton<CSpriteFactory>::GetSingletonPtr();
+
+    struct CImage
+    {
+        const char* name;
+        int w, h;
+        std::uint32_t rgb;
+    } const images[] = {
+        {"a.png", 64, 64, 0xff8020}, {"b.png", 64, 64, 0x20ff80},  {"c.png", 17, 9, 0x8020ff},
+        {"d.png", 1, 1, 0xffffff},   {"e.png", 256, 200, 0xff20ff}, {"g.png", 64, 64, 0xc0c040},
+        {"h.png", 33, 120, 0x2080ff}, {"big.png", 300, 40, 0x40c0c0},  // too large for a page
+    };
+    std::vector<std::string> files;
+    for (const CImage& image : images)
+        files.push_back(kest_test::WriteScriptImage(gHome->GetPath(), image.name, image.w, image.h, image.rgb));
+
+    // Turned, faded and scaled, so that filtering reaches every edge.
+    auto build = [&]() {
+        std::vector<CSpritePtr> sprites;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            CSpritePtr sprite(factory->LoadSprite(files[i]));
+            const int k = static_cast<int>(i);
+            sprite->MoveTo(30 + (k % 4) * 250, 40 + (k / 4) * 330);
+            sprite->SetRotation(static_cast<float>(k * 23));
+            sprite->SetAlpha(255 - k * 17);
+            sprite->SetScale(1.0f + 0.35f * static_cast<float>(k % 3), 1.0f + 0.2f * static_cast<float>(k % 2));
+            sprites.push_back(sprite);
+        }
+        return sprites;
+    };
+    auto frame = [&]() {
+        root->RequestFullRedraw();
+        root->Update();
+        kest_test::CFrame pixels = ReadWholeScreen();
+        screen->Flip();
+        return pixels;
+    };
+    auto texture = [](const CSpritePtr& sprite) {
+        return static_cast<CPixelOpenGL*>(sprite->GetImage())->GetTexture();
+    };
+    const COpenGLSpriteBatch& batch = OpenGL_GetSpriteBatch();
+
+    OpenGL_SetAtlasEnabled(false);
+    std::vector<CSpritePtr> sprites = build();
+    const kest_test::CFrame own = frame();
+    EXPECT_EQ(batch.GetLastStats().drawCalls, static_cast<int>(files.size()));
+    for (const CSpritePtr& sprite : sprites) EXPECT_FALSE(texture(sprite)->place.IsPlaced());
+    sprites.clear();
+    EXPECT_TRUE(COpenGLTextureManager::GetSingletonPtr()->GetEntries().empty());
+
+    OpenGL_SetAtlasEnabled(true);
+    sprites = build();
+    const unsigned int page = OpenGL_GetAtlasPageName(0);
+    ASSERT_NE(page, 0u);
+    for (std::size_t i = 0; i + 1 < sprites.size(); ++i) EXPECT_EQ(texture(sprites[i])->name, page) << i;
+    EXPECT_FALSE(texture(sprites.back())->place.IsPlaced());
+    ExpectFramesNear(frame(), own, "in a page");
+    EXPECT_EQ(batch.GetLastStats().drawCalls, 2);
+
+    // Drawn into: a texture of its own with the same pixels.
+    ASSERT_NE(sprites[1]->GetImage()->GetPixelBuffer(false), nullptr);
+    EXPECT_FALSE(texture(sprites[1])->place.IsPlaced());
+    EXPECT_NE(texture(sprites[1])->name, page);
+    ExpectFramesNear(frame(), own, "one image drawn into");
+
+    OpenGL_ReleaseAllTextures();
+    EXPECT_EQ(OpenGL_GetAtlasPacker().GetPageCount(), 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    ASSERT_NE(SDL_SetVideoMode(1024, 768, 32, SDL_OPENGL), nullptr);
+    OpenGL_SetupWindowViewport(1024, 768);
+    OpenGL_RecreateAllTextures();
+    EXPECT_TRUE(texture(sprites[0])->place.IsPlaced());
+    EXPECT_FALSE(texture(sprites[1])->place.IsPlaced());
+    ExpectFramesNear(frame(), own, "after a lost context");
+
+    // A released image frees its place for the next one of its size.
+    const CAtlasPlace freed = texture(sprites[0])->place;
+    const int places = OpenGL_GetAtlasPacker().CountPlaces(freed.page);
+    sprites[0] = nullptr;
+    EXPECT_EQ(OpenGL_GetAtlasPacker().CountPlaces(freed.page), places - 1);
+    sprites[0] = CSpritePtr(factory->LoadSprite(
+        kest_test::WriteScriptImage(gHome->GetPath(), "next.png", 64, 64, 0x123456)));
+    EXPECT_EQ(texture(sprites[0])->place.page, freed.page);
+    EXPECT_EQ(texture(sprites[0])->place.x, freed.x);
+    EXPECT_EQ(texture(sprites[0])->place.y, freed.y);
+
+    // The last image gone, its page is deleted.
+    const unsigned int lastPage = OpenGL_GetAtlasPageName(freed.page);
+    sprites.clear();
+    EXPECT_EQ(OpenGL_GetAtlasPacker().CountPlaces(freed.page), 0);
+    EXPECT_EQ(OpenGL_GetAtlasPageName(freed.page), 0u);
+    EXPECT_EQ(glIsTexture(lastPage), GL_FALSE);
     StopRenderer(renderer);
 }
 
