@@ -169,7 +169,7 @@ protected:
                     since = now;
                     return false;
                 }
-                return now - since > std::chrono::seconds(4);
+                return now - since > std::chrono::seconds(6);
             },
             what, seconds);
     }
@@ -222,13 +222,13 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // The middle of the red of the rotation handle within the square around
-    // near that was not red before.
-    static bool FindHandle(const CFrame& f, const CFrame& before, const SPoint& near, SPoint& handle)
+    // The middle of the red of the rotation handle (not hovered) within the
+    // square around near that was not red before.
+    static bool FindHandle(const CFrame& f, const CFrame& before, const SPoint& near, int half, SPoint& handle)
     {
         int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
-        for (int y = std::max(0, Pixel(near.y) - 40); y < std::min(768, Pixel(near.y) + 40); ++y)
-            for (int x = std::max(0, Pixel(near.x) - 40); x < std::min(1024, Pixel(near.x) + 40); ++x)
+        for (int y = std::max(0, Pixel(near.y) - half); y < std::min(768, Pixel(near.y) + half); ++y)
+            for (int x = std::max(0, Pixel(near.x) - half); x < std::min(1024, Pixel(near.x) + half); ++x)
                 if (IsHandleRed(f.AtInternal(x, y)) && !IsHandleRed(before.AtInternal(x, y))) {
                     x0 = std::min(x0, x);
                     y0 = std::min(y0, y);
@@ -257,12 +257,15 @@ TEST_P(EditorHandlesProgramTest, BallAndStarFromTheToolbarBoxDraggedAndTurned)
 
     // The box, with the drawing tool the editor starts with.
     const SPoint a = OnScreen(BOX_TOP_LEFT), b = OnScreen(BOX_BOTTOM_RIGHT);
-    Mouse(quillo_test::StrokeActions(
-        myWindow, {{Pixel(a.x), Pixel(a.y)}, {Pixel(b.x), Pixel(a.y)}, {Pixel(b.x), Pixel(b.y)}, {Pixel(a.x), Pixel(b.y)}}));
+    Mouse(quillo_test::StrokeActions(myWindow, {{Pixel(a.x), Pixel(a.y)},
+                                                {Pixel(b.x), Pixel(a.y)},
+                                                {Pixel(b.x), Pixel(b.y)},
+                                                {Pixel(a.x), Pixel(b.y)}}));
     CFrame drawn;
     ASSERT_TRUE(WaitForStill(drawn, "the box drawn")) << Log();
     const SPoint boxMiddle = Middle(BOX_TOP_LEFT, BOX_BOTTOM_RIGHT);
-    ASSERT_TRUE(Differ(drawn, empty, OnScreen({BOX_TOP_LEFT.x, boxMiddle.y}), 8, 4)) << "no box drawn";
+    const SPoint leftSide = OnScreen({BOX_TOP_LEFT.x, boxMiddle.y});
+    ASSERT_TRUE(Differ(drawn, empty, leftSide, 8, 4)) << "no box drawn";
 
     // The move tool, once the pointer is seen over its button (the
     // toolbars take the press only then).
@@ -289,44 +292,44 @@ TEST_P(EditorHandlesProgramTest, BallAndStarFromTheToolbarBoxDraggedAndTurned)
     Glide(grip, dropped);
     Mouse("mouseup 1");
     CFrame moved;
-    ASSERT_TRUE(WaitForShot(moved, [&](const CFrame& f) { return Differ(f, drawn, OnScreen({BOX_TOP_LEFT.x, boxMiddle.y}), 8, 4); },
+    ASSERT_TRUE(WaitForShot(moved, [&](const CFrame& f) { return !Differ(f, empty, leftSide, 8, 4); },
                             "the box gone from where it was drawn", 120))
         << Log();
     ASSERT_TRUE(WaitForStill(moved, "the box dragged")) << Log();
 
-    // Its rotation handle shows off its upper right corner: turned about
-    // the box's middle.
+    // Its rotation handle shows off its upper right corner; the pointer
+    // takes it round the box's middle, then goes away, so that the handle
+    // is no longer lit.
     const SPoint corner = OnScreen(Plus({BOX_BOTTOM_RIGHT.x, BOX_TOP_LEFT.y}, BOX_DRAG));
     SPoint handle;
-    ASSERT_TRUE(FindHandle(moved, empty, corner, handle)) << "no rotation handle by the box's corner";
-    const SPoint centre = dropped;
+    ASSERT_TRUE(FindHandle(moved, empty, corner, 40, handle)) << "no rotation handle by the box's corner";
+    const auto turnedBy = [&handle, &dropped](float angle) {
+        const float rx = handle.x - dropped.x, ry = handle.y - dropped.y;
+        return SPoint{dropped.x + rx * std::cos(angle) - ry * std::sin(angle),
+                      dropped.y + rx * std::sin(angle) + ry * std::cos(angle)};
+    };
     MoveTo(handle);
-    Mouse("mousedown 1");
-    std::string arc;
-    const float rx = handle.x - centre.x, ry = handle.y - centre.y;
+    std::string arc = "mousedown 1";
     for (int s = 1; s <= TURN_STEPS; ++s) {
-        const float angle = TURN * s / TURN_STEPS;
-        const float x = centre.x + rx * std::cos(angle) - ry * std::sin(angle);
-        const float y = centre.y + rx * std::sin(angle) + ry * std::cos(angle);
-        arc += " sleep 0.03 mousemove --window " + myWindow + " " + std::to_string(Pixel(x)) + " " +
-               std::to_string(Pixel(y));
+        const SPoint p = turnedBy(TURN * s / TURN_STEPS);
+        arc += " sleep 0.03 mousemove --window " + myWindow + " " + std::to_string(Pixel(p.x)) + " " +
+               std::to_string(Pixel(p.y));
     }
     Mouse(arc + " sleep 0.05 mouseup 1");
-    const SPoint handleTurned = {centre.x + rx * std::cos(TURN) - ry * std::sin(TURN),
-                                 centre.y + rx * std::sin(TURN) + ry * std::cos(TURN)};
+    const SPoint away = OnScreen(EMPTY_PLACE);
+    MoveTo(away);
     CFrame turned;
-    ASSERT_TRUE(WaitForShot(turned, [&](const CFrame& f) { return Differ(f, moved, handle, 12, 6); },
-                            "the box turned", 120))
+    SPoint seen;
+    ASSERT_TRUE(WaitForShot(turned, [&](const CFrame& f) { return FindHandle(f, empty, turnedBy(TURN), 16, seen); },
+                            "the rotation handle turned with the box", 120))
         << Log();
-    ASSERT_TRUE(WaitForStill(turned, "the box turned at rest")) << Log();
+    ASSERT_TRUE(WaitForStill(turned, "the box turned")) << Log();
 
     // A press on empty space lets the box go; the pointer stays there,
     // away from every button.
-    const SPoint away = OnScreen(EMPTY_PLACE);
-    MoveTo(away);
     Mouse("click 1");
     CFrame last;
-    ASSERT_TRUE(WaitForShot(last, [&](const CFrame& f) { SPoint h; return !FindHandle(f, empty, handleTurned, h); },
+    ASSERT_TRUE(WaitForShot(last, [&](const CFrame& f) { return !FindHandle(f, empty, turnedBy(TURN), 16, seen); },
                             "the box let go", 120))
         << Log();
     ASSERT_TRUE(WaitForStill(last, "the level at rest")) << Log();
