@@ -94,10 +94,12 @@ def main():
     files["gfx/ui/openmenu_menu_button.xml"] = menu.animated("data/gfx/ui/openmenu_menu_button_frames.png",
                                                              116, 84, 21)
 
-    # The stop button: a 159 x 107 tab with a 110 x 102 button.
+    # The stop button: a 159 x 107 tab with a 110 x 102 button. The same tab
+    # is the editor's play toolbar, which shows it where the file puts it:
+    # below the level, under the play button (a widget moves it itself).
     tab(159, 107, 620).write(os.path.join(gfx, "editor", "editor_play_background.png"))
     files["gfx/editor/editor_play_background.xml"] = menu.base_sprite(
-        "data/gfx/editor/editor_play_background.png", 159, 107, 22)
+        "data/gfx/editor/editor_play_background.png", 159, 107, 22, x=870, y=768)
     gui.sheet([icon_frame(110, 102, STOP_RED, 630, s, stop_square) for s in range(4)]).write(
         os.path.join(gfx, "editor", "editor_stop_button_frames.png"))
     files["gfx/editor/editor_stop_button.xml"] = menu.animated("data/gfx/editor/editor_stop_button_frames.png",

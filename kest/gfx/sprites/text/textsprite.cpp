@@ -196,6 +196,12 @@ void CTextSprite::MoveTo(int x, int y)
     if (myBackdrop.Get()) myBackdrop->MoveTo(x, y);
 }
 
+void CTextSprite::SetVisible(bool visible)
+{
+    CSprite::SetVisible(visible);
+    if (myBackdrop.Get()) myBackdrop->SetVisible(visible);
+}
+
 void CTextSprite::PlayAnimation(const std::string& name)
 {
     if (myAnimationMode == TEXT_ANIMATION_MOUSE_OVER && myFont) {

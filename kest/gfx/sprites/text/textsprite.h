@@ -87,6 +87,9 @@ public:
     void SetScale(float sx, float sy) override;
     void SetAlpha(int alpha) override;
     void MoveTo(int x, int y) override;
+    // The backdrop is a sprite of its own on the layers: it hides and shows
+    // with the text.
+    void SetVisible(bool visible) override;
     // "mouse_over" and "mouse_out" start and stop the wobble in animation
     // mode 1; every name goes on to the backdrop.
     void PlayAnimation(const std::string& name) override;

@@ -207,6 +207,27 @@ TEST_F(EditorToolbarsTest, FocusFollowsThePointer)
     EXPECT_EQ(toolbars.GetFocus(), CEditorToolbars::FOCUS_LEVEL);
 }
 
+// The toolbars lie below the level's 1024 x 768 pixels: none takes a press
+// meant for the level, and the play toolbar's tab lies under its button.
+TEST_F(EditorToolbarsTest, TheToolbarsLieBelowTheLevel)
+{
+    CEditorToolbars toolbars(&commands);
+    int taken = 0;
+    CVector2<int> first(-1, -1);
+    for (int y = 0; y < 768; y += 3)
+        for (int x = 0; x < 1024; x += 3)
+            if (toolbars.IsOverToolbars(CVector2<int>(x, y)) && taken++ == 0) first = CVector2<int>(x, y);
+    EXPECT_EQ(taken, 0) << "first at " << first.x << ", " << first.y;
+
+    const kest::CRect<int> tab = toolbars.GetPlay().GetBackgroundRect();
+    ASSERT_EQ(toolbars.GetPlay().GetButtons().size(), 1u);
+    const kest::CRect<int> play = toolbars.GetPlay().GetButtons()[0]->mySprite->GetRect();
+    EXPECT_TRUE(tab.x <= play.x && play.x + play.w <= tab.x + tab.w && tab.y <= play.y &&
+                play.y + play.h <= tab.y + tab.h)
+        << "tab " << tab.x << ", " << tab.y << ", " << tab.w << ", " << tab.h << "; button " << play.x << ", "
+        << play.y << ", " << play.w << ", " << play.h;
+}
+
 TEST_F(EditorToolbarsTest, WhatTheButtonsDo)
 {
     CEditorToolbars toolbars(&commands);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -35,6 +36,20 @@ int CountInternal(const kest_test::CFrame& frame, int x0, int y0, int w, int h, 
     return n;
 }
 
+// Pixels of the rectangle (internal screen) whose colours differ clearly
+// between two frames, every second one in each direction.
+inline int DifferingInternal(const kest_test::CFrame& a, const kest_test::CFrame& b, int x0, int y0, int w, int h)
+{
+    int n = 0;
+    for (int y = y0; y < y0 + h; y += 2)
+        for (int x = x0; x < x0 + w; x += 2)
+        {
+            const kest_test::SColour p = a.AtInternal(x, y), q = b.AtInternal(x, y);
+            n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60;
+        }
+    return n;
+}
+
 // The shipped start-up scripts start the game at its main menu; tests that
 // play start it on the level the player goes on with instead.
 inline std::string StartingInALevel(std::string script)
@@ -42,6 +57,15 @@ inline std::string StartingInALevel(std::string script)
     const std::string menu = "starttask( quillo, Game, 30, Menu, 1 )";
     const std::string::size_type at = script.find(menu);
     if (at != std::string::npos) script.replace(at, menu.size(), "starttask( quillo, Game, 30, Game, \"?open_map?\" )");
+    return script;
+}
+
+// The menu as after a level, past the first start's welcome and logo.
+inline std::string StartingAtTheMenu(std::string script)
+{
+    const std::string first = "starttask( quillo, Game, 30, Menu, 1 )";
+    const std::string::size_type at = script.find(first);
+    if (at != std::string::npos) script.replace(at, first.size(), "starttask( quillo, Game, 30, Menu )");
     return script;
 }
 

@@ -1,10 +1,11 @@
 // Saved frames of the real programs held against reference frames kept in
 // the tests' folders, within a tolerance: a pixel counts as differing when
 // one of its channels is off by more than the pixel tolerance, a frame fails
-// when more than the allowed share of its pixels differ. After a change of
-// the look that is meant, make the references again and look at them
-// before committing: with QUILLO_UPDATE_REFERENCE=1 the frames of the run
-// are written over them (the check then passes). A frame that fails is
+// when more than the allowed share of its pixels differ; frames with a
+// pencil drawn in the run are held in blocks instead (DifferingBlocks).
+// After a change of the look that is meant, make the references again and
+// look at them before committing: with QUILLO_UPDATE_REFERENCE=1 the frames
+// of the run are written over them (the check then passes). A frame that fails is
 // kept for a look in the test's build folder under the prefix and the
 // reference's name.
 #ifndef QUILLO_FLOW_TESTS_REFERENCEFRAME_H
@@ -60,10 +61,35 @@ struct SReferenceTolerance
     double maxDifferingShare;
 };
 
-inline ::testing::AssertionResult LooksLikeReference(const SPicture& shot, const std::string& folder,
-                                                     const std::string& name, const SReferenceTolerance& tolerance,
-                                                     const std::string& keptPrefix,
-                                                     const SIgnored& ignored = SIgnored())
+// 16 x 16 blocks whose mean colour (the sum of the three channels) is off
+// by more than tolerance: what a pencil's grain, drawn anew each run, does
+// not reach, while a sprite or a stroke out of place moves several.
+inline int DifferingBlocks(const SPicture& a, const SPicture& b, int tolerance)
+{
+    const unsigned size = 16;
+    int n = 0;
+    for (unsigned by = 0; by + size <= a.height && by + size <= b.height; by += size)
+        for (unsigned bx = 0; bx + size <= a.width && bx + size <= b.width; bx += size)
+        {
+            long sum = 0;
+            for (unsigned y = by; y < by + size; ++y)
+                for (unsigned x = bx; x < bx + size; ++x)
+                {
+                    const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+                    const std::size_t j = (static_cast<std::size_t>(y) * b.width + x) * 4;
+                    for (std::size_t c = 0; c < 3; ++c) sum += a.pixels[i + c] - b.pixels[j + c];
+                }
+            n += std::abs(sum) / static_cast<long>(size * size) > tolerance;
+        }
+    return n;
+}
+
+// The shot held against the reference by differs(shot, reference), which
+// says what is wrong; the update and the kept frame as said at the top.
+template <class Compare>
+::testing::AssertionResult LooksLikeReferenceBy(const SPicture& shot, const std::string& folder,
+                                                const std::string& name, Compare differs,
+                                                const std::string& keptPrefix)
 {
     const std::string reference = folder + "/" + name;
     const char* update = std::getenv("QUILLO_UPDATE_REFERENCE");
@@ -84,17 +110,48 @@ inline ::testing::AssertionResult LooksLikeReference(const SPicture& shot, const
                                                << expected.width << " x " << expected.height;
     else
     {
-        const int differing = DifferingPixels(shot, expected, tolerance.pixel, ignored);
-        const double share = static_cast<double>(differing) / (shot.width * shot.height);
-        if (share <= tolerance.maxDifferingShare) return result;
-        result = ::testing::AssertionFailure() << differing << " pixels (" << share * 100
-                                               << " %) differ by more than " << tolerance.pixel << " from "
-                                               << reference << ", at most " << tolerance.maxDifferingShare * 100
-                                               << " % may";
+        const std::string wrong = differs(shot, expected);
+        if (wrong.empty()) return result;
+        result = ::testing::AssertionFailure() << wrong << " from " << reference;
     }
     const std::string kept = keptPrefix + name;
     if (lodepng::encode(kept, shot.pixels, shot.width, shot.height) == 0) result << "; the frame seen: " << kept;
     return result;
+}
+
+inline ::testing::AssertionResult LooksLikeReference(const SPicture& shot, const std::string& folder,
+                                                     const std::string& name, const SReferenceTolerance& tolerance,
+                                                     const std::string& keptPrefix,
+                                                     const SIgnored& ignored = SIgnored())
+{
+    return LooksLikeReferenceBy(
+        shot, folder, name,
+        [&tolerance, &ignored](const SPicture& seen, const SPicture& expected) {
+            const int differing = DifferingPixels(seen, expected, tolerance.pixel, ignored);
+            const double share = static_cast<double>(differing) / (seen.width * seen.height);
+            if (share <= tolerance.maxDifferingShare) return std::string();
+            return std::to_string(differing) + " pixels (" + std::to_string(share * 100) +
+                   " %) differ by more than " + std::to_string(tolerance.pixel) + ", at most " +
+                   std::to_string(tolerance.maxDifferingShare * 100) + " % may";
+        },
+        keptPrefix);
+}
+
+// Held against the reference in 16 x 16 blocks (DifferingBlocks): at most
+// maxBlocks may differ.
+inline ::testing::AssertionResult LooksLikeReferenceInBlocks(const SPicture& shot, const std::string& folder,
+                                                             const std::string& name, int tolerance, int maxBlocks,
+                                                             const std::string& keptPrefix)
+{
+    return LooksLikeReferenceBy(
+        shot, folder, name,
+        [tolerance, maxBlocks](const SPicture& seen, const SPicture& expected) {
+            const int differing = DifferingBlocks(seen, expected, tolerance);
+            if (differing <= maxBlocks) return std::string();
+            return std::to_string(differing) + " blocks of 16 x 16 differ by more than " +
+                   std::to_string(tolerance) + " in their mean, at most " + std::to_string(maxBlocks) + " may";
+        },
+        keptPrefix);
 }
 
 } // namespace quillo_test

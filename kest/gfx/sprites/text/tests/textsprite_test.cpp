@@ -153,6 +153,25 @@ TEST_F(TextSpriteTest, ReadFromXmlWithFontBackdropAndLocalisedText)
     kest::CXmlNode::FreeNode(node);
 }
 
+TEST_F(TextSpriteTest, BackdropHidesAndShowsWithTheText)
+{
+    const std::string backdrop = gEnvironment->GetRoot() + "/backdrop.png";
+    std::unique_ptr<CTextSprite> sprite =
+        Load("hint.xml", "  <Text>MENU_PLAY</Text>\n  <BackdropFile>" + backdrop + "</BackdropFile>\n");
+    ASSERT_TRUE(sprite);
+    CSprite* back = sprite->GetBackdrop();
+    ASSERT_NE(back, nullptr);
+    kest::CSpriteLayer* root = kest::CScreenLayer::GetSingletonPtr();
+
+    for (const bool visible : {false, false, true, true, false, true}) {
+        sprite->SetVisible(visible);
+        for (CSprite* s : {static_cast<CSprite*>(sprite.get()), back}) {
+            EXPECT_EQ(s->GetParent(), visible ? root : nullptr) << s->GetName() << " visible " << visible;
+            EXPECT_EQ(s->GetHiddenParent(), visible ? nullptr : root) << s->GetName() << " visible " << visible;
+        }
+    }
+}
+
 TEST_F(TextSpriteTest, BuiltInFontAndMissingFont)
 {
     // "nothing" is the built-in font, without aligner whatever is asked.
