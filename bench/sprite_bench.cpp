@@ -135,7 +135,7 @@ void FrameArguments(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"sprites", "own_textures", "moving"});
     for (int textures : {0, 1})
-        for (int count : {100, 500, 1000, 2000}) b->Args({count, textures, 1});
+        for (int count : {100, 500, 1000, 2000, 5000}) b->Args({count, textures, 1});
     b->Args({1000, 1, 0});
 }
 
