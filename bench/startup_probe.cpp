@@ -175,36 +175,30 @@ int __wrap_nanosleep(const timespec* request, timespec* remaining)
     return __real_nanosleep(request, remaining);
 }
 
+// A wrapped GL call whose time goes to a figure.
+#define KEST_PROBE_TIMED(figure, ret, name, params, args)                                                          \
+    ret __real_##name params;                                                                                     \
+    ret __wrap_##name params                                                                                      \
+    {                                                                                                             \
+        ++theFigures.glCalls;                                                                                     \
+        CSpan span(theFigures.figure);                                                                            \
+        return __real_##name args;                                                                                \
+    }
 // The GL calls that do work in the driver (state setters only record).
-#define KEST_PROBE_GL(ret, name, params, args)                                                                    \
-    ret __real_##name params;                                                                                     \
-    ret __wrap_##name params                                                                                      \
-    {                                                                                                             \
-        ++theFigures.glCalls;                                                                                     \
-        CSpan span(theFigures.gl);                                                                                \
-        return __real_##name args;                                                                                \
-    }
-
+#define KEST_PROBE_GL(ret, name, params, args) KEST_PROBE_TIMED(gl, ret, name, params, args)
 // Texture uploads copy our pixels: ours, not the driver's.
-#define KEST_PROBE_UPLOAD(ret, name, params, args)                                                                \
-    ret __real_##name params;                                                                                     \
-    ret __wrap_##name params                                                                                      \
-    {                                                                                                             \
-        ++theFigures.glCalls;                                                                                     \
-        CSpan span(theFigures.uploads);                                                                           \
-        return __real_##name args;                                                                                \
-    }
+#define KEST_PROBE_UPLOAD(ret, name, params, args) KEST_PROBE_TIMED(uploads, ret, name, params, args)
 
 KEST_PROBE_GL(void, glClear, (GLbitfield mask), (mask))
 KEST_PROBE_GL(void, glDrawArrays, (GLenum mode, GLint first, GLsizei count), (mode, first, count))
 KEST_PROBE_UPLOAD(void, glTexImage2D,
-              (GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border, GLenum format,
-               GLenum type, const void* pixels),
-              (target, level, internal, w, h, border, format, type, pixels))
+                  (GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border, GLenum format,
+                   GLenum type, const void* pixels),
+                  (target, level, internal, w, h, border, format, type, pixels))
 KEST_PROBE_UPLOAD(void, glTexSubImage2D,
-              (GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,
-               const void* pixels),
-              (target, level, x, y, w, h, format, type, pixels))
+                  (GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,
+                   const void* pixels),
+                  (target, level, x, y, w, h, format, type, pixels))
 KEST_PROBE_GL(void, glGenTextures, (GLsizei n, GLuint* names), (n, names))
 KEST_PROBE_GL(void, glViewport, (GLint x, GLint y, GLsizei w, GLsizei h), (x, y, w, h))
 KEST_PROBE_GL(void, glEnd, (), ())
