@@ -8,14 +8,16 @@
 # References: pugixml, a bare Box2D world of the same bodies, and the peer
 # game's CPU when /usr/games/numptyphysics is installed (skipped when not).
 # Window figures run under an Xvfb of their own (Mesa's software renderer).
-# Usage: bench/run_all.sh [ROUNDS]; CPU_SECONDS (default 5) is the span of
-# each CPU figure; the raw figures stay in build/bench/run_all/.
+# Usage: bench/run_all.sh [ROUNDS]; CPU_SECONDS (default 4) is the span of
+# each CPU figure, SETTLE_SECONDS (default 4) the wait in a level before it;
+# the raw figures stay in build/bench/run_all/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-3}
-cpu_seconds=${CPU_SECONDS:-5}
+cpu_seconds=${CPU_SECONDS:-4}
+export SETTLE_SECONDS=${SETTLE_SECONDS:-4}
 tree=build/bench
-out=$tree/run_all
+out=$(pwd)/$tree/run_all
 peer=/usr/games/numptyphysics
 
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEST_BUILD_TESTS=ON -DKEST_BUILD_BENCH=ON >/dev/null
@@ -63,7 +65,8 @@ gbench d3d9sw_bench 'BM_Frame(Turned|Upright)Sprites/64/300'
 
 step "replay"
 for ((i = 0; i < rounds; i += 3)); do "$tree/bench/replay_bench" >>"$out/replay_bench.txt"; done
-awk '$2 == "background" { print "replay." $1 "\t" $6 }' "$out/replay_bench.txt" >>"$results"
+awk '$2 == "background" { print "replay." $1 "\t" $6; print "replayfree." $1 "\t" $9 }' "$out/replay_bench.txt" \
+  >>"$results"
 
 step "start-up"
 "$tree/bench/startup_bench" "$rounds" >"$out/startup_bench.txt"

@@ -36,9 +36,11 @@ def find(pattern):
 def spread(values, unit):
     if not values:
         return "-"
-    number = "{:.0f}" if max(values) >= 100 else "{:.1f}" if max(values) >= 10 else "{:.2f}"
+    def number(v):
+        return "{:.0f}".format(v) if v >= 100 else "{:.1f}".format(v) if v >= 10 else "{:.2f}".format(v)
+
     parts = [min(values), statistics.median(values), max(values)]
-    return " / ".join(number.format(v) for v in parts) + " " + unit
+    return " / ".join(number(v) for v in parts) + " " + unit
 
 
 rows = []
@@ -108,13 +110,14 @@ for bodies, size in ((29, "10 KB"), (2900, "1 MB"), (29000, "10 MB")):
     row("XML write, %s" % size, find(r"BM_WriteString/bodies:%d/compact:0" % bodies), "ms",
         find(r"BM_Pugi_WriteString/bodies:%d/compact:0" % bodies), "pugixml", "<= 1.2x pugixml", at_most_ratio(1.2))
 for bodies in (10, 100, 1000):
-    row("world step x240, {:,} bodies".format(bodies), find(r"LevelWorldPile/bodies:%d.*" % bodies), "ms",
-        find(r"BareBox2DPile/bodies:%d.*" % bodies), "bare Box2D")
+    row("world step x240, {:,} bodies".format(bodies), find(r"LevelWorldPile/bodies:%d(/.*)?" % bodies), "ms",
+        find(r"BareBox2DPile/bodies:%d(/.*)?" % bodies), "bare Box2D")
 row("stroke release to body, 64 points", find(r"StrokeToBody/64.*"), "ms", goal="<= 1 ms", check=at_most(1.0))
 row("PNG level load, 100 bodies", find(r"LoadPngLevel.*"), "ms")
 for kind in ("clicks", "strokes"):
     row("replay of a 32 MiB solution (%s), longest frame" % kind, find(r"replay\.%s" % kind), "ms",
         goal="<= 100 ms", check=at_most(100.0))
+    row("  of it freeing the finished player (%s)" % kind, find(r"replayfree\.%s" % kind), "ms")
 row("software device, 300 turned 64x64 sprites", find(r"BM_FrameTurnedSprites/64/300.*"), "ms", goal="<= 6 ms",
     check=at_most(6.0))
 row("software device, 300 upright 64x64 sprites", find(r"BM_FrameUprightSprites/64/300.*"), "ms")
