@@ -75,8 +75,10 @@ private:
 
 // A player that held at least this many actions has its storage freed on a
 // worker thread: after the replay of the largest solution, freeing it gives
-// tens of MB of pages back to the system, longer than a frame.
-const std::size_t PLAYER_FREED_IN_BACKGROUND_FROM = 10000;
+// tens of MB of pages back to the system, longer than a frame. A few
+// thousand strokes of many points do it as much as many clicks, so any
+// player that held actions goes there.
+const std::size_t PLAYER_FREED_IN_BACKGROUND_FROM = 1;
 // Waits until every player storage handed to the worker has been freed;
 // returns how many were handed so far.
 std::size_t WaitForPlayersFreed();

@@ -366,8 +366,8 @@ TEST_F(PlaybackTest, ManyActionsReplayQuickly)
     EXPECT_TRUE(player.GetActions().empty());
 }
 
-// A player that held many actions is freed on the worker, whether its replay
-// ran to the end, halfway or not at all; a small one at once. Its strokes go
+// A player that held actions is freed on the worker, whether its replay ran
+// to the end, halfway or not at all; one that held none at once. Its strokes go
 // with it (the leak check would catch what is left behind).
 TEST_F(PlaybackTest, LargePlayersAreFreedOnTheWorker)
 {
@@ -377,9 +377,10 @@ TEST_F(PlaybackTest, LargePlayersAreFreedOnTheWorker)
         unsigned ticks;
         bool onTheWorker;
     } cases[] = {
+        {20000, 3, true},
+        {20000, 1, true},
+        {300, 0, true},
         {PLAYER_FREED_IN_BACKGROUND_FROM, 3, true},
-        {PLAYER_FREED_IN_BACKGROUND_FROM * 2, 1, true},
-        {PLAYER_FREED_IN_BACKGROUND_FROM, 0, true},
         {PLAYER_FREED_IN_BACKGROUND_FROM - 1, 3, false},
     };
     for (const CCase& c : cases) {
