@@ -6,7 +6,12 @@
 # (default build/bin/quillo_opengl, as ./run.sh builds it, and 20 s); a
 # quillo_full runs the same tasks through its Direct3D backend. With what
 # "menu" the program runs its shipped start-up script in the main menu's
-# scene instead (the menu started as after a level: no welcome, no logo).
+# scene instead (the menu started as after a level: no welcome, no logo);
+# "level" plays a level of ours (LEVEL, default line_and_crate) and measures
+# it at rest, after SETTLE_SECONDS (default 6); "paused" measures the level
+# at rest too, then again with the pause menu open (Escape); "busy" plays that level with 100 more crates
+# (bench/busy_level.py) and measures from the start, while they fall and
+# settle. Each figure also comes as a machine-readable line "cpu WHAT PERCENT".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/bin/quillo_opengl}
@@ -18,11 +23,23 @@ start_xvfb
 export SDL_AUDIODRIVER=dummy
 home=$(mktemp -d /tmp/quillo_idle_XXXXXX)
 library=opengl
-case "$program" in *quillo_full) library=d3d ;; esac
-if [ "$what" = menu ]; then
-  shipped=autoexec.txt
-  [ "$library" = d3d ] && shipped=autoexec_d3d.txt
-  sed -e 's/"Quillotopia"/"Quillotopia idle"/' -e 's/^starttask( quillo, Game, 30, Menu, 1 )$/starttask( quillo, Game, 30, Menu )/' \
+case "$program" in *quillo_full) library=d3d ;; *numptyphysics) library=peer ;; esac
+shipped=autoexec.txt
+[ "$library" = d3d ] && shipped=autoexec_d3d.txt
+level=$(realpath "${LEVEL:-data/levels/line_and_crate.xml}")
+case "$what" in
+  menu) game='starttask( quillo, Game, 30, Menu )' ;;
+  level|paused) game="starttask( quillo, Game, 30, Game, \"$level\" )" ;;
+  busy)
+    python3 bench/busy_level.py "$level" "$home/busy_level.xml"
+    game="starttask( quillo, Game, 30, Game, \"$home/busy_level.xml\" )" ;;
+  idle) game= ;;
+  *) echo "idle_cpu: no such state $what (idle, menu, level, paused, busy)" >&2; exit 1 ;;
+esac
+if [ "$library" = peer ]; then
+  :
+elif [ -n "$game" ]; then
+  sed -e 's/"Quillotopia"/"Quillotopia idle"/' -e "s|^starttask( quillo, Game, 30, Menu, 1 )\$|$game|" \
     "$shipped" > "$home/idle.txt"
 else
   cat > "$home/idle.txt" <<SCRIPT
@@ -35,19 +52,58 @@ starttask( mouse, Mouse, 10 )
 starttask( gfx, Gfx, 50 )
 SCRIPT
 fi
-HOME="$home" XDG_DATA_HOME="$home" "$program" "$home/idle.txt" </dev/null >/dev/null 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; stop_xvfb; rm -rf "$home"' EXIT
-timeout 30 xdotool search --sync --onlyvisible --name '^Quillotopia idle$' >/dev/null
-# The menu's fade from black and the music's fade in are over after 4 s.
-[ "$what" = menu ] && sleep 4
+# The window's id; a search can trip over a window that goes meanwhile.
+find_window() {
+  local id= i=0
+  while [ -z "$id" ] && [ $i -lt 60 ]; do
+    id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] || sleep 0.5
+    i=$((i + 1))
+  done
+  [ -n "$id" ] || { echo "idle_cpu: no window showed" >&2; exit 1; }
+  echo "$id"
+}
+if [ "$library" = peer ]; then
+  # The peer game of this genre as a reference: its own first screen.
+  HOME="$home" XDG_DATA_HOME="$home" "$program" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; stop_xvfb; rm -rf "$home"' EXIT
+  window=$(find_window --pid "$pid")
+else
+  HOME="$home" XDG_DATA_HOME="$home" "$program" "$home/idle.txt" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; stop_xvfb; rm -rf "$home"' EXIT
+  window=$(find_window --name '^Quillotopia idle$')
+fi
+settle=${SETTLE_SECONDS:-6}
+case "$what" in
+  # The menu's fade from black and the music's fade in are over after 4 s.
+  menu) sleep 4 ;;
+  level|paused) sleep "$settle" ;;
+esac
 sleep 1
 
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-before=$(cpu); start=$(date +%s.%N)
-sleep "$seconds"
-after=$(cpu); end=$(date +%s.%N)
-kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: the program ended early" >&2; exit 1; }
-awk -v c=$((after - before)) -v t="$ticks" -v s="$start" -v e="$end" \
-  -v w="$what" 'BEGIN { printf "%s: %.1f%% of one core over %.1f s (%.2f s CPU)\n", w == "menu" ? "menu scene" : "idle window", 100 * c / t / (e - s), e - s, c / t }'
+measure() {
+  local before after start end
+  before=$(cpu); start=$(date +%s.%N)
+  sleep "$seconds"
+  after=$(cpu); end=$(date +%s.%N)
+  kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: the program ended early" >&2; exit 1; }
+  report $((after - before)) "$start" "$end" "$1"
+}
+report() {
+  awk -v c="$1" -v t="$ticks" -v s="$2" -v e="$3" -v w="$4" 'BEGIN {
+    name["menu"] = "menu scene"; name["idle"] = "idle window"; name["level"] = "level at rest"
+    name["paused"] = "paused level"; name["busy"] = "busy level"
+    share = 100 * c / t / (e - s)
+    printf "%s: %.1f%% of one core over %.1f s (%.2f s CPU)\ncpu %s %.2f\n", name[w], share, e - s, c / t, w, share }'
+}
+if [ "$what" = paused ]; then
+  measure level
+  # The pause menu slides in over a second.
+  xdotool windowfocus --sync "$window" key Escape 2>/dev/null
+  sleep 2
+fi
+measure "$what"

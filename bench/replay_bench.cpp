@@ -105,6 +105,9 @@ CFigures Measure(const std::string& path, bool background)
     const double before = kest_bench::MonotonicMs();
     player.reset();
     figures.freeMs = kest_bench::MonotonicMs() - before;
+    // A large player's storage goes to a worker: the next round starts once
+    // it is freed.
+    quillo::WaitForPlayersFreed();
     figures.longestFrameMs = std::max(std::max(figures.loadFrameMs, figures.tickMs), figures.freeMs);
     return figures;
 }

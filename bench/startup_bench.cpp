@@ -1,10 +1,12 @@
-// Start to first drawn frame of quillo_opengl: runs the probe (the program
-// with timing wrappers, startup_probe.cpp) on its own start-up script plus a
-// first screen, several times, and reports where the time goes: loading the
-// program and its libraries, the window (SDL, X and the GL context), the GL
-// driver (calls before the first swap, and the swap), the main loop's idle
-// sleeps and our own start (everything else from the first static
-// initialiser to the swap, without and with those sleeps). Needs DISPLAY.
+// Start to first drawn frame of quillo_opengl and of quillo_full: runs each
+// program's probe (the program with timing wrappers, startup_probe.cpp) on
+// its own start-up script plus a first screen, several times, the two in
+// turn, and reports where the time goes: loading the program and its
+// libraries, the window (SDL, X and the GL context), the GL driver (calls
+// before the first swap, and the swap; for quillo_full the first put on the
+// window), the main loop's idle sleeps and our own start (everything else
+// from the first static initialiser to the swap, our texture uploads
+// included, without and with those sleeps). Needs DISPLAY.
 //   startup_bench [RUNS]
 #include "bench/benchclock.h"
 
@@ -24,11 +26,11 @@ using kest_bench::MonotonicMs;
 
 struct CRun
 {
-    double load, statics, window, gl, swap, sleep, own, ownWithSleeps, total;
+    double load, statics, window, gl, swap, sleep, uploads, own, ownWithSleeps, total;
     int glCalls;
 };
 
-bool RunOnce(const std::string& script, const std::string& home, CRun& run)
+bool RunOnce(const char* probe, const std::string& script, const std::string& home, CRun& run)
 {
     int channel[2];
     if (pipe(channel) != 0) return false;
@@ -43,7 +45,7 @@ bool RunOnce(const std::string& script, const std::string& home, CRun& run)
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // A probe that never draws ends all the same (the timer outlives exec).
         alarm(60);
-        execl(KEST_STARTUP_PROBE, KEST_STARTUP_PROBE, script.c_str(), static_cast<char*>(nullptr));
+        execl(probe, probe, script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(channel[1]);
@@ -56,7 +58,8 @@ bool RunOnce(const std::string& script, const std::string& home, CRun& run)
     waitpid(child, &status, 0);
     double constructed = 0, mainEntered = 0, swapped = 0;
     std::istringstream in(text);
-    if (!(in >> constructed >> mainEntered >> swapped >> run.window >> run.gl >> run.sleep >> run.swap >> run.glCalls))
+    if (!(in >> constructed >> mainEntered >> swapped >> run.window >> run.gl >> run.sleep >> run.swap >> run.glCalls >>
+          run.uploads))
         return false;
     run.load = constructed - start;
     run.statics = mainEntered - constructed;
@@ -73,38 +76,16 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+struct CProgram
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    if (!std::getenv("DISPLAY")) {
-        std::fprintf(stderr, "startup_bench: DISPLAY is not set\n");
-        return 1;
-    }
-    char pattern[] = "/tmp/kest_startup_bench_XXXXXX";
-    const std::string folder = mkdtemp(pattern);
-    const std::string script = folder + "/startup.txt";
-    {
-        std::ifstream program(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
-        std::ofstream out(script);
-        out << program.rdbuf() << "\nstarttask( startupprobe, Probe, 20 )\n";
-    }
-
+    const char* name;
+    const char* probe;
+    const char* script; // the program's shipped start-up script
     std::vector<CRun> done;
-    // The first run fills the file cache and the per-user folder.
-    for (int i = 0; i <= runs; ++i) {
-        CRun run;
-        bool ok = false;
-        for (int attempt = 0; attempt < 3 && !ok; ++attempt) ok = RunOnce(script, folder, run);
-        if (!ok) {
-            std::fprintf(stderr, "startup_bench: the probe gave no figures (run %d)\n", i);
-            return 1;
-        }
-        if (i > 0) done.push_back(run);
-    }
-    std::system(("rm -rf '" + folder + "'").c_str());
+};
 
+void Print(const CProgram& program, int runs)
+{
     struct CRow
     {
         const char* name;
@@ -117,17 +98,58 @@ int main(int argc, char* argv[])
         {"main loop idle sleeps", &CRun::sleep},
         {"our own start", &CRun::own},
         {"  of it static initialisers", &CRun::statics},
+        {"  of it our texture uploads", &CRun::uploads},
         {"our own start with the idle sleeps", &CRun::ownWithSleeps},
         {"start to first frame", &CRun::total},
     };
-    std::printf("Start to first drawn frame of quillo_opengl, %d runs (ms)\n", runs);
+    std::printf("Start to first drawn frame of %s, %d runs (ms)\n", program.name, runs);
     std::printf("%-34s %8s %8s %8s\n", "", "median", "min", "max");
     for (const CRow& row : rows) {
         std::vector<double> values;
-        for (const CRun& run : done) values.push_back(run.*row.field);
+        for (const CRun& run : program.done) values.push_back(run.*row.field);
         std::printf("%-34s %8.2f %8.2f %8.2f\n", row.name, Median(values),
                     *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()));
     }
-    std::printf("GL calls timed before the swap: %d\n", done.back().glCalls);
+    std::printf("GL calls timed before the swap: %d\n", program.done.back().glCalls);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "startup_bench: DISPLAY is not set\n");
+        return 1;
+    }
+    char pattern[] = "/tmp/kest_startup_bench_XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    std::vector<CProgram> programs = {{"quillo_opengl", KEST_STARTUP_PROBE, "autoexec.txt", {}}};
+#ifdef KEST_STARTUP_PROBE_FULL
+    programs.push_back({"quillo_full", KEST_STARTUP_PROBE_FULL, "autoexec_d3d.txt", {}});
+#endif
+    for (CProgram& program : programs) {
+        std::ifstream shipped(std::string(KEST_SOURCE_DIR) + "/" + program.script);
+        std::ofstream out(folder + "/" + program.name + ".txt");
+        out << shipped.rdbuf() << "\nstarttask( startupprobe, Probe, 20 )\n";
+    }
+
+    // The first run fills the file cache and the per-user folder; the
+    // programs take turns so a busy machine weighs on both alike.
+    for (int i = 0; i <= runs; ++i) {
+        for (CProgram& program : programs) {
+            CRun run;
+            bool ok = false;
+            const std::string script = folder + "/" + program.name + ".txt";
+            for (int attempt = 0; attempt < 3 && !ok; ++attempt) ok = RunOnce(program.probe, script, folder, run);
+            if (!ok) {
+                std::fprintf(stderr, "startup_bench: the %s probe gave no figures (run %d)\n", program.name, i);
+                return 1;
+            }
+            if (i > 0) program.done.push_back(run);
+        }
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+    for (const CProgram& program : programs) Print(program, runs);
     return 0;
 }

@@ -2,13 +2,16 @@
 // 200 bodies (a pile of boxes and balls, pinned pairs, a rope), both stepped
 // 0.017 s with 15 and 15 iterations for the same number of steps from the
 // same start. The ratio of the two times is the cost of the level world's
-// own rules (bridges, stars, boundary pass, joint and contact passes).
+// own rules (bridges, stars, boundary pass, joint and contact passes). The
+// pile benchmarks do the same for piles of 10, 100 and 1,000 bodies.
 #include "quillo_full/world/testing.h"
 
 #include "bench/tempfoldermain.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -80,13 +83,16 @@ b2Body* MakeBare(b2World& world, b2Vec2 at, b2Vec2 size, int kind, bool isStatic
 
 void CountScene(benchmark::State& state, const b2World& world);
 
-void BareBox2D(benchmark::State& state)
+// The scene given the world to join bodies in and the maker of its bodies.
+typedef std::function<void(b2World& world, const BodyMaker& make)> SceneBuilder;
+
+void StepBare(benchmark::State& state, const SceneBuilder& build)
 {
     for (auto _ : state) {
         state.PauseTiming();
         b2World world(b2Vec2(0, 10));
         world.SetAllowSleeping(true);
-        BuildScene(world, [&world](b2Vec2 at, b2Vec2 size, int kind, bool isStatic) {
+        build(world, [&world](b2Vec2 at, b2Vec2 size, int kind, bool isStatic) {
             return MakeBare(world, at, size, kind, isStatic);
         });
         state.ResumeTiming();
@@ -99,13 +105,13 @@ void BareBox2D(benchmark::State& state)
     state.counters["steps"] = STEPS;
 }
 
-void LevelWorld(benchmark::State& state)
+void StepLevelWorld(benchmark::State& state, const SceneBuilder& build)
 {
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<quillo::CPhysicsTask> task(new quillo::CPhysicsTask);
         quillo::CWorldTestAccess access(*task);
-        BuildScene(*access.GetWorld(), [&access](b2Vec2 at, b2Vec2 size, int kind, bool isStatic) {
+        build(*access.GetWorld(), [&access](b2Vec2 at, b2Vec2 size, int kind, bool isStatic) {
             return access.AddSimpleBody(CVector2<float>(at.x, at.y), 0, CVector2<float>(size.x, size.y), kind,
                                         isStatic, true);
         });
@@ -121,8 +127,36 @@ void LevelWorld(benchmark::State& state)
     state.counters["steps"] = STEPS;
 }
 
+// A pile of the given number of boxes and balls in loose rows, on a floor
+// between two walls as wide as the pile: how the step grows with the bodies.
+SceneBuilder Pile(int count)
+{
+    return [count](b2World&, const BodyMaker& make) {
+        const int columns = std::max(3, static_cast<int>(std::ceil(std::sqrt(count * 1.5))));
+        const float width = columns * 1.9f;
+        make(b2Vec2(0, 12), b2Vec2(width + 4, 1), 0, true);
+        make(b2Vec2(-width / 2 - 1.5f, 0), b2Vec2(1, 24), 0, true);
+        make(b2Vec2(width / 2 + 1.5f, 0), b2Vec2(1, 24), 0, true);
+        for (int i = 0; i < count; ++i) {
+            const int row = i / columns, col = i % columns;
+            make(b2Vec2(-width / 2 + 1 + col * 1.9f + (row % 2) * 0.5f, 10 - row * 1.3f), b2Vec2(0.9f, 0.9f),
+                 (row + col) % 3 == 0, false);
+        }
+    };
+}
+
+void BareBox2D(benchmark::State& state) { StepBare(state, BuildScene); }
+
+void LevelWorld(benchmark::State& state) { StepLevelWorld(state, BuildScene); }
+
+void BareBox2DPile(benchmark::State& state) { StepBare(state, Pile(static_cast<int>(state.range(0)))); }
+
+void LevelWorldPile(benchmark::State& state) { StepLevelWorld(state, Pile(static_cast<int>(state.range(0)))); }
+
 BENCHMARK(BareBox2D)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(LevelWorld)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BareBox2DPile)->ArgName("bodies")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelWorldPile)->ArgName("bodies")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // How far the two worlds kept the same scene: bodies, awake bodies and
 // contacts at the end, as counters beside the times.

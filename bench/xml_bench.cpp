@@ -1,6 +1,7 @@
-// Reading and writing a generated XML document of about 1 MB: through a
-// file (normal form) and through a string (compact form), side by side with
-// pugixml on the same texts (a reference figure only).
+// Reading and writing a generated XML document of about 10 KB, 1 MB and
+// 10 MB (the argument: its bodies): through a file (normal form) and through
+// a string, side by side with pugixml on the same texts (a reference figure
+// only).
 #include "kest/utils/xml/xml.h"
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -49,10 +52,10 @@ kest::CXmlNode* MakeDocument(int bodies)
 
 struct CDocument
 {
-    CDocument()
+    // 2900 bodies are about 1 MB in the normal form.
+    explicit CDocument(int bodies)
     {
-        // About 1 MB in the normal form.
-        root = MakeDocument(2900);
+        root = MakeDocument(bodies);
         normal = kest::XmlNodeToString(root, false);
         compact = kest::XmlNodeToString(root, true);
         char pattern[] = "/tmp/kest_xml_bench_XXXXXX";
@@ -73,15 +76,29 @@ struct CDocument
     std::string fileName;
 };
 
-CDocument& Document()
+// One document per size, made on first use and kept.
+CDocument& Document(int bodies)
 {
-    static CDocument document;
-    return document;
+    static std::map<int, std::unique_ptr<CDocument>> documents;
+    std::unique_ptr<CDocument>& document = documents[bodies];
+    if (!document) document.reset(new CDocument(bodies));
+    return *document;
+}
+
+int Bodies(const benchmark::State& state) { return static_cast<int>(state.range(0)); }
+
+// The sizes: about 10 KB, 1 MB and 10 MB.
+void Sizes(benchmark::internal::Benchmark* b) { b->ArgName("bodies")->Arg(29)->Arg(2900)->Arg(29000); }
+
+// The sizes, each in the normal and the compact form.
+void SizesAndForms(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"bodies", "compact"})->ArgsProduct({{29, 2900, 29000}, {0, 1}});
 }
 
 void BM_ReadFile(benchmark::State& state)
 {
-    CDocument& doc = Document();
+    CDocument& doc = Document(Bodies(state));
     for (auto _ : state) {
         kest::CXmlNode* root = kest::XmlReadFile(doc.fileName);
         benchmark::DoNotOptimize(root);
@@ -89,21 +106,21 @@ void BM_ReadFile(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.normal.size()));
 }
-BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_WriteFile(benchmark::State& state)
 {
-    CDocument& doc = Document();
+    CDocument& doc = Document(Bodies(state));
     const std::string target = doc.folder + "/written.xml";
     for (auto _ : state) benchmark::DoNotOptimize(kest::WriteXmlFile(doc.root, target));
     std::remove(target.c_str());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.normal.size()));
 }
-BENCHMARK(BM_WriteFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_ReadCompactString(benchmark::State& state)
 {
-    CDocument& doc = Document();
+    CDocument& doc = Document(Bodies(state));
     for (auto _ : state) {
         kest::CXmlNode* root = kest::XmlReadString(doc.compact);
         benchmark::DoNotOptimize(root);
@@ -111,12 +128,12 @@ void BM_ReadCompactString(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.compact.size()));
 }
-BENCHMARK(BM_ReadCompactString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadCompactString)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_WriteString(benchmark::State& state)
 {
-    CDocument& doc = Document();
-    const bool compact = state.range(0) != 0;
+    CDocument& doc = Document(Bodies(state));
+    const bool compact = state.range(1) != 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string text = kest::XmlNodeToString(doc.root, compact);
@@ -125,48 +142,50 @@ void BM_WriteString(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_WriteString)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteString)->Apply(SizesAndForms)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------
 // pugixml on the same texts, as the reference figure.
 
 struct CPugiDocument
 {
-    CPugiDocument()
+    explicit CPugiDocument(int bodies)
     {
-        CDocument& doc = Document();
+        CDocument& doc = Document(bodies);
         tree.load_buffer(doc.normal.data(), doc.normal.size());
     }
     pugi::xml_document tree;
 };
 
-CPugiDocument& PugiDocument()
+CPugiDocument& PugiDocument(int bodies)
 {
-    static CPugiDocument document;
-    return document;
+    static std::map<int, std::unique_ptr<CPugiDocument>> documents;
+    std::unique_ptr<CPugiDocument>& document = documents[bodies];
+    if (!document) document.reset(new CPugiDocument(bodies));
+    return *document;
 }
 
 void BM_Pugi_ReadFile(benchmark::State& state)
 {
-    CDocument& doc = Document();
+    CDocument& doc = Document(Bodies(state));
     for (auto _ : state) {
         pugi::xml_document tree;
         benchmark::DoNotOptimize(tree.load_file(doc.fileName.c_str()));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.normal.size()));
 }
-BENCHMARK(BM_Pugi_ReadFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pugi_ReadFile)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 void BM_Pugi_ReadCompactString(benchmark::State& state)
 {
-    CDocument& doc = Document();
+    CDocument& doc = Document(Bodies(state));
     for (auto _ : state) {
         pugi::xml_document tree;
         benchmark::DoNotOptimize(tree.load_buffer(doc.compact.data(), doc.compact.size()));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.compact.size()));
 }
-BENCHMARK(BM_Pugi_ReadCompactString)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pugi_ReadCompactString)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 
 // Appends to one string, as XmlNodeToString does: no stream and no copy of
 // the text after it is written.
@@ -179,13 +198,13 @@ struct CPugiStringWriter : pugi::xml_writer
 
 void BM_Pugi_WriteString(benchmark::State& state)
 {
-    pugi::xml_document& tree = PugiDocument().tree;
-    const bool compact = state.range(0) != 0;
+    pugi::xml_document& tree = PugiDocument(Bodies(state)).tree;
+    const bool compact = state.range(1) != 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string text;
         // Its best case: room for the whole text from the start.
-        text.reserve(Document().normal.size());
+        text.reserve(Document(Bodies(state)).normal.size());
         CPugiStringWriter writer(text);
         if (compact) tree.save(writer, "", pugi::format_raw);
         else tree.save(writer, "  ", pugi::format_indent);
@@ -194,15 +213,15 @@ void BM_Pugi_WriteString(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_Pugi_WriteString)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pugi_WriteString)->Apply(SizesAndForms)->Unit(benchmark::kMillisecond);
 
 // Our writer makes the file durable before it replaces the old one; the
 // second figure gives pugixml the same fsync.
 void BM_Pugi_WriteFile(benchmark::State& state)
 {
-    pugi::xml_document& tree = PugiDocument().tree;
-    const std::string target = Document().folder + "/pugi.xml";
-    const bool durable = state.range(0) != 0;
+    pugi::xml_document& tree = PugiDocument(Bodies(state)).tree;
+    const std::string target = Document(Bodies(state)).folder + "/pugi.xml";
+    const bool durable = state.range(1) != 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(tree.save_file(target.c_str(), "  "));
         if (durable) {
@@ -214,9 +233,12 @@ void BM_Pugi_WriteFile(benchmark::State& state)
         }
     }
     std::remove(target.c_str());
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Document().normal.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Document(Bodies(state)).normal.size()));
 }
-BENCHMARK(BM_Pugi_WriteFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pugi_WriteFile)
+    ->ArgNames({"bodies", "durable"})
+    ->ArgsProduct({{29, 2900, 29000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

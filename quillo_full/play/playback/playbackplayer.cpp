@@ -15,9 +15,12 @@
 #include "kest/utils/xml/xmlserialize.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
-#include <sstream>
 #include <limits>
+#include <mutex>
+#include <sstream>
+#include <thread>
 
 namespace quillo {
 
@@ -28,7 +31,79 @@ namespace {
 const char* const RECORDING_FOLDER = "data/recordings/temp/";
 const char* const STROKE_PREFIX = "mouse_path_";
 
+typedef std::unique_ptr<std::deque<CPlaybackAction>> ActionStorage;
+
+// One worker, started on first use, frees what it is handed in turn; the
+// program's end waits for it. Storage handed after that is freed at once.
+bool theFreerGone = false;
+
+class CStorageFreer
+{
+public:
+    ~CStorageFreer()
+    {
+        {
+            std::lock_guard<std::mutex> lock(myMutex);
+            myStopping = true;
+        }
+        myWake.notify_one();
+        if (myWorker.joinable()) myWorker.join();
+        theFreerGone = true;
+    }
+
+    void Free(ActionStorage storage)
+    {
+        std::lock_guard<std::mutex> lock(myMutex);
+        if (!myWorker.joinable()) myWorker = std::thread([this] { Run(); });
+        myQueue.push_back(std::move(storage));
+        ++myHanded;
+        myWake.notify_one();
+    }
+
+    std::size_t Wait()
+    {
+        std::unique_lock<std::mutex> lock(myMutex);
+        myIdle.wait(lock, [this] { return myQueue.empty() && !myFreeing; });
+        return myHanded;
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(myMutex);
+        for (;;) {
+            myWake.wait(lock, [this] { return myStopping || !myQueue.empty(); });
+            if (myQueue.empty()) return;
+            ActionStorage storage = std::move(myQueue.front());
+            myQueue.pop_front();
+            myFreeing = true;
+            lock.unlock();
+            storage.reset();
+            lock.lock();
+            myFreeing = false;
+            myIdle.notify_all();
+        }
+    }
+
+    std::mutex myMutex;
+    std::condition_variable myWake;
+    std::condition_variable myIdle;
+    std::deque<ActionStorage> myQueue;
+    bool myStopping = false;
+    bool myFreeing = false;
+    std::size_t myHanded = 0;
+    std::thread myWorker;
+};
+
+CStorageFreer& Freer()
+{
+    static CStorageFreer freer;
+    return freer;
+}
+
 } // namespace
+
+std::size_t WaitForPlayersFreed() { return Freer().Wait(); }
 
 CPlaybackAction::CPlaybackAction() = default;
 CPlaybackAction::~CPlaybackAction() = default;
@@ -66,7 +141,14 @@ unsigned StrokePreviewDuration(std::uint32_t due, std::uint32_t frame)
 std::string GetSolutionSealKey() { return QUILLO_SOLUTION_SEAL_KEY; }
 
 CPlaybackPlayer::CPlaybackPlayer() = default;
-CPlaybackPlayer::~CPlaybackPlayer() = default;
+CPlaybackPlayer::~CPlaybackPlayer()
+{
+    if (myActions.size() + myPlayedActions < PLAYER_FREED_IN_BACKGROUND_FROM || theFreerGone) return;
+    // The deque's map and blocks go with it; the preview sprite stays here.
+    ActionStorage storage(new std::deque<CPlaybackAction>);
+    storage->swap(myActions);
+    Freer().Free(std::move(storage));
+}
 
 kest::CXmlNode* CPlaybackPlayer::Load()
 {
@@ -140,6 +222,7 @@ void CPlaybackPlayer::Tick()
     while (!myActions.empty() && myActions.front().time <= myFrame) {
         CPlaybackAction action = std::move(myActions.front());
         myActions.pop_front();
+        ++myPlayedActions;
         ExecuteAction(action);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "kest/gfx/sprites/sprite.h"
 
+#include <cstddef>
 #include <deque>
 #include <vector>
 
@@ -58,6 +59,9 @@ private:
 
     // A deque: replay takes actions from the front, one at a time.
     std::deque<CPlaybackAction> myActions;
+    // Taken from the front so far: with those left, how much storage the
+    // deque came to hold.
+    std::size_t myPlayedActions = 0;
     std::string myLevelFileName;
     std::unique_ptr<CLevelStats> myLevelStats;
     std::string myLevelText;
@@ -68,6 +72,16 @@ private:
     kest::CSpritePtr myPreviewSprite;
     std::unique_ptr<CQuilloDrawingData> myPreviewDrawing;
 };
+
+// A player that held at least this many actions has its storage freed on a
+// worker thread: after the replay of the largest solution, freeing it gives
+// tens of MB of pages back to the system, longer than a frame. A few
+// thousand strokes of many points do it as much as many clicks, so any
+// player that held actions goes there.
+const std::size_t PLAYER_FREED_IN_BACKGROUND_FROM = 1;
+// Waits until every player storage handed to the worker has been freed;
+// returns how many were handed so far.
+std::size_t WaitForPlayersFreed();
 
 // How long the preview of a stroke due at frame due draws, from frame on, in
 // ms (16.666666 a frame); a stroke already due previews at once (0).

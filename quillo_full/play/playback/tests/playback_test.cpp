@@ -366,4 +366,40 @@ TEST_F(PlaybackTest, ManyActionsReplayQuickly)
     EXPECT_TRUE(player.GetActions().empty());
 }
 
+// A player that held actions is freed on the worker, whether its replay ran
+// to the end, halfway or not at all; one that held none at once. Its strokes go
+// with it (the leak check would catch what is left behind).
+TEST_F(PlaybackTest, LargePlayersAreFreedOnTheWorker)
+{
+    struct CCase
+    {
+        std::size_t actions;
+        unsigned ticks;
+        bool onTheWorker;
+    } cases[] = {
+        {20000, 3, true},
+        {20000, 1, true},
+        {300, 0, true},
+        {PLAYER_FREED_IN_BACKGROUND_FROM, 3, true},
+        {PLAYER_FREED_IN_BACKGROUND_FROM - 1, 3, false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.actions << " actions, " << c.ticks << " frames");
+        const std::size_t before = WaitForPlayersFreed();
+        {
+            CPlaybackPlayer player;
+            for (std::size_t i = 0; i < c.actions; ++i) {
+                CPlaybackAction action;
+                // Two frames' worth, every hundredth a stroke.
+                action.time = 1 + static_cast<std::uint32_t>(i * 2 / c.actions);
+                action.action = i % 100 ? CPlaybackAction::RIGHT_CLICK : CPlaybackAction::STROKE;
+                if (i % 100 == 0) action.mousePath.reset(new CMousePath(Stroke(1, 1, 2, 2)));
+                player.AddAction(std::move(action));
+            }
+            for (unsigned t = 0; t < c.ticks; ++t) player.Tick();
+        }
+        EXPECT_EQ(WaitForPlayersFreed(), before + (c.onTheWorker ? 1 : 0));
+    }
+}
+
 } // namespace
