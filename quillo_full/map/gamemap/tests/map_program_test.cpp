@@ -2,7 +2,8 @@
 // xdotool and judged by screenshots: a pencil stroke drawn on the island is
 // there again after a restart; a player one star short of island 2 (the
 // player's progress file written as such) solves level 1 by drawing, and
-// the map goes out to the sea where island 2's lock opens. The log is read only to say what went wrong.
+// the map goes out to the sea to open island 2's lock; on the sea island 2
+// is locked one star short and open with the star. The log is read only to say what went wrong.
 #include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
 #include "quillo_full/flow/root/tests/gameprogram.h"
 #include "quillo_full/flow/root/tests/mapscreen.h"
@@ -13,6 +14,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -88,17 +90,23 @@ bool ShowsSea(const CFrame& f) { return CountInternal(f, 0, 0, 1024, 768, quillo
 bool ShowsIsland2Lock(const CFrame& f) { return CountInternal(f, 490, 95, 60, 70, IsLockGold) > 200; }
 bool ShowsIsland3Lock(const CFrame& f) { return CountInternal(f, 790, 345, 60, 70, IsLockGold) > 200; }
 
-// Off until the map opens the sea when a level's star unlocks an island:
-// it stays on the island view, the camera moved off the ball's level.
-TEST_P(MapProgramTest, DISABLED_TheStarThatReachesIsland2sCountOpensItsLockOnTheSea)
+// A player one star short of island 2 solves level 1 by drawing: its star
+// is the seventh, and the map goes out to the sea by itself to open island
+// 2's lock (for a few frames: each screenshot is taken with the program
+// held), then comes back to the island.
+// Off until the map shows the sea for the unlock: after the seventh star
+// the island view stays, its camera moved to the lock's place, and no
+// screenshot shows the sea.
+TEST_P(MapProgramTest, DISABLED_TheStarThatReachesIsland2sCountOpensTheSea)
 {
-    // Levels 2, 3 and 5 solved with their two stars each: one star short of
-    // the 7 that open island 2.
+    // Levels 2, 3 and 5 solved with their two stars each.
     const std::string progress =
         quillo_test::PlayerProgress({{"first_roll", 2}, {"two_heights", 2}, {"line_bridge", 2}}, "line_bridge");
     ASSERT_FALSE(progress.empty());
     ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/player_level_list.xml", progress));
-    ASSERT_FALSE(Start(GetParam().first, quillo_test::StartingInALevel(Shipped())).empty());
+    // The fades go by frames (setframetime), so the sea lasts the same
+    // frames however busy the machine is.
+    ASSERT_FALSE(Start(GetParam().first, "setframetime( 17 )\n" + quillo_test::StartingInALevel(Shipped())).empty());
     CFrame frame;
     const auto ballOnShelf = [](const CFrame& f) {
         const int x = quillo_test::PixelX(-8.4f), y = quillo_test::PixelY(-4.75f);
@@ -107,16 +115,51 @@ TEST_P(MapProgramTest, DISABLED_TheStarThatReachesIsland2sCountOpensItsLockOnThe
     };
     ASSERT_TRUE(WaitForShot(frame, ballOnShelf, "level 1 with the ball on its shelf", 180)) << Log();
     // Level 1's solution: a plank over the pit, then a box that knocks the
-    // ball off its shelf; its star is the seventh.
+    // ball off its shelf.
     Mouse(quillo_test::BoxActions(myWindow, 5.44f, 4.13f, 11.2f, 4.31f));
     Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
     ASSERT_TRUE(WaitForLog("Level end: data/levels/tutorial_draw_a_box.xml", 1, 120)) << Log();
     PointerAside();
-    // The map goes out to the sea by itself, where island 2's lock opens
-    // and island 3's stays.
-    const auto island2Open = [](const CFrame& f) { return ShowsSea(f) && ShowsIsland3Lock(f) && !ShowsIsland2Lock(f); };
-    ASSERT_TRUE(WaitForShot(frame, island2Open, "the sea with island 2 open", 180)) << Log();
+    // The software renderer takes many times the processor time a frame.
+    const long cpuTicks = std::string(GetParam().first) == QUILLO_FULL_PATH ? 60 : 10;
+    const auto sea = [](const CFrame& f) { return ShowsSea(f) && ShowsIsland3Lock(f); };
+    ASSERT_TRUE(WaitForShotHeld(frame, sea, "the sea opening island 2", 240, cpuTicks)) << Log();
+    ASSERT_TRUE(WaitForShot(frame, [](const CFrame& f) { return !ShowsSea(f); }, "the island again", 180)) << Log();
     EXPECT_EQ(Quit(), 0);
+}
+
+// On the sea, an island's lock stays until the player's stars reach its
+// count: one star short, island 2 is locked; with the star, it is open.
+// Island 3, far off, is locked either way. The ball sails from the boat.
+TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
+{
+    const struct
+    {
+        std::vector<quillo_test::SSolvedLevel> solved;
+        bool open;
+    } cases[] = {
+        {{{"first_roll", 2}, {"two_heights", 2}, {"line_bridge", 2}}, false},
+        {{{"tutorial_draw_a_box", 1}, {"first_roll", 2}, {"two_heights", 2}, {"line_bridge", 2}}, true},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string progress = quillo_test::PlayerProgress(c.solved, "tutorial_draw_a_box");
+        ASSERT_FALSE(progress.empty());
+        ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/player_level_list.xml", progress));
+        ASSERT_FALSE(Start(GetParam().first, quillo_test::StartingOnTheMap(Shipped())).empty()) << c.open;
+        PointerAside();
+        CFrame frame;
+        ASSERT_TRUE(WaitForShot(frame, quillo_test::ShowsMapBall, "the map", 180)) << c.open << " " << Log();
+        // The boat, down and left of level 1's box.
+        Click(quillo_test::MAP_BALL_X - 230, quillo_test::MAP_BALL_Y + 150);
+        PointerAside();
+        const auto atSea = [&c](const CFrame& f) {
+            return ShowsSea(f) && ShowsIsland3Lock(f) && ShowsIsland2Lock(f) != c.open;
+        };
+        EXPECT_TRUE(WaitForShot(frame, atSea, c.open ? "the sea with island 2 open" : "the sea with island 2 locked", 180))
+            << Log();
+        EXPECT_EQ(Quit(), 0) << c.open;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, MapProgramTest,
