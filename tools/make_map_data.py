@@ -211,16 +211,19 @@ def camera(low, high, scale):
 
 
 def island_camera(nodes, number):
-    """The camera offsets that keep every node of the island on screen."""
-    xs = [512 - x for _, x, _, _, island in nodes if island == number]
-    ys = [384 - y for _, _, y, _, island in nodes if island == number]
+    """The camera offsets that keep every node of the island on screen. The
+    offset is where the view is centred on the screen: a node at (x, y) is in
+    the middle with the offset (1024 - x, 768 - y)."""
+    xs = [1024 - x for _, x, _, _, island in nodes if island == number]
+    ys = [768 - y for _, _, y, _, island in nodes if island == number]
     return camera((min(xs) - 150, min(ys) - 115), (max(xs) + 150, max(ys) + 115), 1)
 
 
 def cameras(folder, nodes):
     rows = ['  <IslandCameraData island_id="0" camera_filename="data/map/camera_sea.xml" stars_low="0" '
             'stars_high="100000" />']
-    write(folder, "camera_sea.xml", camera((0, 0), (0, 0), 1))
+    # The sea view lies on the screen as it is: the view centred on the middle.
+    write(folder, "camera_sea.xml", camera((512, 384), (512, 384), 1))
     for number, _, _ in ISLANDS:
         name = "camera_island%d.xml" % number
         write(folder, name, island_camera(nodes, number))

@@ -32,7 +32,8 @@ const CProgram TESTTASKS = {"quillo_testtasks", QUILLO_TESTTASKS_PATH, "autoexec
 const Strings REGISTRATION_ORDER = {"debug", "keyboard", "mouse", "gfxtest", "ui", "unittest", "menu", "quillo",
                                     "game", "editor", "map", "updatedownloader", "utils_updatelevels"};
 // Those that every program has.
-const Strings ENGINE_AND_GAME_TYPES = {"debug", "keyboard", "mouse", "gfxtest", "ui", "unittest", "menu", "quillo", "game"};
+const Strings ENGINE_AND_GAME_TYPES = {"debug", "keyboard", "mouse", "gfxtest", "ui", "unittest", "menu", "quillo", "game",
+                                       "map"};
 
 using CRun = kest_test::SProgramResult;
 

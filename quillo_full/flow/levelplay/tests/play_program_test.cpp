@@ -1,12 +1,15 @@
 // A scripted player plays the first level of the real programs, started on
 // their shipped start-up scripts, the way a person would: it waits until
 // the level shows, draws the box that sets the ball rolling, sees the
-// screen go dark at the level end and the second level come up; after a
-// restart the player's level list has the first level completed, and the
-// game goes on with the second. Only xdotool and screenshots drive and watch
+// screen go dark at the level end and the level map come up with the way
+// to the second level open, and picks that level there; the player's level
+// list has the first level completed. A player who went on to the second
+// level finds it on the map at the next start. Only xdotool and screenshots drive and watch
 // the game; the log is read to say what went wrong when something does.
 #include "quillo_full/flow/root/tests/gameprogram.h"
 #include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
+#include "quillo_full/flow/root/tests/mapscreen.h"
+#include "quillo_full/flow/root/tests/playerprogress.h"
 
 #include "kest/testing/files.h"
 #include "kest/testing/frame.h"
@@ -89,8 +92,16 @@ protected:
             << "log: " << kest_test::ReadText(myRun.LogFile());
         ASSERT_TRUE(WaitForShotHeld(frame, IsDark, "the screen dark at the level end", 240, cpuTicks))
             << "log: " << kest_test::ReadText(myRun.LogFile());
+        // The map comes, the way to level 2 open and the level's star
+        // counted; a click on level 2's box rolls the ball there and starts it.
+        Mouse("mousemove --window " + myWindow + " " + std::to_string(quillo_test::MAP_QUIET_X) + " " +
+              std::to_string(quillo_test::MAP_QUIET_Y));
+        ASSERT_TRUE(WaitForShot(frame, quillo_test::ShowsMapAfterFirstLevel, "the map after the first level", 180))
+            << "log: " << kest_test::ReadText(myRun.LogFile());
+        Click(quillo_test::LEVEL_2_BOX_X, quillo_test::LEVEL_2_BOX_Y);
         // Its fade-in goes by frames, slow on a busy machine.
-        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 240));
+        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 240))
+            << "log: " << kest_test::ReadText(myRun.LogFile());
         EXPECT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml"));
         EXPECT_EQ(Quit(), 0);
 
@@ -98,12 +109,35 @@ protected:
         EXPECT_NE(list.find("completed=\"1\" filename=\"data/levels/tutorial_draw_a_box.xml\""), std::string::npos)
             << list;
         EXPECT_NE(list.find("completed=\"0\" filename=\"data/levels/first_roll.xml\""), std::string::npos) << list;
+    }
 
-        // A new start goes on with the second level.
-        ASSERT_FALSE(Start(program, ShippedScript(script)).empty());
-        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level after the restart"));
+    // A player who solved level 1 and went on to level 2: a new start opens
+    // the map with the ball on level 2's box, and a click on it starts level 2.
+    void GoOnFromTheMap(const std::string& program, const char* script)
+    {
+        const std::string progress = quillo_test::PlayerProgress({{"tutorial_draw_a_box", 1}}, "first_roll");
+        ASSERT_FALSE(progress.empty());
+        ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/player_level_list.xml", progress));
+        ASSERT_FALSE(Start(program, quillo_test::StartingOnTheMap(
+                                        kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + script)))
+                         .empty());
+        Mouse("mousemove --window " + myWindow + " " + std::to_string(quillo_test::MAP_QUIET_X) + " " +
+              std::to_string(quillo_test::MAP_QUIET_Y));
+        CFrame frame;
+        // Level 1's box solved, up and left of the ball.
+        const auto ballOnLevel2 = [](const CFrame& f) {
+            return quillo_test::ShowsMapBall(f) &&
+                   quillo_test::ShowsSolvedBox(f, quillo_test::MAP_BALL_X - 230, quillo_test::MAP_BALL_Y - 120);
+        };
+        ASSERT_TRUE(WaitForShot(frame, ballOnLevel2, "the map with the ball on level 2", 180))
+            << "log: " << kest_test::ReadText(myRun.LogFile());
+        Click(quillo_test::MAP_BALL_X, quillo_test::MAP_BALL_Y);
+        ASSERT_TRUE(WaitForShot(frame, ShowsSecondLevel, "the second level", 180))
+            << "log: " << kest_test::ReadText(myRun.LogFile());
         EXPECT_EQ(Quit(), 0);
-        EXPECT_EQ(myRun.Result(0).With("Loaded level: data/levels/tutorial_draw_a_box.xml").size(), 0u);
+        const kest_test::SProgramResult run = myRun.Result(0);
+        EXPECT_EQ(run.With("Loaded level: data/levels/first_roll.xml").size(), 1u);
+        EXPECT_EQ(run.With("Loaded level: ").size(), 1u);
     }
 };
 
@@ -114,12 +148,13 @@ protected:
 TEST_F(PlayProgramTest, AMissingLevelIsNotPlayedAndReturnInPlayIsNoError)
 {
     std::string script = ShippedScript("autoexec.txt");
-    const std::string start = "starttask( quillo, Game, 30, Game, \"?open_map?\" )";
+    const std::string first = std::string("\"") + quillo_test::FIRST_LEVEL + "\" )";
+    const std::string start = "starttask( quillo, Game, 30, Game, " + first;
     const std::string::size_type at = script.find(start);
     ASSERT_NE(at, std::string::npos);
     script.replace(at, start.size(),
                    "starttask( quillo, Game, 30, Game, \"data/levels/no_such_level.xml\" )\nWindow::SetIcon( )\n"
-                   "Game::StartSubTask( Game, \"?open_map?\" )");
+                   "Game::StartSubTask( Game, " + first);
     ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
     CFrame frame;
     ASSERT_TRUE(WaitForShot(frame, ShowsBallOnShelf, "the first level"))
@@ -189,6 +224,13 @@ TEST_F(PlayProgramTest, TheFirstLevelIsPlayedAndTheSecondFollowsInTheFullBuild)
 {
     // The software renderer takes many times the processor time a frame.
     PlayFirstLevel(QUILLO_FULL_PATH, "autoexec_d3d.txt", 60);
+}
+
+TEST_F(PlayProgramTest, ANewStartGoesOnFromTheMap) { GoOnFromTheMap(QUILLO_OPENGL_PATH, "autoexec.txt"); }
+
+TEST_F(PlayProgramTest, ANewStartGoesOnFromTheMapInTheFullBuild)
+{
+    GoOnFromTheMap(QUILLO_FULL_PATH, "autoexec_d3d.txt");
 }
 
 } // namespace

@@ -535,6 +535,8 @@ TEST_F(SolutionsProgramTest, DISABLED_RecordTheSolutions)
     ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/debugoptions.xml",
                                      "<DebugOptions><automaticRecording>1</automaticRecording></DebugOptions>\n"));
     myRun.UnsetEnv("XDG_DOCUMENTS_DIR");
+    // The next level, not the map, tells that the solution is saved.
+    ASSERT_TRUE(NoMapAfterALevel());
     std::vector<std::string> levels = quillo_test::ListedLevelNames();
     if (const char* only = std::getenv("QUILLO_RECORD_LEVELS")) {
         levels.clear();

@@ -2,12 +2,14 @@
 // with xdotool and judged by screenshots: a fresh home starts on the
 // welcome message, Escape skips it to the logo and Escape again to the menu
 // scene; New game reaches the first level, where a drawn box becomes a body
-// that knocks the ball off its shelf; a key bound to the quit line brings
-// the menu back, now with Continue; Quit ends the program with code 0, and
-// a second start with the same home shows Continue after the logo. The log
-// is read only to say what went wrong.
+// that knocks the ball off its shelf, and the level map follows the solved
+// level; a key bound to the quit line brings the menu back, now with
+// Continue; Quit ends the program with code 0, and a second start with
+// the same home shows Continue after the logo. The log is read only to say
+// what went wrong.
 #include "quillo_full/flow/root/tests/gameprogram.h"
 #include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
+#include "quillo_full/flow/root/tests/mapscreen.h"
 
 #include "kest/testing/files.h"
 #include "kest/testing/frame.h"
@@ -107,7 +109,11 @@ TEST_P(MainMenuProgramTest, WelcomeLogoMenuNewGameAndBack)
     // build, slow on a busy machine, may pass the dark frames between two
     // screenshots.
     ASSERT_TRUE(WaitForLog("Level end: data/levels/tutorial_draw_a_box.xml", 1, 90)) << Log();
-    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/first_roll.xml")) << Log();
+    // A new game goes on on the level map, the way to level 2 open and
+    // level 1's star counted.
+    Mouse("mousemove --window " + myWindow + " " + std::to_string(quillo_test::MAP_QUIET_X) + " " +
+          std::to_string(quillo_test::MAP_QUIET_Y));
+    ASSERT_TRUE(WaitForShot(frame, quillo_test::ShowsMapAfterFirstLevel, "the map after the first level", 180)) << Log();
 
     // Back to the menu: no welcome and no logo, Continue now there.
     Press("F11");

@@ -1,10 +1,10 @@
 // The real programs with the game's data under an X display (Xvfb in the
 // test run): a fresh home with the player's option files (playing
-// offline), a copy of the
-// repository's data/ in the working folder, the program started on a
-// script (a few tries when a busy X server refuses the window), and waits
-// on its log. Without DISPLAY the tests are skipped (they fail under
-// ./test.sh). Needs KEST_DATA (the data folder) from the build.
+// offline), a copy of the repository's data/ and cache/ in the working
+// folder, the program started on a script (a few tries when a busy X
+// server refuses the window), and waits on its log. Without DISPLAY the
+// tests are skipped (they fail under ./test.sh). Needs KEST_DATA (the
+// data folder) from the build.
 #ifndef QUILLO_FLOW_TESTS_GAMEPROGRAM_H
 #define QUILLO_FLOW_TESTS_GAMEPROGRAM_H
 
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace quillo_test {
@@ -50,13 +51,16 @@ inline int DifferingInternal(const kest_test::CFrame& a, const kest_test::CFrame
     return n;
 }
 
+// The level of a fresh home: the first of the level list.
+const char* const FIRST_LEVEL = "data/levels/tutorial_draw_a_box.xml";
+
 // The shipped start-up scripts start the game at its main menu; tests that
-// play start it on the level the player goes on with instead.
-inline std::string StartingInALevel(std::string script)
+// play start it in a level instead (the first one unless named).
+inline std::string StartingInALevel(std::string script, const std::string& level = FIRST_LEVEL)
 {
     const std::string menu = "starttask( quillo, Game, 30, Menu, 1 )";
     const std::string::size_type at = script.find(menu);
-    if (at != std::string::npos) script.replace(at, menu.size(), "starttask( quillo, Game, 30, Game, \"?open_map?\" )");
+    if (at != std::string::npos) script.replace(at, menu.size(), "starttask( quillo, Game, 30, Game, \"" + level + "\" )");
     return script;
 }
 
@@ -67,6 +71,12 @@ inline std::string StartingAtTheMenu(std::string script)
     const std::string::size_type at = script.find(first);
     if (at != std::string::npos) script.replace(at, first.size(), "starttask( quillo, Game, 30, Menu )");
     return script;
+}
+
+// ... or on the level map, where the player goes on (Continue).
+inline std::string StartingOnTheMap(std::string script)
+{
+    return StartingInALevel(std::move(script), "?open_map?");
 }
 
 class CGameProgramTest : public kest_test::CWindowProgramTest
@@ -81,12 +91,26 @@ protected:
         std::error_code error;
         std::filesystem::copy(KEST_DATA, myRun.Path("data"), std::filesystem::copy_options::recursive, error);
         ASSERT_FALSE(error) << error.message();
+        // The level pictures the map shows come with the game beside data/.
+        std::filesystem::copy(std::string(KEST_DATA) + "/../cache", myRun.Path("cache"),
+                              std::filesystem::copy_options::recursive, error);
+        ASSERT_FALSE(error) << error.message();
         // A player who plays offline: the menu's first scene opens no login
         // box over what the tests look at. Tests of the online flows write
         // their own options.
         ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/gameoptions.xml",
                                          "<GameOptions><playOffline>1</playOffline></GameOptions>\n"));
         myCaption = Caption("Quillo Game Test");
+    }
+
+    // A solved level is followed by the next one, not by the map.
+    ::testing::AssertionResult NoMapAfterALevel() const
+    {
+        if (kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/gameplayoptions.xml",
+                                 "<GameplayOptions><showMapAfterLevelFinish>0</showMapAfterLevelFinish>"
+                                 "</GameplayOptions>\n"))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the gameplay options could not be written";
     }
 
     // Starts the program on the script (every "\"Quillotopia\"" in it

@@ -74,11 +74,24 @@ TEST(ShippedMapTest, EveryLevelOnAnIslandTheStarsOpen)
     cache.ReadValue(cameras, ISLANDS_AND_CAMERAS_FILE, "IslandsAndCameras");
     CSeaRoutesHandler routes;
     ASSERT_TRUE(kest::XmlFileToValue(routes, SEA_ROUTES_FILE, "SeaRoutesHandler"));
+    // The sea view is laid out on the screen as it is: its camera looks at
+    // the middle of it, unzoomed.
     EXPECT_TRUE(cameras.LoadCamera(0, 0));
+    const CCameraTarget sea = cameras.myCamera.GetOverviewTarget();
+    EXPECT_EQ(sea.Offset, CVector2<float>(512, 384));
+    EXPECT_EQ(sea.Scale, 1.0f);
     for (std::size_t i = 0; i < islands.myIslands.size(); ++i) {
         const int id = islands.myIslands[i].island_id;
         EXPECT_TRUE(cameras.LoadCamera(id, 0)) << id;
         EXPECT_LT(cameras.myCamera.myCameraRectLow.x, cameras.myCamera.myCameraRectHigh.x) << id;
+        // The camera that follows the ball can bring each level of the
+        // island to the middle of the screen, unclamped.
+        for (const LevelEntry& entry : map.myEntries) {
+            if (entry.island_id != id) continue;
+            const CVector2<float> at(static_cast<float>(entry.GfxPosition.x), static_cast<float>(entry.GfxPosition.y));
+            const CVector2<float> centred = cameras.myCamera.myWindowSize - at;
+            EXPECT_EQ(cameras.myCamera.GetOffsetFor(at), centred) << id << ": " << entry.LevelFilename;
+        }
         std::unique_ptr<CQuilloDrawingData> out(routes.FindRoute(SeaExitOf(id), id));
         ASSERT_NE(out, nullptr) << id;
         EXPECT_FALSE(out->IsEmpty()) << id;

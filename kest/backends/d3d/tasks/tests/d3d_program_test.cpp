@@ -88,7 +88,8 @@ protected:
         // In a level rather than at the main menu: the frames show ink.
         const std::string menu = "starttask( quillo, Game, 30, Menu, 1 )";
         const std::string::size_type at = script.find(menu);
-        if (at != std::string::npos) script.replace(at, menu.size(), "starttask( quillo, Game, 30, Game, \"?open_map?\" )");
+        if (at != std::string::npos)
+            script.replace(at, menu.size(), "starttask( quillo, Game, 30, Game, \"data/levels/tutorial_draw_a_box.xml\" )");
         std::error_code copied;
         std::filesystem::copy(std::string(KEST_SOURCE_DIR) + "/data", Path("data"),
                               std::filesystem::copy_options::recursive, copied);
