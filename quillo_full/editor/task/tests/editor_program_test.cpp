@@ -130,7 +130,7 @@ protected:
         for (int i = 0; i < 20; ++i) {
             if (myRun.LogCount(EDITING) >= count) return ::testing::AssertionSuccess();
             Click(522, 503);
-            WaitForLog(EDITING, count, 15);
+            WaitForLog(EDITING, count, 10);
         }
         return WaitForLog(EDITING, count, 1);
     }
@@ -165,7 +165,7 @@ protected:
         CFrame last;
         bool haveLast = false;
         for (;;) {
-            LetItRun();
+            if (haveLast) LetItRun();
             if (Shot(frame)) {
                 if (haveLast && LevelDifference(frame, last) == 0) return ::testing::AssertionSuccess();
                 last = frame;
@@ -232,7 +232,7 @@ TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
     ASSERT_TRUE(WaitForShot(
         frame, [&empty](const CFrame& f) { return Differing(f, empty, 40, 690, 944, 40) > 100; }, "the ground", 180))
         << Log();
-    LetItRun();
+    // The ground on the screen: its stroke has been handled.
     Press("F6");
     LetItRun();
     Mouse(quillo_test::BoxActions(myWindow, -1.5f, -3, 0.5f, -1));
