@@ -174,6 +174,8 @@ public:
 
     // Sends the running program a signal (SIGTERM: SDL turns it into a quit).
     bool Signal(int signal) const { return myChild > 0 && kill(myChild, signal) == 0; }
+    // The running program's process id (to find what it starts); -1 when none runs.
+    pid_t Pid() const { return myChild; }
 
     // Holds the running program still (SIGSTOP); true once it has stopped.
     // Resume lets it go on.

@@ -5,15 +5,13 @@
 #include "kest/testing/logcapture.h"
 #include "kest/testing/program.h"
 #include "kest/testing/temphome.h"
+#include "kest/testing/zenityuser.h"
 #include "kest/utils/log/log.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <deque>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/stat.h>
@@ -439,45 +437,7 @@ TEST(DialogHandler, SavePathsNameAFileInAnExistingFolder)
     SetDialogHandler(nullptr);
 }
 
-// Waits for zenity's window by its title and answers it like a user: keys
-// typed into it, Return pressed until zenity has gone.
-class CZenityUser
-{
-public:
-    CZenityUser(const std::string& title, const std::string& keys, const std::string& text)
-        : myThread([this, title, keys, text] { Answer(title, keys, text); })
-    {
-    }
-    ~CZenityUser()
-    {
-        myDone = true;
-        myThread.join();
-    }
-    bool FoundWindow() const { return myFound; }
-
-private:
-    void Answer(const std::string& title, const std::string& keys, const std::string& text)
-    {
-        const std::string window = kest_test::FindWindow(title, 120);
-        if (window.empty()) return;
-        myFound = true;
-        const std::string focus = "xdotool windowfocus --sync " + window;
-        if (!keys.empty()) kest_test::Output(focus + " key --delay 60 " + keys + " 2>/dev/null");
-        if (!text.empty()) kest_test::Output(focus + " type --delay 40 '" + text + "' 2>/dev/null");
-        // A Return that arrives while the dialog still completes the name is
-        // taken by the completion: press again until it has closed.
-        for (int i = 0; i < 120 && !myDone; ++i)
-        {
-            kest_test::Output("xdotool key --window " + window + " Return 2>/dev/null");
-            for (int wait = 0; wait < 10 && !myDone; ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-
-    std::atomic<bool> myDone{false};
-    std::atomic<bool> myFound{false};
-    std::thread myThread;
-};
+using kest_test::CZenityUser;
 
 bool HaveRealZenity(CPosixDialogSystem& system, std::string& why)
 {

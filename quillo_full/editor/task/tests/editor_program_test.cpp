@@ -2,27 +2,45 @@
 // judged by screenshots: the main menu's Level editor button opens it; a
 // static ground and a box are drawn, the ball and a star placed with keys
 // bound to the editor's lines; a test play lets the ball fall and stopping
-// it shows the level as before; the level is saved, the menu comes back,
-// and the editor opened again shows the saved level as it was. The log is
-// read only to know when a step is done or to say what went wrong.
+// it shows the level as before; the editor menu saves the level through the
+// real file dialog (zenity, answered through the X server) into "My Levels",
+// quits to the main menu, and in the editor opened again loads the file
+// through the dialog: the level shows as it was. The log is read only to
+// know when a step is done or to say what went wrong.
+//
+// On a loaded machine a sanitizer build may draw a frame a second or less,
+// and the key and pointer events that arrive within one frame are not
+// handled in the order they were sent. So every step waits for what it must
+// bring on the screen, and a key that acts where the pointer is waits until
+// the program has run on after the pointer moved.
 #include "quillo_full/flow/root/tests/gameprogram.h"
 #include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
 
 #include "kest/testing/files.h"
 #include "kest/testing/frame.h"
+#include "kest/testing/zenityuser.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
 using kest_test::CFrame;
 using kest_test::SColour;
+using quillo_test::CountInternal;
 
 const char* const EDITING = "CLevelEditorTask - editing the level: data/editor/empty_level.xml";
+const char* const MENU = "CQuilloMainMenuTask - the menu scene starts";
 
-// Where the ball is placed, in physics units.
+// Where the ball and the star are placed, in physics units.
 const float BALL_X = -6, BALL_Y = -4;
+const float STAR_X = 6, STAR_Y = 1;
+
+// The editor menu's buttons (window pixels).
+const int MENU_BUTTON_X = 511, LOAD_Y = 294, SAVE_Y = 344, QUIT_Y = 544;
 
 // Pixels of the internal screen's rectangle that differ clearly between two
 // frames, every second one in each direction.
@@ -60,16 +78,35 @@ int BlocksDiffering(const CFrame& a, const CFrame& b)
     return n;
 }
 bool ShowsTheSameLevel(const CFrame& a, const CFrame& b) { return BlocksDiffering(a, b) <= 1; }
-// The square around the ball's place.
-int BallDifference(const CFrame& a, const CFrame& b)
+// The square around a place of the level.
+int DifferenceAround(const CFrame& a, const CFrame& b, float x, float y)
 {
-    return Differing(a, b, quillo_test::PixelX(BALL_X) - 20, quillo_test::PixelY(BALL_Y) - 20, 40, 40);
+    return Differing(a, b, quillo_test::PixelX(x) - 20, quillo_test::PixelY(y) - 20, 40, 40);
+}
+int BallDifference(const CFrame& a, const CFrame& b) { return DifferenceAround(a, b, BALL_X, BALL_Y); }
+
+// The warm paper of the editor menu's card.
+bool IsCard(const SColour& c) { return c.r > 235 && c.g > 215 && c.g < 240 && c.b > 175 && c.b < 210; }
+// The card at its resting place (from y 119 to 648): paper along its top and
+// bottom edges inside, none just above it (where a card still sliding down
+// from above would be).
+bool ShowsEditorMenuAtRest(const CFrame& f)
+{
+    return CountInternal(f, 290, 124, 140, 12, IsCard) > 400 && CountInternal(f, 290, 630, 280, 12, IsCard) > 800 &&
+           CountInternal(f, 290, 100, 440, 14, IsCard) < 20;
 }
 
 class EditorProgramTest : public quillo_test::CGameProgramTest,
                           public ::testing::WithParamInterface<std::pair<const char*, const char*>>
 {
 protected:
+    void SetUp() override
+    {
+        quillo_test::CGameProgramTest::SetUp();
+        // "My Levels" lies in the documents folder of the run's home.
+        myRun.SetEnv("XDG_DOCUMENTS_DIR", myRun.Root() + "/Documents");
+    }
+
     std::string Script() const
     {
         // No camera zoom, so that the screen shows the level at its own scale.
@@ -79,19 +116,21 @@ protected:
                "Keyboard::BindOnDown( f2, \"Game::AddTheBall()\" )\n"
                "Keyboard::BindOnDown( f3, \"Game::AddCollectable()\" )\n"
                "Keyboard::BindOnDown( f4, \"Game::ToggleSimulation()\" )\n"
-               "Keyboard::BindOnDown( f5, \"Game::SaveToFileWithoutDialog()\" )\n"
-               "Keyboard::BindOnDown( f6, \"Game::ToggleDrawingStatic()\" )\n"
-               "Keyboard::BindOnDown( f11, \"Game::StartSubTask( Menu )\" )\n";
+               "Keyboard::BindOnDown( f6, \"Game::ToggleDrawingStatic()\" )\n";
     }
     std::string Log() const { return "log: " + kest_test::ReadText(myRun.LogFile()); }
+    std::string LevelsFolder() const { return myRun.Root() + "/Documents/Quillotopia/My Levels/"; }
 
     // The main menu's Level editor button, until the editor says it opened.
+    // A click the menu takes while it still comes in is lost; the next one
+    // waits long enough that the first cannot reach the editor (where it
+    // would place a pin).
     ::testing::AssertionResult OpenEditor(int count)
     {
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < 20; ++i) {
             if (myRun.LogCount(EDITING) >= count) return ::testing::AssertionSuccess();
             Click(522, 503);
-            WaitForLog(EDITING, count, 2);
+            WaitForLog(EDITING, count, 10);
         }
         return WaitForLog(EDITING, count, 1);
     }
@@ -100,75 +139,163 @@ protected:
         Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(quillo_test::PixelX(x)) + " " +
               std::to_string(quillo_test::PixelY(y)));
     }
-    // A screenshot equal to the one before it: nothing moves any more.
-    ::testing::AssertionResult WaitForStill(CFrame& frame, const std::string& what)
+    // Lets the program run on for a while (a second of processor time, some
+    // frames even of the sanitizer build, and a second on the clock): what
+    // was sent before has been handled.
+    void LetItRun() const
     {
+        const long start = myRun.CpuTicks();
+        const auto begin = std::chrono::steady_clock::now();
+        const auto least = begin + std::chrono::seconds(1), most = begin + std::chrono::seconds(60);
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now > most) return;
+            const long used = myRun.CpuTicks();
+            if (now > least && (start < 0 || used < 0 || used >= start + 100)) return;
+            if (!myRun.Running()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // A screenshot of the level's part equal to the one before it, with the
+    // program run on in between: nothing there moves any more. Two
+    // screenshots in a row may well show one frame of a slow program.
+    ::testing::AssertionResult WaitForStill(CFrame& frame, const std::string& what, int seconds = 180)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         CFrame last;
-        Shot(last);
-        return WaitForShot(
-            frame,
-            [&last](const CFrame& f) {
-                const bool still = LevelDifference(f, last) == 0;
-                last = f;
-                return still;
-            },
-            what);
+        bool haveLast = false;
+        for (;;) {
+            if (haveLast) LetItRun();
+            if (Shot(frame)) {
+                if (haveLast && LevelDifference(frame, last) == 0) return ::testing::AssertionSuccess();
+                last = frame;
+                haveLast = true;
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "no two screenshots within " << seconds << " s showed "
+                                                     << what << " still";
+        }
+    }
+    // Escape opens the editor menu; its buttons take clicks once it rests.
+    ::testing::AssertionResult OpenEditorMenu(const std::string& what)
+    {
+        Press("Escape");
+        CFrame frame;
+        return WaitForShot(frame, ShowsEditorMenuAtRest, what, 180);
+    }
+    // The dialog of that title the program shows, answered by a user who
+    // presses the keys and types the text; false when it never showed or
+    // stayed.
+    ::testing::AssertionResult AnswerDialog(const std::string& title, const std::string& keys, const std::string& text)
+    {
+        const pid_t program = myRun.Pid();
+        kest_test::CZenityUser user(
+            [program, title] { return kest_test::FindZenityWindowOf(program, title, 180); }, keys, text);
+        if (user.WaitUntilAnswered(420)) {
+            // Without a window manager nobody gives the focus back, and the
+            // game stands still while its window has none.
+            kest_test::Output("xdotool windowfocus --sync " + myWindow + " 2>/dev/null");
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "the dialog \"" << title << "\" "
+                                             << (user.FoundWindow() ? "was not answered" : "never showed");
+    }
+    // Waits for a file that is written whole or not at all.
+    ::testing::AssertionResult WaitForFile(const std::string& path, int seconds = 180) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        struct stat info;
+        while (stat(path.c_str(), &info) != 0 || info.st_size == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return ::testing::AssertionFailure() << "no file " << path << " within " << seconds << " s";
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ::testing::AssertionSuccess();
     }
 };
 
-// Off for now: on a loaded machine the picture after the test play's stop
-// often does not match the drawn level within the wait (since the toolbars
-// are on screen); run with --gtest_also_run_disabled_tests.
-TEST_P(EditorProgramTest, DISABLED_DrawPlayStopSaveAndOpenAgain)
+TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
 {
     ASSERT_FALSE(Start(GetParam().first, Script()).empty());
     // The welcome message and the logo go with Escape.
-    const std::string menu = "CQuilloMainMenuTask - the menu scene starts";
-    for (int i = 0; i < 20 && !WaitForLog(menu, 1, 5); ++i) Press("Escape");
-    ASSERT_TRUE(WaitForLog(menu, 1, 5)) << Log();
+    for (int i = 0; i < 20 && !WaitForLog(MENU, 1, 5); ++i) Press("Escape");
+    ASSERT_TRUE(WaitForLog(MENU, 1, 5)) << Log();
     ASSERT_TRUE(OpenEditor(1)) << Log();
 
-    CFrame empty;
+    CFrame empty, frame;
     ASSERT_TRUE(WaitForStill(empty, "the empty editor")) << Log();
-    // A static ground, a box over it, the ball and a star.
+    // A static ground, a box over it, the ball and a star, each waited for
+    // before the next: a key and a stroke handled in one frame could swap.
     Press("F6");
+    LetItRun();
     Mouse(quillo_test::BoxActions(myWindow, -12, 3.5f, 12, 4.5f));
+    ASSERT_TRUE(WaitForShot(
+        frame, [&empty](const CFrame& f) { return Differing(f, empty, 40, 690, 944, 40) > 100; }, "the ground", 180))
+        << Log();
+    // The ground on the screen: its stroke has been handled.
     Press("F6");
+    LetItRun();
     Mouse(quillo_test::BoxActions(myWindow, -1.5f, -3, 0.5f, -1));
+    ASSERT_TRUE(WaitForShot(
+        frame, [&empty](const CFrame& f) { return DifferenceAround(f, empty, 0.5f, -2) > 10; }, "the box", 180))
+        << Log();
     MouseAt(BALL_X, BALL_Y);
+    LetItRun();
     Press("F2");
-    MouseAt(6, 1);
+    ASSERT_TRUE(WaitForShot(frame, [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; },
+                            "the ball at its place", 180))
+        << Log();
+    MouseAt(STAR_X, STAR_Y);
+    LetItRun();
     Press("F3");
+    ASSERT_TRUE(WaitForShot(
+        frame, [&empty](const CFrame& f) { return DifferenceAround(f, empty, STAR_X, STAR_Y) > 20; },
+        "the star at its place", 180))
+        << Log();
     // The pointer out of the level, so that no hover sign shows.
     MouseAt(14, -16);
     CFrame drawn;
     ASSERT_TRUE(WaitForStill(drawn, "the drawn level")) << Log();
     EXPECT_GT(LevelDifference(drawn, empty), 200) << "nothing drawn";
-    EXPECT_GT(BallDifference(drawn, empty), 20) << "no ball";
     EXPECT_GT(BlocksDiffering(drawn, empty), 10);
 
-    // The test play: the ball falls from its place.
+    // The test play: the ball falls from its place. Stopped, the level is
+    // as it was (a second F4 only once the play has shown: it would start
+    // the play again).
     Press("F4");
-    CFrame playing;
-    EXPECT_TRUE(WaitForShot(playing, [&drawn](const CFrame& f) { return BallDifference(f, drawn) > 20; },
-                            "the ball falling", 120))
+    ASSERT_TRUE(WaitForShot(frame, [&drawn](const CFrame& f) { return BallDifference(f, drawn) > 20; },
+                            "the ball falling", 180))
         << Log();
-    // Stopped, the level is as it was.
     Press("F4");
-    CFrame stopped;
-    EXPECT_TRUE(WaitForShot(stopped, [&drawn](const CFrame& f) { return ShowsTheSameLevel(f, drawn); },
-                            "the level as before the play", 120))
+    ASSERT_TRUE(WaitForShot(frame, [&drawn](const CFrame& f) { return ShowsTheSameLevel(f, drawn); },
+                            "the level as before the play", 180))
         << Log();
 
-    // Saved, to the menu and back: the editor opens the saved level.
-    Press("F5");
-    ASSERT_TRUE(WaitForLog("Update meta data done")) << Log();
-    Press("F11");
-    ASSERT_TRUE(WaitForLog(menu, 2, 60)) << Log();
+    // Saved through the menu's dialog into "My Levels"; the menu goes.
+    ASSERT_TRUE(OpenEditorMenu("the editor menu")) << Log();
+    Click(MENU_BUTTON_X, SAVE_Y);
+    ASSERT_TRUE(AnswerDialog("Save level", "", "dialog level")) << Log();
+    const std::string saved = LevelsFolder() + "dialog level.png";
+    ASSERT_TRUE(WaitForFile(saved)) << Log();
+    ASSERT_TRUE(WaitForShot(frame, [&drawn](const CFrame& f) { return ShowsTheSameLevel(f, drawn); },
+                            "the level after saving", 180))
+        << Log();
+
+    // To the main menu and back: the editor opens the empty level.
+    ASSERT_TRUE(OpenEditorMenu("the editor menu again")) << Log();
+    Click(MENU_BUTTON_X, QUIT_Y);
+    ASSERT_TRUE(WaitForLog(MENU, 2, 180)) << Log();
     ASSERT_TRUE(OpenEditor(2)) << Log();
-    CFrame again;
-    EXPECT_TRUE(WaitForShot(again, [&drawn](const CFrame& f) { return ShowsTheSameLevel(f, drawn); },
-                            "the saved level in the editor", 120))
+    ASSERT_TRUE(WaitForShot(frame, [&empty](const CFrame& f) { return ShowsTheSameLevel(f, empty); },
+                            "the empty editor again", 180))
+        << Log();
+
+    // Loaded through the menu's dialog (its location field takes the path).
+    ASSERT_TRUE(OpenEditorMenu("the editor menu in the editor opened again")) << Log();
+    Click(MENU_BUTTON_X, LOAD_Y);
+    ASSERT_TRUE(AnswerDialog("Open level", "ctrl+l", saved)) << Log();
+    EXPECT_TRUE(WaitForShot(frame, [&drawn](const CFrame& f) { return ShowsTheSameLevel(f, drawn); },
+                            "the saved level in the editor", 180))
         << Log();
     EXPECT_EQ(Quit(), 0);
 }
