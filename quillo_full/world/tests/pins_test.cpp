@@ -315,3 +315,45 @@ TEST_F(PinsTest, ThePlayersPinsRopesAndKicksAreCountedOutsideTheEditor)
         EXPECT_EQ(before.myClickedBall + 2 * counted, after.myClickedBall) << editor;
     }
 }
+
+// A rope held taut over a pit by a wall pin at each end carries a small
+// load and what is laid on it, but a large box dropped on it from high up
+// pulls a link apart for long enough to break it, and the load falls into
+// the pit. Just past the edge of breaking the outcome swings from drop to
+// drop, so the cases keep clear of it.
+TEST_F(PinsTest, ARopeOverAPitGivesOnlyUnderALargeBoxDroppedFromHigh)
+{
+    struct Case
+    {
+        float size;    // of the square box
+        float height;  // of its underside over the rope
+        bool breaks;
+    };
+    for (const Case& c : {Case{6, 0.5f, false}, Case{3, 20, false}, Case{4, 10, false}, Case{6, 10, false},
+                          Case{5, 25, true}, Case{6, 25, true}, Case{7, 15, true}}) {
+        myTask->Clear();
+        const std::vector<b2Body*> pieces = Rope(CVector2<float>(-6, 0), CVector2<float>(6, 0), false);
+        ASSERT_GE(pieces.size(), 10u);
+        const float half = Gameplay().ropeExtents.x / 2 - 0.1f;
+        const b2Vec2 first = pieces.front()->GetWorldPoint(b2Vec2(-half, 0));
+        const b2Vec2 last = pieces.back()->GetWorldPoint(b2Vec2(half, 0));
+        WallPin(CVector2<float>(first.x, first.y));
+        WallPin(CVector2<float>(last.x, last.y));
+        myTask->RebuildPins();
+        const auto links = [this]() {
+            int count = 0;
+            for (b2Joint* joint = World().GetJointList(); joint; joint = joint->GetNext())
+                if (impl->GetBreakableJoints().IsBreakable(joint)) ++count;
+            return count;
+        };
+        const int whole = links();
+        ASSERT_EQ(2 * (static_cast<int>(pieces.size()) - 1), whole) << "two pivots a link";
+        b2Body* load = Box(CVector2<float>(-3, -0.7f), CVector2<float>(1, 1), false);
+        Steps(60);
+        Box(CVector2<float>(0, -0.2f - c.height - c.size / 2), CVector2<float>(c.size, c.size), false);
+        Steps(300);
+        const std::string what = std::to_string(c.size) + " from " + std::to_string(c.height);
+        EXPECT_EQ(c.breaks, links() < whole) << what;
+        EXPECT_EQ(c.breaks, load->GetPosition().y > 3) << what << ": the load falls into the pit";
+    }
+}
