@@ -316,11 +316,11 @@ TEST_F(PinsTest, ThePlayersPinsRopesAndKicksAreCountedOutsideTheEditor)
     }
 }
 
-// A rope held taut over a pit by a wall pin at each end carries a small
-// load and what is laid on it, but a large box dropped on it from high up
-// pulls a link apart for long enough to break it, and the load falls into
-// the pit. Just past the edge of breaking the outcome swings from drop to
-// drop, so the cases keep clear of it.
+// A rope held taut over a pit by a wall pin at each end carries the ball
+// and what is laid on it, but a large box dropped on it from high up pulls
+// a link apart for long enough to break it, and the ball falls into the
+// pit. Near the edge of breaking (a box 6 wide from 10 to 25 up) the
+// outcome swings with a small shift of the drop, so the cases keep clear.
 TEST_F(PinsTest, ARopeOverAPitGivesOnlyUnderALargeBoxDroppedFromHigh)
 {
     struct Case
@@ -329,8 +329,8 @@ TEST_F(PinsTest, ARopeOverAPitGivesOnlyUnderALargeBoxDroppedFromHigh)
         float height;  // of its underside over the rope
         bool breaks;
     };
-    for (const Case& c : {Case{6, 0.5f, false}, Case{3, 20, false}, Case{4, 10, false}, Case{6, 10, false},
-                          Case{5, 25, true}, Case{6, 25, true}, Case{7, 15, true}}) {
+    for (const Case& c : {Case{6, 0.5f, false}, Case{7, 5, false}, Case{3, 25, false}, Case{4, 12, false},
+                          Case{5, 10, false}, Case{7, 12, true}, Case{7, 20, true}, Case{8, 15, true}}) {
         myTask->Clear();
         const std::vector<b2Body*> pieces = Rope(CVector2<float>(-6, 0), CVector2<float>(6, 0), false);
         ASSERT_GE(pieces.size(), 10u);
@@ -340,6 +340,9 @@ TEST_F(PinsTest, ARopeOverAPitGivesOnlyUnderALargeBoxDroppedFromHigh)
         WallPin(CVector2<float>(first.x, first.y));
         WallPin(CVector2<float>(last.x, last.y));
         myTask->RebuildPins();
+        // The pit's edges, level with the rope: a ball rolled aside stays up.
+        Box(CVector2<float>(first.x - 3.3f, 0.5f), CVector2<float>(6, 1.2f), true);
+        Box(CVector2<float>(last.x + 3.3f, 0.5f), CVector2<float>(6, 1.2f), true);
         const auto links = [this]() {
             int count = 0;
             for (b2Joint* joint = World().GetJointList(); joint; joint = joint->GetNext())
@@ -348,12 +351,14 @@ TEST_F(PinsTest, ARopeOverAPitGivesOnlyUnderALargeBoxDroppedFromHigh)
         };
         const int whole = links();
         ASSERT_EQ(2 * (static_cast<int>(pieces.size()) - 1), whole) << "two pivots a link";
-        b2Body* load = Box(CVector2<float>(-3, -0.7f), CVector2<float>(1, 1), false);
+        b2Body* ball = Probe().AddSimpleBody(CVector2<float>(-3, -0.9f), 0, CVector2<float>(1.5f, 1.5f),
+                                             Impl::CShapeDef::CIRCLE, false);
+        ASSERT_NE(nullptr, ball);
         Steps(60);
         Box(CVector2<float>(0, -0.2f - c.height - c.size / 2), CVector2<float>(c.size, c.size), false);
         Steps(300);
         const std::string what = std::to_string(c.size) + " from " + std::to_string(c.height);
         EXPECT_EQ(c.breaks, links() < whole) << what;
-        EXPECT_EQ(c.breaks, load->GetPosition().y > 3) << what << ": the load falls into the pit";
+        EXPECT_EQ(c.breaks, ball->GetPosition().y > 3) << what << ": the ball falls into the pit";
     }
 }
