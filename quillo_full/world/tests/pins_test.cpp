@@ -329,8 +329,8 @@ TEST_F(PinsTest, ARopeOverAPitGivesOnlyUnderALargeBoxDroppedFromHigh)
         float height;  // of its underside over the rope
         bool breaks;
     };
-    for (const Case& c : {Case{6, 0.5f, false}, Case{7, 5, false}, Case{3, 25, false}, Case{4, 12, false},
-                          Case{5, 10, false}, Case{7, 12, true}, Case{7, 20, true}, Case{8, 15, true}}) {
+    for (const Case& c : {Case{6, 0.5f, false}, Case{7, 2, false}, Case{3, 25, false}, Case{4, 12, false},
+                          Case{5, 10, false}, Case{7, 12, true}, Case{7, 20, true}, Case{8, 10, true}}) {
         myTask->Clear();
         const std::vector<b2Body*> pieces = Rope(CVector2<float>(-6, 0), CVector2<float>(6, 0), false);
         ASSERT_GE(pieces.size(), 10u);
