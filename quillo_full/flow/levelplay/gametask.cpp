@@ -277,6 +277,11 @@ void CQuilloTask::CQuilloTaskImpl::SetTutorial(TutorialRunnerPtr runner)
     if (myPlay) myPlay->SetTutorialEvents(myTutorialRunner);
 }
 
+void CQuilloTask::CQuilloTaskImpl::EndTutorial()
+{
+    if (myTutorialRunner) SetTutorial(TutorialRunnerPtr());
+}
+
 void CQuilloTask::CQuilloTaskImpl::UpdateButtons()
 {
     if (myOpenMenuButton)
@@ -317,6 +322,8 @@ void CQuilloTask::CQuilloTaskImpl::FinishLevel()
 
 void CQuilloTask::CQuilloTaskImpl::LevelDone()
 {
+    // Its page would go on over the next level.
+    EndTutorial();
     if (myPlayback)
     {
         if (myPlaybackLevelName.empty())
@@ -455,6 +462,9 @@ void CQuilloTask::CQuilloTaskImpl::OpenMap(const std::string& name, int flag)
 {
     (void)flag;
     myStopButton.reset();
+    // Behind the map the tutorial would no longer be stepped, and its page
+    // would stay over the map.
+    EndTutorial();
     if (myPlayback)
     {
         myPlaybackLevelName.clear();

@@ -107,6 +107,8 @@ private:
     void UpdateTutorial();
     void UpdateButtons();
     void SetTutorial(TutorialRunnerPtr runner);
+    // The tutorial of a level that ends goes with its page.
+    void EndTutorial();
 
     std::unique_ptr<ILevelPlay> myPlay;
     // The paper behind every level, in screen coordinates.

@@ -7,6 +7,7 @@
 #include "quillo_full/base/utils/xmlnodeptr.h"
 #include "quillo_full/look/cursor/mousecursor.h"
 #include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/fader/screenfader.h"
 #include "quillo_full/map/ball/ballroller.h"
 #include "quillo_full/map/islands/islanddata.h"
 #include "quillo_full/map/islandview/levelmapwidget.h"
@@ -57,7 +58,7 @@ int StarsWithBonus() { return CQuilloLevelList::GetSingletonPtr()->myStarManager
 
 CQuilloLevelMapImpl::CQuilloLevelMapImpl(const SMapViewArgs& args)
     : myLevelCallback(args.callback), myLevelName(args.levelName), myMouseScreen(0, 0), myMouseWorld(0, 0),
-      myDrawing(false), myErasing(false), myActiveIsIsland(true), myHints(args.hints), myXmlCache(args.xmlCache),
+      myDrawing(false), myErasing(false), myActiveIsIsland(true), myUnlockWaitsForLight(false), myHints(args.hints), myXmlCache(args.xmlCache),
       myDrawingCache(args.drawingCache)
 {
     kest::CMouse::GetSingletonPtr()->AddCapture(this);
@@ -181,6 +182,7 @@ void CQuilloLevelMapImpl::OpenSeaForUnlock(int island)
     myIslandView->FadeOut(1);
     myIslandSelector->Open(1);
     myIslandSelector->SetPendingIsland(island);
+    myUnlockWaitsForLight = true;
 }
 
 void CQuilloLevelMapImpl::GoToSea(bool exit)
@@ -204,7 +206,10 @@ void CQuilloLevelMapImpl::Update()
 {
     if (myHints) myHints->Update();
     if (myStarDisplay) myStarDisplay->Update();
-    if (myIslandSelector) {
+    // The map of a finished level opens under the fade from black: the lock
+    // opens, and the sea goes, only once the player can see them.
+    if (myUnlockWaitsForLight && GetFadeBrightness() >= 1.0f) myUnlockWaitsForLight = false;
+    if (myIslandSelector && !myUnlockWaitsForLight) {
         myIslandSelector->Update();
         const int chosen = myIslandSelector->myChosenIsland;
         if (chosen != -1 && myIslandView) {

@@ -112,6 +112,8 @@ private:
     bool myErasing;
     // The view the stroke or erase in progress belongs to: true the island.
     bool myActiveIsIsland;
+    // The sea opened for an unlock waits for the screen to be lit.
+    bool myUnlockWaitsForLight;
     CColorCollection myColors;
     CMapHints* myHints;
     CXmlResourceManager* myXmlCache;

@@ -2,6 +2,7 @@
 // a clock the test steps: the pause menu with the pause count and the
 // level's steps, each menu's buttons and what they do, tutorials started
 // by level scripts, movie bars, and the on-screen menu and stop buttons.
+#include "quillo_full/flow/levelplay/tests/fakegamemap.h"
 #include "quillo_full/flow/levelplay/tests/gametasktest.h"
 
 #include "kest/testing/spritefakes.h"
@@ -12,6 +13,9 @@
 #include "quillo_full/look/cursor/mousecursor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -290,6 +294,38 @@ TEST_F(GameOverlayTest, TutorialsStartedByTheLevel)
     Game()->StartTutorial(std::string());
     Game()->StartTutorial("data/tutorials/reset.xml");
     EXPECT_EQ(Game()->GetTutorialRunner(), nullptr);
+}
+
+// A level's tutorial ends with its level, page and all: the map that comes
+// next stops the game's steps, so the page would stay over the map; without
+// the map it would stay over the next level.
+TEST_F(GameOverlayTest, ALevelsTutorialEndsWithItsLevel)
+{
+    for (const bool map : {true, false})
+    {
+        SCOPED_TRACE(map ? "the map next" : "the next level");
+        std::unique_ptr<SGameMapInstalled> installed(map ? new SGameMapInstalled : nullptr);
+        quillo::CGlobalOptions::GetSingletonPtr()->myGameplay->showMapAfterLevelFinish = map;
+        StartLevel();
+        Game()->StartTutorial(std::string());
+        auto* box = dynamic_cast<quillo::CTutorialDrawABox*>(Game()->GetTutorialRunner().get());
+        ASSERT_NE(box, nullptr);
+        const std::weak_ptr<quillo::ITutorialRunner> runner = Game()->GetTutorialRunner();
+        Frames(2400);
+        ASSERT_TRUE(box->GetPageSprite().IsValid()) << "the first page is up";
+
+        CFakeLevelPlay::Finished() = true;
+        Frame(17);
+        Frame(1001);
+        const Strings events = Take();
+        const std::string next = map ? std::string("map at ") + LEVEL_A + " animated" : std::string("load ") + LEVEL_B;
+        EXPECT_NE(std::find(events.begin(), events.end(), next), events.end());
+        EXPECT_EQ(Game()->GetTutorialRunner(), nullptr);
+        EXPECT_EQ(CFakeLevelPlay::Tutorial(), nullptr);
+        EXPECT_TRUE(runner.expired()) << "the page goes with the runner";
+        Frames(200);
+        EXPECT_EQ(Game()->GetTutorialRunner(), nullptr);
+    }
 }
 
 // The bars slide in from above and below the screen and out again; a level

@@ -4,6 +4,7 @@
 // marked completed and saved after more than 1000 ms, and the next level
 // loaded with the fade from black; the last level leads to the main menu.
 // Pauses stop all of it; playbacks, text commands and the mouse.
+#include "quillo_full/flow/levelplay/tests/fakegamemap.h"
 #include "quillo_full/flow/levelplay/tests/gametasktest.h"
 
 #include <gtest/gtest.h>
@@ -365,62 +366,6 @@ TEST_F(GameTaskTest, ANextLevelThatCannotBeReadLeadsToTheMenuWithTheSolvedLevelK
     std::filesystem::remove(myWork.Path(LEVEL_A));
     EXPECT_EQ(quillo::NextLevelToPlay(), "");
 }
-
-} // namespace
-
-namespace {
-
-// The level map behind the seam, written down as events; the callback is
-// the game task's.
-class CFakeGameMap : public quillo::IGameMap
-{
-public:
-    explicit CFakeGameMap(quillo::IGameMapCallback* callback) : myCallback(callback) { Current() = this; }
-    ~CFakeGameMap() override
-    {
-        if (Current() == this) Current() = nullptr;
-    }
-    static CFakeGameMap*& Current()
-    {
-        static CFakeGameMap* current = nullptr;
-        return current;
-    }
-    void SetLevelName(const std::string& levelFile) override { myLevelName = levelFile; }
-    void OpenMap(bool animate) override
-    {
-        Events().push_back("map at " + myLevelName + (animate ? " animated" : ""));
-        myOpen = true;
-    }
-    bool IsMapViewOpen() const override { return myOpen; }
-    void CloseMapView() override
-    {
-        Events().push_back("map closed");
-        myOpen = false;
-    }
-    void Update() override { ++myUpdates; }
-    void SetDrawingEnabled(bool on) override { myDrawing = on; }
-    void UpdateStarCounterHover(int, int) override {}
-    bool IsStarAnimationPlaying() const override { return false; }
-    void ShowStarCounter() override {}
-    void ReloadMapDrawings() override { Events().push_back("map drawings reloaded"); }
-    void SetCurrentLevel(const std::string& levelFile) override { myCurrent = levelFile; }
-
-    quillo::IGameMapCallback* myCallback;
-    std::string myLevelName;
-    std::string myCurrent;
-    bool myOpen = false;
-    bool myDrawing = true;
-    int myUpdates = 0;
-};
-
-struct SGameMapInstalled
-{
-    SGameMapInstalled()
-    {
-        quillo::SetGameMapMaker([](quillo::IGameMapCallback* callback) { return new CFakeGameMap(callback); });
-    }
-    ~SGameMapInstalled() { quillo::SetGameMapMaker(nullptr); }
-};
 
 } // namespace
 

@@ -94,10 +94,7 @@ bool ShowsIsland3Lock(const CFrame& f) { return CountInternal(f, 790, 345, 60, 7
 // is the seventh, and the map goes out to the sea by itself to open island
 // 2's lock (for a few frames: each screenshot is taken with the program
 // held), then comes back to the island.
-// Off until the map shows the sea for the unlock: after the seventh star
-// the island view stays, its camera moved to the lock's place, and no
-// screenshot shows the sea.
-TEST_P(MapProgramTest, DISABLED_TheStarThatReachesIsland2sCountOpensTheSea)
+TEST_P(MapProgramTest, TheStarThatReachesIsland2sCountOpensTheSea)
 {
     // Levels 2, 3 and 5 solved with their two stars each.
     const std::string progress =

@@ -9,15 +9,19 @@
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/levellist.h"
 #include "quillo_full/base/progress/solutionmanager.h"
+#include "quillo_full/base/progress/starmanager.h"
 #include "quillo_full/look/cursor/mousecursor.h"
 #include "quillo_full/look/drawing/drawingdata.h"
+#include "quillo_full/look/fader/screenfader.h"
 #include "quillo_full/map/ball/ballroller.h"
 #include "quillo_full/map/islandview/levelmapwidget.h"
+#include "quillo_full/map/mapcamera/cameradata.h"
 #include "quillo_full/map/mapdata/tests/mapentry.h"
 #include "quillo_full/map/resources/xmlresources.h"
 #include "quillo_full/map/seaview/islandselector.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
+#include "kest/tasks/fakethread.h"
 #include "kest/testing/fakeclock.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/spritefakes.h"
@@ -112,7 +116,7 @@ protected:
         CMouseCursor::ShutDown();
         kest_test::CSpriteTest::TearDown();
     }
-    CQuilloLevelMapImpl& Build(const std::string& level = FIRST_ROLL)
+    CQuilloLevelMapImpl& Build(const std::string& level = FIRST_ROLL, bool animate = false)
     {
         SMapViewArgs args;
         args.callback = &myCallback;
@@ -120,13 +124,14 @@ protected:
         args.drawingCache = &myDrawings;
         args.levelName = level;
         myView.reset(new CQuilloLevelMapImpl(args));
-        myView->BuildMap(Levels(), Roads(), false);
+        myView->BuildMap(Levels(), Roads(), animate);
         return *myView;
     }
     void Run(unsigned ms)
     {
         for (unsigned t = 0; t < ms; t += 17) {
             kest_test::CFakeClock::Now() += 17;
+            kest::RunFakeThreads(0);
             myView->Update();
         }
     }
@@ -286,6 +291,57 @@ TEST_F(MapViewTest, APickedLevelOrSolutionStartsOnceThroughTheCallback1400MsAfte
         EXPECT_FALSE(myView);
         EXPECT_EQ(myCallback.myCalls, std::vector<std::string>{c.call});
         myCallback.myOnCall = nullptr;
+    }
+}
+
+// The star that reaches island 2's count (7) takes the map out to the sea
+// by itself, as the level's map opens: the island gives way at once and the
+// camera shows the sea's overview, and both stay so while the lock opens;
+// then the map comes back to the island, the ball where it was. The map of
+// a finished level opens under the fade from black: the lock waits until
+// the screen is lit, or the player would see none of it.
+TEST_F(MapViewTest, TheStarThatOpensAnIslandShowsTheSeaUntilTheLockHasOpened)
+{
+    for (const unsigned fade : {0u, 3000u}) {
+        SCOPED_TRACE(fade);
+        CStarManager& stars = CQuilloLevelList::GetSingletonPtr()->myStarManager;
+        for (int i = 0; i < 7; ++i) stars.SetStarCollected("data/levels/solved_" + std::to_string(i) + ".xml", 0);
+        stars.myLastStarCount = 6;
+        if (fade) FadeFromBlack(static_cast<int>(fade));
+        CQuilloLevelMapImpl& view = Build(FIRST_ROLL, true);
+        CIslandSelector& sea = *view.GetIslandSelector();
+        CLevelMapWidget& island = *view.GetIslandView();
+        ASSERT_TRUE(sea.IsUnlocking());
+        EXPECT_EQ(stars.myLastStarCount, 7);
+        ASSERT_TRUE(view.GetCameraManager());
+        CCameraManager& cameras = *view.GetCameraManager();
+        CCamera& camera = *CCamera::GetSingletonPtr();
+        const auto atSea = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_FALSE(sea.IsClosed());
+            EXPECT_TRUE(sea.IsUnlocking());
+            EXPECT_TRUE(island.IsHidden());
+            EXPECT_EQ(cameras.myCurrentIsland, 0);
+            const CCameraTarget overview = cameras.myCamera.GetOverviewTarget();
+            EXPECT_NEAR(camera.GetScale(), overview.Scale, 0.001f);
+            EXPECT_NEAR(camera.GetOffset().x, overview.Offset.x, 0.5f);
+            EXPECT_NEAR(camera.GetOffset().y, overview.Offset.y, 0.5f);
+        };
+        Run(100);
+        atSea("at once");
+        Run(fade + 1500);
+        atSea("while the lock opens");
+        EXPECT_TRUE(myCallback.myCalls.empty());
+
+        Run(1000);
+        EXPECT_TRUE(sea.IsClosed());
+        EXPECT_FALSE(sea.IsUnlocking());
+        EXPECT_FALSE(island.IsHidden());
+        EXPECT_EQ(island.GetIsland(), 2);
+        EXPECT_EQ(cameras.myCurrentIsland, 2);
+        EXPECT_EQ(view.GetBall()->GetCurrentLevel(), 1);
+        Run(3000);
+        EXPECT_TRUE(myCallback.myCalls.empty());
     }
 }
 
