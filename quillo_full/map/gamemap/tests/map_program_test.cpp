@@ -117,8 +117,10 @@ TEST_P(MapProgramTest, TheStarThatReachesIsland2sCountOpensTheSea)
     Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f));
     ASSERT_TRUE(WaitForLog("Level end: data/levels/tutorial_draw_a_box.xml", 1, 120)) << Log();
     PointerAside();
-    // The software renderer takes many times the processor time a frame.
-    const long cpuTicks = std::string(GetParam().first) == QUILLO_FULL_PATH ? 60 : 10;
+    // The software device takes many times the processor time a frame, and
+    // llvmpipe's threads count too: some frames go by between two looks,
+    // far fewer than the sea's show lasts.
+    const long cpuTicks = std::string(GetParam().first) == QUILLO_FULL_PATH ? 60 : 40;
     const auto sea = [](const CFrame& f) { return ShowsSea(f) && ShowsIsland3Lock(f); };
     ASSERT_TRUE(WaitForShotHeld(frame, sea, "the sea opening island 2", 240, cpuTicks)) << Log();
     ASSERT_TRUE(WaitForShot(frame, [](const CFrame& f) { return !ShowsSea(f); }, "the island again", 180)) << Log();
