@@ -156,8 +156,8 @@ protected:
         Press("F12");
         return WaitForLog(MARK, marks, 180);
     }
-    // A second on the clock and two marks, so at least one whole frame,
-    // the program has run on.
+    // The program has run on for a second on the clock and for at least one
+    // whole frame (two marks).
     ::testing::AssertionResult RunOn()
     {
         const auto least = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -190,8 +190,9 @@ protected:
                                                      << what << " still";
         }
     }
-    // Escape opens the editor menu, once the menus closed before (gone of
-    // them) have gone; its buttons take clicks once it rests.
+    // Escape opens the editor menu once the log says that gone menus closed
+    // before have gone (Esc would close one still closing again); its
+    // buttons take clicks once it rests.
     ::testing::AssertionResult OpenEditorMenu(const std::string& what, int gone)
     {
         ::testing::AssertionResult closed = WaitForLog(MENU_GONE, gone, 180);
@@ -209,9 +210,8 @@ protected:
         kest_test::CZenityUser user(
             [program, title] { return kest_test::FindZenityWindowOf(program, title, 180); }, keys, text);
         if (user.WaitUntilAnswered(420)) {
-            // Without a window manager nobody gives the focus back (a window
-            // manager would), and the game stands still while its window has
-            // none.
+            // Without a window manager nobody gives the focus back, and the
+            // game stands still while its window has none.
             kest_test::Output("xdotool windowfocus --sync " + myWindow + " 2>/dev/null");
             return ::testing::AssertionSuccess();
         }
