@@ -73,6 +73,8 @@ void SetEditorMenuMaker(EditorMenuMaker maker) { MenuMaker() = std::move(maker);
 void SetSaveFailureNotice(SaveFailureNotice notice) { FailureNotice() = std::move(notice); }
 
 const char* const CLevelEditorTask::CLEAR_LEVEL_FILE = CLevelEditor::EMPTY_LEVEL;
+const char* const CLevelEditorTask::MENU_OPENS = "CLevelEditorTask - the editor menu opens";
+const char* const CLevelEditorTask::MENU_GONE = "CLevelEditorTask - the editor menu has gone";
 
 class CLevelEditorTask::CLevelEditorTaskImpl : public kest::CMouseableImpl
 {
@@ -115,6 +117,8 @@ public:
         if (myMenu->GetClosingTime() > MENU_DELETE_AFTER_MS) {
             myMenu.reset();
             myMenuOpen = false;
+            // Until now Esc only closed the closing menu again.
+            kest::CLog::GetSingletonPtr()->Debug() << CLevelEditorTask::MENU_GONE << std::endl;
         }
     }
 
@@ -177,6 +181,7 @@ public:
         myMenuOpen = true;
         myMenu.reset();
         myMenu.reset(MenuMaker()());
+        kest::CLog::GetSingletonPtr()->Debug() << CLevelEditorTask::MENU_OPENS << std::endl;
     }
 
     void ProcessMenuRequests()

@@ -73,6 +73,9 @@ public:
     // Past this the closing menu is deleted, and past QUIT_AFTER_MS a quit acts.
     static constexpr unsigned MENU_DELETE_AFTER_MS = 1500;
     static constexpr unsigned QUIT_AFTER_MS = 1400;
+    // Debug log lines: the editor menu was made, and the closing one deleted.
+    static const char* const MENU_OPENS;
+    static const char* const MENU_GONE;
 
     CLevelEditorTask();
     ~CLevelEditorTask() override;

@@ -364,6 +364,15 @@ bool CPixelD3D::CopyToTexture(CPixelD3D* target, const CRect<int>& source, const
     const int iEnd = std::min({h, fromPixels.height - s.y, toPixels.height - t.y});
     for (int i = iStart; i < iEnd; ++i)
         for (int j = jStart; j < jEnd; ++j) toPixels.At(t.x + j, t.y + i) = fromPixels.At(s.x + j, s.y + i);
+    // The device copy above took the source's texture, which lacks what was
+    // drawn into its helper since the last upload (the end of a stroke cut
+    // out in the frame it was drawn in): the target's texture gets the
+    // copied pixels now.
+    if (iEnd > iStart && jEnd > jStart)
+    {
+        targetHelper->AddDirtyRect(t.x + jStart, t.y + iStart, jEnd - jStart, iEnd - iStart);
+        targetHelper->Update(targetTexture);
+    }
     return true;
 }
 

@@ -10,9 +10,14 @@
 //
 // On a loaded machine a sanitizer build may draw a frame a second or less,
 // and the key and pointer events that arrive within one frame are not
-// handled in the order they were sent. So every step waits for what it must
-// bring on the screen, and a key that acts where the pointer is waits until
-// the program has run on after the pointer moved.
+// handled in the order they were sent (pointer events act at once, keys
+// when the keyboard task runs). So every step waits for what it must bring
+// on the screen, and an action that must follow a key or the pointer waits
+// for a marking key (F12, whose line only logs) to reach the log.
+//
+// After a dialog nothing but the test gives the game its focus back (there
+// is no window manager), and a menu that has begun closing takes Esc only
+// once it has gone (the log says so): until then Esc would close it again.
 #include "quillo_full/flow/root/tests/gameprogram.h"
 #include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
 
@@ -34,6 +39,9 @@ using quillo_test::CountInternal;
 
 const char* const EDITING = "CLevelEditorTask - editing the level: data/editor/empty_level.xml";
 const char* const MENU = "CQuilloMainMenuTask - the menu scene starts";
+const char* const MENU_GONE = "CLevelEditorTask - the editor menu has gone";
+// The keyboard task's line for a command it does not know: logged for each press.
+const char* const MARK = "no command named \"EditorTestMark\"";
 
 // Where the ball and the star are placed, in physics units.
 const float BALL_X = -6, BALL_Y = -4;
@@ -116,7 +124,8 @@ protected:
                "Keyboard::BindOnDown( f2, \"Game::AddTheBall()\" )\n"
                "Keyboard::BindOnDown( f3, \"Game::AddCollectable()\" )\n"
                "Keyboard::BindOnDown( f4, \"Game::ToggleSimulation()\" )\n"
-               "Keyboard::BindOnDown( f6, \"Game::ToggleDrawingStatic()\" )\n";
+               "Keyboard::BindOnDown( f6, \"Game::ToggleDrawingStatic()\" )\n"
+               "Keyboard::BindOnDown( f12, \"Keyboard::EditorTestMark()\" )\n";
     }
     std::string Log() const { return "log: " + kest_test::ReadText(myRun.LogFile()); }
     std::string LevelsFolder() const { return myRun.Root() + "/Documents/Quillotopia/My Levels/"; }
@@ -139,22 +148,24 @@ protected:
         Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(quillo_test::PixelX(x)) + " " +
               std::to_string(quillo_test::PixelY(y)));
     }
-    // Lets the program run on for a while (a second of processor time, some
-    // frames even of the sanitizer build, and a second on the clock): what
-    // was sent before has been handled.
-    void LetItRun() const
+    // The marking key has been handled, and with it every key and pointer
+    // event sent before it.
+    ::testing::AssertionResult Handled()
     {
-        const long start = myRun.CpuTicks();
-        const auto begin = std::chrono::steady_clock::now();
-        const auto least = begin + std::chrono::seconds(1), most = begin + std::chrono::seconds(60);
-        for (;;) {
-            const auto now = std::chrono::steady_clock::now();
-            if (now > most) return;
-            const long used = myRun.CpuTicks();
-            if (now > least && (start < 0 || used < 0 || used >= start + 100)) return;
-            if (!myRun.Running()) return;
+        const int marks = myRun.LogCount(MARK) + 1;
+        Press("F12");
+        return WaitForLog(MARK, marks, 180);
+    }
+    // The program has run on for a second on the clock and for at least one
+    // whole frame (two marks).
+    ::testing::AssertionResult RunOn()
+    {
+        const auto least = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        ::testing::AssertionResult handled = Handled();
+        if (handled) handled = Handled();
+        while (handled && std::chrono::steady_clock::now() < least)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        return handled;
     }
     // A screenshot of the level's part equal to the one before it, with the
     // program run on in between: nothing there moves any more. Two
@@ -165,7 +176,10 @@ protected:
         CFrame last;
         bool haveLast = false;
         for (;;) {
-            if (haveLast) LetItRun();
+            if (haveLast) {
+                ::testing::AssertionResult ran = RunOn();
+                if (!ran) return ran;
+            }
             if (Shot(frame)) {
                 if (haveLast && LevelDifference(frame, last) == 0) return ::testing::AssertionSuccess();
                 last = frame;
@@ -176,9 +190,13 @@ protected:
                                                      << what << " still";
         }
     }
-    // Escape opens the editor menu; its buttons take clicks once it rests.
-    ::testing::AssertionResult OpenEditorMenu(const std::string& what)
+    // Escape opens the editor menu once the log says that gone menus closed
+    // before have gone (Esc would close one still closing again); its
+    // buttons take clicks once it rests.
+    ::testing::AssertionResult OpenEditorMenu(const std::string& what, int gone)
     {
+        ::testing::AssertionResult closed = WaitForLog(MENU_GONE, gone, 180);
+        if (!closed) return closed;
         Press("Escape");
         CFrame frame;
         return WaitForShot(frame, ShowsEditorMenuAtRest, what, 180);
@@ -214,9 +232,7 @@ protected:
     }
 };
 
-// Off until the editor menu opens again after the save dialog on an X
-// server of the test's own (there the menu did not come back within 180 s).
-TEST_P(EditorProgramTest, DISABLED_DrawPlayStopSaveAndLoadThroughTheDialogs)
+TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
 {
     ASSERT_FALSE(Start(GetParam().first, Script()).empty());
     // The welcome message and the logo go with Escape.
@@ -229,26 +245,26 @@ TEST_P(EditorProgramTest, DISABLED_DrawPlayStopSaveAndLoadThroughTheDialogs)
     // A static ground, a box over it, the ball and a star, each waited for
     // before the next: a key and a stroke handled in one frame could swap.
     Press("F6");
-    LetItRun();
+    ASSERT_TRUE(Handled()) << Log();
     Mouse(quillo_test::BoxActions(myWindow, -12, 3.5f, 12, 4.5f));
     ASSERT_TRUE(WaitForShot(
         frame, [&empty](const CFrame& f) { return Differing(f, empty, 40, 690, 944, 40) > 100; }, "the ground", 180))
         << Log();
     // The ground on the screen: its stroke has been handled.
     Press("F6");
-    LetItRun();
+    ASSERT_TRUE(Handled()) << Log();
     Mouse(quillo_test::BoxActions(myWindow, -1.5f, -3, 0.5f, -1));
     ASSERT_TRUE(WaitForShot(
         frame, [&empty](const CFrame& f) { return DifferenceAround(f, empty, 0.5f, -2) > 10; }, "the box", 180))
         << Log();
     MouseAt(BALL_X, BALL_Y);
-    LetItRun();
+    ASSERT_TRUE(Handled()) << Log();
     Press("F2");
     ASSERT_TRUE(WaitForShot(frame, [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; },
                             "the ball at its place", 180))
         << Log();
     MouseAt(STAR_X, STAR_Y);
-    LetItRun();
+    ASSERT_TRUE(Handled()) << Log();
     Press("F3");
     ASSERT_TRUE(WaitForShot(
         frame, [&empty](const CFrame& f) { return DifferenceAround(f, empty, STAR_X, STAR_Y) > 20; },
@@ -274,7 +290,7 @@ TEST_P(EditorProgramTest, DISABLED_DrawPlayStopSaveAndLoadThroughTheDialogs)
         << Log();
 
     // Saved through the menu's dialog into "My Levels"; the menu goes.
-    ASSERT_TRUE(OpenEditorMenu("the editor menu")) << Log();
+    ASSERT_TRUE(OpenEditorMenu("the editor menu", 0)) << Log();
     Click(MENU_BUTTON_X, SAVE_Y);
     ASSERT_TRUE(AnswerDialog("Save level", "", "dialog level")) << Log();
     const std::string saved = LevelsFolder() + "dialog level.png";
@@ -284,7 +300,7 @@ TEST_P(EditorProgramTest, DISABLED_DrawPlayStopSaveAndLoadThroughTheDialogs)
         << Log();
 
     // To the main menu and back: the editor opens the empty level.
-    ASSERT_TRUE(OpenEditorMenu("the editor menu again")) << Log();
+    ASSERT_TRUE(OpenEditorMenu("the editor menu again", 1)) << Log();
     Click(MENU_BUTTON_X, QUIT_Y);
     ASSERT_TRUE(WaitForLog(MENU, 2, 180)) << Log();
     ASSERT_TRUE(OpenEditor(2)) << Log();
@@ -293,7 +309,7 @@ TEST_P(EditorProgramTest, DISABLED_DrawPlayStopSaveAndLoadThroughTheDialogs)
         << Log();
 
     // Loaded through the menu's dialog (its location field takes the path).
-    ASSERT_TRUE(OpenEditorMenu("the editor menu in the editor opened again")) << Log();
+    ASSERT_TRUE(OpenEditorMenu("the editor menu in the editor opened again", 1)) << Log();
     Click(MENU_BUTTON_X, LOAD_Y);
     ASSERT_TRUE(AnswerDialog("Open level", "ctrl+l", saved)) << Log();
     EXPECT_TRUE(WaitForShot(frame, [&drawn](const CFrame& f) { return ShowsTheSameLevel(f, drawn); },

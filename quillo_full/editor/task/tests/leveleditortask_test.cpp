@@ -256,12 +256,19 @@ TEST_F(LevelEditorTaskTest, MenuRequestsActOnTheFirstFrameOfClosingAndAFailedSav
     EXPECT_EQ("data/editor/empty_level.xml", Editor()->GetLevelFileName());
     EXPECT_TRUE(myLog.Has("could not write the level file", kest::LOG_ERROR));
 
-    // Past 1500 ms the menu goes.
+    // Past 1500 ms the menu goes, with a log line; Esc before that makes no
+    // new one.
     Frame(1500 - 17);
-    ASSERT_NE(nullptr, CFakeMenu::Live());
+    CFakeMenu* closing = CFakeMenu::Live();
+    ASSERT_NE(nullptr, closing);
+    Run("Game::EscPressed()");
+    EXPECT_EQ(closing, CFakeMenu::Live());
+    EXPECT_FALSE(myLog.Has(CLevelEditorTask::MENU_GONE));
     Frame(1);
     EXPECT_EQ(nullptr, CFakeMenu::Live());
+    EXPECT_EQ(1, myLog.Count(CLevelEditorTask::MENU_GONE));
     Run("Game::EscPressed()");
+    EXPECT_EQ(2, myLog.Count(CLevelEditorTask::MENU_OPENS));
     CFakeMenu::Live()->myRequests.saveLevel = true;
     CFakeMenu::Live()->myRequests.savePath = "mine.png";
     CFakeMenu::Live()->Close();

@@ -336,6 +336,9 @@ TEST_F(D3DSurfaceTest, TextureToTextureBlitsCopyOnTheDeviceAndBetweenHelpers)
     source->GetPixelBuffer(false)->At(1, 1) = 0xffabcdefu;
     EXPECT_TRUE(source->BlitTo(target, CRect<int>(0, 0, 4, 4), CRect<int>(4, 4, 4, 4)));
     EXPECT_EQ(target->GetPixelBuffer(false)->At(5, 5), 0xffabcdefu);
+    // ... and its texture at once, though they never reached the source's.
+    EXPECT_EQ(Texel(target, 5, 5), 0xffabcdefu);
+    EXPECT_EQ(Texel(source, 1, 1), 0xff0000ffu);
     // A target without texture object is refused.
     IPixel* empty = Gfx::NewBuffer(nullptr);
     kest_test::CLogCapture log;
@@ -389,6 +392,29 @@ TEST_F(D3DSurfaceTest, BrushStampsGoIntoTheHelperClippedAndReachTheTextureAtTheU
     EXPECT_EQ(Texel(surface, 0, 0), 0u);
     EXPECT_EQ(Texel(surface, 1, 1), 0x12010203u);
     Gfx::FreeImage(surface);
+}
+
+// A stroke is cut out of the canvas into a new buffer when the pen lifts;
+// what the pen drew in that frame is in the canvas's helper, not yet in its
+// texture.
+TEST_F(D3DSurfaceTest, ABufferCutOutOfOneDrawnIntoThisFrameShowsTheNewDrawing)
+{
+    IPixel* canvas = Gfx::NewBuffer(16, 16);
+    CAlphaMap mask(1, 1);
+    mask.values[0] = 255;
+    CCoverageMixer mixer;
+    IBrushBlittingInterface* brush = canvas->GetBrushBlittingInterface();
+    brush->Blit(canvas, &mask, 3, 3, CColor<unsigned char>(1, 2, 3, 255), &mixer, 255);
+    D3D_UpdateAllDrawingHelpers();
+    brush->Blit(canvas, &mask, 9, 9, CColor<unsigned char>(1, 2, 3, 255), &mixer, 255);
+    IPixel* stroke = Gfx::NewBuffer(12, 12);
+    // A one-pixel mask lands up and left of its point: at (2, 2) and (8, 8).
+    ASSERT_TRUE(canvas->BlitTo(stroke, CRect<int>(1, 1, 12, 12), CRect<int>(0, 0, 12, 12)));
+    EXPECT_EQ(Texel(stroke, 1, 1), 0xff010203u);
+    EXPECT_EQ(Texel(stroke, 7, 7), 0xff010203u);
+    EXPECT_EQ(Texel(stroke, 4, 4), 0u);
+    Gfx::FreeImage(stroke);
+    Gfx::FreeImage(canvas);
 }
 
 TEST_F(D3DSurfaceTest, PixelsReadWriteAndSaveInTheTexturesOwnOrder)
