@@ -48,7 +48,7 @@ ORIGIN = (512.0, 584.0)
 INK = (58, 58, 68, 255)
 WOOD = (150, 98, 52, 255)
 HEMP = (128, 92, 52, 255)
-IRON = (70, 74, 84, 255)
+IRON = (86, 98, 126, 255)
 BRUSH = "data/gfx/quillo_brush.xml"
 PAPER = "data/gfx/paper.png"
 PAPER_SIZE = (1024, 768)
@@ -719,11 +719,11 @@ def breaking_point():
     level.wall_pin(stud - 0.1, top + 0.1)
     level.ball(door[1] - 0.4 - 0.8, top - 0.75)
     # The prop, from the hole's bottom up into the door.
-    prop = door[1] - 1.6
+    prop = door[1] - 2.2
     level.box(prop - 0.2, top + 0.3, prop + 0.2, bottom + 0.1, density=0.5, colour=WOOD, game_id="removeable_prop")
     level.wall_pin(prop, top + 0.35)
     level.wall_pin(prop, bottom + 0.05)
-    level.star(9.0, 4.4)
+    level.star(9.5, 4.4)
     return level
 
 
