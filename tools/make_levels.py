@@ -656,7 +656,7 @@ def far_shore():
     level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
     level.box(-16.0, -12.0, -15.2, 4.5)
     level.box(33.2, -12.0, 34.0, 4.5)
-    # At most every three seconds (counted from the program's start): the
+    # At most every three seconds (counted from its last firing): the
     # box bouncing as it lands does not start the camera again.
     shelf_and_slope(level, shelf_listener=scripted("Game::CameraLoadAnimation( %s )" % FAR_SHORE_CAMERA, 3000))
     level.star(30.0, 3.5)
