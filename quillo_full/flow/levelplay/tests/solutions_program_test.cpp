@@ -284,9 +284,11 @@ protected:
             case ERASE_AT:
                 Mouse(quillo_test::EraseActions(myWindow, step.x0, step.y0));
                 break;
-            case PIN:
-                Mouse(quillo_test::BoxActions(myWindow, step.x0 - 0.2f, step.y0 - 0.2f, step.x0 + 0.2f, step.y0 + 0.2f));
+            case PIN: {
+                const float r = 0.2f;
+                Mouse(quillo_test::BoxActions(myWindow, step.x0 - r, step.y0 - r, step.x0 + r, step.y0 + r));
                 break;
+            }
             case DROP_BOX:
                 DropTheBoxOnTheBall();
                 break;
