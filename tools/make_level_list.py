@@ -34,6 +34,8 @@ LEVELS = [
     ("data/levels/rope_bridge.xml", "Rope Bridge"),
     ("data/levels/ring_ride.xml", "Ring Ride"),
     ("data/levels/far_shore.xml", "Far Shore"),
+    ("data/levels/two_pins.xml", "Two Pins"),
+    ("data/levels/breaking_point.xml", "Breaking Point"),
 ]
 
 if __name__ == "__main__":

@@ -4,11 +4,12 @@
 the level in text chunks, next to the XML), and for every level the two text
 sprites that write its name and hint on the paper (data/gfx/levels/).
 
-Every level but the sleepy ones keeps the ball on a shelf at the top left
-(its middle at -8.4, -4.75) above a slope, and a pit with vertical sides
-between the foot of the slope and the last star: the ball, knocked off the
-shelf by a click or a box, falls into the pit unless the player built a
-way over it. So no level is solved by waiting or by clicking the ball alone
+Every level but one keeps the ball on a shelf at the top left (its middle
+at -8.4, -4.75) above a slope, and a pit with vertical sides between the
+foot of the slope and the last star: the ball, knocked off the shelf by a
+click or a box, falls into the pit unless the player built a way over it.
+In Breaking Point the ball waits on a door over the star, which a click
+cannot open. So no level is solved by waiting or by clicking the ball alone
 (quillo_full/flow/levelplay/tests/unsolved_test.cpp checks it). LEVELS below
 lists them with what each teaches (the README's table follows it).
 
@@ -47,6 +48,7 @@ ORIGIN = (512.0, 584.0)
 INK = (58, 58, 68, 255)
 WOOD = (150, 98, 52, 255)
 HEMP = (128, 92, 52, 255)
+IRON = (86, 98, 126, 255)
 BRUSH = "data/gfx/quillo_brush.xml"
 PAPER = "data/gfx/paper.png"
 PAPER_SIZE = (1024, 768)
@@ -654,10 +656,74 @@ def far_shore():
     level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
     level.box(-16.0, -12.0, -15.2, 4.5)
     level.box(33.2, -12.0, 34.0, 4.5)
-    # At most every three seconds (counted from the program's start): the
+    # At most every three seconds (counted from its last firing): the
     # box bouncing as it lands does not start the camera again.
     shelf_and_slope(level, shelf_listener=scripted("Game::CameraLoadAnimation( %s )" % FAR_SHORE_CAMERA, 3000))
     level.star(30.0, 3.5)
+    return level
+
+
+def two_pins():
+    # Hanging Plank without the level's pins: the pit runs to the right wall,
+    # and a plank laid over its edge tips in. Two pins the player draws on
+    # the floor's edge (small circles) hold the plank drawn over them out
+    # over the pit, as far as the star.
+    level = pit_level("Two Pins", "Teaches placing pins: two small circles on the floor's edge hold a plank out "
+                      "over the pit.", pit=(7.0, 15.2))
+    level.star(12.2, 2.9)
+    return level
+
+
+def breaking_point():
+    # The ball waits on an iron door over a hole, hinged on a pin at the
+    # hole's near edge. Its far end hangs from the level's rope (the eraser
+    # cannot take it) by a post pinned to it, against which the ball rests,
+    # and stands on a wooden prop, pinned at both ends, that the player may
+    # erase. The prop bears the door; the rope alone cannot: pulled harder
+    # than a link holds, for good and not for a moment (a steady overload
+    # breaks a link every time, where a blow breaks one only now and then),
+    # it breaks, the door swings down and the ball falls to the star.
+    level = Level("Breaking Point", "Teaches breaking ropes: the rope cannot hold the iron door once its prop is gone.")
+    top, hole, bottom = 0.5, (4.0, 11.0), 5.2
+    # Heavy iron: the rope's share of the door is well over what a link
+    # holds for long.
+    iron = 200.0
+    level.box(-16.0, top, hole[0], 5.5)
+    level.box(hole[1], top, 16.0, 5.5)
+    level.box(hole[0] - 0.5, bottom, hole[1] + 0.5, 5.8)
+    level.box(-16.0, -12.0, -15.2, top)
+    level.box(15.2, -12.0, 16.0, top)
+    # The door, level with the floor, stops short of the far floor; the
+    # hinge lies in the door and the floor.
+    door = (hole[0] - 0.3, hole[1] - 0.6)
+    level.box(door[0], top, door[1], top + 0.4, density=iron, colour=IRON)
+    level.wall_pin(hole[0] - 0.15, top + 0.2)
+    # The post in the door's end: two pins in both make them one.
+    post_top = top - 0.8
+    level.box(door[1] - 0.4, post_top, door[1], top + 0.2, density=iron, colour=IRON)
+    level.wall_pin(door[1] - 0.3, top + 0.1)
+    level.wall_pin(door[1] - 0.1, top + 0.1)
+    # The rope: straight up from the post to its hook; the hook's pin and
+    # the pin tying the last piece to the post each a little inside.
+    x = door[1] - 0.2
+    hook = (x, post_top - 3.0)
+    level.wall_pin(x, hook[1] + 0.1)
+    level.wall_pin(x, post_top + 0.05)
+    level.rope([hook, (x, post_top + 0.1)], removeable=False)
+    # A stud on the door left of the ball, pinned like the post: the door
+    # settling as the level starts sets the ball rolling, and the stud
+    # stops it. The ball lies between the two, clear of both.
+    stud = door[1] - 0.4 - 1.7
+    level.box(stud - 0.3, top - 0.25, stud, top + 0.2, density=iron, colour=IRON)
+    level.wall_pin(stud - 0.2, top + 0.1)
+    level.wall_pin(stud - 0.1, top + 0.1)
+    level.ball(door[1] - 0.4 - 0.8, top - 0.75)
+    # The prop, from the hole's bottom up into the door.
+    prop = door[1] - 2.2
+    level.box(prop - 0.2, top + 0.3, prop + 0.2, bottom + 0.1, density=0.5, colour=WOOD, game_id="removeable_prop")
+    level.wall_pin(prop, top + 0.35)
+    level.wall_pin(prop, bottom + 0.05)
+    level.star(9.5, 4.4)
     return level
 
 
@@ -722,6 +788,10 @@ LEVELS = [
      "Piirrä rengas pallon ympärille, reunan yli kallellaan.", "Rengaskyyti"),
     ("far_shore", 3, far_shore, "Bridge the pit, drop a box on the ball, and follow it.",
      "Tee silta, pudota laatikko pallon päälle ja seuraa sitä.", "Kaukainen ranta"),
+    ("two_pins", 3, two_pins, "Draw two small circles on the floor's edge, then a plank over them.",
+     "Piirrä kaksi pientä ympyrää lattian reunaan ja sitten lankku niiden yli.", "Kaksi nastaa"),
+    ("breaking_point", 3, breaking_point, "Right click the wooden prop: the rope alone cannot hold the door.",
+     "Napsauta puista tukea oikealla: köysi yksin ei kestä ovea.", "Katkeamispiste"),
 ]
 
 # The levels also written as level pictures.

@@ -61,6 +61,8 @@ LEVELS = [
     (3, "data/levels/rope_bridge.xml"),
     (3, "data/levels/ring_ride.xml"),
     (3, "data/levels/far_shore.xml"),
+    (3, "data/levels/two_pins.xml"),
+    (3, "data/levels/breaking_point.xml"),
 ]
 
 # Where an island's exit node stands and how its levels step away from it.

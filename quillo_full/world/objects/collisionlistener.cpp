@@ -79,7 +79,7 @@ void CCannonCollision::OnCollision(b2Body* other, float speed, const CVector2<fl
     (void)point;
     if (!myBody) return;
     const unsigned now = kest::CGlobalAppTimer::GetSingletonPtr()->GetTime();
-    if (now - myLastShot <= myExplosionTime + 1000u) return;
+    if (myFired && now - myLastShot <= myExplosionTime + 1000u) return;
     const std::string line = MakeShotLine();
     if (line.empty()) {
         kest::CLog::GetSingletonPtr()->Warning()
@@ -87,6 +87,7 @@ void CCannonCollision::OnCollision(b2Body* other, float speed, const CVector2<fl
         return;
     }
     myLastShot = now;
+    myFired = true;
     kest::CApplicationFactory::GetSingletonPtr()->GetConsole()->Execute(line);
 }
 
@@ -105,6 +106,7 @@ void CCannonCollision::Serialize(kest::CXmlSerializeContext& context)
     kest::XmlReadChild(context, myExplosionForce, "ExplosionForce");
     kest::XmlReadChild(context, myExplosionTime, "ExplosionTime");
     myLastShot = 0;
+    myFired = false;
 }
 
 } // namespace quillo

@@ -7,7 +7,8 @@
 //
 // CCannonCollision: when hit, runs "SetTimeout" on the application console
 // so that an explosion near the body follows after a delay; it fires at most
-// once per delay plus one second of application time.
+// once per delay plus one second of application time, counted from its last
+// shot.
 // Main thread only.
 #ifndef QUILLO_WORLD_OBJECTS_COLLISIONLISTENER_H
 #define QUILLO_WORLD_OBJECTS_COLLISIONLISTENER_H
@@ -67,6 +68,9 @@ public:
     std::string MakeShotLine() const;
 
     unsigned myLastShot = 0;
+    // Whether it fired since it was read: the wait counts from a shot, never
+    // from the clock's 0 (the program's start).
+    bool myFired = false;
     CVector2<float> myRelativePosition;
     float myExplosionRadius = 0;
     float myExplosionForce = 0;

@@ -37,7 +37,7 @@ bool CScriptedCollisionEntry::ShouldFire(b2Body* other, float impact)
     if (CGlobalOptions::GetSingletonPtr()->myDebug->physicsPrintOutImpactInfo)
         *kest::CLog::GetSingletonPtr() << "collision-info: " << impact << std::endl;
     const unsigned now = Now();
-    if (myTimeOut != 0 && now - myLastFireTime < myTimeOut) return false;
+    if (myTimeOut != 0 && myFired && now - myLastFireTime < myTimeOut) return false;
     if (myOnlyDrawnBodies) {
         if (!IsRemoveableBody(other)) return false;
         if (CQuilloGraphicsBridge* bridge = GetBridge(other)) {
@@ -80,7 +80,10 @@ CScriptedCollisions::~CScriptedCollisions() {}
 
 void CScriptedCollisions::Reset()
 {
-    for (auto& entry : myEntries) entry->myLastFireTime = 0;
+    for (auto& entry : myEntries) {
+        entry->myLastFireTime = 0;
+        entry->myFired = false;
+    }
 }
 
 void CScriptedCollisions::OnCollision(b2Body* other, float speed, const CVector2<float>& point)
@@ -89,6 +92,7 @@ void CScriptedCollisions::OnCollision(b2Body* other, float speed, const CVector2
     for (auto& entry : myEntries) {
         if (!entry->ShouldFire(other, speed)) continue;
         entry->myLastFireTime = Now();
+        entry->myFired = true;
         // The script may clear the level, and this listener with it.
         const std::string script = entry->myScript;
         ExecuteScript(script);

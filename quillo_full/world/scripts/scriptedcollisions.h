@@ -43,6 +43,9 @@ public:
     std::string myMaxImpactText = "0";
     unsigned myTimeOut = 0;
     unsigned myLastFireTime = 0;
+    // Whether the entry fired since it was read or reset: the time-out
+    // counts from a firing, never from the clock's 0 (the program's start).
+    bool myFired = false;
     std::string myScript;
 };
 

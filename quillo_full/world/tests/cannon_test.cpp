@@ -41,8 +41,7 @@ protected:
         myCannon->myExplosionForce = 40;
         myCannon->myExplosionTime = 250;
         quillo::GetBridge(myBody)->SetCollisionListener(myCannon);
-        // The application clock starts at 0 when first read; a cannon never
-        // fires in its first delay plus one second.
+        // Application time 5 s past the clock's 0 (the program's start).
         myStart = kest_test::CFakeClock::Now() - kest::CGlobalAppTimer::GetSingletonPtr()->GetTime() + 5000;
     }
     void TearDown() override
@@ -77,6 +76,23 @@ TEST_F(CannonTest, FiresOncePerDelayPlusOneSecond)
     EXPECT_EQ(1u, myScheduled.calls.size());
     HitAt(t0 + 1251);
     EXPECT_EQ(2u, myScheduled.calls.size());
+}
+
+// The application clock reads from 0 at the program's start: a cannon read
+// then fires at its first hit as one read later does.
+TEST_F(CannonTest, FiresAtItsFirstHitHoweverSoonAfterTheProgramsStart)
+{
+    for (const unsigned now : {40u, 100000u}) {
+        SCOPED_TRACE(now);
+        myScheduled.calls.clear();
+        kest::CGlobalAppTimer::GetSingletonPtr()->SetTime(now);
+        CCannonCollision* cannon = static_cast<CCannonCollision*>(ICollisionListener::CreateNew("cannon"));
+        quillo::GetBridge(myBody)->SetCollisionListener(cannon);
+        cannon->OnCollision(nullptr, 3, CVector2<float>(0, 0));
+        EXPECT_EQ(1u, myScheduled.calls.size());
+        cannon->OnCollision(nullptr, 3, CVector2<float>(0, 0));
+        EXPECT_EQ(1u, myScheduled.calls.size()) << "within its delay plus one second";
+    }
 }
 
 TEST_F(CannonTest, ExplosionPointTurnsWithTheBody)

@@ -171,3 +171,26 @@ TEST_F(ScriptedCollisionsTest, ADrawnBoxFallingOnTheTargetFiresItsScriptOncePerH
     impl->RemoveBody(myTarget, true);
     EXPECT_TRUE(myTask->GetScriptedEvents().GetTimed().empty());
 }
+
+// The application clock reads from 0 at the program's start. A level loaded
+// then behaves as one loaded later: the first hit of a drawn box fires its
+// script (a time-out counted from the clock's 0 held it back).
+TEST_F(ScriptedCollisionsTest, ALevelLoadedAtTheProgramsStartFiresAsOneLoadedLater)
+{
+    for (const unsigned loaded : {40u, 100000u}) {
+        SCOPED_TRACE(loaded);
+        kest::CGlobalAppTimer::GetSingletonPtr()->SetTime(loaded);
+        CLevelConsole console(&myTask->GetScriptedEvents());
+        Listen("<OnCollision time_out=\"3000\"><ExecuteScript>Game::MenuOpen( \"hit\" )</ExecuteScript>"
+               "</OnCollision>");
+        myStroke->SetTransform(b2Vec2(0, 3), 0);
+        myStroke->SetLinearVelocity(b2Vec2(0, 0));
+        myStroke->SetAwake(true);
+        // 1 s: the box falls onto the target and comes to rest on it.
+        for (int i = 0; i < 62; ++i) {
+            Advance(16);
+            Steps(1);
+        }
+        EXPECT_EQ((Lines{"MenuOpen(hit)"}), console.ran);
+    }
+}

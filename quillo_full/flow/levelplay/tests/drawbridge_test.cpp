@@ -4,9 +4,10 @@
 // stands at the pit's near edge; once the rope is erased, as the player does
 // with the right button, it falls over the pit onto the floor beyond, where
 // the ball can cross. The level pins of "Hanging Plank" and "Rope Bridge"
-// hold what is drawn over them. In "Ring Ride" a ring drawn round the ball
-// carries it; the road of "Far Shore" runs on past the screen. Every level
-// of ours comes to rest.
+// hold what is drawn over them, and in "Two Pins" the player's own pins do.
+// In "Ring Ride" a ring drawn round the ball carries it; the road of "Far
+// Shore" runs on past the screen; the rope of "Breaking Point" breaks under
+// its door once the prop is gone. Every level of ours comes to rest.
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
@@ -246,6 +247,77 @@ TEST_F(DrawbridgeTest, FarShoresRoadRunsOnPastTheScreensEdge)
     }
     EXPECT_TRUE(myTask->IsLevelFinished());
     EXPECT_GT(furthest, 28.0f);
+}
+
+// "Two Pins": the pit runs to the right wall and the level has no pins. A
+// plank laid over the floor's edge tips into the pit, one pin the player
+// drew on the edge first makes it a hinge that swings down, and only two
+// hold it out over the pit, where the ball rolls along it to the star.
+TEST_F(DrawbridgeTest, TwoPinsOnTheFloorsEdgeHoldAPlankOutOverThePit)
+{
+    const kest::CColor<unsigned char> ink(58, 58, 68, 255);
+    for (int pins = 0; pins <= 2; ++pins) {
+        SCOPED_TRACE(pins);
+        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/two_pins.xml");
+        Steps(30);
+        // Just above the floor's top (y 4.5), left of its edge (x 7).
+        for (int i = 0; i < pins; ++i) ASSERT_TRUE(myTask->PlaceUserPin(CVector2<float>(5.6f + 1.1f * i, 4.47f), ink));
+        b2Body* plank =
+            myTask->AddObject(CVector2<float>(9.2f, 4.22f), 0, CVector2<float>(7.6f, 0.18f), 0, false, true, {});
+        ASSERT_NE(plank, nullptr);
+        Steps(120);
+        EXPECT_EQ(pins == 2, plank->GetPosition().y < 4.5f) << "the plank at " << plank->GetPosition().y;
+        b2Body* ball = myTask->FindBodyById("da_ball");
+        ASSERT_NE(ball, nullptr);
+        ball->SetLinearVelocity(b2Vec2(4, 0));
+        for (int i = 0; i < 600 && !myTask->IsLevelFinished(); ++i) Steps(1);
+        EXPECT_EQ(pins == 2, myTask->IsLevelFinished());
+    }
+}
+
+// "Breaking Point": the ball waits on an iron door over a hole, hinged at
+// the hole's near edge; its far end hangs from the level's rope and stands
+// on a wooden prop. With the prop the door stays up for good, also with a
+// big box laid on it, and the eraser cannot take the rope. With the prop
+// erased the rope alone carries the door, more than a link holds: one
+// breaks at once, the door swings down and the ball falls to the star.
+TEST_F(DrawbridgeTest, TheRopeHoldsBreakingPointsDoorOnlyWithItsProp)
+{
+    struct SCase
+    {
+        bool erase;  // the prop
+        bool box;    // a big box laid on the door first
+    };
+    for (const SCase& c : {SCase{false, false}, SCase{false, true}, SCase{true, false}, SCase{true, true}}) {
+        SCOPED_TRACE(std::string(c.erase ? "prop erased" : "prop kept") + (c.box ? ", box" : ""));
+        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/breaking_point.xml");
+        Steps(120);
+        b2Body* rope = myTask->FindBodyById("da_rope_1");
+        ASSERT_NE(rope, nullptr);
+        myTask->EraseAt(CVector2<float>(rope->GetPosition().x, rope->GetPosition().y));
+        ASSERT_EQ(myTask->FindBodyById("da_rope_1"), rope) << "erased";
+        if (c.box) {
+            ASSERT_NE(myTask->AddObject(CVector2<float>(7.5f, -2.8f), 0, CVector2<float>(4, 6), 0, false, true, {}),
+                      nullptr);
+            Steps(120);
+        }
+        if (c.erase) {
+            b2Body* prop = myTask->FindBodyById("removeable_prop");
+            ASSERT_NE(prop, nullptr);
+            myTask->EraseAt(CVector2<float>(prop->GetPosition().x, prop->GetPosition().y));
+            ASSERT_EQ(myTask->FindBodyById("removeable_prop"), nullptr);
+        }
+        const int joints = World().GetJointCount();
+        // 30 s of play at most.
+        int broke = -1;
+        for (int i = 0; i < 1875 && !myTask->IsLevelFinished(); ++i) {
+            Steps(1);
+            if (broke < 0 && World().GetJointCount() < joints) broke = i;
+        }
+        EXPECT_EQ(c.erase, broke >= 0) << "a link broke";
+        EXPECT_LT(broke, 120) << "steps until a link broke";
+        EXPECT_EQ(c.erase, myTask->IsLevelFinished());
+    }
 }
 
 } // namespace

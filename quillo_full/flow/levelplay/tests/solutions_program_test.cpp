@@ -47,13 +47,15 @@ using quillo_test::PixelX;
 using quillo_test::PixelY;
 
 // What the scripted player does in a level, in order, after the ball is
-// seen on its shelf (every level's ball waits there).
+// seen where it waits (on its shelf but in one level).
 enum EStep
 {
     PLANK,        // a box from (x0, y0) to (x1, y1)
     SLANT,        // a plank from (x0, y0) down to (x1, y1), 0.18 thick
     LINE,         // an open stroke from (x0, y0) to (x1, y1)
     ERASE_ROPE,   // the drawbridge's rope erased, then its fall waited for
+    ERASE_AT,     // a right click at (x0, y0)
+    PIN,          // a small stroke about (x0, y0): a pin on what lies there
     DROP_BOX,     // a box dropped on the ball
     CLICK_BALL,   // a left click on the ball
     RING          // a closed round stroke about (x0, y0), radius x1, from its top
@@ -67,6 +69,8 @@ struct SPlan
 {
     const char* level;
     std::vector<SStep> steps;
+    // Where the ball waits.
+    float ballX = -8.4f, ballY = -4.75f;
 };
 
 // Planks lie a little beyond both edges of their pit.
@@ -107,6 +111,11 @@ const std::vector<SPlan>& Plans()
         {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}}},
         // The box lands on the shelf, whose script starts the camera.
         {"far_shore", {Plank(6.0f, 10.5f), DROP}},
+        // Two pins on the floor's edge, then the plank over them, begun at
+        // its far end: a stroke begun on a pin may become a rope.
+        {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
+        // The door's prop erased: the ball waits on the door.
+        {"breaking_point", {{ERASE_AT, 8.2f, 3.0f, 0, 0}}, 9.2f, -0.25f},
     };
     return plans;
 }
@@ -127,13 +136,13 @@ const quillo_test::SIgnored PENCIL = {496, 304, 576, 400};
 const int BLOCK_TOLERANCE = 32;
 const int MAX_DIFFERING_BLOCKS = 3;
 
-// Every level's ball waits on its shelf, its middle at (-8.4, -4.75).
-bool ShowsBallOnShelf(const CFrame& frame)
+// The ball where it waits: its middle at (x, y).
+bool ShowsBallAt(const CFrame& frame, float x, float y)
 {
     int dark = 0;
     for (int dy = -18; dy <= 18; dy += 2)
         for (int dx = -18; dx <= 18; dx += 2)
-            dark += Brightness(frame.AtInternal(PixelX(-8.4f) + dx, PixelY(-4.75f) + dy)) < 160;
+            dark += Brightness(frame.AtInternal(PixelX(x) + dx, PixelY(y) + dy)) < 160;
     return dark > 12;
 }
 
@@ -244,7 +253,8 @@ protected:
             return false;
         }
         CFrame frame;
-        if (!WaitForShot(frame, ShowsBallOnShelf, "the ball on its shelf")) return false;
+        const auto showsBall = [plan](const CFrame& shot) { return ShowsBallAt(shot, plan->ballX, plan->ballY); };
+        if (!WaitForShot(frame, showsBall, "the ball where it waits")) return false;
         for (const SStep& step : plan->steps) {
             switch (step.step) {
             case PLANK:
@@ -269,6 +279,14 @@ protected:
                 Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(rope.x) + " " +
                       std::to_string(rope.y) + " sleep 0.05 click 3");
                 if (!WaitForShot(frame, ShowsTheBridgeDown, "the bridge down over the pit", 30)) return false;
+                break;
+            }
+            case ERASE_AT:
+                Mouse(quillo_test::EraseActions(myWindow, step.x0, step.y0));
+                break;
+            case PIN: {
+                const float r = 0.2f;
+                Mouse(quillo_test::BoxActions(myWindow, step.x0 - r, step.y0 - r, step.x0 + r, step.y0 + r));
                 break;
             }
             case DROP_BOX:
