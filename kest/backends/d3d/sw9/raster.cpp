@@ -103,14 +103,6 @@ struct CSampler
     }
 };
 
-// The x where the edge from p to q (p above q) crosses the row y. The same
-// operands in the same order for both triangles that share an edge, so they
-// agree on its pixels.
-inline float EdgeX(const CRasterVertex& p, const CRasterVertex& q, float y)
-{
-    return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
-}
-
 // One coloured texel, or the diffuse colour, with the stage's alpha.
 inline std::uint32_t Shade(std::uint32_t texel, std::uint32_t diffuse, bool alphaFromDiffuse)
 {
@@ -175,127 +167,357 @@ inline void ShadeFiltered(std::uint32_t& pixel, std::uint32_t texel, const CSpan
     pixel = shading.blend ? Blend(color, pixel, a) : ((color & 0x00ffffffu) | (a << 24));
 }
 
+// floor(a / b) and ceil(a / b) for b > 0.
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [first, end) to the i with lo <= a + b * i < hi.
+void NarrowRun(std::int64_t a, std::int64_t b, std::int64_t lo, std::int64_t hi, std::int64_t& first,
+               std::int64_t& end)
+{
+    if (b > 0)
+    {
+        first = std::max(first, CeilDiv(lo - a, b));
+        end = std::min(end, CeilDiv(hi - a, b));
+    }
+    else if (b < 0)
+    {
+        first = std::max(first, FloorDiv(a - hi, -b) + 1);
+        end = std::min(end, FloorDiv(a - lo, -b) + 1);
+    }
+    else if (a < lo || a >= hi)
+    {
+        end = first;
+    }
+}
+
+inline std::int32_t ToFixed(float value)
+{
 #if defined(__SSE2__)
-// Four filtered pixels at once from 16.16 texel positions that lie inside
-// the texture with their right and lower neighbours: the same arithmetic
-// as Lerp, Modulate and Blend in 16-bit lanes, so the pixels come out as
-// the plain loop makes them (alpha 0 blends to the old pixel exactly).
+    return _mm_cvtss_si32(_mm_set_ss(value));  // lrint, without the library call
+#else
+    return static_cast<std::int32_t>(std::lrint(value));
+#endif
+}
+
+// 16.16 texel positions along a span: the first pixel's and the step.
+struct CSpanPositions
+{
+    std::int32_t fu;
+    std::int32_t fv;
+    std::int32_t du;
+    std::int32_t dv;
+};
+
+#if defined(__SSE2__)
+// Filtered pixels four at once with clamped addressing: the same
+// arithmetic as Lerp, Modulate and Blend in 16-bit lanes, so the pixels come
+// out as the plain loop makes them (alpha 0 blends to the old pixel exactly,
+// alpha 255 to the texel). The channels lie in 16-bit lanes, one pixel to a
+// 32-bit lane: "rb" holds blue and red, "ga" green and alpha.
 class CFourPixels
 {
 public:
-    CFourPixels(const CSpanShading& shading, std::int32_t du, std::int32_t dv)
-        : myBlend(shading.blend), myWhite(shading.white),
-          myAlphaScale(_mm_set1_epi16(static_cast<short>(shading.alphaScale))),
-          myDiffuse(_mm_set_epi16(Channel(shading.diffuse, 24), Channel(shading.diffuse, 16), Channel(shading.diffuse, 8),
-                                  Channel(shading.diffuse, 0), Channel(shading.diffuse, 24), Channel(shading.diffuse, 16),
-                                  Channel(shading.diffuse, 8), Channel(shading.diffuse, 0))),
-          myAlphaLanes(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0)),
-          myStepU(_mm_set_epi32(3 * du, 2 * du, du, 0)), myStepV(_mm_set_epi32(3 * dv, 2 * dv, dv, 0))
+    // Textures of 2 to 16384 texels a side.
+    static bool Fits(const CImage& texture)
     {
+        return texture.width >= 2 && texture.height >= 2 && texture.width <= 16384 && texture.height <= 16384;
     }
 
-    void Write(std::uint32_t* out, const std::uint32_t* texels, std::size_t pitch, std::int32_t fu, std::int32_t fv,
-               std::int32_t du, std::int32_t dv) const
+    void Set(const CSpanShading& shading, const CImage& texture, std::int32_t du, std::int32_t dv)
     {
-        // The four pixels' weights, each in both 16-bit halves of its lane.
-        const __m128i mask = _mm_set1_epi32(0xff);
-        const __m128i full = _mm_set1_epi32(256);
-        const __m128i wx = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(fu), myStepU), 8), mask);
-        const __m128i wy = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(fv), myStepV), 8), mask);
-        const __m128i right = Doubled(wx);
-        const __m128i left = Doubled(_mm_sub_epi32(full, wx));
-        const __m128i lower = Doubled(wy);
-        const __m128i upper = Doubled(_mm_sub_epi32(full, wy));
-        const std::uint32_t* p0 = At(texels, pitch, fu, fv);
-        const std::uint32_t* p1 = At(texels, pitch, fu + du, fv + dv);
-        const std::uint32_t* p2 = At(texels, pitch, fu + 2 * du, fv + 2 * dv);
-        const std::uint32_t* p3 = At(texels, pitch, fu + 3 * du, fv + 3 * dv);
-        const __m128i a0 = Across(p0, pitch, _mm_shuffle_epi32(left, 0x00), _mm_shuffle_epi32(right, 0x00));
-        const __m128i a1 = Across(p1, pitch, _mm_shuffle_epi32(left, 0x55), _mm_shuffle_epi32(right, 0x55));
-        const __m128i a2 = Across(p2, pitch, _mm_shuffle_epi32(left, 0xaa), _mm_shuffle_epi32(right, 0xaa));
-        const __m128i a3 = Across(p3, pitch, _mm_shuffle_epi32(left, 0xff), _mm_shuffle_epi32(right, 0xff));
-        // Lanes 0-3 the first pixel's weight, 4-7 the second's.
-        const __m128i first = Down(a0, a1, _mm_shuffle_epi32(upper, 0x50), _mm_shuffle_epi32(lower, 0x50));
-        const __m128i second = Down(a2, a3, _mm_shuffle_epi32(upper, 0xfa), _mm_shuffle_epi32(lower, 0xfa));
-        __m128i* target = reinterpret_cast<__m128i*>(out);
-        const __m128i old = _mm_loadu_si128(target);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i low = Shade(first, _mm_unpacklo_epi8(old, zero));
-        const __m128i high = Shade(second, _mm_unpackhi_epi8(old, zero));
-        _mm_storeu_si128(target, _mm_packus_epi16(low, high));
+        myTexels = texture.texels.data();
+        myPitch = texture.width;
+        myBlend = shading.blend;
+        myWhite = shading.white;
+        myOpaqueShortcut = shading.blend && shading.alphaScale == 256u;
+        myLimits[0] = static_cast<std::int32_t>((texture.width - 1) << 16);
+        myLimits[1] = static_cast<std::int32_t>((texture.height - 1) << 16);
+        myInverse[0] = du != 0 ? 1.0f / static_cast<float>(du) : 0.0f;
+        myInverse[1] = dv != 0 ? 1.0f / static_cast<float>(dv) : 0.0f;
+        myAlphaScale = _mm_set1_epi32(static_cast<int>(shading.alphaScale));
+        myDiffuseRB = Pair(shading.diffuse, 16, 0);
+        myDiffuseGA = Pair(shading.diffuse, 24, 8);
+        myLimitU = _mm_set1_epi32(myLimits[0]);
+        myLimitV = _mm_set1_epi32(myLimits[1]);
+        myPitchLanes = _mm_set1_epi32(static_cast<int>(texture.width));
+        myLaneU = _mm_set_epi32(Times(du, 3), Times(du, 2), du, 0);
+        myLaneV = _mm_set_epi32(Times(dv, 3), Times(dv, 2), dv, 0);
+        myStepU = _mm_set1_epi32(Times(du, 4));
+        myStepV = _mm_set1_epi32(Times(dv, 4));
+    }
+
+    void Draw(std::uint32_t* out, int count, const CSpanPositions& at) const
+    {
+        if (myBlend)
+            myWhite ? Draw<true, true>(out, count, at) : Draw<true, false>(out, count, at);
+        else
+            myWhite ? Draw<false, true>(out, count, at) : Draw<false, false>(out, count, at);
     }
 
 private:
-    static short Channel(std::uint32_t color, int shift) { return static_cast<short>(((color >> shift) & 0xffu) + 1u); }
+    // The pixels whose filters lie inside the texture form one run: found
+    // in floating point, then held to the exact test at both ends.
+    void InsideRun(int count, const CSpanPositions& at, int& first, int& end) const
+    {
+        float lo = 0.0f;
+        float hi = static_cast<float>(count);
+        const std::int32_t starts[2] = {at.fu, at.fv};
+        const std::int32_t steps[2] = {at.du, at.dv};
+        for (int k = 0; k < 2; ++k)
+        {
+            if (steps[k] == 0)
+            {
+                if (starts[k] < 0 || starts[k] >= myLimits[k]) hi = lo;
+                continue;
+            }
+            const float t0 = -static_cast<float>(starts[k]) * myInverse[k];
+            const float t1 = (static_cast<float>(myLimits[k]) - static_cast<float>(starts[k])) * myInverse[k];
+            lo = std::max(lo, std::min(t0, t1));
+            hi = std::min(hi, std::max(t0, t1));
+        }
+        first = static_cast<int>(std::min(std::ceil(lo), static_cast<float>(count)));
+        end = std::max(first, static_cast<int>(std::ceil(std::max(hi, 0.0f))));
+        const auto inside = [&](int i) {
+            const std::int64_t u = at.fu + static_cast<std::int64_t>(at.du) * i;
+            const std::int64_t v = at.fv + static_cast<std::int64_t>(at.dv) * i;
+            return u >= 0 && u < myLimits[0] && v >= 0 && v < myLimits[1];
+        };
+        while (first < end && !inside(first)) ++first;
+        while (end > first && !inside(end - 1)) --end;
+    }
+
+    // Clamped groups up to the inside run, groups without clamping along
+    // it, clamped ones after it.
+    template <bool Blend, bool White>
+    void Draw(std::uint32_t* out, int count, const CSpanPositions& at) const
+    {
+        int first = 0;
+        int end = 0;
+        InsideRun(count, at, first, end);
+        // Positions wrap as the plain loop's do not; past the span's end
+        // they are only clamped into the texture and dropped.
+        __m128i u = _mm_add_epi32(_mm_set1_epi32(at.fu), myLaneU);
+        __m128i v = _mm_add_epi32(_mm_set1_epi32(at.fv), myLaneV);
+        int i = 0;
+        for (; i < first; i += 4)
+        {
+            Group<Blend, White, true>(out + i, std::min(4, count - i), u, v);
+            u = _mm_add_epi32(u, myStepU);
+            v = _mm_add_epi32(v, myStepV);
+        }
+        for (; i + 4 <= end; i += 4)
+        {
+            Group<Blend, White, false>(out + i, 4, u, v);
+            u = _mm_add_epi32(u, myStepU);
+            v = _mm_add_epi32(v, myStepV);
+        }
+        for (; i < count; i += 4)
+        {
+            Group<Blend, White, true>(out + i, std::min(4, count - i), u, v);
+            u = _mm_add_epi32(u, myStepU);
+            v = _mm_add_epi32(v, myStepV);
+        }
+    }
+
+    // Two channels of the diffuse colour, each plus one, as a lane.
+    static __m128i Pair(std::uint32_t color, int high, int low)
+    {
+        return _mm_set1_epi32(static_cast<int>(((((color >> high) & 0xffu) + 1u) << 16) | (((color >> low) & 0xffu) + 1u)));
+    }
+
+    static std::int32_t Times(std::int32_t step, std::uint32_t k)
+    {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(step) * k);
+    }
 
     static __m128i Doubled(__m128i x) { return _mm_or_si128(x, _mm_slli_epi32(x, 16)); }
 
-    static const std::uint32_t* At(const std::uint32_t* texels, std::size_t pitch, std::int32_t fu, std::int32_t fv)
+    // x limited to [0, limit].
+    static __m128i Clamp(__m128i x, __m128i limit)
     {
-        return texels + static_cast<std::size_t>(fv >> 16) * pitch + (fu >> 16);
+        x = _mm_and_si128(x, _mm_cmpgt_epi32(x, _mm_setzero_si128()));
+        const __m128i over = _mm_cmpgt_epi32(x, limit);
+        return _mm_or_si128(_mm_andnot_si128(over, x), _mm_and_si128(over, limit));
     }
 
-    // The horizontally filtered upper and lower texels of one pixel, 16-bit
-    // per channel: the upper in lanes 0-3, the lower in lanes 4-7.
-    static __m128i Across(const std::uint32_t* p, std::size_t pitch, __m128i left, __m128i right)
+    static __m128i Load(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+
+    // (a * wa + b * wb) / 256 in each 16-bit lane.
+    static __m128i Mix(__m128i a, __m128i b, __m128i wa, __m128i wb)
     {
-        const __m128i upperRow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        const __m128i lowerRow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch));
-        const __m128i mixed = _mm_unpacklo_epi32(upperRow, lowerRow);  // upper left, lower left, upper right, lower right
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i l = _mm_mullo_epi16(_mm_unpacklo_epi8(mixed, zero), left);
-        const __m128i r = _mm_mullo_epi16(_mm_unpackhi_epi8(mixed, zero), right);
-        return _mm_srli_epi16(_mm_add_epi16(l, r), 8);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), 8);
     }
 
-    // Two pixels' texels filtered down, 16-bit per channel.
-    static __m128i Down(__m128i a, __m128i b, __m128i upper, __m128i lower)
+    // x / 255 rounded in each 16-bit lane, as Div255Lanes.
+    static __m128i Div255(__m128i x)
     {
-        const __m128i u = _mm_mullo_epi16(_mm_unpacklo_epi64(a, b), upper);
-        const __m128i l = _mm_mullo_epi16(_mm_unpackhi_epi64(a, b), lower);
-        return _mm_srli_epi16(_mm_add_epi16(u, l), 8);
-    }
-
-    // Two texels over two old pixels, all 16-bit per channel.
-    __m128i Shade(__m128i texel, __m128i old) const
-    {
-        __m128i alpha = _mm_srli_epi16(_mm_mullo_epi16(texel, myAlphaScale), 8);
-        alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(alpha, 0xff), 0xff);
-        const __m128i color = myWhite ? texel : _mm_srli_epi16(_mm_mullo_epi16(texel, myDiffuse), 8);
-        if (!myBlend) return _mm_or_si128(_mm_andnot_si128(myAlphaLanes, color), _mm_and_si128(myAlphaLanes, alpha));
-        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-        __m128i x = _mm_add_epi16(_mm_mullo_epi16(color, alpha), _mm_mullo_epi16(old, inverse));
         x = _mm_add_epi16(x, _mm_set1_epi16(0x80));
-        x = _mm_add_epi16(x, _mm_srli_epi16(x, 8));
-        return _mm_srli_epi16(x, 8);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
     }
 
-    bool myBlend;
-    bool myWhite;
+    // count (1 to 4) pixels. Clamped: a position past the last texel gives
+    // it whole, weight 256 on the texel right of (or below) the one before
+    // it, so the filter never reads outside the texture; else the filters
+    // lie inside.
+    template <bool Blend, bool White, bool Clamped>
+    void Group(std::uint32_t* out, int count, __m128i u, __m128i v) const
+    {
+        __m128i x;
+        __m128i y;
+        __m128i wx;
+        __m128i wy;
+        if (Clamped)
+        {
+            const __m128i cu = Clamp(u, myLimitU);
+            const __m128i cv = Clamp(v, myLimitV);
+            x = _mm_add_epi32(_mm_srai_epi32(cu, 16), _mm_cmpeq_epi32(cu, myLimitU));
+            y = _mm_add_epi32(_mm_srai_epi32(cv, 16), _mm_cmpeq_epi32(cv, myLimitV));
+            wx = _mm_sub_epi32(_mm_srli_epi32(cu, 8), _mm_slli_epi32(x, 8));
+            wy = _mm_sub_epi32(_mm_srli_epi32(cv, 8), _mm_slli_epi32(y, 8));
+        }
+        else
+        {
+            const __m128i fraction = _mm_set1_epi32(0xff);
+            x = _mm_srai_epi32(u, 16);
+            y = _mm_srai_epi32(v, 16);
+            wx = _mm_and_si128(_mm_srli_epi32(u, 8), fraction);
+            wy = _mm_and_si128(_mm_srli_epi32(v, 8), fraction);
+        }
+        // Both below 2^15: the product in each lane's low half.
+        alignas(16) std::int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_madd_epi16(y, myPitchLanes), x));
+        const std::uint32_t* p0 = myTexels + at[0];
+        const std::uint32_t* p1 = myTexels + at[1];
+        const std::uint32_t* p2 = myTexels + at[2];
+        const std::uint32_t* p3 = myTexels + at[3];
+        // Upper left, upper right, lower left and lower right texels of the
+        // four pixels.
+        const __m128i upper01 = _mm_unpacklo_epi32(Load(p0), Load(p1));
+        const __m128i upper23 = _mm_unpacklo_epi32(Load(p2), Load(p3));
+        const __m128i lower01 = _mm_unpacklo_epi32(Load(p0 + myPitch), Load(p1 + myPitch));
+        const __m128i lower23 = _mm_unpacklo_epi32(Load(p2 + myPitch), Load(p3 + myPitch));
+        const __m128i ul = _mm_unpacklo_epi64(upper01, upper23);
+        const __m128i ur = _mm_unpackhi_epi64(upper01, upper23);
+        const __m128i ll = _mm_unpacklo_epi64(lower01, lower23);
+        const __m128i lr = _mm_unpackhi_epi64(lower01, lower23);
+        // Blending texels of alpha 0 leaves the pixels as they are; texels of
+        // alpha 255 (with the diffuse alpha whole) replace them.
+        bool opaque = false;
+        if (Blend)
+        {
+            const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
+            const __m128i any = _mm_and_si128(_mm_or_si128(_mm_or_si128(ul, ur), _mm_or_si128(ll, lr)), alphaBits);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xffff) return;
+            if (myOpaqueShortcut)
+            {
+                const __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(ul, ur), _mm_and_si128(ll, lr)), alphaBits);
+                opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(all, alphaBits)) == 0xffff;
+            }
+        }
+        // Weights w and 256 - w in both halves of each lane.
+        const __m128i whole = _mm_set1_epi32(0x01000100);
+        const __m128i right = Doubled(wx);
+        const __m128i left = _mm_sub_epi32(whole, right);
+        const __m128i lower = Doubled(wy);
+        const __m128i upper = _mm_sub_epi32(whole, lower);
+        const __m128i low = _mm_set1_epi32(0x00ff00ff);
+        const __m128i upperRB = Mix(_mm_and_si128(ul, low), _mm_and_si128(ur, low), left, right);
+        const __m128i upperGA = Mix(_mm_srli_epi16(ul, 8), _mm_srli_epi16(ur, 8), left, right);
+        const __m128i lowerRB = Mix(_mm_and_si128(ll, low), _mm_and_si128(lr, low), left, right);
+        const __m128i lowerGA = Mix(_mm_srli_epi16(ll, 8), _mm_srli_epi16(lr, 8), left, right);
+        __m128i rb = Mix(upperRB, lowerRB, upper, lower);
+        __m128i ga = Mix(upperGA, lowerGA, upper, lower);
+        // The texel's alpha times the stage's, in the low half of each lane.
+        const __m128i alpha = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi32(ga, 16), myAlphaScale), 8);
+        if (!White)
+        {
+            rb = _mm_srli_epi16(_mm_mullo_epi16(rb, myDiffuseRB), 8);
+            ga = _mm_srli_epi16(_mm_mullo_epi16(ga, myDiffuseGA), 8);
+        }
+        alignas(16) std::uint32_t rest[4];
+        std::uint32_t* target = out;
+        if (count < 4)
+        {
+            for (int k = 0; k < count; ++k) rest[k] = out[k];
+            target = rest;
+        }
+        if (!Blend)
+        {
+            ga = _mm_or_si128(_mm_and_si128(ga, _mm_set1_epi32(0xffff)), _mm_slli_epi32(alpha, 16));
+        }
+        else if (!opaque)
+        {
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target));
+            const __m128i a = Doubled(alpha);
+            const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), a);
+            rb = Div255(_mm_add_epi16(_mm_mullo_epi16(rb, a), _mm_mullo_epi16(_mm_and_si128(old, low), inverse)));
+            ga = Div255(_mm_add_epi16(_mm_mullo_epi16(ga, a), _mm_mullo_epi16(_mm_srli_epi16(old, 8), inverse)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_or_si128(rb, _mm_slli_epi16(ga, 8)));
+        if (count < 4)
+            for (int k = 0; k < count; ++k) out[k] = rest[k];
+    }
+
+    const std::uint32_t* myTexels = nullptr;
+    std::size_t myPitch = 0;
+    bool myBlend = false;
+    bool myWhite = false;
+    bool myOpaqueShortcut = false;
+    std::int32_t myLimits[2] = {0, 0};  // u, v
+    float myInverse[2] = {0, 0};        // 1 / du, 1 / dv
     __m128i myAlphaScale;
-    __m128i myDiffuse;
-    __m128i myAlphaLanes;
-    __m128i myStepU;
+    __m128i myDiffuseRB;
+    __m128i myDiffuseGA;
+    __m128i myLimitU;
+    __m128i myLimitV;
+    __m128i myPitchLanes;
+    __m128i myLaneU;  // the four pixels' offsets from the first one
+    __m128i myLaneV;
+    __m128i myStepU;  // four pixels on
     __m128i myStepV;
 };
 #endif
+
+// Per primitive: what the filtered spans with clamped addressing share.
+struct CClampedSpans
+{
+    CSpanShading shading;
+    std::int32_t du;
+    std::int32_t dv;
+#if defined(__SSE2__)
+    bool fourAtATime;
+    CFourPixels four;
+#endif
+};
 
 // A span through the general sampler with clamped addressing, in 16.16
 // fixed point: the path of turned and scaled sprites. The positions move
 // linearly, so the pixels whose filter lies wholly inside the texture form
 // one run; only the pixels before and after it clamp.
-void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float dudx, float dvdx,
-                       const CSampler& sampler, std::uint32_t diffuse, bool alphaFromDiffuse, bool blend)
+void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, const CSampler& sampler,
+                       const CClampedSpans& spans)
 {
     const float half = sampler.linear ? 0.5f : 0.0f;
-    const std::int32_t fu0 = static_cast<std::int32_t>(std::lrint((u * sampler.w - half) * 65536.0f));
-    const std::int32_t fv0 = static_cast<std::int32_t>(std::lrint((v * sampler.h - half) * 65536.0f));
-    const std::int32_t du = static_cast<std::int32_t>(std::lrint(dudx * sampler.w * 65536.0f));
-    const std::int32_t dv = static_cast<std::int32_t>(std::lrint(dvdx * sampler.h * 65536.0f));
+    const std::int32_t fu0 = ToFixed((u * sampler.w - half) * 65536.0f);
+    const std::int32_t fv0 = ToFixed((v * sampler.h - half) * 65536.0f);
+    const std::int32_t du = spans.du;
+    const std::int32_t dv = spans.dv;
+#if defined(__SSE2__)
+    if (spans.fourAtATime && theFourPixelSampling)
+    {
+        spans.four.Draw(out, count, {fu0, fv0, du, dv});
+        return;
+    }
+#endif
     const int maxX = sampler.iw - 1;
     const int maxY = sampler.ih - 1;
-    const CSpanShading shading = {(diffuse & 0x00ffffffu) == 0x00ffffffu, diffuse,
-                                  alphaFromDiffuse ? (diffuse >> 24) + 1u : 256u, blend};
+    const CSpanShading& shading = spans.shading;
     const CImage& texture = *sampler.texture;
     const auto clamped = [&](int i) {
         const std::int32_t fu = fu0 + du * i;
@@ -319,32 +541,22 @@ void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float du
         }
         ShadeFiltered(out[i], texel, shading);
     };
-    // Inside: the filter's four texels need no clamping.
-    const std::int64_t limitU = static_cast<std::int64_t>(maxX) * 65536;
-    const std::int64_t limitV = static_cast<std::int64_t>(maxY) * 65536;
-    const auto inside = [&](int i) {
-        const std::int64_t fu = fu0 + static_cast<std::int64_t>(du) * i;
-        const std::int64_t fv = fv0 + static_cast<std::int64_t>(dv) * i;
-        return fu >= 0 && fu < limitU && fv >= 0 && fv < limitV;
-    };
     if (!sampler.linear)
     {
         for (int i = 0; i < count; ++i) clamped(i);
         return;
     }
-    int first = 0;
-    while (first < count && !inside(first)) clamped(first++);
-    int end = count;
-    while (end > first && !inside(end - 1)) --end;
-
+    // Inside: the filter's four texels need no clamping.
+    std::int64_t firstInside = 0;
+    std::int64_t endInside = count;
+    NarrowRun(fu0, du, 0, static_cast<std::int64_t>(maxX) * 65536, firstInside, endInside);
+    NarrowRun(fv0, dv, 0, static_cast<std::int64_t>(maxY) * 65536, firstInside, endInside);
+    const int first = static_cast<int>(std::min<std::int64_t>(firstInside, count));
+    const int end = std::max(first, static_cast<int>(endInside));
     const std::size_t pitch = texture.width;
     const std::uint32_t* texels = texture.texels.data();
-    int i = first;
-#if defined(__SSE2__)
-    const CFourPixels four(shading, du, dv);
-    if (theFourPixelSampling)
-        for (; i + 4 <= end; i += 4) four.Write(out + i, texels, pitch, fu0 + du * i, fv0 + dv * i, du, dv);
-#endif
+    int i = 0;
+    for (; i < first; ++i) clamped(i);
     for (; i < end; ++i)
     {
         const std::int32_t fu = fu0 + du * i;
@@ -357,94 +569,211 @@ void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float du
     for (; i < count; ++i) clamped(i);
 }
 
-} // namespace
-
-void SetFourPixelSampling(bool on) { theFourPixelSampling = on; }
-
-void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CRasterVertex& b0,
-                    const CRasterVertex& c0)
+// Vertex positions in 1/256 pixel: the snapped positions exactly. Far
+// beyond any screen they do not fit the edge arithmetic, and such
+// primitives are not drawn.
+struct CFixedPoint
 {
-    CRasterVertex v[3] = {a0, b0, c0};
-    for (CRasterVertex& vertex : v)
+    std::int64_t x;
+    std::int64_t y;
+};
+
+const float theFixedLimit = 2097152.0f;  // pixels
+
+bool ToFixedPoint(const CRasterVertex& vertex, CFixedPoint& point)
+{
+    if (!(std::fabs(vertex.x) < theFixedLimit && std::fabs(vertex.y) < theFixedLimit)) return false;
+    point = {static_cast<std::int64_t>(vertex.x * 256.0f), static_cast<std::int64_t>(vertex.y * 256.0f)};
+    return true;
+}
+
+// The first pixel row at or below a height in 1/256 pixel.
+inline std::int64_t FirstRow(std::int64_t y) { return CeilDiv(y, 256); }
+
+inline std::int64_t Cross(const CFixedPoint& o, const CFixedPoint& a, const CFixedPoint& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// An edge's crossings of the pixel rows, row by row down: the first pixel
+// at or right of each crossing, in whole numbers, so that every primitive
+// that shares the edge gives it the same pixels.
+class CEdgeWalk
+{
+public:
+    // p above q; the row lies from p's first row to before q's.
+    void Start(const CFixedPoint& p, const CFixedPoint& q, std::int64_t row)
     {
-        vertex.x = Snap(vertex.x);
-        vertex.y = Snap(vertex.y);
+        const std::int64_t dx = q.x - p.x;
+        const std::int64_t dy = q.y - p.y;
+        // Crossing = (p.x + (256 row - p.y) dx / dy) / 256, its ceiling with
+        // p.x = 256 base + rest: base + ceil((rest dy + (256 row - p.y) dx) / (256 dy)).
+        myDenominator = 256 * dy;
+        const std::int64_t base = FloorDiv(p.x, 256);
+        const std::int64_t numerator = (p.x - 256 * base) * dy + (256 * row - p.y) * dx + myDenominator - 1;
+        const std::int64_t whole = FloorDiv(numerator, myDenominator);
+        myX = base + whole;
+        myRest = numerator - whole * myDenominator;
+        const std::int64_t step = 256 * dx;
+        myStep = FloorDiv(step, myDenominator);
+        myStepRest = step - myStep * myDenominator;
     }
-    const CRasterVertex& a = v[0];
-    const float abx = v[1].x - a.x;
-    const float aby = v[1].y - a.y;
-    const float acx = v[2].x - a.x;
-    const float acy = v[2].y - a.y;
-    const float area = abx * acy - acx * aby;
-    if (std::fabs(area) < 1e-6f || !state.target) return;
 
-    // Plane equations of the texture coordinates.
-    const float dudx = ((v[1].u - a.u) * acy - (v[2].u - a.u) * aby) / area;
-    const float dudy = ((v[2].u - a.u) * abx - (v[1].u - a.u) * acx) / area;
-    const float dvdx = ((v[1].v - a.v) * acy - (v[2].v - a.v) * aby) / area;
-    const float dvdy = ((v[2].v - a.v) * abx - (v[1].v - a.v) * acx) / area;
-    // The diffuse colour of the first vertex: the backend gives all four of a
-    // quad the same one.
-    const std::uint32_t diffuse = a.color;
+    std::int64_t X() const { return myX; }
 
-    CSampler sampler = {state.texture, 0, 0, 0, 0, state.linear, state.clampU, state.clampV};
-    if (state.texture)
+    void Next()
     {
-        if (state.texture->width == 0 || state.texture->height == 0) return;
-        sampler.iw = static_cast<int>(state.texture->width);
-        sampler.ih = static_cast<int>(state.texture->height);
-        sampler.w = static_cast<float>(sampler.iw);
-        sampler.h = static_cast<float>(sampler.ih);
+        myX += myStep;
+        myRest += myStepRest;
+        if (myRest >= myDenominator)
+        {
+            myRest -= myDenominator;
+            ++myX;
+        }
     }
-    const bool oneToOne = state.texture && std::fabs(dudy) < 1e-7f && std::fabs(dvdx) < 1e-7f &&
-                          std::fabs(dudx * sampler.w - 1.0f) < 1e-5f && std::fabs(dvdy * sampler.h - 1.0f) < 1e-5f;
 
-    std::sort(v, v + 3, [](const CRasterVertex& p, const CRasterVertex& q) {
-        return p.y < q.y || (p.y == q.y && p.x < q.x);
-    });
-    const int yStart = std::max(static_cast<int>(std::ceil(v[0].y)), state.clip.top);
-    const int yEnd = std::min(static_cast<int>(std::ceil(v[2].y)), state.clip.bottom);
-    CImage& target = *state.target;
-    const int targetW = static_cast<int>(target.width);
-    const int targetH = static_cast<int>(target.height);
-    const int clipLeft = std::max(state.clip.left, 0);
-    const int clipRight = std::min(state.clip.right, targetW);
+private:
+    std::int64_t myX = 0;
+    std::int64_t myRest = 0;
+    std::int64_t myDenominator = 1;
+    std::int64_t myStep = 0;
+    std::int64_t myStepRest = 0;
+};
 
-    for (int y = std::max(yStart, 0); y < std::min(yEnd, targetH); ++y)
+// One side of a convex polygon, from its top vertex down to its bottom one.
+class CChain
+{
+public:
+    CChain(const CFixedPoint* points, int count, int top, int direction)
+        : myPoints(points), myCount(count), myDirection(direction), myAt(top), myNext(Step(top))
     {
-        const float fy = static_cast<float>(y);
-        const float xa = EdgeX(v[0], v[2], fy);
-        const float xb = fy < v[1].y ? EdgeX(v[0], v[1], fy) : EdgeX(v[1], v[2], fy);
-        const int xStart = std::max(static_cast<int>(std::ceil(std::min(xa, xb))), clipLeft);
-        const int xEnd = std::min(static_cast<int>(std::ceil(std::max(xa, xb))), clipRight);
-        if (xEnd <= xStart) continue;
+    }
+
+    // The row lies from the top vertex's first row to before the bottom's.
+    void Seek(std::int64_t row)
+    {
+        while (FirstRow(myPoints[myNext].y) <= row)
+        {
+            myAt = myNext;
+            myNext = Step(myNext);
+        }
+        myWalk.Start(myPoints[myAt], myPoints[myNext], row);
+        myEndRow = FirstRow(myPoints[myNext].y);
+    }
+
+    void NextRow(std::int64_t row)
+    {
+        if (row >= myEndRow)
+            Seek(row);
+        else
+            myWalk.Next();
+    }
+
+    std::int64_t X() const { return myWalk.X(); }
+
+private:
+    int Step(int i) const { return (i + myDirection + myCount) % myCount; }
+
+    const CFixedPoint* myPoints;
+    int myCount;
+    int myDirection;
+    int myAt;
+    int myNext;
+    std::int64_t myEndRow = 0;
+    CEdgeWalk myWalk;
+};
+
+// A triangle's or a quad's texture mapping and colouring, from its first
+// three vertices, and how it fills a span of a row.
+class CPrimitive
+{
+public:
+    // False for a primitive of no area, which draws nothing.
+    bool Set(const CRasterState& state, const CRasterVertex& a, const CRasterVertex& b, const CRasterVertex& c)
+    {
+        if (!state.target) return false;
+        myState = &state;
+        myA = a;
+        const float abx = b.x - a.x;
+        const float aby = b.y - a.y;
+        const float acx = c.x - a.x;
+        const float acy = c.y - a.y;
+        const float area = abx * acy - acx * aby;
+        if (std::fabs(area) < 1e-6f) return false;
+        // Plane equations of the texture coordinates.
+        myDuDx = ((b.u - a.u) * acy - (c.u - a.u) * aby) / area;
+        myDuDy = ((c.u - a.u) * abx - (b.u - a.u) * acx) / area;
+        myDvDx = ((b.v - a.v) * acy - (c.v - a.v) * aby) / area;
+        myDvDy = ((c.v - a.v) * abx - (b.v - a.v) * acx) / area;
+        // The diffuse colour of the first vertex: the backend gives all four
+        // of a quad the same one.
+        myDiffuse = a.color;
+        mySampler = {state.texture, 0, 0, 0, 0, state.linear, state.clampU, state.clampV};
+        myOneToOne = false;
+        if (!state.texture) return true;
+        if (state.texture->width == 0 || state.texture->height == 0) return false;
+        mySampler.iw = static_cast<int>(state.texture->width);
+        mySampler.ih = static_cast<int>(state.texture->height);
+        mySampler.w = static_cast<float>(mySampler.iw);
+        mySampler.h = static_cast<float>(mySampler.ih);
+        myOneToOne = std::fabs(myDuDy) < 1e-7f && std::fabs(myDvDx) < 1e-7f &&
+                     std::fabs(myDuDx * mySampler.w - 1.0f) < 1e-5f && std::fabs(myDvDy * mySampler.h - 1.0f) < 1e-5f;
+        mySpans.shading = {(myDiffuse & 0x00ffffffu) == 0x00ffffffu, myDiffuse,
+                           state.alphaFromDiffuse ? (myDiffuse >> 24) + 1u : 256u, state.blend};
+        mySpans.du = ToFixed(myDuDx * mySampler.w * 65536.0f);
+        mySpans.dv = ToFixed(myDvDx * mySampler.h * 65536.0f);
+#if defined(__SSE2__)
+        mySpans.fourAtATime = state.linear && CFourPixels::Fits(*state.texture);
+        if (mySpans.fourAtATime) mySpans.four.Set(mySpans.shading, *state.texture, mySpans.du, mySpans.dv);
+#endif
+        return true;
+    }
+
+    // Whether a vertex has this primitive's colour and, within a small part
+    // of a texel, the texture position its plane gives it.
+    bool Agrees(const CRasterVertex& vertex) const
+    {
+        if (vertex.color != myDiffuse) return false;
+        if (!myState->texture) return true;
+        const float u = myA.u + myDuDx * (vertex.x - myA.x) + myDuDy * (vertex.y - myA.y);
+        const float v = myA.v + myDvDx * (vertex.x - myA.x) + myDvDy * (vertex.y - myA.y);
+        const float tolerance = 1.0f / 64.0f;
+        return std::fabs((u - vertex.u) * mySampler.w) < tolerance && std::fabs((v - vertex.v) * mySampler.h) < tolerance;
+    }
+
+    // Pixels [xStart, xEnd) of the row y.
+    void Span(int y, int xStart, int xEnd) const
+    {
+        const CRasterState& state = *myState;
+        CImage& target = *state.target;
         std::uint32_t* out = target.Row(static_cast<unsigned>(y));
 #if defined(__SSE2__)
         // The rows of a sprite lie a page apart: the next rows' pixels are
         // fetched ahead, which hardware prefetching does not do across pages.
-        if (y + 2 < targetH)
+        if (y + 2 < static_cast<int>(target.height))
         {
             const std::uint32_t* ahead = target.Row(static_cast<unsigned>(y + 2));
             for (int x = xStart; x < xEnd; x += 16) _mm_prefetch(reinterpret_cast<const char*>(ahead + x), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(ahead + xEnd - 1), _MM_HINT_T0);
         }
 #endif
-
-        float u = a.u + dudx * (static_cast<float>(xStart) - a.x) + dudy * (fy - a.y);
-        float vv = a.v + dvdx * (static_cast<float>(xStart) - a.x) + dvdy * (fy - a.y);
+        const float fy = static_cast<float>(y);
+        float u = myA.u + myDuDx * (static_cast<float>(xStart) - myA.x) + myDuDy * (fy - myA.y);
+        float v = myA.v + myDvDx * (static_cast<float>(xStart) - myA.x) + myDvDy * (fy - myA.y);
         const int count = xEnd - xStart;
 
         if (!state.texture)
         {
-            for (int i = 0; i < count; ++i) Write(out[xStart + i], diffuse, state.blend);
-            continue;
+            for (int i = 0; i < count; ++i) Write(out[xStart + i], myDiffuse, state.blend);
+            return;
         }
-        if (oneToOne)
+        const CSampler& sampler = mySampler;
+        if (myOneToOne)
         {
             // Texel positions of the span's first pixel: whole numbers when
             // the quad's texels fall on its pixel centres.
             const float fu = u * sampler.w - (state.linear ? 0.5f : 0.0f);
-            const float fv = vv * sampler.h - (state.linear ? 0.5f : 0.0f);
+            const float fv = v * sampler.h - (state.linear ? 0.5f : 0.0f);
             const float ru = state.linear ? std::floor(fu + 0.5f) : std::floor(fu + 1e-3f);
             const float rv = state.linear ? std::floor(fv + 0.5f) : std::floor(fv + 1e-3f);
             const bool exact = !state.linear || (std::fabs(fu - ru) < 1.0f / 512.0f && std::fabs(fv - rv) < 1.0f / 512.0f);
@@ -452,27 +781,132 @@ void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CR
             const int ty = static_cast<int>(rv);
             if (exact && tx >= 0 && ty >= 0 && ty < sampler.ih && tx + count <= sampler.iw)
             {
-                CopySpan(out + xStart, state.texture->Row(static_cast<unsigned>(ty)) + tx, count, diffuse,
+                CopySpan(out + xStart, state.texture->Row(static_cast<unsigned>(ty)) + tx, count, myDiffuse,
                          state.alphaFromDiffuse, state.blend);
-                continue;
+                return;
             }
         }
         // Fixed point holds texel positions well within a texture's size.
-        if (state.clampU && state.clampV && std::fabs(u * sampler.w) < 16384.0f && std::fabs(vv * sampler.h) < 16384.0f &&
-            std::fabs((u + dudx * count) * sampler.w) < 16384.0f && std::fabs((vv + dvdx * count) * sampler.h) < 16384.0f)
+        if (state.clampU && state.clampV && std::fabs(u * sampler.w) < 16384.0f && std::fabs(v * sampler.h) < 16384.0f &&
+            std::fabs((u + myDuDx * count) * sampler.w) < 16384.0f && std::fabs((v + myDvDx * count) * sampler.h) < 16384.0f)
         {
-            SampleSpanClamped(out + xStart, count, u, vv, dudx, dvdx, sampler, diffuse, state.alphaFromDiffuse,
-                              state.blend);
-            continue;
+            SampleSpanClamped(out + xStart, count, u, v, sampler, mySpans);
+            return;
         }
         for (int i = 0; i < count; ++i)
         {
-            const std::uint32_t texel = sampler.Sample(u, vv);
-            Write(out[xStart + i], Shade(texel, diffuse, state.alphaFromDiffuse), state.blend);
-            u += dudx;
-            vv += dvdx;
+            const std::uint32_t texel = sampler.Sample(u, v);
+            Write(out[xStart + i], Shade(texel, myDiffuse, state.alphaFromDiffuse), state.blend);
+            u += myDuDx;
+            v += myDvDx;
         }
     }
+
+private:
+    const CRasterState* myState = nullptr;
+    CRasterVertex myA = {};
+    float myDuDx = 0;
+    float myDuDy = 0;
+    float myDvDx = 0;
+    float myDvDy = 0;
+    std::uint32_t myDiffuse = 0;
+    CSampler mySampler = {};
+    bool myOneToOne = false;
+    CClampedSpans mySpans = {};
+};
+
+// The pixels of a convex polygon given in order round its edge (either
+// way), walked row by row between its left and right sides: a pixel is
+// covered when its centre lies inside or on a top or left edge.
+void RasterConvex(const CPrimitive& primitive, const CRasterClip& clip, const CImage& target, const CFixedPoint* points,
+                  int count)
+{
+    std::int64_t area = 0;
+    int top = 0;
+    int bottom = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        area += Cross(points[0], points[i], points[(i + 1) % count]);
+        if (points[i].y < points[top].y) top = i;
+        if (points[i].y > points[bottom].y) bottom = i;
+    }
+    if (area == 0) return;
+    const std::int64_t rowStart =
+        std::max(FirstRow(points[top].y), static_cast<std::int64_t>(std::max(clip.top, 0)));
+    const std::int64_t rowEnd =
+        std::min(FirstRow(points[bottom].y), static_cast<std::int64_t>(std::min(clip.bottom, static_cast<int>(target.height))));
+    if (rowStart >= rowEnd) return;
+    const std::int64_t clipLeft = std::max(clip.left, 0);
+    const std::int64_t clipRight = std::min(clip.right, static_cast<int>(target.width));
+    // With y pointing down, a positive area goes round clockwise on the
+    // screen: onwards from the top is the right side.
+    CChain onwards(points, count, top, 1);
+    CChain back(points, count, top, -1);
+    CChain& left = area > 0 ? back : onwards;
+    CChain& right = area > 0 ? onwards : back;
+    left.Seek(rowStart);
+    right.Seek(rowStart);
+    for (std::int64_t y = rowStart; y < rowEnd; ++y)
+    {
+        if (y > rowStart)
+        {
+            left.NextRow(y);
+            right.NextRow(y);
+        }
+        const std::int64_t xStart = std::max(left.X(), clipLeft);
+        const std::int64_t xEnd = std::min(right.X(), clipRight);
+        if (xEnd > xStart) primitive.Span(static_cast<int>(y), static_cast<int>(xStart), static_cast<int>(xEnd));
+    }
+}
+
+CRasterVertex Snapped(CRasterVertex vertex)
+{
+    vertex.x = Snap(vertex.x);
+    vertex.y = Snap(vertex.y);
+    return vertex;
+}
+
+} // namespace
+
+void SetFourPixelSampling(bool on) { theFourPixelSampling = on; }
+
+void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CRasterVertex& b0,
+                    const CRasterVertex& c0)
+{
+    const CRasterVertex v[3] = {Snapped(a0), Snapped(b0), Snapped(c0)};
+    CFixedPoint points[3];
+    for (int i = 0; i < 3; ++i)
+        if (!ToFixedPoint(v[i], points[i])) return;
+    CPrimitive primitive;
+    if (!primitive.Set(state, v[0], v[1], v[2])) return;
+    RasterConvex(primitive, state.clip, *state.target, points, 3);
+}
+
+void RasterStripQuad(const CRasterState& state, const CRasterVertex (&strip)[4])
+{
+    const CRasterVertex v[4] = {Snapped(strip[0]), Snapped(strip[1]), Snapped(strip[2]), Snapped(strip[3])};
+    CFixedPoint fixed[4] = {};
+    bool fits = true;
+    for (int i = 0; i < 4; ++i) fits = fits && ToFixedPoint(v[i], fixed[i]);
+    // Round the edge: the strip's shared edge 1-2 is the quad's diagonal.
+    const CFixedPoint points[4] = {fixed[0], fixed[1], fixed[3], fixed[2]};
+    bool convex = fits;
+    std::int64_t sign = 0;
+    for (int i = 0; i < 4 && convex; ++i)
+    {
+        const std::int64_t turn = Cross(points[i], points[(i + 1) % 4], points[(i + 2) % 4]);
+        if (turn == 0) continue;
+        if (sign == 0) sign = turn;
+        convex = (turn > 0) == (sign > 0);
+    }
+    CPrimitive primitive;
+    if (convex && primitive.Set(state, v[0], v[1], v[2]) && primitive.Agrees(v[1]) && primitive.Agrees(v[3]))
+    {
+        RasterConvex(primitive, state.clip, *state.target, points, 4);
+        return;
+    }
+    RasterTriangle(state, strip[0], strip[1], strip[2]);
+    RasterTriangle(state, strip[1], strip[2], strip[3]);
 }
 
 void RasterLine(CImage& target, const CRasterClip& clip, float x0, float y0, float x1, float y1,

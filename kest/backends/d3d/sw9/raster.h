@@ -46,6 +46,10 @@ struct CRasterState
 
 void RasterTriangle(const CRasterState& state, const CRasterVertex& a, const CRasterVertex& b,
                     const CRasterVertex& c);
+// The strip's two triangles (0, 1, 2) and (1, 2, 3). When they make a convex
+// quad of one colour and one texture mapping (a sprite), it is drawn row by
+// row as one span; the pixels are the two triangles' pixels.
+void RasterStripQuad(const CRasterState& state, const CRasterVertex (&strip)[4]);
 // The filtered sampler's four-pixels-at-once path (SSE2) on or off; on by
 // default. Both give the same pixels: the tests hold one to the other.
 void SetFourPixelSampling(bool on);
