@@ -1,5 +1,7 @@
 #include "kest/backends/d3d/sw9/raster.h"
 
+#include "kest/backends/d3d/sw9/filteredspan.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -147,10 +149,23 @@ void CopySpan(std::uint32_t* out, const std::uint32_t* texels, int count, std::u
     }
 }
 
-bool theFourPixelSampling = true;
+ESpanPath WidestSpanPath()
+{
+#if defined(__SSE2__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && Avx2SpansBuilt()) return ESpanPath::EIGHT;
+#endif
+    return ESpanPath::FOUR;
+#else
+    return ESpanPath::PLAIN;
+#endif
+}
 
-// What the filtered span writes, shared by its plain and its four-wide
-// loop so that both give the same pixels.
+const ESpanPath theWidestSpanPath = WidestSpanPath();
+ESpanPath theSpanPath = theWidestSpanPath;
+
+// What the plain loop's filtered span writes.
 struct CSpanShading
 {
     bool white;              // the diffuse colour leaves the texel's colour as it is
@@ -205,295 +220,14 @@ inline std::int32_t ToFixed(float value)
 #endif
 }
 
-// 16.16 texel positions along a span: the first pixel's and the step.
-struct CSpanPositions
-{
-    std::int32_t fu;
-    std::int32_t fv;
-    std::int32_t du;
-    std::int32_t dv;
-};
-
-#if defined(__SSE2__)
-// Filtered pixels four at once with clamped addressing: the same
-// arithmetic as Lerp, Modulate and Blend in 16-bit lanes, so the pixels come
-// out as the plain loop makes them (alpha 0 blends to the old pixel exactly,
-// alpha 255 to the texel). The channels lie in 16-bit lanes, one pixel to a
-// 32-bit lane: "rb" holds blue and red, "ga" green and alpha.
-class CFourPixels
-{
-public:
-    // Textures of 2 to 16384 texels a side.
-    static bool Fits(const CImage& texture)
-    {
-        return texture.width >= 2 && texture.height >= 2 && texture.width <= 16384 && texture.height <= 16384;
-    }
-
-    void Set(const CSpanShading& shading, const CImage& texture, std::int32_t du, std::int32_t dv)
-    {
-        myTexels = texture.texels.data();
-        myPitch = texture.width;
-        myBlend = shading.blend;
-        myWhite = shading.white;
-        myOpaqueShortcut = shading.blend && shading.alphaScale == 256u;
-        myLimits[0] = static_cast<std::int32_t>((texture.width - 1) << 16);
-        myLimits[1] = static_cast<std::int32_t>((texture.height - 1) << 16);
-        myInverse[0] = du != 0 ? 1.0f / static_cast<float>(du) : 0.0f;
-        myInverse[1] = dv != 0 ? 1.0f / static_cast<float>(dv) : 0.0f;
-        myAlphaScale = _mm_set1_epi32(static_cast<int>(shading.alphaScale));
-        myDiffuseRB = Pair(shading.diffuse, 16, 0);
-        myDiffuseGA = Pair(shading.diffuse, 24, 8);
-        myLimitU = _mm_set1_epi32(myLimits[0]);
-        myLimitV = _mm_set1_epi32(myLimits[1]);
-        myPitchLanes = _mm_set1_epi32(static_cast<int>(texture.width));
-        myLaneU = _mm_set_epi32(Times(du, 3), Times(du, 2), du, 0);
-        myLaneV = _mm_set_epi32(Times(dv, 3), Times(dv, 2), dv, 0);
-        myStepU = _mm_set1_epi32(Times(du, 4));
-        myStepV = _mm_set1_epi32(Times(dv, 4));
-    }
-
-    void Draw(std::uint32_t* out, int count, const CSpanPositions& at) const
-    {
-        if (myBlend)
-            myWhite ? Draw<true, true>(out, count, at) : Draw<true, false>(out, count, at);
-        else
-            myWhite ? Draw<false, true>(out, count, at) : Draw<false, false>(out, count, at);
-    }
-
-private:
-    // The pixels whose filters lie inside the texture form one run: found
-    // in floating point, then held to the exact test at both ends.
-    void InsideRun(int count, const CSpanPositions& at, int& first, int& end) const
-    {
-        float lo = 0.0f;
-        float hi = static_cast<float>(count);
-        const std::int32_t starts[2] = {at.fu, at.fv};
-        const std::int32_t steps[2] = {at.du, at.dv};
-        for (int k = 0; k < 2; ++k)
-        {
-            if (steps[k] == 0)
-            {
-                if (starts[k] < 0 || starts[k] >= myLimits[k]) hi = lo;
-                continue;
-            }
-            const float t0 = -static_cast<float>(starts[k]) * myInverse[k];
-            const float t1 = (static_cast<float>(myLimits[k]) - static_cast<float>(starts[k])) * myInverse[k];
-            lo = std::max(lo, std::min(t0, t1));
-            hi = std::min(hi, std::max(t0, t1));
-        }
-        first = static_cast<int>(std::min(std::ceil(lo), static_cast<float>(count)));
-        end = std::max(first, static_cast<int>(std::ceil(std::max(hi, 0.0f))));
-        const auto inside = [&](int i) {
-            const std::int64_t u = at.fu + static_cast<std::int64_t>(at.du) * i;
-            const std::int64_t v = at.fv + static_cast<std::int64_t>(at.dv) * i;
-            return u >= 0 && u < myLimits[0] && v >= 0 && v < myLimits[1];
-        };
-        while (first < end && !inside(first)) ++first;
-        while (end > first && !inside(end - 1)) --end;
-    }
-
-    // Clamped groups up to the inside run, groups without clamping along
-    // it, clamped ones after it.
-    template <bool Blend, bool White>
-    void Draw(std::uint32_t* out, int count, const CSpanPositions& at) const
-    {
-        int first = 0;
-        int end = 0;
-        InsideRun(count, at, first, end);
-        // Positions wrap as the plain loop's do not; past the span's end
-        // they are only clamped into the texture and dropped.
-        __m128i u = _mm_add_epi32(_mm_set1_epi32(at.fu), myLaneU);
-        __m128i v = _mm_add_epi32(_mm_set1_epi32(at.fv), myLaneV);
-        int i = 0;
-        for (; i < first; i += 4)
-        {
-            Group<Blend, White, true>(out + i, std::min(4, count - i), u, v);
-            u = _mm_add_epi32(u, myStepU);
-            v = _mm_add_epi32(v, myStepV);
-        }
-        for (; i + 4 <= end; i += 4)
-        {
-            Group<Blend, White, false>(out + i, 4, u, v);
-            u = _mm_add_epi32(u, myStepU);
-            v = _mm_add_epi32(v, myStepV);
-        }
-        for (; i < count; i += 4)
-        {
-            Group<Blend, White, true>(out + i, std::min(4, count - i), u, v);
-            u = _mm_add_epi32(u, myStepU);
-            v = _mm_add_epi32(v, myStepV);
-        }
-    }
-
-    // Two channels of the diffuse colour, each plus one, as a lane.
-    static __m128i Pair(std::uint32_t color, int high, int low)
-    {
-        return _mm_set1_epi32(static_cast<int>(((((color >> high) & 0xffu) + 1u) << 16) | (((color >> low) & 0xffu) + 1u)));
-    }
-
-    static std::int32_t Times(std::int32_t step, std::uint32_t k)
-    {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(step) * k);
-    }
-
-    static __m128i Doubled(__m128i x) { return _mm_or_si128(x, _mm_slli_epi32(x, 16)); }
-
-    // x limited to [0, limit].
-    static __m128i Clamp(__m128i x, __m128i limit)
-    {
-        x = _mm_and_si128(x, _mm_cmpgt_epi32(x, _mm_setzero_si128()));
-        const __m128i over = _mm_cmpgt_epi32(x, limit);
-        return _mm_or_si128(_mm_andnot_si128(over, x), _mm_and_si128(over, limit));
-    }
-
-    static __m128i Load(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
-
-    // (a * wa + b * wb) / 256 in each 16-bit lane.
-    static __m128i Mix(__m128i a, __m128i b, __m128i wa, __m128i wb)
-    {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wa), _mm_mullo_epi16(b, wb)), 8);
-    }
-
-    // x / 255 rounded in each 16-bit lane, as Div255Lanes.
-    static __m128i Div255(__m128i x)
-    {
-        x = _mm_add_epi16(x, _mm_set1_epi16(0x80));
-        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-    }
-
-    // count (1 to 4) pixels. Clamped: a position past the last texel gives
-    // it whole, weight 256 on the texel right of (or below) the one before
-    // it, so the filter never reads outside the texture; else the filters
-    // lie inside.
-    template <bool Blend, bool White, bool Clamped>
-    void Group(std::uint32_t* out, int count, __m128i u, __m128i v) const
-    {
-        __m128i x;
-        __m128i y;
-        __m128i wx;
-        __m128i wy;
-        if (Clamped)
-        {
-            const __m128i cu = Clamp(u, myLimitU);
-            const __m128i cv = Clamp(v, myLimitV);
-            x = _mm_add_epi32(_mm_srai_epi32(cu, 16), _mm_cmpeq_epi32(cu, myLimitU));
-            y = _mm_add_epi32(_mm_srai_epi32(cv, 16), _mm_cmpeq_epi32(cv, myLimitV));
-            wx = _mm_sub_epi32(_mm_srli_epi32(cu, 8), _mm_slli_epi32(x, 8));
-            wy = _mm_sub_epi32(_mm_srli_epi32(cv, 8), _mm_slli_epi32(y, 8));
-        }
-        else
-        {
-            const __m128i fraction = _mm_set1_epi32(0xff);
-            x = _mm_srai_epi32(u, 16);
-            y = _mm_srai_epi32(v, 16);
-            wx = _mm_and_si128(_mm_srli_epi32(u, 8), fraction);
-            wy = _mm_and_si128(_mm_srli_epi32(v, 8), fraction);
-        }
-        // Both below 2^15: the product in each lane's low half.
-        alignas(16) std::int32_t at[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_add_epi32(_mm_madd_epi16(y, myPitchLanes), x));
-        const std::uint32_t* p0 = myTexels + at[0];
-        const std::uint32_t* p1 = myTexels + at[1];
-        const std::uint32_t* p2 = myTexels + at[2];
-        const std::uint32_t* p3 = myTexels + at[3];
-        // Upper left, upper right, lower left and lower right texels of the
-        // four pixels.
-        const __m128i upper01 = _mm_unpacklo_epi32(Load(p0), Load(p1));
-        const __m128i upper23 = _mm_unpacklo_epi32(Load(p2), Load(p3));
-        const __m128i lower01 = _mm_unpacklo_epi32(Load(p0 + myPitch), Load(p1 + myPitch));
-        const __m128i lower23 = _mm_unpacklo_epi32(Load(p2 + myPitch), Load(p3 + myPitch));
-        const __m128i ul = _mm_unpacklo_epi64(upper01, upper23);
-        const __m128i ur = _mm_unpackhi_epi64(upper01, upper23);
-        const __m128i ll = _mm_unpacklo_epi64(lower01, lower23);
-        const __m128i lr = _mm_unpackhi_epi64(lower01, lower23);
-        // Blending texels of alpha 0 leaves the pixels as they are; texels of
-        // alpha 255 (with the diffuse alpha whole) replace them.
-        bool opaque = false;
-        if (Blend)
-        {
-            const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xff000000u));
-            const __m128i any = _mm_and_si128(_mm_or_si128(_mm_or_si128(ul, ur), _mm_or_si128(ll, lr)), alphaBits);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xffff) return;
-            if (myOpaqueShortcut)
-            {
-                const __m128i all = _mm_and_si128(_mm_and_si128(_mm_and_si128(ul, ur), _mm_and_si128(ll, lr)), alphaBits);
-                opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(all, alphaBits)) == 0xffff;
-            }
-        }
-        // Weights w and 256 - w in both halves of each lane.
-        const __m128i whole = _mm_set1_epi32(0x01000100);
-        const __m128i right = Doubled(wx);
-        const __m128i left = _mm_sub_epi32(whole, right);
-        const __m128i lower = Doubled(wy);
-        const __m128i upper = _mm_sub_epi32(whole, lower);
-        const __m128i low = _mm_set1_epi32(0x00ff00ff);
-        const __m128i upperRB = Mix(_mm_and_si128(ul, low), _mm_and_si128(ur, low), left, right);
-        const __m128i upperGA = Mix(_mm_srli_epi16(ul, 8), _mm_srli_epi16(ur, 8), left, right);
-        const __m128i lowerRB = Mix(_mm_and_si128(ll, low), _mm_and_si128(lr, low), left, right);
-        const __m128i lowerGA = Mix(_mm_srli_epi16(ll, 8), _mm_srli_epi16(lr, 8), left, right);
-        __m128i rb = Mix(upperRB, lowerRB, upper, lower);
-        __m128i ga = Mix(upperGA, lowerGA, upper, lower);
-        // The texel's alpha times the stage's, in the low half of each lane.
-        const __m128i alpha = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi32(ga, 16), myAlphaScale), 8);
-        if (!White)
-        {
-            rb = _mm_srli_epi16(_mm_mullo_epi16(rb, myDiffuseRB), 8);
-            ga = _mm_srli_epi16(_mm_mullo_epi16(ga, myDiffuseGA), 8);
-        }
-        alignas(16) std::uint32_t rest[4];
-        std::uint32_t* target = out;
-        if (count < 4)
-        {
-            for (int k = 0; k < count; ++k) rest[k] = out[k];
-            target = rest;
-        }
-        if (!Blend)
-        {
-            ga = _mm_or_si128(_mm_and_si128(ga, _mm_set1_epi32(0xffff)), _mm_slli_epi32(alpha, 16));
-        }
-        else if (!opaque)
-        {
-            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target));
-            const __m128i a = Doubled(alpha);
-            const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), a);
-            rb = Div255(_mm_add_epi16(_mm_mullo_epi16(rb, a), _mm_mullo_epi16(_mm_and_si128(old, low), inverse)));
-            ga = Div255(_mm_add_epi16(_mm_mullo_epi16(ga, a), _mm_mullo_epi16(_mm_srli_epi16(old, 8), inverse)));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_or_si128(rb, _mm_slli_epi16(ga, 8)));
-        if (count < 4)
-            for (int k = 0; k < count; ++k) out[k] = rest[k];
-    }
-
-    const std::uint32_t* myTexels = nullptr;
-    std::size_t myPitch = 0;
-    bool myBlend = false;
-    bool myWhite = false;
-    bool myOpaqueShortcut = false;
-    std::int32_t myLimits[2] = {0, 0};  // u, v
-    float myInverse[2] = {0, 0};        // 1 / du, 1 / dv
-    __m128i myAlphaScale;
-    __m128i myDiffuseRB;
-    __m128i myDiffuseGA;
-    __m128i myLimitU;
-    __m128i myLimitV;
-    __m128i myPitchLanes;
-    __m128i myLaneU;  // the four pixels' offsets from the first one
-    __m128i myLaneV;
-    __m128i myStepU;  // four pixels on
-    __m128i myStepV;
-};
-#endif
-
 // Per primitive: what the filtered spans with clamped addressing share.
 struct CClampedSpans
 {
     CSpanShading shading;
     std::int32_t du;
     std::int32_t dv;
-#if defined(__SSE2__)
-    bool fourAtATime;
-    CFourPixels four;
-#endif
+    bool wide;  // linear, of a texture the wide paths take
+    CFilterSetup filter;
 };
 
 // A span through the general sampler with clamped addressing, in 16.16
@@ -509,9 +243,12 @@ void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, const CS
     const std::int32_t du = spans.du;
     const std::int32_t dv = spans.dv;
 #if defined(__SSE2__)
-    if (spans.fourAtATime && theFourPixelSampling)
+    if (spans.wide && theSpanPath != ESpanPath::PLAIN)
     {
-        spans.four.Draw(out, count, {fu0, fv0, du, dv});
+        if (theSpanPath == ESpanPath::EIGHT)
+            DrawFilteredSpanAvx2(spans.filter, out, count, fu0, fv0);
+        else
+            CFilteredSpan<CLanes128>(spans.filter).Draw(out, count, fu0, fv0);
         return;
     }
 #endif
@@ -722,10 +459,19 @@ public:
                            state.alphaFromDiffuse ? (myDiffuse >> 24) + 1u : 256u, state.blend};
         mySpans.du = ToFixed(myDuDx * mySampler.w * 65536.0f);
         mySpans.dv = ToFixed(myDvDx * mySampler.h * 65536.0f);
-#if defined(__SSE2__)
-        mySpans.fourAtATime = state.linear && CFourPixels::Fits(*state.texture);
-        if (mySpans.fourAtATime) mySpans.four.Set(mySpans.shading, *state.texture, mySpans.du, mySpans.dv);
-#endif
+        mySpans.wide = state.linear && FilterSetupFits(mySampler.iw, mySampler.ih);
+        const CSpanShading& shading = mySpans.shading;
+        mySpans.filter = {state.texture->texels.data(),
+                          mySampler.iw,
+                          mySampler.ih,
+                          shading.blend,
+                          shading.white,
+                          shading.diffuse,
+                          shading.alphaScale,
+                          mySpans.du,
+                          mySpans.dv,
+                          mySpans.du != 0 ? 1.0f / static_cast<float>(mySpans.du) : 0.0f,
+                          mySpans.dv != 0 ? 1.0f / static_cast<float>(mySpans.dv) : 0.0f};
         return true;
     }
 
@@ -868,7 +614,12 @@ CRasterVertex Snapped(CRasterVertex vertex)
 
 } // namespace
 
-void SetFourPixelSampling(bool on) { theFourPixelSampling = on; }
+bool SetSpanPath(ESpanPath path)
+{
+    if (static_cast<int>(path) > static_cast<int>(theWidestSpanPath)) return false;
+    theSpanPath = path;
+    return true;
+}
 
 void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CRasterVertex& b0,
                     const CRasterVertex& c0)
