@@ -358,15 +358,13 @@ public:
 
     std::int64_t X() const { return myX; }
 
+    // Without a branch: the carry follows no pattern.
     void Next()
     {
-        myX += myStep;
         myRest += myStepRest;
-        if (myRest >= myDenominator)
-        {
-            myRest -= myDenominator;
-            ++myX;
-        }
+        const std::int64_t carry = myRest >= myDenominator ? 1 : 0;
+        myX += myStep + carry;
+        myRest -= myDenominator & -carry;
     }
 
 private:
