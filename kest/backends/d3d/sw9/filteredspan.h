@@ -73,6 +73,8 @@ struct CLanes128
     static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
     static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
     static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T MulHigh16(T a, T b) { return _mm_mulhi_epu16(a, b); }
+    static T MulHighSigned16(T a, T b) { return _mm_mulhi_epi16(a, b); }
     static T MulAdd16(T a, T b) { return _mm_madd_epi16(a, b); }
     static T And(T a, T b) { return _mm_and_si128(a, b); }
     static T Or(T a, T b) { return _mm_or_si128(a, b); }
@@ -136,6 +138,8 @@ struct CLanes256
     static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
     static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
     static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    static T MulHigh16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
+    static T MulHighSigned16(T a, T b) { return _mm256_mulhi_epi16(a, b); }
     static T MulAdd16(T a, T b) { return _mm256_madd_epi16(a, b); }
     static T And(T a, T b) { return _mm256_and_si256(a, b); }
     static T Or(T a, T b) { return _mm256_or_si256(a, b); }
@@ -205,18 +209,16 @@ private:
 
     static T Doubled(T x) { return L::Or(x, L::template ShiftLeft<16>(x)); }
 
-    // (a * wa + b * wb) / 256 in each 16-bit lane.
-    static T Mix(T a, T b, T wa, T wb)
+    // (a (256 - w) + b w) / 256 in each 16-bit lane, as Lerp: a + (b - a) w /
+    // 256 rounded down, from twice the weight (0 to 512) times (b - a) 128.
+    static T Mix(T a, T b, T twice)
     {
-        return L::template ShiftRight16<8>(L::Add16(L::Mul16(a, wa), L::Mul16(b, wb)));
+        return L::Add16(a, L::MulHighSigned16(L::template ShiftLeft16<7>(L::Sub16(b, a)), twice));
     }
 
-    // x / 255 rounded in each 16-bit lane.
-    static T Div255(T x)
-    {
-        x = L::Add16(x, L::Set16(0x80));
-        return L::template ShiftRight16<8>(L::Add16(x, L::template ShiftRight16<8>(x)));
-    }
+    // x / 255 rounded in each 16-bit lane, as Div255Lanes: (x + 128) 257 /
+    // 65536 is (x + 128 + (x + 128) / 256) / 256 for every x of a blend.
+    static T Div255(T x) { return L::MulHigh16(L::Add16(x, L::Set16(0x80)), L::Set16(257)); }
 
     // The pixels whose filters lie inside the texture form one run: found
     // in floating point, then held to the exact test at both ends.
@@ -332,19 +334,16 @@ private:
             if (mySetup.alphaScale == 256u)
                 opaque = L::AllSet(L::Equal(L::And(L::And(L::And(ul, ur), L::And(ll, lr)), alphaBits), alphaBits));
         }
-        // Weights w and 256 - w in both halves of each lane.
-        const T whole = L::Set(0x01000100);
-        const T right = Doubled(wx);
-        const T left = L::Sub(whole, right);
-        const T lower = Doubled(wy);
-        const T upper = L::Sub(whole, lower);
+        // Twice the weights, in both halves of each lane.
+        const T right = Doubled(L::Add(wx, wx));
+        const T lower = Doubled(L::Add(wy, wy));
         const T low = L::Set(0x00ff00ff);
-        const T upperRB = Mix(L::And(ul, low), L::And(ur, low), left, right);
-        const T upperGA = Mix(L::template ShiftRight16<8>(ul), L::template ShiftRight16<8>(ur), left, right);
-        const T lowerRB = Mix(L::And(ll, low), L::And(lr, low), left, right);
-        const T lowerGA = Mix(L::template ShiftRight16<8>(ll), L::template ShiftRight16<8>(lr), left, right);
-        T rb = Mix(upperRB, lowerRB, upper, lower);
-        T ga = Mix(upperGA, lowerGA, upper, lower);
+        const T upperRB = Mix(L::And(ul, low), L::And(ur, low), right);
+        const T upperGA = Mix(L::template ShiftRight16<8>(ul), L::template ShiftRight16<8>(ur), right);
+        const T lowerRB = Mix(L::And(ll, low), L::And(lr, low), right);
+        const T lowerGA = Mix(L::template ShiftRight16<8>(ll), L::template ShiftRight16<8>(lr), right);
+        T rb = Mix(upperRB, lowerRB, lower);
+        T ga = Mix(upperGA, lowerGA, lower);
         // The texel's alpha times the stage's, in the low half of each lane.
         const T alpha =
             L::template ShiftRight16<8>(L::Mul16(L::template ShiftRight<16>(ga), myAlphaScale));
