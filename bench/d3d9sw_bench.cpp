@@ -6,9 +6,11 @@
 // turned (one texel per pixel), and larger sprites. BM_FramePaper draws what
 // the main menu's scene is made of: one opaque 1124 x 868 paper over the
 // whole back buffer, scaled and turned a little as the menu's drifting
-// camera shows it.
+// camera shows it. The turned sprites also four pixels at once
+// (BM_FrameTurnedSpritesFourWide), as on a processor without AVX2.
 #include "bench/allocationcount.h"
 #include "kest/backends/d3d/sw9/d3d9sw.h"
+#include "kest/backends/d3d/sw9/raster.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,6 +160,16 @@ void Frames(benchmark::State& state, bool turned)
 }
 
 void BM_FrameTurnedSprites(benchmark::State& state) { Frames(state, true); }
+void BM_FrameTurnedSpritesFourWide(benchmark::State& state)
+{
+    if (!SetSpanPath(ESpanPath::FOUR))
+    {
+        state.SkipWithError("no four-wide path on this processor");
+        return;
+    }
+    Frames(state, true);
+    SetSpanPath(GetWidestSpanPath());
+}
 void BM_FrameUprightSprites(benchmark::State& state) { Frames(state, false); }
 
 void BM_FramePaper(benchmark::State& state)
@@ -171,6 +183,7 @@ void BM_FramePaper(benchmark::State& state)
 
 BENCHMARK(BM_FramePaper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameTurnedSprites)->Args({64, 300})->Args({128, 300})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameTurnedSpritesFourWide)->Args({64, 300})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameUprightSprites)->Args({64, 300})->Args({128, 300})->Unit(benchmark::kMillisecond);
 
 } // namespace

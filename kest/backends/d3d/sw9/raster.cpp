@@ -612,6 +612,8 @@ CRasterVertex Snapped(CRasterVertex vertex)
 
 } // namespace
 
+ESpanPath GetWidestSpanPath() { return theWidestSpanPath; }
+
 bool SetSpanPath(ESpanPath path)
 {
     if (static_cast<int>(path) > static_cast<int>(theWidestSpanPath)) return false;

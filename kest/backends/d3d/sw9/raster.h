@@ -61,6 +61,7 @@ enum class ESpanPath
     EIGHT
 };
 bool SetSpanPath(ESpanPath path);
+ESpanPath GetWidestSpanPath();
 
 // A line of one pixel's width from (x0, y0) to (x1, y1), the end point left
 // out, blended by the colour's alpha.

@@ -304,7 +304,7 @@ TEST_F(DeviceTest, TurnedFilteredQuadsGiveTheSamePixelsOnEveryWidePathAsOneByOne
         }
     }
     EXPECT_GE(paths, 1);
-    SetSpanPath(ESpanPath::EIGHT) || SetSpanPath(ESpanPath::FOUR);
+    SetSpanPath(GetWidestSpanPath());
     for (IDirect3DTexture9* texture : textures) texture->Release();
     background->Release();
 }
