@@ -268,31 +268,32 @@ private:
         const T stepU = L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.du) * N));
         const T stepV = L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.dv) * N));
         int i = 0;
-        for (; i < first; i += N)
+        for (; i < first && i + N <= count; i += N)
         {
-            Group<Blend, White, true>(out + i, Least(N, count - i), u, v);
+            Group<Blend, White, true, false>(out + i, N, u, v);
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
         }
         for (; i + N <= end; i += N)
         {
-            Group<Blend, White, false>(out + i, N, u, v);
+            Group<Blend, White, false, false>(out + i, N, u, v);
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
         }
-        for (; i < count; i += N)
+        for (; i + N <= count; i += N)
         {
-            Group<Blend, White, true>(out + i, Least(N, count - i), u, v);
+            Group<Blend, White, true, false>(out + i, N, u, v);
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
         }
+        if (i < count) Group<Blend, White, true, true>(out + i, count - i, u, v);
     }
 
-    // count (1 to N) pixels. Clamped: a position past the last texel gives
-    // it whole, weight 256 on the texel right of (or below) the one before
-    // it, so the filter never reads outside the texture; else the filters
-    // lie inside.
-    template <bool Blend, bool White, bool Clamped>
+    // N pixels, or count (1 to N - 1) when Partial. Clamped: a position past
+    // the last texel gives it whole, weight 256 on the texel right of (or
+    // below) the one before it, so the filter never reads outside the
+    // texture; else the filters lie inside.
+    template <bool Blend, bool White, bool Clamped, bool Partial>
     void Group(std::uint32_t* out, int count, T u, T v) const
     {
         T x;
@@ -354,7 +355,7 @@ private:
         }
         std::uint32_t rest[N];
         std::uint32_t* target = out;
-        if (count < N)
+        if (Partial)
         {
             for (int k = 0; k < N; ++k) rest[k] = k < count ? out[k] : 0u;
             target = rest;
@@ -372,7 +373,7 @@ private:
             ga = Div255(L::Add16(L::Mul16(ga, a), L::Mul16(L::template ShiftRight16<8>(old), inverse)));
         }
         L::Store(target, L::Or(rb, L::template ShiftLeft16<8>(ga)));
-        if (count < N)
+        if (Partial)
             for (int k = 0; k < count; ++k) out[k] = rest[k];
     }
 
