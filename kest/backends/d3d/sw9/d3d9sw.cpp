@@ -431,17 +431,25 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(EPrimitive type, unsigned primitives, 
     if (myState != D3D_OK) return D3D_OK;  // a lost device draws nothing, quietly
 
     const unsigned char* v = static_cast<const unsigned char*>(vertices);
+    const CRasterState state = RasterState();
+    if (type == PRIMITIVE_TRIANGLE_STRIP && primitives == 2)
+    {
+        // A sprite's quad.
+        CRasterVertex quad[4];
+        for (unsigned i = 0; i < 4; ++i) quad[i] = RasterVertex(v + i * stride);
+        RasterStripQuad(state, quad);
+        return D3D_OK;
+    }
     for (unsigned i = 0; i < primitives; ++i)
     {
-        if (type == PRIMITIVE_TRIANGLE_STRIP)
-            DrawTriangle(v + i * stride, v + (i + 1) * stride, v + (i + 2) * stride);
-        else
-            DrawTriangle(v + 3 * i * stride, v + (3 * i + 1) * stride, v + (3 * i + 2) * stride);
+        const unsigned first = type == PRIMITIVE_TRIANGLE_STRIP ? i : 3 * i;
+        RasterTriangle(state, RasterVertex(v + first * stride), RasterVertex(v + (first + 1) * stride),
+                       RasterVertex(v + (first + 2) * stride));
     }
     return D3D_OK;
 }
 
-void IDirect3DDevice9::DrawTriangle(const unsigned char* a, const unsigned char* b, const unsigned char* c)
+CRasterState IDirect3DDevice9::RasterState()
 {
     CRasterState state;
     state.target = &myBackBuffer;
@@ -456,26 +464,26 @@ void IDirect3DDevice9::DrawTriangle(const unsigned char* a, const unsigned char*
     state.alphaFromDiffuse = myStageStates[STAGE_ALPHA_OP] == OP_MODULATE;
     state.blend = myRenderStates[RS_ALPHA_BLEND] != 0 && myRenderStates[RS_SOURCE_BLEND] == BLEND_SOURCE_ALPHA &&
                   myRenderStates[RS_DEST_BLEND] == BLEND_INVERSE_SOURCE_ALPHA;
+    return state;
+}
 
-    CRasterVertex vertex[3];
-    const unsigned char* in[3] = {a, b, c};
+CRasterVertex IDirect3DDevice9::RasterVertex(const unsigned char* in) const
+{
     const float halfW = static_cast<float>(myViewport.Width) * 0.5f;
     const float halfH = static_cast<float>(myViewport.Height) * 0.5f;
-    for (int i = 0; i < 3; ++i)
-    {
-        float xyz[3];
-        std::uint32_t color;
-        float uv[2];
-        std::memcpy(xyz, in[i], sizeof(xyz));
-        std::memcpy(&color, in[i] + 12, sizeof(color));
-        std::memcpy(uv, in[i] + 16, sizeof(uv));
-        vertex[i].x = static_cast<float>(myViewport.X) + (xyz[0] + 1.0f) * halfW;
-        vertex[i].y = static_cast<float>(myViewport.Y) + (1.0f - xyz[1]) * halfH;
-        vertex[i].color = color;
-        vertex[i].u = uv[0];
-        vertex[i].v = uv[1];
-    }
-    RasterTriangle(state, vertex[0], vertex[1], vertex[2]);
+    float xyz[3];
+    std::uint32_t color;
+    float uv[2];
+    std::memcpy(xyz, in, sizeof(xyz));
+    std::memcpy(&color, in + 12, sizeof(color));
+    std::memcpy(uv, in + 16, sizeof(uv));
+    CRasterVertex vertex;
+    vertex.x = static_cast<float>(myViewport.X) + (xyz[0] + 1.0f) * halfW;
+    vertex.y = static_cast<float>(myViewport.Y) + (1.0f - xyz[1]) * halfH;
+    vertex.color = color;
+    vertex.u = uv[0];
+    vertex.v = uv[1];
+    return vertex;
 }
 
 HRESULT IDirect3DDevice9::GetViewport(D3DVIEWPORT9* viewport) const

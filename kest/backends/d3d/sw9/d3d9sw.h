@@ -199,6 +199,8 @@ struct D3DXVECTOR2
 
 class IDirect3DDevice9;
 class IDirect3DTexture9;
+struct CRasterState;
+struct CRasterVertex;
 
 // Reference counting: made with one reference; Release answers what is
 // left and deletes the object at 0.
@@ -346,7 +348,10 @@ private:
 
     void SetDefaultStates();
     bool ApplyParameters(const D3DPRESENT_PARAMETERS& parameters);
-    void DrawTriangle(const unsigned char* a, const unsigned char* b, const unsigned char* c);
+    // The drawing states and one vertex of DrawPrimitiveUP as the rasteriser
+    // takes them.
+    CRasterState RasterState();
+    CRasterVertex RasterVertex(const unsigned char* vertex) const;
     // The viewport, cut to the scissor rectangle while the test is on.
     RECT DrawArea() const;
 

@@ -1,5 +1,7 @@
 #include "kest/backends/d3d/sw9/raster.h"
 
+#include "kest/backends/d3d/sw9/filteredspan.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -103,14 +105,6 @@ struct CSampler
     }
 };
 
-// The x where the edge from p to q (p above q) crosses the row y. The same
-// operands in the same order for both triangles that share an edge, so they
-// agree on its pixels.
-inline float EdgeX(const CRasterVertex& p, const CRasterVertex& q, float y)
-{
-    return p.x + (y - p.y) * (q.x - p.x) / (q.y - p.y);
-}
-
 // One coloured texel, or the diffuse colour, with the stage's alpha.
 inline std::uint32_t Shade(std::uint32_t texel, std::uint32_t diffuse, bool alphaFromDiffuse)
 {
@@ -155,10 +149,23 @@ void CopySpan(std::uint32_t* out, const std::uint32_t* texels, int count, std::u
     }
 }
 
-bool theFourPixelSampling = true;
+ESpanPath WidestSpanPath()
+{
+#if defined(__SSE2__)
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && Avx2SpansBuilt()) return ESpanPath::EIGHT;
+#endif
+    return ESpanPath::FOUR;
+#else
+    return ESpanPath::PLAIN;
+#endif
+}
 
-// What the filtered span writes, shared by its plain and its four-wide
-// loop so that both give the same pixels.
+const ESpanPath theWidestSpanPath = WidestSpanPath();
+ESpanPath theSpanPath = theWidestSpanPath;
+
+// What the plain loop's filtered span writes.
 struct CSpanShading
 {
     bool white;              // the diffuse colour leaves the texel's colour as it is
@@ -175,127 +182,79 @@ inline void ShadeFiltered(std::uint32_t& pixel, std::uint32_t texel, const CSpan
     pixel = shading.blend ? Blend(color, pixel, a) : ((color & 0x00ffffffu) | (a << 24));
 }
 
-#if defined(__SSE2__)
-// Four filtered pixels at once from 16.16 texel positions that lie inside
-// the texture with their right and lower neighbours: the same arithmetic
-// as Lerp, Modulate and Blend in 16-bit lanes, so the pixels come out as
-// the plain loop makes them (alpha 0 blends to the old pixel exactly).
-class CFourPixels
+// floor(a / b) and ceil(a / b) for b > 0.
+inline std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
-public:
-    CFourPixels(const CSpanShading& shading, std::int32_t du, std::int32_t dv)
-        : myBlend(shading.blend), myWhite(shading.white),
-          myAlphaScale(_mm_set1_epi16(static_cast<short>(shading.alphaScale))),
-          myDiffuse(_mm_set_epi16(Channel(shading.diffuse, 24), Channel(shading.diffuse, 16), Channel(shading.diffuse, 8),
-                                  Channel(shading.diffuse, 0), Channel(shading.diffuse, 24), Channel(shading.diffuse, 16),
-                                  Channel(shading.diffuse, 8), Channel(shading.diffuse, 0))),
-          myAlphaLanes(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0)),
-          myStepU(_mm_set_epi32(3 * du, 2 * du, du, 0)), myStepV(_mm_set_epi32(3 * dv, 2 * dv, dv, 0))
+    const std::int64_t q = a / b;
+    return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+inline std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+// Narrows [first, end) to the i with lo <= a + b * i < hi.
+void NarrowRun(std::int64_t a, std::int64_t b, std::int64_t lo, std::int64_t hi, std::int64_t& first,
+               std::int64_t& end)
+{
+    if (b > 0)
     {
+        first = std::max(first, CeilDiv(lo - a, b));
+        end = std::min(end, CeilDiv(hi - a, b));
     }
-
-    void Write(std::uint32_t* out, const std::uint32_t* texels, std::size_t pitch, std::int32_t fu, std::int32_t fv,
-               std::int32_t du, std::int32_t dv) const
+    else if (b < 0)
     {
-        // The four pixels' weights, each in both 16-bit halves of its lane.
-        const __m128i mask = _mm_set1_epi32(0xff);
-        const __m128i full = _mm_set1_epi32(256);
-        const __m128i wx = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(fu), myStepU), 8), mask);
-        const __m128i wy = _mm_and_si128(_mm_srli_epi32(_mm_add_epi32(_mm_set1_epi32(fv), myStepV), 8), mask);
-        const __m128i right = Doubled(wx);
-        const __m128i left = Doubled(_mm_sub_epi32(full, wx));
-        const __m128i lower = Doubled(wy);
-        const __m128i upper = Doubled(_mm_sub_epi32(full, wy));
-        const std::uint32_t* p0 = At(texels, pitch, fu, fv);
-        const std::uint32_t* p1 = At(texels, pitch, fu + du, fv + dv);
-        const std::uint32_t* p2 = At(texels, pitch, fu + 2 * du, fv + 2 * dv);
-        const std::uint32_t* p3 = At(texels, pitch, fu + 3 * du, fv + 3 * dv);
-        const __m128i a0 = Across(p0, pitch, _mm_shuffle_epi32(left, 0x00), _mm_shuffle_epi32(right, 0x00));
-        const __m128i a1 = Across(p1, pitch, _mm_shuffle_epi32(left, 0x55), _mm_shuffle_epi32(right, 0x55));
-        const __m128i a2 = Across(p2, pitch, _mm_shuffle_epi32(left, 0xaa), _mm_shuffle_epi32(right, 0xaa));
-        const __m128i a3 = Across(p3, pitch, _mm_shuffle_epi32(left, 0xff), _mm_shuffle_epi32(right, 0xff));
-        // Lanes 0-3 the first pixel's weight, 4-7 the second's.
-        const __m128i first = Down(a0, a1, _mm_shuffle_epi32(upper, 0x50), _mm_shuffle_epi32(lower, 0x50));
-        const __m128i second = Down(a2, a3, _mm_shuffle_epi32(upper, 0xfa), _mm_shuffle_epi32(lower, 0xfa));
-        __m128i* target = reinterpret_cast<__m128i*>(out);
-        const __m128i old = _mm_loadu_si128(target);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i low = Shade(first, _mm_unpacklo_epi8(old, zero));
-        const __m128i high = Shade(second, _mm_unpackhi_epi8(old, zero));
-        _mm_storeu_si128(target, _mm_packus_epi16(low, high));
+        first = std::max(first, FloorDiv(a - hi, -b) + 1);
+        end = std::min(end, FloorDiv(a - lo, -b) + 1);
     }
-
-private:
-    static short Channel(std::uint32_t color, int shift) { return static_cast<short>(((color >> shift) & 0xffu) + 1u); }
-
-    static __m128i Doubled(__m128i x) { return _mm_or_si128(x, _mm_slli_epi32(x, 16)); }
-
-    static const std::uint32_t* At(const std::uint32_t* texels, std::size_t pitch, std::int32_t fu, std::int32_t fv)
+    else if (a < lo || a >= hi)
     {
-        return texels + static_cast<std::size_t>(fv >> 16) * pitch + (fu >> 16);
+        end = first;
     }
+}
 
-    // The horizontally filtered upper and lower texels of one pixel, 16-bit
-    // per channel: the upper in lanes 0-3, the lower in lanes 4-7.
-    static __m128i Across(const std::uint32_t* p, std::size_t pitch, __m128i left, __m128i right)
-    {
-        const __m128i upperRow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        const __m128i lowerRow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + pitch));
-        const __m128i mixed = _mm_unpacklo_epi32(upperRow, lowerRow);  // upper left, lower left, upper right, lower right
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i l = _mm_mullo_epi16(_mm_unpacklo_epi8(mixed, zero), left);
-        const __m128i r = _mm_mullo_epi16(_mm_unpackhi_epi8(mixed, zero), right);
-        return _mm_srli_epi16(_mm_add_epi16(l, r), 8);
-    }
-
-    // Two pixels' texels filtered down, 16-bit per channel.
-    static __m128i Down(__m128i a, __m128i b, __m128i upper, __m128i lower)
-    {
-        const __m128i u = _mm_mullo_epi16(_mm_unpacklo_epi64(a, b), upper);
-        const __m128i l = _mm_mullo_epi16(_mm_unpackhi_epi64(a, b), lower);
-        return _mm_srli_epi16(_mm_add_epi16(u, l), 8);
-    }
-
-    // Two texels over two old pixels, all 16-bit per channel.
-    __m128i Shade(__m128i texel, __m128i old) const
-    {
-        __m128i alpha = _mm_srli_epi16(_mm_mullo_epi16(texel, myAlphaScale), 8);
-        alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(alpha, 0xff), 0xff);
-        const __m128i color = myWhite ? texel : _mm_srli_epi16(_mm_mullo_epi16(texel, myDiffuse), 8);
-        if (!myBlend) return _mm_or_si128(_mm_andnot_si128(myAlphaLanes, color), _mm_and_si128(myAlphaLanes, alpha));
-        const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-        __m128i x = _mm_add_epi16(_mm_mullo_epi16(color, alpha), _mm_mullo_epi16(old, inverse));
-        x = _mm_add_epi16(x, _mm_set1_epi16(0x80));
-        x = _mm_add_epi16(x, _mm_srli_epi16(x, 8));
-        return _mm_srli_epi16(x, 8);
-    }
-
-    bool myBlend;
-    bool myWhite;
-    __m128i myAlphaScale;
-    __m128i myDiffuse;
-    __m128i myAlphaLanes;
-    __m128i myStepU;
-    __m128i myStepV;
-};
+inline std::int32_t ToFixed(float value)
+{
+#if defined(__SSE2__)
+    return _mm_cvtss_si32(_mm_set_ss(value));  // lrint, without the library call
+#else
+    return static_cast<std::int32_t>(std::lrint(value));
 #endif
+}
+
+// Per primitive: what the filtered spans with clamped addressing share.
+struct CClampedSpans
+{
+    CSpanShading shading;
+    std::int32_t du;
+    std::int32_t dv;
+    bool wide;  // linear, of a texture the wide paths take
+    CFilterSetup filter;
+};
 
 // A span through the general sampler with clamped addressing, in 16.16
 // fixed point: the path of turned and scaled sprites. The positions move
 // linearly, so the pixels whose filter lies wholly inside the texture form
 // one run; only the pixels before and after it clamp.
-void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float dudx, float dvdx,
-                       const CSampler& sampler, std::uint32_t diffuse, bool alphaFromDiffuse, bool blend)
+void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, const CSampler& sampler,
+                       const CClampedSpans& spans)
 {
     const float half = sampler.linear ? 0.5f : 0.0f;
-    const std::int32_t fu0 = static_cast<std::int32_t>(std::lrint((u * sampler.w - half) * 65536.0f));
-    const std::int32_t fv0 = static_cast<std::int32_t>(std::lrint((v * sampler.h - half) * 65536.0f));
-    const std::int32_t du = static_cast<std::int32_t>(std::lrint(dudx * sampler.w * 65536.0f));
-    const std::int32_t dv = static_cast<std::int32_t>(std::lrint(dvdx * sampler.h * 65536.0f));
+    const std::int32_t fu0 = ToFixed((u * sampler.w - half) * 65536.0f);
+    const std::int32_t fv0 = ToFixed((v * sampler.h - half) * 65536.0f);
+    const std::int32_t du = spans.du;
+    const std::int32_t dv = spans.dv;
+#if defined(__SSE2__)
+    if (spans.wide && theSpanPath != ESpanPath::PLAIN)
+    {
+        if (theSpanPath == ESpanPath::EIGHT)
+            DrawFilteredSpanAvx2(spans.filter, out, count, fu0, fv0);
+        else
+            CFilteredSpan<CLanes128>(spans.filter).Draw(out, count, fu0, fv0);
+        return;
+    }
+#endif
     const int maxX = sampler.iw - 1;
     const int maxY = sampler.ih - 1;
-    const CSpanShading shading = {(diffuse & 0x00ffffffu) == 0x00ffffffu, diffuse,
-                                  alphaFromDiffuse ? (diffuse >> 24) + 1u : 256u, blend};
+    const CSpanShading& shading = spans.shading;
     const CImage& texture = *sampler.texture;
     const auto clamped = [&](int i) {
         const std::int32_t fu = fu0 + du * i;
@@ -319,32 +278,22 @@ void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float du
         }
         ShadeFiltered(out[i], texel, shading);
     };
-    // Inside: the filter's four texels need no clamping.
-    const std::int64_t limitU = static_cast<std::int64_t>(maxX) * 65536;
-    const std::int64_t limitV = static_cast<std::int64_t>(maxY) * 65536;
-    const auto inside = [&](int i) {
-        const std::int64_t fu = fu0 + static_cast<std::int64_t>(du) * i;
-        const std::int64_t fv = fv0 + static_cast<std::int64_t>(dv) * i;
-        return fu >= 0 && fu < limitU && fv >= 0 && fv < limitV;
-    };
     if (!sampler.linear)
     {
         for (int i = 0; i < count; ++i) clamped(i);
         return;
     }
-    int first = 0;
-    while (first < count && !inside(first)) clamped(first++);
-    int end = count;
-    while (end > first && !inside(end - 1)) --end;
-
+    // Inside: the filter's four texels need no clamping.
+    std::int64_t firstInside = 0;
+    std::int64_t endInside = count;
+    NarrowRun(fu0, du, 0, static_cast<std::int64_t>(maxX) * 65536, firstInside, endInside);
+    NarrowRun(fv0, dv, 0, static_cast<std::int64_t>(maxY) * 65536, firstInside, endInside);
+    const int first = static_cast<int>(std::min<std::int64_t>(firstInside, count));
+    const int end = std::max(first, static_cast<int>(endInside));
     const std::size_t pitch = texture.width;
     const std::uint32_t* texels = texture.texels.data();
-    int i = first;
-#if defined(__SSE2__)
-    const CFourPixels four(shading, du, dv);
-    if (theFourPixelSampling)
-        for (; i + 4 <= end; i += 4) four.Write(out + i, texels, pitch, fu0 + du * i, fv0 + dv * i, du, dv);
-#endif
+    int i = 0;
+    for (; i < first; ++i) clamped(i);
     for (; i < end; ++i)
     {
         const std::int32_t fu = fu0 + du * i;
@@ -357,94 +306,218 @@ void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, float du
     for (; i < count; ++i) clamped(i);
 }
 
-} // namespace
-
-void SetFourPixelSampling(bool on) { theFourPixelSampling = on; }
-
-void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CRasterVertex& b0,
-                    const CRasterVertex& c0)
+// Vertex positions in 1/256 pixel: the snapped positions exactly. Far
+// beyond any screen they do not fit the edge arithmetic, and such
+// primitives are not drawn.
+struct CFixedPoint
 {
-    CRasterVertex v[3] = {a0, b0, c0};
-    for (CRasterVertex& vertex : v)
+    std::int64_t x;
+    std::int64_t y;
+};
+
+const float theFixedLimit = 2097152.0f;  // pixels
+
+bool ToFixedPoint(const CRasterVertex& vertex, CFixedPoint& point)
+{
+    if (!(std::fabs(vertex.x) < theFixedLimit && std::fabs(vertex.y) < theFixedLimit)) return false;
+    point = {static_cast<std::int64_t>(vertex.x * 256.0f), static_cast<std::int64_t>(vertex.y * 256.0f)};
+    return true;
+}
+
+// The first pixel row at or below a height in 1/256 pixel.
+inline std::int64_t FirstRow(std::int64_t y) { return CeilDiv(y, 256); }
+
+inline std::int64_t Cross(const CFixedPoint& o, const CFixedPoint& a, const CFixedPoint& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// An edge's crossings of the pixel rows, row by row down: the first pixel
+// at or right of each crossing, in whole numbers, so that every primitive
+// that shares the edge gives it the same pixels.
+class CEdgeWalk
+{
+public:
+    // p above q; the row lies from p's first row to before q's.
+    void Start(const CFixedPoint& p, const CFixedPoint& q, std::int64_t row)
     {
-        vertex.x = Snap(vertex.x);
-        vertex.y = Snap(vertex.y);
+        const std::int64_t dx = q.x - p.x;
+        const std::int64_t dy = q.y - p.y;
+        // Crossing = (p.x + (256 row - p.y) dx / dy) / 256, its ceiling with
+        // p.x = 256 base + rest: base + ceil((rest dy + (256 row - p.y) dx) / (256 dy)).
+        myDenominator = 256 * dy;
+        const std::int64_t base = FloorDiv(p.x, 256);
+        const std::int64_t numerator = (p.x - 256 * base) * dy + (256 * row - p.y) * dx + myDenominator - 1;
+        const std::int64_t whole = FloorDiv(numerator, myDenominator);
+        myX = base + whole;
+        myRest = numerator - whole * myDenominator;
+        const std::int64_t step = 256 * dx;
+        myStep = FloorDiv(step, myDenominator);
+        myStepRest = step - myStep * myDenominator;
     }
-    const CRasterVertex& a = v[0];
-    const float abx = v[1].x - a.x;
-    const float aby = v[1].y - a.y;
-    const float acx = v[2].x - a.x;
-    const float acy = v[2].y - a.y;
-    const float area = abx * acy - acx * aby;
-    if (std::fabs(area) < 1e-6f || !state.target) return;
 
-    // Plane equations of the texture coordinates.
-    const float dudx = ((v[1].u - a.u) * acy - (v[2].u - a.u) * aby) / area;
-    const float dudy = ((v[2].u - a.u) * abx - (v[1].u - a.u) * acx) / area;
-    const float dvdx = ((v[1].v - a.v) * acy - (v[2].v - a.v) * aby) / area;
-    const float dvdy = ((v[2].v - a.v) * abx - (v[1].v - a.v) * acx) / area;
-    // The diffuse colour of the first vertex: the backend gives all four of a
-    // quad the same one.
-    const std::uint32_t diffuse = a.color;
+    std::int64_t X() const { return myX; }
 
-    CSampler sampler = {state.texture, 0, 0, 0, 0, state.linear, state.clampU, state.clampV};
-    if (state.texture)
+    // Without a branch: the carry follows no pattern.
+    void Next()
     {
-        if (state.texture->width == 0 || state.texture->height == 0) return;
-        sampler.iw = static_cast<int>(state.texture->width);
-        sampler.ih = static_cast<int>(state.texture->height);
-        sampler.w = static_cast<float>(sampler.iw);
-        sampler.h = static_cast<float>(sampler.ih);
+        myRest += myStepRest;
+        const std::int64_t carry = myRest >= myDenominator ? 1 : 0;
+        myX += myStep + carry;
+        myRest -= myDenominator & -carry;
     }
-    const bool oneToOne = state.texture && std::fabs(dudy) < 1e-7f && std::fabs(dvdx) < 1e-7f &&
-                          std::fabs(dudx * sampler.w - 1.0f) < 1e-5f && std::fabs(dvdy * sampler.h - 1.0f) < 1e-5f;
 
-    std::sort(v, v + 3, [](const CRasterVertex& p, const CRasterVertex& q) {
-        return p.y < q.y || (p.y == q.y && p.x < q.x);
-    });
-    const int yStart = std::max(static_cast<int>(std::ceil(v[0].y)), state.clip.top);
-    const int yEnd = std::min(static_cast<int>(std::ceil(v[2].y)), state.clip.bottom);
-    CImage& target = *state.target;
-    const int targetW = static_cast<int>(target.width);
-    const int targetH = static_cast<int>(target.height);
-    const int clipLeft = std::max(state.clip.left, 0);
-    const int clipRight = std::min(state.clip.right, targetW);
+private:
+    std::int64_t myX = 0;
+    std::int64_t myRest = 0;
+    std::int64_t myDenominator = 1;
+    std::int64_t myStep = 0;
+    std::int64_t myStepRest = 0;
+};
 
-    for (int y = std::max(yStart, 0); y < std::min(yEnd, targetH); ++y)
+// One side of a convex polygon, from its top vertex down to its bottom one.
+class CChain
+{
+public:
+    CChain(const CFixedPoint* points, int count, int top, int direction)
+        : myPoints(points), myCount(count), myDirection(direction), myAt(top), myNext(Step(top))
     {
-        const float fy = static_cast<float>(y);
-        const float xa = EdgeX(v[0], v[2], fy);
-        const float xb = fy < v[1].y ? EdgeX(v[0], v[1], fy) : EdgeX(v[1], v[2], fy);
-        const int xStart = std::max(static_cast<int>(std::ceil(std::min(xa, xb))), clipLeft);
-        const int xEnd = std::min(static_cast<int>(std::ceil(std::max(xa, xb))), clipRight);
-        if (xEnd <= xStart) continue;
+    }
+
+    // The row lies from the top vertex's first row to before the bottom's.
+    void Seek(std::int64_t row)
+    {
+        while (FirstRow(myPoints[myNext].y) <= row)
+        {
+            myAt = myNext;
+            myNext = Step(myNext);
+        }
+        myWalk.Start(myPoints[myAt], myPoints[myNext], row);
+        myEndRow = FirstRow(myPoints[myNext].y);
+    }
+
+    void NextRow(std::int64_t row)
+    {
+        if (row >= myEndRow)
+            Seek(row);
+        else
+            myWalk.Next();
+    }
+
+    std::int64_t X() const { return myWalk.X(); }
+
+private:
+    int Step(int i) const { return (i + myDirection + myCount) % myCount; }
+
+    const CFixedPoint* myPoints;
+    int myCount;
+    int myDirection;
+    int myAt;
+    int myNext;
+    std::int64_t myEndRow = 0;
+    CEdgeWalk myWalk;
+};
+
+// A triangle's or a quad's texture mapping and colouring, from its first
+// three vertices, and how it fills a span of a row.
+class CPrimitive
+{
+public:
+    // False for a primitive of no area, which draws nothing.
+    bool Set(const CRasterState& state, const CRasterVertex& a, const CRasterVertex& b, const CRasterVertex& c)
+    {
+        if (!state.target) return false;
+        myState = &state;
+        myA = a;
+        const float abx = b.x - a.x;
+        const float aby = b.y - a.y;
+        const float acx = c.x - a.x;
+        const float acy = c.y - a.y;
+        const float area = abx * acy - acx * aby;
+        if (std::fabs(area) < 1e-6f) return false;
+        // Plane equations of the texture coordinates.
+        myDuDx = ((b.u - a.u) * acy - (c.u - a.u) * aby) / area;
+        myDuDy = ((c.u - a.u) * abx - (b.u - a.u) * acx) / area;
+        myDvDx = ((b.v - a.v) * acy - (c.v - a.v) * aby) / area;
+        myDvDy = ((c.v - a.v) * abx - (b.v - a.v) * acx) / area;
+        // The diffuse colour of the first vertex: the backend gives all four
+        // of a quad the same one.
+        myDiffuse = a.color;
+        mySampler = {state.texture, 0, 0, 0, 0, state.linear, state.clampU, state.clampV};
+        myOneToOne = false;
+        if (!state.texture) return true;
+        if (state.texture->width == 0 || state.texture->height == 0) return false;
+        mySampler.iw = static_cast<int>(state.texture->width);
+        mySampler.ih = static_cast<int>(state.texture->height);
+        mySampler.w = static_cast<float>(mySampler.iw);
+        mySampler.h = static_cast<float>(mySampler.ih);
+        myOneToOne = std::fabs(myDuDy) < 1e-7f && std::fabs(myDvDx) < 1e-7f &&
+                     std::fabs(myDuDx * mySampler.w - 1.0f) < 1e-5f && std::fabs(myDvDy * mySampler.h - 1.0f) < 1e-5f;
+        mySpans.shading = {(myDiffuse & 0x00ffffffu) == 0x00ffffffu, myDiffuse,
+                           state.alphaFromDiffuse ? (myDiffuse >> 24) + 1u : 256u, state.blend};
+        mySpans.du = ToFixed(myDuDx * mySampler.w * 65536.0f);
+        mySpans.dv = ToFixed(myDvDx * mySampler.h * 65536.0f);
+        mySpans.wide = state.linear && FilterSetupFits(mySampler.iw, mySampler.ih);
+        const CSpanShading& shading = mySpans.shading;
+        mySpans.filter = {state.texture->texels.data(),
+                          mySampler.iw,
+                          mySampler.ih,
+                          shading.blend,
+                          shading.white,
+                          shading.diffuse,
+                          shading.alphaScale,
+                          mySpans.du,
+                          mySpans.dv,
+                          mySpans.du != 0 ? 1.0f / static_cast<float>(mySpans.du) : 0.0f,
+                          mySpans.dv != 0 ? 1.0f / static_cast<float>(mySpans.dv) : 0.0f};
+        return true;
+    }
+
+    // Whether a vertex has this primitive's colour and, within a small part
+    // of a texel, the texture position its plane gives it.
+    bool Agrees(const CRasterVertex& vertex) const
+    {
+        if (vertex.color != myDiffuse) return false;
+        if (!myState->texture) return true;
+        const float u = myA.u + myDuDx * (vertex.x - myA.x) + myDuDy * (vertex.y - myA.y);
+        const float v = myA.v + myDvDx * (vertex.x - myA.x) + myDvDy * (vertex.y - myA.y);
+        const float tolerance = 1.0f / 64.0f;
+        return std::fabs((u - vertex.u) * mySampler.w) < tolerance && std::fabs((v - vertex.v) * mySampler.h) < tolerance;
+    }
+
+    // Pixels [xStart, xEnd) of the row y.
+    void Span(int y, int xStart, int xEnd) const
+    {
+        const CRasterState& state = *myState;
+        CImage& target = *state.target;
         std::uint32_t* out = target.Row(static_cast<unsigned>(y));
 #if defined(__SSE2__)
         // The rows of a sprite lie a page apart: the next rows' pixels are
         // fetched ahead, which hardware prefetching does not do across pages.
-        if (y + 2 < targetH)
+        if (y + 2 < static_cast<int>(target.height))
         {
             const std::uint32_t* ahead = target.Row(static_cast<unsigned>(y + 2));
             for (int x = xStart; x < xEnd; x += 16) _mm_prefetch(reinterpret_cast<const char*>(ahead + x), _MM_HINT_T0);
             _mm_prefetch(reinterpret_cast<const char*>(ahead + xEnd - 1), _MM_HINT_T0);
         }
 #endif
-
-        float u = a.u + dudx * (static_cast<float>(xStart) - a.x) + dudy * (fy - a.y);
-        float vv = a.v + dvdx * (static_cast<float>(xStart) - a.x) + dvdy * (fy - a.y);
+        const float fy = static_cast<float>(y);
+        float u = myA.u + myDuDx * (static_cast<float>(xStart) - myA.x) + myDuDy * (fy - myA.y);
+        float v = myA.v + myDvDx * (static_cast<float>(xStart) - myA.x) + myDvDy * (fy - myA.y);
         const int count = xEnd - xStart;
 
         if (!state.texture)
         {
-            for (int i = 0; i < count; ++i) Write(out[xStart + i], diffuse, state.blend);
-            continue;
+            for (int i = 0; i < count; ++i) Write(out[xStart + i], myDiffuse, state.blend);
+            return;
         }
-        if (oneToOne)
+        const CSampler& sampler = mySampler;
+        if (myOneToOne)
         {
             // Texel positions of the span's first pixel: whole numbers when
             // the quad's texels fall on its pixel centres.
             const float fu = u * sampler.w - (state.linear ? 0.5f : 0.0f);
-            const float fv = vv * sampler.h - (state.linear ? 0.5f : 0.0f);
+            const float fv = v * sampler.h - (state.linear ? 0.5f : 0.0f);
             const float ru = state.linear ? std::floor(fu + 0.5f) : std::floor(fu + 1e-3f);
             const float rv = state.linear ? std::floor(fv + 0.5f) : std::floor(fv + 1e-3f);
             const bool exact = !state.linear || (std::fabs(fu - ru) < 1.0f / 512.0f && std::fabs(fv - rv) < 1.0f / 512.0f);
@@ -452,27 +525,139 @@ void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CR
             const int ty = static_cast<int>(rv);
             if (exact && tx >= 0 && ty >= 0 && ty < sampler.ih && tx + count <= sampler.iw)
             {
-                CopySpan(out + xStart, state.texture->Row(static_cast<unsigned>(ty)) + tx, count, diffuse,
+                CopySpan(out + xStart, state.texture->Row(static_cast<unsigned>(ty)) + tx, count, myDiffuse,
                          state.alphaFromDiffuse, state.blend);
-                continue;
+                return;
             }
         }
         // Fixed point holds texel positions well within a texture's size.
-        if (state.clampU && state.clampV && std::fabs(u * sampler.w) < 16384.0f && std::fabs(vv * sampler.h) < 16384.0f &&
-            std::fabs((u + dudx * count) * sampler.w) < 16384.0f && std::fabs((vv + dvdx * count) * sampler.h) < 16384.0f)
+        if (state.clampU && state.clampV && std::fabs(u * sampler.w) < 16384.0f && std::fabs(v * sampler.h) < 16384.0f &&
+            std::fabs((u + myDuDx * count) * sampler.w) < 16384.0f && std::fabs((v + myDvDx * count) * sampler.h) < 16384.0f)
         {
-            SampleSpanClamped(out + xStart, count, u, vv, dudx, dvdx, sampler, diffuse, state.alphaFromDiffuse,
-                              state.blend);
-            continue;
+            SampleSpanClamped(out + xStart, count, u, v, sampler, mySpans);
+            return;
         }
         for (int i = 0; i < count; ++i)
         {
-            const std::uint32_t texel = sampler.Sample(u, vv);
-            Write(out[xStart + i], Shade(texel, diffuse, state.alphaFromDiffuse), state.blend);
-            u += dudx;
-            vv += dvdx;
+            const std::uint32_t texel = sampler.Sample(u, v);
+            Write(out[xStart + i], Shade(texel, myDiffuse, state.alphaFromDiffuse), state.blend);
+            u += myDuDx;
+            v += myDvDx;
         }
     }
+
+private:
+    const CRasterState* myState = nullptr;
+    CRasterVertex myA = {};
+    float myDuDx = 0;
+    float myDuDy = 0;
+    float myDvDx = 0;
+    float myDvDy = 0;
+    std::uint32_t myDiffuse = 0;
+    CSampler mySampler = {};
+    bool myOneToOne = false;
+    CClampedSpans mySpans = {};
+};
+
+// The pixels of a convex polygon given in order round its edge (either
+// way), walked row by row between its left and right sides: a pixel is
+// covered when its centre lies inside or on a top or left edge.
+void RasterConvex(const CPrimitive& primitive, const CRasterClip& clip, const CImage& target, const CFixedPoint* points,
+                  int count)
+{
+    std::int64_t area = 0;
+    int top = 0;
+    int bottom = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        area += Cross(points[0], points[i], points[(i + 1) % count]);
+        if (points[i].y < points[top].y) top = i;
+        if (points[i].y > points[bottom].y) bottom = i;
+    }
+    if (area == 0) return;
+    const std::int64_t rowStart =
+        std::max(FirstRow(points[top].y), static_cast<std::int64_t>(std::max(clip.top, 0)));
+    const std::int64_t rowEnd =
+        std::min(FirstRow(points[bottom].y), static_cast<std::int64_t>(std::min(clip.bottom, static_cast<int>(target.height))));
+    if (rowStart >= rowEnd) return;
+    const std::int64_t clipLeft = std::max(clip.left, 0);
+    const std::int64_t clipRight = std::min(clip.right, static_cast<int>(target.width));
+    // With y pointing down, a positive area goes round clockwise on the
+    // screen: onwards from the top is the right side.
+    CChain onwards(points, count, top, 1);
+    CChain back(points, count, top, -1);
+    CChain& left = area > 0 ? back : onwards;
+    CChain& right = area > 0 ? onwards : back;
+    left.Seek(rowStart);
+    right.Seek(rowStart);
+    for (std::int64_t y = rowStart; y < rowEnd; ++y)
+    {
+        if (y > rowStart)
+        {
+            left.NextRow(y);
+            right.NextRow(y);
+        }
+        const std::int64_t xStart = std::max(left.X(), clipLeft);
+        const std::int64_t xEnd = std::min(right.X(), clipRight);
+        if (xEnd > xStart) primitive.Span(static_cast<int>(y), static_cast<int>(xStart), static_cast<int>(xEnd));
+    }
+}
+
+CRasterVertex Snapped(CRasterVertex vertex)
+{
+    vertex.x = Snap(vertex.x);
+    vertex.y = Snap(vertex.y);
+    return vertex;
+}
+
+} // namespace
+
+ESpanPath GetWidestSpanPath() { return theWidestSpanPath; }
+
+bool SetSpanPath(ESpanPath path)
+{
+    if (static_cast<int>(path) > static_cast<int>(theWidestSpanPath)) return false;
+    theSpanPath = path;
+    return true;
+}
+
+void RasterTriangle(const CRasterState& state, const CRasterVertex& a0, const CRasterVertex& b0,
+                    const CRasterVertex& c0)
+{
+    const CRasterVertex v[3] = {Snapped(a0), Snapped(b0), Snapped(c0)};
+    CFixedPoint points[3];
+    for (int i = 0; i < 3; ++i)
+        if (!ToFixedPoint(v[i], points[i])) return;
+    CPrimitive primitive;
+    if (!primitive.Set(state, v[0], v[1], v[2])) return;
+    RasterConvex(primitive, state.clip, *state.target, points, 3);
+}
+
+void RasterStripQuad(const CRasterState& state, const CRasterVertex (&strip)[4])
+{
+    const CRasterVertex v[4] = {Snapped(strip[0]), Snapped(strip[1]), Snapped(strip[2]), Snapped(strip[3])};
+    CFixedPoint fixed[4] = {};
+    bool fits = true;
+    for (int i = 0; i < 4; ++i) fits = fits && ToFixedPoint(v[i], fixed[i]);
+    // Round the edge: the strip's shared edge 1-2 is the quad's diagonal.
+    const CFixedPoint points[4] = {fixed[0], fixed[1], fixed[3], fixed[2]};
+    bool convex = fits;
+    std::int64_t sign = 0;
+    for (int i = 0; i < 4 && convex; ++i)
+    {
+        const std::int64_t turn = Cross(points[i], points[(i + 1) % 4], points[(i + 2) % 4]);
+        if (turn == 0) continue;
+        if (sign == 0) sign = turn;
+        convex = (turn > 0) == (sign > 0);
+    }
+    CPrimitive primitive;
+    if (convex && primitive.Set(state, v[0], v[1], v[2]) && primitive.Agrees(v[1]) && primitive.Agrees(v[3]))
+    {
+        RasterConvex(primitive, state.clip, *state.target, points, 4);
+        return;
+    }
+    RasterTriangle(state, strip[0], strip[1], strip[2]);
+    RasterTriangle(state, strip[1], strip[2], strip[3]);
 }
 
 void RasterLine(CImage& target, const CRasterClip& clip, float x0, float y0, float x1, float y1,

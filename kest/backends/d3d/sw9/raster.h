@@ -46,9 +46,22 @@ struct CRasterState
 
 void RasterTriangle(const CRasterState& state, const CRasterVertex& a, const CRasterVertex& b,
                     const CRasterVertex& c);
-// The filtered sampler's four-pixels-at-once path (SSE2) on or off; on by
-// default. Both give the same pixels: the tests hold one to the other.
-void SetFourPixelSampling(bool on);
+// The strip's two triangles (0, 1, 2) and (1, 2, 3). When they make a convex
+// quad of one colour and one texture mapping (a sprite), it is drawn row by
+// row as one span; the pixels are the two triangles' pixels.
+void RasterStripQuad(const CRasterState& state, const CRasterVertex (&strip)[4]);
+// What draws the filtered spans of turned and scaled sprites: the plain
+// loop, four pixels at once (SSE2) or eight (AVX2). All give the same
+// pixels: the tests hold each to the plain loop. By default the widest the
+// processor has; a wider one is refused (false, nothing changed).
+enum class ESpanPath
+{
+    PLAIN,
+    FOUR,
+    EIGHT
+};
+bool SetSpanPath(ESpanPath path);
+ESpanPath GetWidestSpanPath();
 
 // A line of one pixel's width from (x0, y0) to (x1, y1), the end point left
 // out, blended by the colour's alpha.

@@ -84,7 +84,15 @@ protected:
         }
         const float us[4] = {uL, uL, uR, uR};
         const float vs[4] = {vB, vT, vB, vT};
-        SVertex v[4];
+        Strip(texture, px, py, us, vs, diffuse, linear, blend);
+    }
+
+    // Four corners in back-buffer pixels, in strip order; drawn as a strip
+    // or, when myTriangleList is set, as its two triangles in a list.
+    void Strip(IDirect3DTexture9* texture, const float (&px)[4], const float (&py)[4], const float (&us)[4],
+               const float (&vs)[4], std::uint32_t diffuse, bool linear, bool blend)
+    {
+        SVertex v[6];
         for (int i = 0; i < 4; ++i)
             v[i] = {px[i] / W * 2 - 1, 1 - py[i] / H * 2, 1.0f, diffuse, us[i], vs[i]};
         myDevice->SetTexture(0, texture);
@@ -97,10 +105,28 @@ protected:
         myDevice->SetRenderState(RS_SOURCE_BLEND, BLEND_SOURCE_ALPHA);
         myDevice->SetRenderState(RS_DEST_BLEND, BLEND_INVERSE_SOURCE_ALPHA);
         myDevice->SetFVF(FVF_XYZ | FVF_DIFFUSE | FVF_TEX1);
-        ASSERT_EQ(myDevice->DrawPrimitiveUP(PRIMITIVE_TRIANGLE_STRIP, 2, v, sizeof(SVertex)), D3D_OK);
+        if (myTriangleList)
+        {
+            // (0, 1, 2) and (1, 2, 3), as the strip makes them.
+            v[5] = v[3];
+            v[3] = v[1];
+            v[4] = v[2];
+            ASSERT_EQ(myDevice->DrawPrimitiveUP(PRIMITIVE_TRIANGLE_LIST, 2, v, sizeof(SVertex)), D3D_OK);
+        }
+        else
+        {
+            ASSERT_EQ(myDevice->DrawPrimitiveUP(PRIMITIVE_TRIANGLE_STRIP, 2, v, sizeof(SVertex)), D3D_OK);
+        }
         myDevice->SetTexture(0, nullptr);
     }
 
+    std::vector<std::uint32_t> Picture() const
+    {
+        const std::vector<std::uint32_t>& texels = myDevice->GetBackBufferImage().texels;
+        return std::vector<std::uint32_t>(texels.begin(), texels.end());
+    }
+
+    bool myTriangleList = false;
     IDirect3D9* myD3D = nullptr;
     IDirect3DDevice9* myDevice = nullptr;
 };
@@ -230,43 +256,56 @@ std::uint32_t Mixed(unsigned x, unsigned y)
     return (alpha << 24) | (h & 0x00ffffffu);
 }
 
-TEST_F(DeviceTest, TurnedFilteredQuadsGiveTheSamePixelsFourAtATimeAsOneByOne)
+TEST_F(DeviceTest, TurnedFilteredQuadsGiveTheSamePixelsOnEveryWidePathAsOneByOne)
 {
     struct SCase
     {
         std::uint32_t diffuse;
         bool blend;
         float angle;
-        float size;  // pixels over the 16 x 16 texture: scaled up and down
+        float x, y;
+        float size;  // pixels over the texture: scaled up and down
+        bool odd;    // the 37 x 23 texture, else the 16 x 16 one
     } cases[] = {
-        {0xffffffffu, true, 0.3f, 40}, {0x80ffffffu, true, 1.1f, 40}, {0xc0ff8040u, true, 2.0f, 24},
-        {0xffffffffu, false, 0.7f, 44}, {0x60a0c0e0u, false, 4.0f, 12}, {0xff204080u, true, 5.5f, 46},
+        {0xffffffffu, true, 0.3f, 9.3f, 2.6f, 40, false},  {0x80ffffffu, true, 1.1f, 9.3f, 2.6f, 40, false},
+        {0xc0ff8040u, true, 2.0f, 9.3f, 2.6f, 24, false},  {0xffffffffu, false, 0.7f, 9.3f, 2.6f, 44, false},
+        {0x60a0c0e0u, false, 4.0f, 9.3f, 2.6f, 12, false}, {0xff204080u, true, 5.5f, 9.3f, 2.6f, 46, false},
+        {0xffffffffu, true, 0.05f, 3.7f, 1.2f, 37, true},  {0x80ffffffu, true, 2.6f, -20.5f, -9.1f, 90, true},
+        {0xffffffffu, false, 0.9f, 30.2f, 20.8f, 60, true}, {0xff80ff40u, true, 1.6f, 12.0f, 8.0f, 8, true},
     };
     IDirect3DTexture9* background = Texture(W, H, &Coordinates);
-    IDirect3DTexture9* texture = Texture(16, 16, &Mixed);
-    for (const SCase& c : cases)
+    IDirect3DTexture9* textures[2] = {Texture(16, 16, &Mixed), Texture(37, 23, &Mixed)};
+    const auto draw = [&](const SCase& c, ESpanPath path) {
+        EXPECT_TRUE(SetSpanPath(path));
+        Quad(background, 0, 0, W, H, 0xffffffffu);
+        Quad(textures[c.odd], c.x, c.y, c.size, c.size * 0.9f, c.diffuse, true, c.angle, c.blend);
+        const std::vector<std::uint32_t>& texels = myDevice->GetBackBufferImage().texels;
+        return std::vector<std::uint32_t>(texels.begin(), texels.end());
+    };
+    int paths = 0;
+    for (ESpanPath path : {ESpanPath::FOUR, ESpanPath::EIGHT})
     {
-        SCOPED_TRACE(std::to_string(c.angle));
-        std::vector<std::uint32_t> pictures[2];
-        for (bool four : {true, false})
+        if (!SetSpanPath(path)) continue;  // not on this processor
+        ++paths;
+        SCOPED_TRACE(path == ESpanPath::FOUR ? "four" : "eight");
+        for (const SCase& c : cases)
         {
-            SetFourPixelSampling(four);
-            Quad(background, 0, 0, W, H, 0xffffffffu);
-            Quad(texture, 9.3f, 2.6f, c.size, c.size * 0.9f, c.diffuse, true, c.angle, c.blend);
-            pictures[four].assign(myDevice->GetBackBufferImage().texels.begin(),
-                                  myDevice->GetBackBufferImage().texels.end());
+            SCOPED_TRACE(std::to_string(c.angle));
+            const std::vector<std::uint32_t> wide = draw(c, path);
+            const std::vector<std::uint32_t> plain = draw(c, ESpanPath::PLAIN);
+            int differing = 0;
+            for (std::size_t i = 0; i < plain.size(); ++i) differing += plain[i] != wide[i];
+            EXPECT_EQ(differing, 0);
+            // The quad drew over the background.
+            int drawn = 0;
+            for (unsigned y = 0; y < H; ++y)
+                for (unsigned x = 0; x < W; ++x) drawn += plain[y * W + x] != Coordinates(x, y);
+            EXPECT_GT(drawn, 30);
         }
-        SetFourPixelSampling(true);
-        int differing = 0;
-        for (std::size_t i = 0; i < pictures[0].size(); ++i) differing += pictures[0][i] != pictures[1][i];
-        EXPECT_EQ(differing, 0);
-        // The quad drew over the background.
-        int drawn = 0;
-        for (unsigned y = 0; y < H; ++y)
-            for (unsigned x = 0; x < W; ++x) drawn += At(x, y) != Coordinates(x, y);
-        EXPECT_GT(drawn, 50);
     }
-    texture->Release();
+    EXPECT_GE(paths, 1);
+    SetSpanPath(GetWidestSpanPath());
+    for (IDirect3DTexture9* texture : textures) texture->Release();
     background->Release();
 }
 
@@ -292,6 +331,102 @@ TEST_F(DeviceTest, TrianglesOutsideOrAcrossTheViewportAreClippedAndNeighboursNev
             covered += blue == 128;
         }
     EXPECT_NEAR(covered, 40 * 30, 40);
+    texture->Release();
+}
+
+// A sprite's strip is drawn as one quad, row by row: the same pixels as its
+// two triangles drawn one by one, the texture within a rounding step.
+TEST_F(DeviceTest, ASpritesQuadCoversThePixelsOfItsTwoTriangles)
+{
+    struct SCase
+    {
+        float x, y, w, h, angle;
+    } cases[] = {
+        {10, 8, 20, 16, 0.0f},      {10.5f, 8.25f, 20, 16, 0.0f}, {12, 6, 30, 20, 0.3f},  {5.3f, 4.7f, 33, 27, 1.0f},
+        {20, 10, 14, 31, 2.5f},     {-10, -8, 50, 40, 4.0f},      {40, 30, 50, 40, 5.9f}, {30, 20, 3, 2, 0.8f},
+        {30.5f, 20.5f, 1, 1, 0.0f},
+    };
+    IDirect3DTexture9* red = Texture(4, 4, &Red);
+    IDirect3DTexture9* gradient = Texture(8, 6, &Coordinates);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.angle));
+        std::vector<std::uint32_t> covered[2];
+        std::vector<std::uint32_t> mapped[2];
+        for (bool list : {false, true})
+        {
+            myTriangleList = list;
+            myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+            Quad(red, c.x, c.y, c.w, c.h, 0xffffffffu, true, c.angle);
+            covered[list] = Picture();
+            myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+            Quad(gradient, c.x, c.y, c.w, c.h, 0xffffffffu, true, c.angle);
+            mapped[list] = Picture();
+        }
+        myTriangleList = false;
+        int pixels = 0;
+        int differing = 0;
+        int far = 0;
+        for (std::size_t i = 0; i < covered[0].size(); ++i)
+        {
+            pixels += covered[0][i] == 0xffff0000u;
+            differing += covered[0][i] != covered[1][i];
+            for (int shift : {0, 8, 16})
+                far += std::abs(Channel(mapped[0][i], shift) - Channel(mapped[1][i], shift)) > 1;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(far, 0);
+        EXPECT_GT(pixels, 0);
+    }
+    red->Release();
+    gradient->Release();
+}
+
+// Two turned quads that share an edge, as tiles do: each pixel along it
+// is drawn by exactly one of them.
+TEST_F(DeviceTest, TurnedQuadsSharingAnEdgeNeitherOverlapNorLeaveAGap)
+{
+    IDirect3DTexture9* texture = Texture(4, 4, &HalfBlue);
+    const float us[4] = {0.125f, 0.125f, 0.875f, 0.875f};
+    const float vs[4] = {0.875f, 0.125f, 0.875f, 0.125f};
+    for (float angle : {0.1f, 0.7f, 1.9f, 3.3f})
+    {
+        SCOPED_TRACE(std::to_string(angle));
+        // A rectangle about (32, 24) cut in two across the middle of its width.
+        const float c = std::cos(angle), s = std::sin(angle);
+        const auto x = [&](float dx, float dy) { return 32.3f + dx * c - dy * s; };
+        const auto y = [&](float dx, float dy) { return 24.1f + dx * s + dy * c; };
+        const float left[4] = {-17, -17, 1.7f, 1.7f};
+        const float right[4] = {1.7f, 1.7f, 17, 17};
+        const float down[4] = {13, -13, 13, -13};
+        const auto draw = [&](const float (&across)[4]) {
+            float px[4];
+            float py[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                px[i] = x(across[i], down[i]);
+                py[i] = y(across[i], down[i]);
+            }
+            Strip(texture, px, py, us, vs, 0xffffffffu, true, true);
+        };
+        myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+        draw(left);
+        draw(right);
+        const std::vector<std::uint32_t> halves = Picture();
+        myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+        const float whole[4] = {-17, -17, 17, 17};
+        draw(whole);
+        const std::vector<std::uint32_t> once = Picture();
+        int differing = 0;
+        int covered = 0;
+        for (std::size_t i = 0; i < once.size(); ++i)
+        {
+            differing += Channel(halves[i], 0) != Channel(once[i], 0);
+            covered += Channel(once[i], 0) == 128;
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_NEAR(covered, 34 * 26, 40);
+    }
     texture->Release();
 }
 

@@ -1,0 +1,393 @@
+// The filtered sampler's wide path, shared by the SSE2 build (four pixels
+// at once) and the AVX2 one (eight, in a source of its own built for
+// processors that have it). Linear sampling with clamped addressing, the
+// diffuse colour and source-alpha blending in one pass, with the same
+// arithmetic as the plain loop in raster.cpp, so both give the same pixels.
+#ifndef KEST_BACKENDS_D3D_SW9_FILTEREDSPAN_H
+#define KEST_BACKENDS_D3D_SW9_FILTEREDSPAN_H
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
+
+namespace kest {
+namespace d3d9sw {
+
+// What a primitive's filtered spans share.
+struct CFilterSetup
+{
+    const std::uint32_t* texels;
+    int width;   // 2 to 16384
+    int height;  // 2 to 16384
+    bool blend;
+    bool white;              // the diffuse colour leaves the texel's colour as it is
+    std::uint32_t diffuse;
+    std::uint32_t alphaScale;  // 256: the texel's alpha, else diffuse alpha + 1
+    std::int32_t du;           // 16.16 texels a pixel
+    std::int32_t dv;
+    float inverseDu;  // 1 / du, 0 for 0
+    float inverseDv;
+};
+
+inline bool FilterSetupFits(int width, int height)
+{
+    return width >= 2 && height >= 2 && width <= 16384 && height <= 16384;
+}
+
+// count pixels from 16.16 texel position (fu, fv) on, eight at once; only
+// where Avx2SpansBuilt().
+void DrawFilteredSpanAvx2(const CFilterSetup& setup, std::uint32_t* out, int count, std::int32_t fu,
+                          std::int32_t fv);
+bool Avx2SpansBuilt();
+
+// Internal linkage: each source builds its own copy for its own processor
+// (the helpers too, where std::min would be one copy shared by both).
+namespace {
+
+template <class X> X Least(X a, X b) { return b < a ? b : a; }
+template <class X> X Most(X a, X b) { return a < b ? b : a; }
+
+#if defined(__SSE2__)
+struct CLanes128
+{
+    using T = __m128i;
+    static const int count = 4;
+    static const bool cheapClamp = false;
+    static T Set(std::int32_t x) { return _mm_set1_epi32(x); }
+    static T Set16(short x) { return _mm_set1_epi16(x); }
+    static T Zero() { return _mm_setzero_si128(); }
+    static T Ramp(std::int32_t step)  // 0, step, 2 step, ... (wrapping)
+    {
+        const std::uint32_t s = static_cast<std::uint32_t>(step);
+        return _mm_set_epi32(static_cast<int>(3u * s), static_cast<int>(2u * s), static_cast<int>(s), 0);
+    }
+    static T Add(T a, T b) { return _mm_add_epi32(a, b); }
+    static T Sub(T a, T b) { return _mm_sub_epi32(a, b); }
+    static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
+    static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T MulHigh16(T a, T b) { return _mm_mulhi_epu16(a, b); }
+    static T MulHighSigned16(T a, T b) { return _mm_mulhi_epi16(a, b); }
+    static T MulAdd16(T a, T b) { return _mm_madd_epi16(a, b); }
+    static T And(T a, T b) { return _mm_and_si128(a, b); }
+    static T Or(T a, T b) { return _mm_or_si128(a, b); }
+    static T Equal(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    template <int n> static T ShiftRight(T a) { return _mm_srli_epi32(a, n); }
+    template <int n> static T ShiftRightSigned(T a) { return _mm_srai_epi32(a, n); }
+    template <int n> static T ShiftLeft(T a) { return _mm_slli_epi32(a, n); }
+    template <int n> static T ShiftRight16(T a) { return _mm_srli_epi16(a, n); }
+    template <int n> static T ShiftLeft16(T a) { return _mm_slli_epi16(a, n); }
+    // x limited to [0, limit].
+    static T Clamp(T x, T limit)
+    {
+        x = _mm_and_si128(x, _mm_cmpgt_epi32(x, _mm_setzero_si128()));
+        const T over = _mm_cmpgt_epi32(x, limit);
+        return _mm_or_si128(_mm_andnot_si128(over, x), _mm_and_si128(over, limit));
+    }
+    static bool AllSet(T mask) { return _mm_movemask_epi8(mask) == 0xffff; }
+    static T Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void Store(std::uint32_t* p, T x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x); }
+    static __m128i Pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+    // The upper left, upper right, lower left and lower right texels of the
+    // filters at the lanes' texel indices.
+    static void Gather(const std::uint32_t* texels, T index, std::size_t pitch, T& ul, T& ur, T& ll, T& lr)
+    {
+        alignas(16) std::int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
+        const std::uint32_t* p0 = texels + at[0];
+        const std::uint32_t* p1 = texels + at[1];
+        const std::uint32_t* p2 = texels + at[2];
+        const std::uint32_t* p3 = texels + at[3];
+        const __m128i upper01 = _mm_unpacklo_epi32(Pair(p0), Pair(p1));
+        const __m128i upper23 = _mm_unpacklo_epi32(Pair(p2), Pair(p3));
+        const __m128i lower01 = _mm_unpacklo_epi32(Pair(p0 + pitch), Pair(p1 + pitch));
+        const __m128i lower23 = _mm_unpacklo_epi32(Pair(p2 + pitch), Pair(p3 + pitch));
+        ul = _mm_unpacklo_epi64(upper01, upper23);
+        ur = _mm_unpackhi_epi64(upper01, upper23);
+        ll = _mm_unpacklo_epi64(lower01, lower23);
+        lr = _mm_unpackhi_epi64(lower01, lower23);
+    }
+};
+#endif
+
+#if defined(__AVX2__)
+struct CLanes256
+{
+    using T = __m256i;
+    static const int count = 8;
+    static const bool cheapClamp = true;  // min and max: every group clamps, one loop
+    static T Set(std::int32_t x) { return _mm256_set1_epi32(x); }
+    static T Set16(short x) { return _mm256_set1_epi16(x); }
+    static T Zero() { return _mm256_setzero_si256(); }
+    static T Ramp(std::int32_t step)
+    {
+        const std::uint32_t s = static_cast<std::uint32_t>(step);
+        return _mm256_set_epi32(static_cast<int>(7u * s), static_cast<int>(6u * s), static_cast<int>(5u * s),
+                                static_cast<int>(4u * s), static_cast<int>(3u * s), static_cast<int>(2u * s),
+                                static_cast<int>(s), 0);
+    }
+    static T Add(T a, T b) { return _mm256_add_epi32(a, b); }
+    static T Sub(T a, T b) { return _mm256_sub_epi32(a, b); }
+    static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
+    static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
+    static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    static T MulHigh16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
+    static T MulHighSigned16(T a, T b) { return _mm256_mulhi_epi16(a, b); }
+    static T MulAdd16(T a, T b) { return _mm256_madd_epi16(a, b); }
+    static T And(T a, T b) { return _mm256_and_si256(a, b); }
+    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+    static T Equal(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    template <int n> static T ShiftRight(T a) { return _mm256_srli_epi32(a, n); }
+    template <int n> static T ShiftRightSigned(T a) { return _mm256_srai_epi32(a, n); }
+    template <int n> static T ShiftLeft(T a) { return _mm256_slli_epi32(a, n); }
+    template <int n> static T ShiftRight16(T a) { return _mm256_srli_epi16(a, n); }
+    template <int n> static T ShiftLeft16(T a) { return _mm256_slli_epi16(a, n); }
+    static T Clamp(T x, T limit) { return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), limit); }
+    static bool AllSet(T mask) { return _mm256_movemask_epi8(mask) == -1; }
+    static T Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store(std::uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x); }
+    static __m128i Pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+    static T Join(__m128i low, __m128i high) { return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1); }
+    // As the four-lane gather within each 128-bit half (the processor's own
+    // gathers are slower here).
+    static void Gather(const std::uint32_t* texels, T index, std::size_t pitch, T& ul, T& ur, T& ll, T& lr)
+    {
+        alignas(32) std::int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+        const std::uint32_t* p[8];
+        for (int k = 0; k < 8; ++k) p[k] = texels + at[k];
+        const T upper01 = _mm256_unpacklo_epi32(Join(Pair(p[0]), Pair(p[4])), Join(Pair(p[1]), Pair(p[5])));
+        const T upper23 = _mm256_unpacklo_epi32(Join(Pair(p[2]), Pair(p[6])), Join(Pair(p[3]), Pair(p[7])));
+        const T lower01 =
+            _mm256_unpacklo_epi32(Join(Pair(p[0] + pitch), Pair(p[4] + pitch)), Join(Pair(p[1] + pitch), Pair(p[5] + pitch)));
+        const T lower23 =
+            _mm256_unpacklo_epi32(Join(Pair(p[2] + pitch), Pair(p[6] + pitch)), Join(Pair(p[3] + pitch), Pair(p[7] + pitch)));
+        ul = _mm256_unpacklo_epi64(upper01, upper23);
+        ur = _mm256_unpackhi_epi64(upper01, upper23);
+        ll = _mm256_unpacklo_epi64(lower01, lower23);
+        lr = _mm256_unpackhi_epi64(lower01, lower23);
+    }
+};
+#endif
+
+// The channels lie in 16-bit lanes, one pixel to a 32-bit lane: "rb" holds
+// blue and red, "ga" green and alpha.
+template <class L>
+class CFilteredSpan
+{
+    using T = typename L::T;
+    static const int N = L::count;
+
+public:
+    CFilteredSpan(const CFilterSetup& setup)
+        : mySetup(setup), myLimitU(L::Set((setup.width - 1) << 16)), myLimitV(L::Set((setup.height - 1) << 16)),
+          myPitch(L::Set(setup.width)), myAlphaScale(L::Set(static_cast<std::int32_t>(setup.alphaScale))),
+          myDiffuseRB(Pair(setup.diffuse, 16, 0)), myDiffuseGA(Pair(setup.diffuse, 24, 8))
+    {
+    }
+
+    void Draw(std::uint32_t* out, int count, std::int32_t fu, std::int32_t fv) const
+    {
+        if (mySetup.blend)
+            mySetup.white ? Draw<true, true>(out, count, fu, fv) : Draw<true, false>(out, count, fu, fv);
+        else
+            mySetup.white ? Draw<false, true>(out, count, fu, fv) : Draw<false, false>(out, count, fu, fv);
+    }
+
+private:
+    static T Pair(std::uint32_t color, int high, int low)
+    {
+        return L::Set(static_cast<std::int32_t>(((((color >> high) & 0xffu) + 1u) << 16) | (((color >> low) & 0xffu) + 1u)));
+    }
+
+    static T Doubled(T x) { return L::Or(x, L::template ShiftLeft<16>(x)); }
+
+    // (a (256 - w) + b w) / 256 in each 16-bit lane, as Lerp: a + (b - a) w /
+    // 256 rounded down, from twice the weight (0 to 512) times (b - a) 128.
+    static T Mix(T a, T b, T twice)
+    {
+        return L::Add16(a, L::MulHighSigned16(L::template ShiftLeft16<7>(L::Sub16(b, a)), twice));
+    }
+
+    // x / 255 rounded in each 16-bit lane, as Div255Lanes: (x + 128) 257 /
+    // 65536 is (x + 128 + (x + 128) / 256) / 256 for every x of a blend.
+    static T Div255(T x) { return L::MulHigh16(L::Add16(x, L::Set16(0x80)), L::Set16(257)); }
+
+    // The pixels whose filters lie inside the texture form one run: found
+    // in floating point, then held to the exact test at both ends.
+    void InsideRun(int count, std::int32_t fu, std::int32_t fv, int& first, int& end) const
+    {
+        const std::int32_t limits[2] = {(mySetup.width - 1) << 16, (mySetup.height - 1) << 16};
+        const std::int32_t starts[2] = {fu, fv};
+        const std::int32_t steps[2] = {mySetup.du, mySetup.dv};
+        const float inverses[2] = {mySetup.inverseDu, mySetup.inverseDv};
+        float lo = 0.0f;
+        float hi = static_cast<float>(count);
+        for (int k = 0; k < 2; ++k)
+        {
+            if (steps[k] == 0)
+            {
+                if (starts[k] < 0 || starts[k] >= limits[k]) hi = lo;
+                continue;
+            }
+            const float t0 = -static_cast<float>(starts[k]) * inverses[k];
+            const float t1 = (static_cast<float>(limits[k]) - static_cast<float>(starts[k])) * inverses[k];
+            lo = Most(lo, Least(t0, t1));
+            hi = Least(hi, Most(t0, t1));
+        }
+        first = static_cast<int>(Least(std::ceil(lo), static_cast<float>(count)));
+        end = Most(first, static_cast<int>(std::ceil(Most(hi, 0.0f))));
+        const auto inside = [&](int i) {
+            const std::int64_t u = fu + static_cast<std::int64_t>(steps[0]) * i;
+            const std::int64_t v = fv + static_cast<std::int64_t>(steps[1]) * i;
+            return u >= 0 && u < limits[0] && v >= 0 && v < limits[1];
+        };
+        while (first < end && !inside(first)) ++first;
+        while (end > first && !inside(end - 1)) --end;
+    }
+
+    // Clamped groups up to the inside run, groups without clamping along
+    // it, clamped ones after it.
+    template <bool Blend, bool White>
+    void Draw(std::uint32_t* out, int count, std::int32_t fu, std::int32_t fv) const
+    {
+        int first = 0;
+        int end = 0;
+        if (!L::cheapClamp) InsideRun(count, fu, fv, first, end);
+        // Positions wrap as the plain loop's do not; past the span's end
+        // they are only clamped into the texture and dropped.
+        T u = L::Add(L::Set(fu), L::Ramp(mySetup.du));
+        T v = L::Add(L::Set(fv), L::Ramp(mySetup.dv));
+        const T stepU = L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.du) * N));
+        const T stepV = L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.dv) * N));
+        int i = 0;
+        for (; i < first && i + N <= count; i += N)
+        {
+            Group<Blend, White, true, false>(out + i, N, u, v);
+            u = L::Add(u, stepU);
+            v = L::Add(v, stepV);
+        }
+        for (; i + N <= end; i += N)
+        {
+            Group<Blend, White, false, false>(out + i, N, u, v);
+            u = L::Add(u, stepU);
+            v = L::Add(v, stepV);
+        }
+        for (; i + N <= count; i += N)
+        {
+            Group<Blend, White, true, false>(out + i, N, u, v);
+            u = L::Add(u, stepU);
+            v = L::Add(v, stepV);
+        }
+        if (i < count) Group<Blend, White, true, true>(out + i, count - i, u, v);
+    }
+
+    // N pixels, or count (1 to N - 1) when Partial. Clamped: a position past
+    // the last texel gives it whole, weight 256 on the texel right of (or
+    // below) the one before it, so the filter never reads outside the
+    // texture; else the filters lie inside.
+    template <bool Blend, bool White, bool Clamped, bool Partial>
+    void Group(std::uint32_t* out, int count, T u, T v) const
+    {
+        T x;
+        T y;
+        T wx;
+        T wy;
+        if (Clamped)
+        {
+            const T cu = L::Clamp(u, myLimitU);
+            const T cv = L::Clamp(v, myLimitV);
+            x = L::Add(L::template ShiftRightSigned<16>(cu), L::Equal(cu, myLimitU));
+            y = L::Add(L::template ShiftRightSigned<16>(cv), L::Equal(cv, myLimitV));
+            wx = L::Sub(L::template ShiftRight<8>(cu), L::template ShiftLeft<8>(x));
+            wy = L::Sub(L::template ShiftRight<8>(cv), L::template ShiftLeft<8>(y));
+        }
+        else
+        {
+            const T fraction = L::Set(0xff);
+            x = L::template ShiftRightSigned<16>(u);
+            y = L::template ShiftRightSigned<16>(v);
+            wx = L::And(L::template ShiftRight<8>(u), fraction);
+            wy = L::And(L::template ShiftRight<8>(v), fraction);
+        }
+        T ul;
+        T ur;
+        T ll;
+        T lr;
+        // Both below 2^15: the product in each lane's low half.
+        L::Gather(mySetup.texels, L::Add(L::MulAdd16(y, myPitch), x), static_cast<std::size_t>(mySetup.width), ul, ur,
+                  ll, lr);
+        // Blending texels of alpha 0 leaves the pixels as they are; texels of
+        // alpha 255 (with the diffuse alpha whole) replace them.
+        bool opaque = false;
+        if (Blend)
+        {
+            const T alphaBits = L::Set(static_cast<std::int32_t>(0xff000000u));
+            const T any = L::And(L::Or(L::Or(ul, ur), L::Or(ll, lr)), alphaBits);
+            if (L::AllSet(L::Equal(any, L::Zero()))) return;
+            if (mySetup.alphaScale == 256u)
+                opaque = L::AllSet(L::Equal(L::And(L::And(L::And(ul, ur), L::And(ll, lr)), alphaBits), alphaBits));
+        }
+        // Twice the weights, in both halves of each lane.
+        const T right = Doubled(L::Add(wx, wx));
+        const T lower = Doubled(L::Add(wy, wy));
+        const T low = L::Set(0x00ff00ff);
+        const T upperRB = Mix(L::And(ul, low), L::And(ur, low), right);
+        const T upperGA = Mix(L::template ShiftRight16<8>(ul), L::template ShiftRight16<8>(ur), right);
+        const T lowerRB = Mix(L::And(ll, low), L::And(lr, low), right);
+        const T lowerGA = Mix(L::template ShiftRight16<8>(ll), L::template ShiftRight16<8>(lr), right);
+        T rb = Mix(upperRB, lowerRB, lower);
+        T ga = Mix(upperGA, lowerGA, lower);
+        // The texel's alpha times the stage's, in the low half of each lane.
+        const T alpha =
+            L::template ShiftRight16<8>(L::Mul16(L::template ShiftRight<16>(ga), myAlphaScale));
+        if (!White)
+        {
+            rb = L::template ShiftRight16<8>(L::Mul16(rb, myDiffuseRB));
+            ga = L::template ShiftRight16<8>(L::Mul16(ga, myDiffuseGA));
+        }
+        std::uint32_t rest[N];
+        std::uint32_t* target = out;
+        if (Partial)
+        {
+            for (int k = 0; k < N; ++k) rest[k] = k < count ? out[k] : 0u;
+            target = rest;
+        }
+        if (!Blend)
+        {
+            ga = L::Or(L::And(ga, L::Set(0xffff)), L::template ShiftLeft<16>(alpha));
+        }
+        else if (!opaque)
+        {
+            const T old = L::Load(target);
+            const T a = Doubled(alpha);
+            const T inverse = L::Sub16(L::Set16(255), a);
+            rb = Div255(L::Add16(L::Mul16(rb, a), L::Mul16(L::And(old, low), inverse)));
+            ga = Div255(L::Add16(L::Mul16(ga, a), L::Mul16(L::template ShiftRight16<8>(old), inverse)));
+        }
+        L::Store(target, L::Or(rb, L::template ShiftLeft16<8>(ga)));
+        if (Partial)
+            for (int k = 0; k < count; ++k) out[k] = rest[k];
+    }
+
+    const CFilterSetup& mySetup;
+    T myLimitU;
+    T myLimitV;
+    T myPitch;
+    T myAlphaScale;
+    T myDiffuseRB;
+    T myDiffuseGA;
+};
+
+} // namespace
+} // namespace d3d9sw
+} // namespace kest
+
+#endif
