@@ -2,9 +2,12 @@
 # Memory in a level: each program plays the first level from its shipped
 # start-up script under an Xvfb of its own; after the level has settled the
 # program's private and shared memory are printed apart (from
-# /proc/PID/smaps_rollup), then the mappings holding the most private memory,
+# /proc/PID/smaps_rollup), with the private pages it has written ("dirty"),
+# then the mappings holding the most private memory,
 # so what is ours (heap, anonymous mappings, our program) stands apart from
-# the libraries' and the GL driver's. Usage:
+# the libraries' and the GL driver's. A library's clean pages count as
+# private while no other process maps it (libLLVM for Mesa: some 19 MiB), so
+# "private" depends on what else runs; "dirty" does not. Usage:
 #   bench/level_memory.sh [program ...]   (default build/bin/quillo_opengl
 #                                           and build/bin/quillo_full)
 # SETTLE_SECONDS (default 6) is the wait in the level before reading.
@@ -30,7 +33,7 @@ top_private() {
   ' "/proc/$1/smaps" | sort -rn | head -n "${2:-10}"
 }
 
-printf '%-16s %10s %10s %10s %10s %10s\n' program "rss MiB" "pss MiB" "private" "shared" "swap"
+printf '%-16s %10s %10s %10s %10s %10s %10s\n' program "rss MiB" "pss MiB" "private" "shared" "swap" "dirty"
 for program in "${programs[@]}"; do
   [ -x "$program" ] || { echo "level_memory: no program $program (build it first, e.g. ./run.sh once)" >&2; exit 1; }
   shipped=autoexec.txt
@@ -45,8 +48,8 @@ for program in "${programs[@]}"; do
   kill -0 "$pid" 2>/dev/null || { echo "level_memory: $program ended early" >&2; exit 1; }
   awk -v p="$(basename "$program")" '
     /^Rss:/ { rss = $2 } /^Pss:/ { pss = $2 } /^Swap:/ { swap = $2 }
-    /^Private_(Clean|Dirty):/ { private += $2 } /^Shared_(Clean|Dirty):/ { shared += $2 }
-    END { printf "%-16s %10.1f %10.1f %10.1f %10.1f %10.1f\n", p, rss / 1024, pss / 1024, private / 1024, shared / 1024, swap / 1024 }
+    /^Private_(Clean|Dirty):/ { private += $2 } /^Private_Dirty:/ { dirty += $2 } /^Shared_(Clean|Dirty):/ { shared += $2 }
+    END { printf "%-16s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f\n", p, rss / 1024, pss / 1024, private / 1024, shared / 1024, swap / 1024, dirty / 1024 }
   ' "/proc/$pid/smaps_rollup"
   echo "  most private memory, by mapping:"
   top_private "$pid" 8 | sed 's/^/  /'

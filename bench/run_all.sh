@@ -97,7 +97,7 @@ step "memory"
 for ((i = 0; i < rounds; ++i)); do
   bench/level_memory.sh "$tree/bin/quillo_opengl" "$tree/bin/quillo_full" >"$out/memory.txt" 2>&1 ||
     { cat "$out/memory.txt" >&2; exit 1; }
-  awk '$1 ~ /^quillo_/ { print "private." $1 "\t" $4; print "shared." $1 "\t" $5 }' "$out/memory.txt" >>"$results"
+  awk '$1 ~ /^quillo_/ { print "private." $1 "\t" $4; print "shared." $1 "\t" $5; print "dirty." $1 "\t" $7 }' "$out/memory.txt" >>"$results"
 done
 
 step "done"
