@@ -2,19 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace quillo {
 
 namespace {
 
 int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
-
-int CompareInts(const void* a, const void* b)
-{
-    const int l = *static_cast<const int*>(a), r = *static_cast<const int*>(b);
-    return l < r ? -1 : (l > r ? 1 : 0);
-}
 
 // 16.16 fixed point to the nearest whole number, halves up.
 int Round16(int v) { return (v >> 16) + ((v >> 15) & 1); }
@@ -50,7 +43,8 @@ bool IsCellSet(const CRasterGrid& grid, int x, int y) { return grid.GetCell(x, y
 namespace {
 
 // One span along a row (alongX) or a column; the row span of length 0
-// counts its one cell when it is set.
+// counts its one cell when it is set. Clamped once, then walked on the
+// cells directly: the shape recognition runs thousands of spans a stroke.
 int RasterSpan(CRasterGrid& grid, int from, int to, int across, bool alongX, bool fill)
 {
     const int length = alongX ? grid.GetWidth() : grid.GetHeight();
@@ -58,16 +52,21 @@ int RasterSpan(CRasterGrid& grid, int from, int to, int across, bool alongX, boo
     to = Clamp(to, 0, length - 1);
     across = Clamp(across, 0, (alongX ? grid.GetHeight() : grid.GetWidth()) - 1);
     if (to < from) std::swap(from, to);
-    int result = fill ? to - from : 0;
-    const auto at = [&](int i) { return alongX ? IsCellSet(grid, i, across) : IsCellSet(grid, across, i); };
-    if (alongX && from == to && at(from)) ++result;
-    for (int i = from; i < to; ++i) {
-        if (fill && alongX)
-            grid.SetCell(i, across, 1);
-        else if (fill)
-            grid.SetCell(across, i, 1);
-        else if (at(i))
-            ++result;
+    unsigned char* cells = grid.GetCells();
+    const int width = grid.GetWidth();
+    unsigned char* first = alongX ? cells + static_cast<size_t>(across) * width + from
+                                  : cells + static_cast<size_t>(from) * width + across;
+    const size_t stride = alongX ? 1 : static_cast<size_t>(width);
+    const int count = to - from;
+    int result = fill ? count : 0;
+    if (alongX && count == 0 && *first != 0) ++result;
+    if (fill) {
+        if (alongX)
+            std::fill(first, first + count, static_cast<unsigned char>(1));
+        else
+            for (int i = 0; i < count; ++i) first[i * stride] = 1;
+    } else {
+        for (int i = 0; i < count; ++i) result += first[i * stride] != 0;
     }
     return result;
 }
@@ -133,7 +132,7 @@ int RasterPolygon(CRasterGrid& grid, const short* xs, const short* ys, int count
             if ((ya <= y && y < yb) || (y == yMax && ya < y && y <= yb))
                 crossings[static_cast<size_t>(found++)] = Crossing(xa, ya, xb, yb, y);
         }
-        std::qsort(crossings.data(), static_cast<size_t>(found), sizeof(int), CompareInts);
+        std::sort(crossings.begin(), crossings.begin() + found);
         for (int i = 0; i + 1 < found; i += 2)
             result += RasterSpanX(grid, Round16(crossings[i] + 1), Round16(crossings[i + 1] - 1), y, fill);
     }

@@ -26,6 +26,8 @@ public:
     unsigned char GetCell(int x, int y) const;
     // Coordinates limited to the grid (never past its last cell).
     void SetCell(int x, int y, unsigned char value);
+    // Row by row, width cells a row.
+    unsigned char* GetCells() { return myCells.data(); }
 
 private:
     int Index(int x, int y) const;
