@@ -78,6 +78,8 @@ protected:
     {
         return CountInternal(f, LOGIN_X + 10, LOGIN_Y + 30, LOGIN_W - 20, 20, IsBlue) > 15;
     }
+    // Ink inside the e-mail field, below its label.
+    static bool ShowsTypedAddress(const CFrame& f) { return CountInternal(f, 356, 370, 134, 16, IsInk) > 20; }
     static bool ShowsMessage(const CFrame& f)
     {
         return CountInternal(f, 254, 300, 18, 100, IsCard) > 300 && CountInternal(f, 465, 400, 95, 18, IsGreen) > 15 &&
@@ -124,7 +126,15 @@ TEST_P(LoginProgramTest, TheLoginButtonLogsInAndAWrongPasswordIsTold)
         WaitForShot(frame, ShowsLoginBox, "the login box", 6);
     }
     ASSERT_TRUE(ShowsLoginBox(frame)) << Log();
-    Type("ann@example.org");
+    // Keys typed while the box still slides in are dropped: the address is
+    // typed again until its field shows it.
+    bool typed = false;
+    for (int i = 0; i < 3 && !typed; ++i)
+    {
+        Type("ann@example.org");
+        typed = WaitForShot(frame, ShowsTypedAddress, "the typed address", 30);
+    }
+    ASSERT_TRUE(typed) << Log();
     Press("Tab");
     Type("wrong");
     Press("Return");
