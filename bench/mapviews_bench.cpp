@@ -6,7 +6,9 @@
 // frame, with a new facade each time (its caches empty); "Reopen" keeps the
 // facade and its caches between openings and builds the island view in the
 // map view's order, as the game does; "Frame" updates
-// the views and draws one frame while the arrows bob and the boats rock.
+// the views and draws one whole frame while the arrows bob and the boats
+// rock (a loop this tight sees them move only every 16 ms, and a frame in
+// which nothing changed draws nothing).
 // Image files stay cached between openings, as they do in the game. Goals:
 // 100 ms to open, 6 ms a frame. Needs DISPLAY.
 #include "kest/backends/opengl/surfaces/gfxfactoryopengl.h"
@@ -47,11 +49,18 @@ struct CWindow
         if (!home) return;
         setenv("HOME", home, 1);
         setenv("XDG_DATA_HOME", home, 1);
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) != 0 ||
-            (SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1), !SDL_SetVideoMode(1024, 768, 32, SDL_OPENGL))) {
-            std::fprintf(stderr, "mapviews_bench: no OpenGL window: %s\n", SDL_GetError());
-            return;
+        // A busy X server now and then refuses a connection: a few tries.
+        bool open = false;
+        for (int attempt = 0; attempt < 5 && !open; ++attempt) {
+            if (attempt > 0) usleep(500000);
+            open = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) == 0 &&
+                   (SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1), SDL_SetVideoMode(1024, 768, 32, SDL_OPENGL) != nullptr);
+            if (!open) {
+                std::fprintf(stderr, "mapviews_bench: no OpenGL window: %s\n", SDL_GetError());
+                SDL_Quit();
+            }
         }
+        if (!open) return;
         OpenGL_SetupWindowViewport(1024, 768);
         factory = new CGfxFactoryOpenGL;
         Gfx::SetGfxFactory(factory);
@@ -190,6 +199,7 @@ void BM_MapFrame(benchmark::State& state)
         open.island.Update();
         open.sea.Update();
         open.facade.Update();
+        CScreenLayer::GetSingletonPtr()->RequestFullRedraw();
         DrawFrame();
     }
     state.counters["sprites"] = static_cast<double>(open.island.GetDrawingSprites().size() +

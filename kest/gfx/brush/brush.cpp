@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace kest {
 
@@ -43,9 +44,34 @@ inline CColor<unsigned char> ToColor(const SChannels& c)
                                  static_cast<unsigned char>(c.b), static_cast<unsigned char>(c.a));
 }
 
+// v / 255.0 for each 8-bit value v, and the single-precision factors the
+// colour mix takes from it: the very numbers a cell would compute, looked
+// up instead of two divisions a cell (a road on the map mixes millions).
+struct SShare
+{
+    double share;   // v / 255.0
+    double source;  // that in single precision
+    double rest;    // 1 - source, in single precision
+};
+
+const SShare* Shares()
+{
+    static const std::vector<SShare> shares = [] {
+        std::vector<SShare> table(256);
+        for (int v = 0; v < 256; ++v) {
+            const double share = v / 255.0;
+            const float f = static_cast<float>(share);
+            const float g = 1.0f - f;
+            table[static_cast<std::size_t>(v)] = {share, f, g};
+        }
+        return table;
+    }();
+    return shares.data();
+}
+
 // A black destination takes the source colour outright; otherwise
 // source x f + destination x (1 - f), with f = sa / 255 in single precision.
-inline void MixColour(int sr, int sg, int sb, int sa, SChannels& d)
+inline void MixColour(int sr, int sg, int sb, const SShare& sa, SChannels& d)
 {
     if (d.r == 0 && d.g == 0 && d.b == 0) {
         d.r = sr;
@@ -53,44 +79,43 @@ inline void MixColour(int sr, int sg, int sb, int sa, SChannels& d)
         d.b = sb;
         return;
     }
-    const float f = static_cast<float>(sa / 255.0);
-    const float g = 1.0f - f;
-    const double df = f, dg = g;
+    const double df = sa.source, dg = sa.rest;
     d.r = static_cast<int>(sr * df + d.r * dg);
     d.g = static_cast<int>(sg * df + d.g * dg);
     d.b = static_cast<int>(sb * df + d.b * dg);
 }
 
-inline void QuilloMix(int sr, int sg, int sb, int sa, int m, SChannels& d)
+// sa and the channels of d are 0..255.
+inline void QuilloMix(const SShare* shares, int sr, int sg, int sb, int sa, int m, SChannels& d)
 {
     if (sa == 0) return;
     const int da = d.a;
-    MixColour(sr, sg, sb, sa, d);
+    MixColour(sr, sg, sb, shares[sa], d);
     if (da >= m) return;
-    const double increase = sa > da ? (sa - da) * (sa / 255.0) : sa * 0.5;
+    const double increase = sa > da ? (sa - da) * shares[sa].share : sa * 0.5;
     const float a = static_cast<float>(da + increase);
     d.a = static_cast<int>(std::min(a, static_cast<float>(m)));
 }
 
-inline void NormalAlphaMix(int sr, int sg, int sb, int sa, int m, SChannels& d)
+inline void NormalAlphaMix(const SShare* shares, int sr, int sg, int sb, int sa, int m, SChannels& d)
 {
     if (sa == 0) return;
-    const float s = static_cast<float>(sa / 255.0) + static_cast<float>(d.a / 255.0);
-    MixColour(sr, sg, sb, sa, d);
+    const float s = static_cast<float>(shares[sa].source) + static_cast<float>(shares[d.a].source);
+    MixColour(sr, sg, sb, shares[sa], d);
     int a = static_cast<int>(255.0f * s);
     d.a = std::max(0, std::min(a, m));
 }
 
-inline void EraserMix(int sa, SChannels& d)
+inline void EraserMix(const SShare* shares, int sa, SChannels& d)
 {
     if (sa == 0 || d.a == 0) return;
-    const float g = static_cast<float>(1.0f - static_cast<float>(sa / 255.0));
+    const float g = static_cast<float>(shares[sa].rest);
     const float a = static_cast<float>(g * d.a);
     d.a = static_cast<int>(std::max(0.0f, std::min(a, 255.0f)));
 }
 
-// One mixer per channel rule: Rule::Apply(colour, coverage, maximum alpha,
-// destination) changes the destination channels in place.
+// One mixer per channel rule: Rule::Apply(shares, colour, coverage, maximum
+// alpha, destination) changes the destination channels in place.
 template <class Rule>
 class CChannelMixer : public IColorMixer
 {
@@ -99,18 +124,21 @@ public:
                               unsigned char maxAlpha) override
     {
         SChannels c = {d.r, d.g, d.b, d.a};
-        Rule::Apply(s, s.a, maxAlpha, c);
+        Rule::Apply(Shares(), s, s.a, maxAlpha, c);
         return ToColor(c);
     }
     void MixRow(const int* coverage, std::uint32_t* pixels, int count, const CColor<unsigned char>& color,
                 unsigned char maxAlpha) override
     {
+        const SShare* shares = Shares();
+        // A copy: the pixels written cannot change it.
+        const CColor<unsigned char> colour = color;
         for (int i = 0; i < count; ++i) {
             // As the stamp passes it: the low byte of the cell.
             const int v = coverage[i] & 0xff;
             if (v == 0) continue;
             SChannels c = Unpack(pixels[i]);
-            Rule::Apply(color, v, maxAlpha, c);
+            Rule::Apply(shares, colour, v, maxAlpha, c);
             pixels[i] = Pack(c);
         }
     }
@@ -118,18 +146,24 @@ public:
 
 struct SQuilloRule
 {
-    static void Apply(const CColor<unsigned char>& s, int sa, int m, SChannels& d) { QuilloMix(s.r, s.g, s.b, sa, m, d); }
+    static void Apply(const SShare* shares, const CColor<unsigned char>& s, int sa, int m, SChannels& d)
+    {
+        QuilloMix(shares, s.r, s.g, s.b, sa, m, d);
+    }
 };
 struct SNormalAlphaRule
 {
-    static void Apply(const CColor<unsigned char>& s, int sa, int m, SChannels& d)
+    static void Apply(const SShare* shares, const CColor<unsigned char>& s, int sa, int m, SChannels& d)
     {
-        NormalAlphaMix(s.r, s.g, s.b, sa, m, d);
+        NormalAlphaMix(shares, s.r, s.g, s.b, sa, m, d);
     }
 };
 struct SEraserRule
 {
-    static void Apply(const CColor<unsigned char>&, int sa, int, SChannels& d) { EraserMix(sa, d); }
+    static void Apply(const SShare* shares, const CColor<unsigned char>&, int sa, int, SChannels& d)
+    {
+        EraserMix(shares, sa, d);
+    }
 };
 
 typedef CChannelMixer<SQuilloRule> CQuilloMixer;
