@@ -312,10 +312,11 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
     // all of it, or the runs of blocks that can show.
     std::vector<SQuadPart>& parts = QuadParts();
     parts.clear();
-    if (!FindShownParts(*myTexture, left, top, right, bottom, parts)) parts.push_back(SQuadPart{0.0f, 0.0f, 1.0f, 1.0f});
-    // The corners themselves at 0 and 1; neighbouring parts get the same
-    // point for the same fractions.
-    const auto mix = [](const CVector2<float>& from, const CVector2<float>& to, float f) {
+    if (!FindShownParts(*myTexture, left, top, right, bottom, parts))
+        parts.push_back(SQuadPart{0.0f, 0.0f, 1.0f, 1.0f});
+    // The ends themselves at 0 and 1; neighbouring parts get the same point
+    // for the same fractions.
+    const auto mix = [](auto from, auto to, float f) -> decltype(from) {
         return f == 0.0f ? from : f == 1.0f ? to : from * (1.0f - f) + to * f;
     };
     const auto at = [&](float u, float v) { return mix(mix(p1, p3, u), mix(p2, p4, u), v); };
@@ -326,21 +327,19 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
         const float ys[4] = {a.y, b.y, c.y, d.y};
         screen->NoteDrawn(BoundsOfPoints(xs, ys, 4));
     }
-    if (screen->IsMeasuring() || parts.empty()) return true;
+    if (screen->IsMeasuring()) return true;
+    // Begun even when nothing of it shows: the frame is cleared and presented.
     screen->BeginFrame();
 
     // Queued, not drawn: the batch draws the frame's quads in few calls.
     const float color[4] = {myColorValues[0], myColorValues[1], myColorValues[2], myColorValues[3]};
     const bool opaque = myTexture->opaque && color[3] >= 1.0f;
-    const auto lerp = [](float from, float to, float f) {
-        return f == 0.0f ? from : f == 1.0f ? to : from * (1.0f - f) + to * f;
-    };
     for (const SQuadPart& part : parts) {
         const float u0 = part.u0, u1 = part.u1, v0 = part.v0, v1 = part.v1;
         const CVector2<float> a = at(u0, v0), b = at(u0, v1), c = at(u1, v0), d = at(u1, v1);
         const float corners[8] = {a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y};
-        OpenGL_GetSpriteBatch().AddQuad(myTexture->name, corners, lerp(s0, s1, u0), lerp(t0, t1, v0),
-                                        lerp(s0, s1, u1), lerp(t0, t1, v1), color, opaque);
+        OpenGL_GetSpriteBatch().AddQuad(myTexture->name, corners, mix(s0, s1, u0), mix(t0, t1, v0), mix(s0, s1, u1),
+                                        mix(t0, t1, v1), color, opaque);
     }
     return true;
 }

@@ -396,6 +396,21 @@ TEST_F(OpenGLTest, MostlyTransparentImagesDrawOnlyTheBlocksThatShow)
     EXPECT_LT(partBounds.w * partBounds.h, wholeBounds.w * wholeBounds.h);
     EXPECT_EQ(UniteRects(partBounds, wholeBounds), wholeBounds);
     Gfx::FreeImage(image);
+
+    // Nothing of it can show: no quad, yet the frame is begun (cleared and
+    // presented as before).
+    const std::vector<unsigned char> clear(static_cast<size_t>(64) * 32 * 4, 0);
+    const std::string blank = theHome->GetPath() + "/blank.png";
+    ASSERT_EQ(lodepng::encode(blank, clear, 64, 32), 0u);
+    IPixel* nothing = Gfx::LoadImage(blank, Color());
+    ASSERT_FALSE(nothing->IsNull());
+    EXPECT_EQ(TextureOf(nothing)->shownCells, (std::vector<unsigned char>{0, 0}));
+    nothing->SetAttribute(PIXEL_ATTRIBUTE_USE_CAMERA, CAnyContainer(false));
+    EXPECT_TRUE(nothing->BlitTo(myScreen, CRect<int>(0, 0, 64, 32), CRect<int>(10, 10, 64, 32)));
+    EXPECT_TRUE(myScreen->IsFrameBegun());
+    EXPECT_EQ(batch.GetQueuedQuads(), 0u);
+    myScreen->Flip();
+    Gfx::FreeImage(nothing);
 }
 
 TEST_F(OpenGLTest, FileTexturesAreSharedAndFreedWithTheLastSurface)
