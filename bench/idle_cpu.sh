@@ -6,7 +6,8 @@
 # (default build/bin/quillo_opengl, as ./run.sh builds it, and 20 s); a
 # quillo_full runs the same tasks through its Direct3D backend. With what
 # "menu" the program runs its shipped start-up script in the main menu's
-# scene instead (the menu started as after a level: no welcome, no logo);
+# scene instead (the menu started as after a level: no welcome, no logo, no
+# log-in box, while the camera drifts);
 # "level" plays a level of ours (LEVEL, default line_and_crate) and measures
 # it at rest, after SETTLE_SECONDS (default 6); "paused" measures the level
 # at rest too, then again with the pause menu open (Escape); "busy" plays that level with 100 more crates
@@ -28,7 +29,11 @@ shipped=autoexec.txt
 [ "$library" = d3d ] && shipped=autoexec_d3d.txt
 level=$(realpath "${LEVEL:-data/levels/line_and_crate.xml}")
 case "$what" in
-  menu) game='starttask( quillo, Game, 30, Menu )' ;;
+  # A player who plays offline, as menu_bench: the log-in box the first
+  # start opens would hold the menu's drift still.
+  menu) game='starttask( quillo, Game, 30, Menu )'
+    mkdir -p "$home/Quillotopia/data/dev"
+    echo '<GameOptions><playOffline>1</playOffline></GameOptions>' > "$home/Quillotopia/data/dev/gameoptions.xml" ;;
   level|paused) game="starttask( quillo, Game, 30, Game, \"$level\" )" ;;
   busy)
     python3 bench/busy_level.py "$level" "$home/busy_level.xml"

@@ -100,6 +100,45 @@ bool IsOpaque(const SDL_Surface* image)
     return true;
 }
 
+// Of a locked RGBA surface, for a texture that is not opaque: the blocks
+// whose pixels can show. A block's pixels sample texels one beyond it at
+// most (two kept for rounding); the clamped edge stands for the atlas
+// padding and the texture's own edge alike.
+void FindShownCells(COpenGLTexture* texture, const SDL_Surface* image)
+{
+    texture->shownCells.clear();
+    texture->cellColumns = 0;
+    const int cell = OpenGLShownCell;
+    const int reach = 2;
+    const int columns = (image->w + cell - 1) / cell;
+    const int rows = (image->h + cell - 1) / cell;
+    if (columns * rows <= 1) return;
+    std::vector<unsigned char> cells(static_cast<std::size_t>(columns) * rows, 0);
+    bool hidden = false;
+    for (int cy = 0; cy < rows; ++cy) {
+        const int y0 = std::max(cy * cell - reach, 0);
+        const int y1 = std::min((cy + 1) * cell + reach, image->h);
+        for (int cx = 0; cx < columns; ++cx) {
+            const int x0 = std::max(cx * cell - reach, 0);
+            const int x1 = std::min((cx + 1) * cell + reach, image->w);
+            bool shows = false;
+            for (int y = y0; y < y1 && !shows; ++y) {
+                const Uint32* row = RgbaRow(image, y);
+                for (int x = x0; x < x1; ++x)
+                    if (row[x] & 0xff000000u) {
+                        shows = true;
+                        break;
+                    }
+            }
+            cells[static_cast<std::size_t>(cy) * columns + cx] = shows ? 1 : 0;
+            hidden = hidden || !shows;
+        }
+    }
+    if (!hidden) return;
+    texture->shownCells.swap(cells);
+    texture->cellColumns = columns;
+}
+
 // A new texture object of w x h RGBA pixels, rows packed.
 unsigned int UploadOwnTexture(int w, int h, const void* pixels)
 {
@@ -282,7 +321,8 @@ void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
 // ---------------------------------------------------------------------------
 
 COpenGLTexture::COpenGLTexture(unsigned int name_, int w, int h, const std::string& fileName_)
-    : name(name_), width(w), height(h), fileName(fileName_), helper(nullptr), opaque(false)
+    : name(name_), width(w), height(h), fileName(fileName_), helper(nullptr), opaque(false),
+      cellColumns(0)
 {
     SetWholeTexCoords(texCoords);
 }
@@ -342,6 +382,7 @@ COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName)
     COpenGLTexture* texture = new COpenGLTexture(0, image->w, image->h, fileName);
     if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
     texture->opaque = IsOpaque(image);
+    if (!texture->opaque) FindShownCells(texture, image);
     GiveImage(texture, image);
     if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
     SDL_FreeSurface(image);
@@ -470,9 +511,16 @@ COpenGLDrawingHelper* OpenGL_CreateDrawingHelper(COpenGLTexture* texture)
     OpenGL_TakeOutOfAtlas(texture);
     if (!texture->name) return nullptr;
     texture->helper = new COpenGLDrawingHelper(texture->width, texture->height);
-    texture->opaque = false;
+    OpenGL_ForgetShownCells(texture);
     theUploadBeforeDrawing = true;
     return texture->helper;
+}
+
+void OpenGL_ForgetShownCells(COpenGLTexture* texture)
+{
+    texture->opaque = false;
+    texture->shownCells.clear();
+    texture->cellColumns = 0;
 }
 
 void OpenGL_UpdateAllDrawingHelpers()

@@ -18,6 +18,10 @@
 // (OpenGL_UpdateAllDrawingHelpers). A helper pixel is uploaded as red = bits
 // 16-23, green = bits 8-15, blue = bits 0-7, alpha = bits 24-31.
 //
+// An image file's texture also knows which of its OpenGLShownCell blocks can
+// show anything: a sprite of it draws only those, so the wide transparent
+// parts of a picture (a full-screen overlay of a few lines) cost nothing.
+//
 // Every live texture stands in the live-instance list, so that after a new
 // video mode all can be rebuilt: OpenGL_DeleteAllTextureNames, then
 // OpenGL_RecreateAllTextures.
@@ -40,6 +44,9 @@ struct SDL_Surface;
 namespace kest {
 
 class COpenGLTexture;
+
+// The side of the blocks, in texels, that an image file's texture is drawn in.
+const int OpenGLShownCell = 32;
 
 class COpenGLDrawingHelper
 {
@@ -79,6 +86,12 @@ public:
     // Every texel of alpha 255: an image file's texture as it was loaded,
     // never one drawn into.
     bool opaque;
+    // Row by row, one per OpenGLShownCell block (cellColumns a row): 1 when
+    // drawing the block can change a pixel, a texel of alpha above 0 lying
+    // within the linear filter's reach of it. Empty when all of it is drawn:
+    // every block shows, or the texture was drawn into. Set with opaque.
+    std::vector<unsigned char> shownCells;
+    int cellColumns;
     // The padded place in an atlas page; unplaced for a texture of its own.
     CAtlasPlace place;
 
@@ -123,6 +136,9 @@ CArray2D<CColor<unsigned char> > OpenGL_LoadImageData(const std::string& fileNam
 // The texture's helper, made when missing; null when the texture has no
 // OpenGL name. Owned by the texture.
 COpenGLDrawingHelper* OpenGL_CreateDrawingHelper(COpenGLTexture* texture);
+// The texture's pixels are about to change: it is no longer taken as opaque
+// nor as showing only some blocks.
+void OpenGL_ForgetShownCells(COpenGLTexture* texture);
 // Uploads every dirty helper.
 void OpenGL_UpdateAllDrawingHelpers();
 inline void OpenGL_FlushTextureBuffers() { OpenGL_UpdateAllDrawingHelpers(); }

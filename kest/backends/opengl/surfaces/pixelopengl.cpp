@@ -28,6 +28,61 @@ CLog& Err()
     return CLog::GetSingletonPtr()->Error();
 }
 
+// A part of a quad, as fractions of its width (u) and height (v).
+struct SQuadPart
+{
+    float u0, v0, u1, v1;
+};
+
+// Kept from draw to draw: no allocation per sprite.
+std::vector<SQuadPart>& QuadParts()
+{
+    static std::vector<SQuadPart> parts;
+    return parts;
+}
+
+// The runs of shown blocks within the texels [left, right) x [top, bottom)
+// of the texture, each as fractions of that area; false when the whole area
+// is drawn (the texture knows no blocks, the area reaches beyond it, or
+// every block in it shows). True with no parts: nothing in it can show.
+bool FindShownParts(const COpenGLTexture& texture, float left, float top, float right, float bottom,
+                    std::vector<SQuadPart>& parts)
+{
+    const std::vector<unsigned char>& cells = texture.shownCells;
+    const int columns = texture.cellColumns;
+    if (cells.empty() || columns <= 0 || left < 0 || top < 0 || right <= left || bottom <= top ||
+        right > texture.width || bottom > texture.height)
+        return false;
+    const int rows = static_cast<int>(cells.size()) / columns;
+    const float cell = static_cast<float>(OpenGLShownCell);
+    const int cx0 = static_cast<int>(left) / OpenGLShownCell;
+    const int cy0 = static_cast<int>(top) / OpenGLShownCell;
+    const int cx1 = std::min(static_cast<int>(std::ceil(right / cell)), columns);
+    const int cy1 = std::min(static_cast<int>(std::ceil(bottom / cell)), rows);
+    const float w = right - left, h = bottom - top;
+    bool hidden = false;
+    for (int cy = cy0; cy < cy1; ++cy) {
+        const unsigned char* row = &cells[static_cast<std::size_t>(cy) * columns];
+        const float y0 = std::max(cy * cell, top), y1 = std::min((cy + 1) * cell, bottom);
+        for (int cx = cx0; cx < cx1;) {
+            if (!row[cx]) {
+                hidden = true;
+                ++cx;
+                continue;
+            }
+            const int first = cx;
+            while (cx < cx1 && row[cx]) ++cx;
+            const float x0 = std::max(first * cell, left), x1 = std::min(cx * cell, right);
+            // The area's own edges as exact 0 and 1.
+            const float u0 = x0 == left ? 0.0f : (x0 - left) / w, u1 = x1 == right ? 1.0f : (x1 - left) / w;
+            const float v0 = y0 == top ? 0.0f : (y0 - top) / h, v1 = y1 == bottom ? 1.0f : (y1 - top) / h;
+            parts.push_back(SQuadPart{u0, v0, u1, v1});
+        }
+    }
+    if (!hidden) parts.clear();
+    return hidden;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -92,7 +147,7 @@ void CPixelOpenGL::Clean(const CRect<int>& rect)
         helper->AddDirtyRect(area);
         return;
     }
-    myTexture->opaque = false;
+    OpenGL_ForgetShownCells(myTexture);
     // Quads queued earlier in the frame show the texture as it was.
     OpenGL_FlushSpriteBatch();
     // The cleared area is this image's alone.
@@ -236,12 +291,6 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
         p3.RotateAround(centre, angle);
         p4.RotateAround(centre, angle);
     }
-    const float xs[4] = {p1.x, p2.x, p3.x, p4.x};
-    const float ys[4] = {p1.y, p2.y, p3.y, p4.y};
-    screen->NoteDrawn(BoundsOfPoints(xs, ys, 4));
-    if (screen->IsMeasuring()) return true;
-    screen->BeginFrame();
-
     const CRect<int> t = ToTextureRect(source);
     const float texW = static_cast<float>(myTexture->width > 0 ? myTexture->width : 1);
     const float texH = static_cast<float>(myTexture->height > 0 ? myTexture->height : 1);
@@ -259,11 +308,39 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
     const float s1 = tc[0] + right / texW * spanS;
     const float t1 = tc[1] + bottom / texH * spanT;
 
+    // The parts of the quad to draw, as fractions of its width and height:
+    // all of it, or the runs of blocks that can show.
+    std::vector<SQuadPart>& parts = QuadParts();
+    parts.clear();
+    if (!FindShownParts(*myTexture, left, top, right, bottom, parts))
+        parts.push_back(SQuadPart{0.0f, 0.0f, 1.0f, 1.0f});
+    // The ends themselves at 0 and 1; neighbouring parts get the same point
+    // for the same fractions.
+    const auto mix = [](auto from, auto to, float f) -> decltype(from) {
+        return f == 0.0f ? from : f == 1.0f ? to : from * (1.0f - f) + to * f;
+    };
+    const auto at = [&](float u, float v) { return mix(mix(p1, p3, u), mix(p2, p4, u), v); };
+    for (const SQuadPart& part : parts) {
+        const CVector2<float> a = at(part.u0, part.v0), b = at(part.u0, part.v1);
+        const CVector2<float> c = at(part.u1, part.v0), d = at(part.u1, part.v1);
+        const float xs[4] = {a.x, b.x, c.x, d.x};
+        const float ys[4] = {a.y, b.y, c.y, d.y};
+        screen->NoteDrawn(BoundsOfPoints(xs, ys, 4));
+    }
+    if (screen->IsMeasuring()) return true;
+    // Begun even when nothing of it shows: the frame is cleared and presented.
+    screen->BeginFrame();
+
     // Queued, not drawn: the batch draws the frame's quads in few calls.
-    const float corners[8] = {p1.x, p1.y, p2.x, p2.y, p3.x, p3.y, p4.x, p4.y};
     const float color[4] = {myColorValues[0], myColorValues[1], myColorValues[2], myColorValues[3]};
-    OpenGL_GetSpriteBatch().AddQuad(myTexture->name, corners, s0, t0, s1, t1, color,
-                                    myTexture->opaque && color[3] >= 1.0f);
+    const bool opaque = myTexture->opaque && color[3] >= 1.0f;
+    for (const SQuadPart& part : parts) {
+        const float u0 = part.u0, u1 = part.u1, v0 = part.v0, v1 = part.v1;
+        const CVector2<float> a = at(u0, v0), b = at(u0, v1), c = at(u1, v0), d = at(u1, v1);
+        const float corners[8] = {a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y};
+        OpenGL_GetSpriteBatch().AddQuad(myTexture->name, corners, mix(s0, s1, u0), mix(t0, t1, v0), mix(s0, s1, u1),
+                                        mix(t0, t1, v1), color, opaque);
+    }
     return true;
 }
 

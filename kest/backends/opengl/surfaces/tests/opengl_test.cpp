@@ -333,6 +333,86 @@ TEST_F(OpenGLTest, OpaqueImagesDrawUnblendedAndFadedOnesStillBlend)
     for (IPixel* p : {rgb, rgba}) Gfx::FreeImage(p);
 }
 
+// A picture that is mostly transparent (an overlay of a few lines over the
+// screen) draws only the blocks that can show, and measures only them: the
+// same pixels as the whole quad, turned and scaled, for less work.
+TEST_F(OpenGLTest, MostlyTransparentImagesDrawOnlyTheBlocksThatShow)
+{
+    // 5 x 3 blocks of 32 texels; the filter reaches a texel beyond a block.
+    const int w = 160, h = 96;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4, 0);
+    const auto set = [&](int x, int y, const Color& c) {
+        unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    };
+    set(70, 40, Color(200, 30, 40, 255));   // block (2, 1) alone
+    set(32, 95, Color(20, 200, 40, 180));   // block (1, 2), on the edge of (0, 2)
+    for (int x = 128; x < w; ++x) set(x, 0, Color(250, 250, 10, 255));  // (4, 0), reaching (3, 0)
+    const std::string file = theHome->GetPath() + "/marks.png";
+    ASSERT_EQ(lodepng::encode(file, rgba, w, h), 0u);
+    IPixel* image = Gfx::LoadImage(file, Color());
+    ASSERT_FALSE(image->IsNull());
+    COpenGLTexture* texture = TextureOf(image);
+    EXPECT_EQ(texture->cellColumns, 5);
+    EXPECT_EQ(texture->shownCells, (std::vector<unsigned char>{0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1, 0, 0, 0}));
+    image->SetAttribute(PIXEL_ATTRIBUTE_USE_CAMERA, CAnyContainer(false));
+    image->SetScale(1.37f, 1.21f);
+    image->Rotate(13.0f);
+
+    const CRect<int> all(0, 0, w, h);
+    const CRect<int> at(300, 200, w, h);
+    COpenGLSpriteBatch& batch = OpenGL_GetSpriteBatch();
+    // Drawn twice over one another: a part drawn twice would show.
+    const auto draw = [&](std::vector<unsigned char>& pixels, CRect<int>& bounds) {
+        myScreen->SetMeasuring(true);
+        myScreen->TakeDrawnBounds();
+        EXPECT_TRUE(image->BlitTo(myScreen, all, at));
+        bounds = myScreen->TakeDrawnBounds();
+        myScreen->SetMeasuring(false);
+        EXPECT_TRUE(image->BlitTo(myScreen, all, at));
+        EXPECT_TRUE(image->BlitTo(myScreen, all, at));
+        OpenGL_FlushSpriteBatch();
+        pixels.assign(static_cast<size_t>(1024) * 768 * 4, 0);
+        glReadPixels(0, 0, 1024, 768, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        myScreen->Flip();
+    };
+    std::vector<unsigned char> parts, whole;
+    CRect<int> partBounds, wholeBounds;
+    draw(parts, partBounds);
+    // Three runs of blocks, each quad twice.
+    EXPECT_EQ(batch.GetLastStats().quads, 6);
+    // As the whole quad draws it.
+    OpenGL_ForgetShownCells(texture);
+    EXPECT_TRUE(texture->shownCells.empty());
+    draw(whole, wholeBounds);
+    EXPECT_EQ(batch.GetLastStats().quads, 2);
+    int differ = 0, marked = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (whole[i] != parts[i]) ++differ;
+        if (i % 4 != 3 && whole[i] != 0) ++marked;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(marked, 40);
+    EXPECT_LT(partBounds.w * partBounds.h, wholeBounds.w * wholeBounds.h);
+    EXPECT_EQ(UniteRects(partBounds, wholeBounds), wholeBounds);
+    Gfx::FreeImage(image);
+
+    // Nothing of it can show: no quad, yet the frame is begun (cleared and
+    // presented as before).
+    const std::vector<unsigned char> clear(static_cast<size_t>(64) * 32 * 4, 0);
+    const std::string blank = theHome->GetPath() + "/blank.png";
+    ASSERT_EQ(lodepng::encode(blank, clear, 64, 32), 0u);
+    IPixel* nothing = Gfx::LoadImage(blank, Color());
+    ASSERT_FALSE(nothing->IsNull());
+    EXPECT_EQ(TextureOf(nothing)->shownCells, (std::vector<unsigned char>{0, 0}));
+    nothing->SetAttribute(PIXEL_ATTRIBUTE_USE_CAMERA, CAnyContainer(false));
+    EXPECT_TRUE(nothing->BlitTo(myScreen, CRect<int>(0, 0, 64, 32), CRect<int>(10, 10, 64, 32)));
+    EXPECT_TRUE(myScreen->IsFrameBegun());
+    EXPECT_EQ(batch.GetQueuedQuads(), 0u);
+    myScreen->Flip();
+    Gfx::FreeImage(nothing);
+}
+
 TEST_F(OpenGLTest, FileTexturesAreSharedAndFreedWithTheLastSurface)
 {
     COpenGLTextureManager* manager = COpenGLTextureManager::GetSingletonPtr();
