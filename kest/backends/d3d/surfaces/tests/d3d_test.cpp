@@ -13,6 +13,7 @@
 #include "kest/gfx/sprites/spritelayer.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/partialframes.h"
+#include "kest/testing/softwared3d.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 
@@ -32,38 +33,9 @@ kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 const std::string DATA = KEST_GFX_TEST_DATA;
 
-class D3DSurfaceTest : public ::testing::Test
+class D3DSurfaceTest : public kest_test::CSoftwareD3DTest
 {
 protected:
-    void SetUp() override
-    {
-        myD3D = Direct3DCreate9(SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters;
-        parameters.BackBufferWidth = 1024;
-        parameters.BackBufferHeight = 768;
-        ASSERT_EQ(myD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &parameters, &myDevice), D3D_OK);
-        ASSERT_EQ(D3DXCreateSprite(myDevice, &mySprite), D3D_OK);
-        State()->device = myDevice;
-        State()->useSpriteDevice = false;
-        myScreen.SetDevice(myDevice, mySprite);
-        Gfx::SetGfxFactory(&myFactory);
-    }
-
-    void TearDown() override
-    {
-        Gfx::SetGfxFactory(nullptr);
-        D3D_ShutDownTextureManager();
-        D3D_ReleaseAllTextures();
-        State()->device = nullptr;
-        State()->useSpriteDevice = true;
-        impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines()->Clear();
-        mySprite->Release();
-        EXPECT_EQ(myDevice->Release(), 0u);
-        myD3D->Release();
-    }
-
-    static CRenderStateD3D* State() { return impl::CGlobalD3D::GetSingletonPtr()->GetD3DRenderState(); }
-    std::uint32_t Screen(unsigned x, unsigned y) const { return myDevice->GetBackBufferImage().Row(y)[x]; }
     static std::uint32_t Texel(IPixel* surface, int x, int y)
     {
         return static_cast<CPixelD3D*>(surface)->GetTexture()->texture->GetImage().Row(static_cast<unsigned>(y))[x];
@@ -86,12 +58,6 @@ protected:
         myScreen.SetDevice(myDevice, mySprite);
         D3D_RecreateAllTextures();
     }
-
-    IDirect3D9* myD3D = nullptr;
-    IDirect3DDevice9* myDevice = nullptr;
-    ID3DXSprite* mySprite = nullptr;
-    CPixelScreenD3D myScreen;
-    CGfxFactoryD3D myFactory;
 };
 
 TEST_F(D3DSurfaceTest, ClearBufferClipsItsRectangleToTheTextureOnEverySide)
