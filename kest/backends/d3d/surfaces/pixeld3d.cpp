@@ -278,6 +278,9 @@ bool CPixelD3D::DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, 
                                 (static_cast<std::uint32_t>(myColorValues[0] * 255.0f) << 16) |
                                 (static_cast<std::uint32_t>(myColorValues[1] * 255.0f) << 8) |
                                 static_cast<std::uint32_t>(myColorValues[2] * 255.0f);
+    // A blend at alpha 0 leaves every pixel as it is: a shade waiting at 0
+    // over the whole screen would cost a full-screen pass for nothing.
+    if ((color >> 24) == 0) return true;
     const CVector2<float>* corners[4] = {&p3, &p1, &p4, &p2};
     const float us[4] = {uL, uL, uR, uR};
     const float vs[4] = {vB, vT, vB, vT};
@@ -397,6 +400,9 @@ void CPixelD3D::SetAttribute(unsigned int id, const CAnyContainer& value)
         myColorValues[2] = static_cast<float>(tint.b / 255.0);
         break;
     }
+    case PIXEL_ATTRIBUTE_CHANGES_TOLD:
+        if (myTexture) myTexture->changesTold = CAnyContainerCast<bool>(value);
+        break;
     case PIXEL_ATTRIBUTE_PAIR_FIRST:
     case PIXEL_ATTRIBUTE_PAIR_SECOND:
         if (!myAttributePair) myAttributePair = new int[2]();

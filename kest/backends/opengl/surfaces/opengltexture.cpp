@@ -276,13 +276,13 @@ void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
     }
     glDisable(GL_TEXTURE_2D);
     dirty = false;
-    OpenGL_NoteTexturesChanged();
+    if (!texture->changesTold) OpenGL_NoteTexturesChanged();
 }
 
 // ---------------------------------------------------------------------------
 
 COpenGLTexture::COpenGLTexture(unsigned int name_, int w, int h, const std::string& fileName_)
-    : name(name_), width(w), height(h), fileName(fileName_), helper(nullptr), opaque(false)
+    : name(name_), width(w), height(h), fileName(fileName_), helper(nullptr), opaque(false), changesTold(false)
 {
     SetWholeTexCoords(texCoords);
 }

@@ -79,6 +79,8 @@ public:
     // Every texel of alpha 255: an image file's texture as it was loaded,
     // never one drawn into.
     bool opaque;
+    // Its uploads ask for no full redraw (PIXEL_ATTRIBUTE_CHANGES_TOLD).
+    bool changesTold;
     // The padded place in an atlas page; unplaced for a texture of its own.
     CAtlasPlace place;
 

@@ -241,6 +241,9 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
     screen->NoteDrawn(BoundsOfPoints(xs, ys, 4));
     if (screen->IsMeasuring()) return true;
     screen->BeginFrame();
+    // A blend at alpha 0 leaves every pixel as it is: a shade waiting at 0
+    // over the whole screen would cost a full-screen pass for nothing.
+    if (myColorValues[3] <= 0.0f) return true;
 
     const CRect<int> t = ToTextureRect(source);
     const float texW = static_cast<float>(myTexture->width > 0 ? myTexture->width : 1);
@@ -322,6 +325,9 @@ void CPixelOpenGL::SetAttribute(unsigned int id, const CAnyContainer& value)
         myColorValues[2] = static_cast<float>(tint.b / 255.0);
         break;
     }
+    case PIXEL_ATTRIBUTE_CHANGES_TOLD:
+        if (myTexture) myTexture->changesTold = CAnyContainerCast<bool>(value);
+        break;
     case PIXEL_ATTRIBUTE_PAIR_FIRST:
     case PIXEL_ATTRIBUTE_PAIR_SECOND:
         if (!myAttributePair) myAttributePair = new int[2]();
