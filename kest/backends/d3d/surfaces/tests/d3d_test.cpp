@@ -435,4 +435,90 @@ TEST_F(D3DSurfaceTest, DebugLinesStayFor32FramesUnlessReplaced)
     Gfx::FreeImage(dot);
 }
 
+// Whole frames over still children begin with the screen's copy of them:
+// the frames are those the whole redraws give, and the copy goes once one
+// of its children changes, goes or the picture is redrawn on request.
+TEST_F(D3DSurfaceTest, WholeFramesBeginWithACopyOfTheStillChildrenBehindTheChangingOnes)
+{
+    ScreenSurface = &myScreen;
+    CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
+    root->SetImplementation(new CScreenLayerImmediateMode);
+    ASSERT_TRUE(myScreen.CanDrawPartially());
+    const auto make = [](int w, int h, std::uint32_t texel, int layer) {
+        IPixel* image = Gfx::NewBuffer(w, h);
+        Fill(image, texel);
+        CSprite* sprite = new CSprite(image);
+        sprite->SetLayer(layer);
+        sprite->SetUseCamera(false);
+        sprite->SetParent(CStaticSingleton<CScreenLayer>::GetSingletonPtr());
+        return CSpritePtr(sprite);
+    };
+    CSpritePtr paper = make(64, 48, 0xff806040u, 300);
+    paper->SetSize(1024, 768);
+    CSpritePtr box = make(200, 100, 0xff2040c0u, 200);
+    box->MoveTo(100, 100);
+    CSpritePtr ball = make(50, 50, 0xff20c040u, 150);
+    ball->MoveTo(400, 300);
+    // In front, over the whole screen, fading a step each frame.
+    CSpritePtr shade = make(16, 12, 0xff000000u, 10);
+    shade->SetSize(1024, 768);
+
+    const auto frames = [&](bool partial) {
+        SetPartialFramesAllowed(partial);
+        std::vector<std::vector<std::uint32_t> > shown;
+        const auto frame = [&]() {
+            root->Update();
+            shown.push_back(myDevice->GetBackBufferImage().texels);
+            myScreen.Flip();
+        };
+        root->RequestFullRedraw();
+        for (int step = 0; step < 4; ++step) {
+            shade->SetAlpha(40 + 30 * step);
+            frame();
+        }
+        box->MoveTo(120, 110);  // a child of the copy
+        shade->SetAlpha(20);
+        frame();
+        for (int step = 0; step < 3; ++step) {
+            shade->SetAlpha(60 + 30 * step);
+            frame();
+        }
+        ball->SetVisible(false);
+        shade->SetAlpha(100);
+        frame();
+        ball->SetVisible(true);
+        box->MoveTo(100, 100);
+        return shown;
+    };
+    const std::vector<std::vector<std::uint32_t> > whole = frames(false);
+    const std::vector<std::vector<std::uint32_t> > kept = frames(true);
+    ASSERT_EQ(kept.size(), whole.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == whole[i]) << "frame " << i;
+
+    // The copy is what the frames begin with: paint the paper's texels
+    // behind every sprite's back and only a redraw on request shows it.
+    for (int step = 0; step < 3; ++step) {
+        shade->SetAlpha(30 + step);
+        root->Update();
+        myScreen.Flip();
+    }
+    Fill(paper->GetImage(), 0xffffffffu);
+    shade->SetAlpha(10);
+    root->Update();
+    const std::uint32_t before = Screen(900, 700);
+    myScreen.Flip();
+    EXPECT_LT(before & 0xffu, 0x40u);  // the old paper's blue under the shade
+    root->RequestFullRedraw();
+    shade->SetAlpha(11);
+    root->Update();
+    EXPECT_GT(Screen(900, 700) & 0xffu, 0xf0u);  // white under a faint shade
+    myScreen.Flip();
+
+    SetPartialFramesAllowed(true);
+    paper = box = ball = shade = nullptr;
+    ScreenSurface = nullptr;
+    root->SetImplementation(nullptr);
+    CStaticSingleton<CScreenLayer>::Delete();
+}
+
 } // namespace
