@@ -183,7 +183,7 @@ const IScreenLayer::ChildList& IScreenLayer::GetHiddenChildren() const { return 
 CScreenLayerImmediateMode::CScreenLayerImmediateMode()
     : myChanged(false), myWholeFrame(true), myHadPartial(false), myScreenSurface(ScreenSurface),
       myScreenSprite(nullptr),
-      myLastView(0.0f, 0.0f, 1024.0f, 768.0f), myLastViewAngle(0.0f), myLastStill(0)
+      myLastView(0.0f, 0.0f, 1024.0f, 768.0f), myLastViewAngle(0.0f), myLastStill(0), myBackMoved(true)
 {
     myScreenSprite = new CSprite(myScreenSurface);
     // The graphics task owns the screen surface and may delete it before this
@@ -215,14 +215,14 @@ void CScreenLayerImmediateMode::AddChild(CSprite* sprite)
 void CScreenLayerImmediateMode::SetDirty()
 {
     myChanged = myWholeFrame = true;
-    myBackdrop.clear();
+    DropBackdrop();
 }
 
 void CScreenLayerImmediateMode::RequestFullRedraw()
 {
     // The picture may have changed behind the sprites' backs: the copy too.
     myChanged = myWholeFrame = true;
-    myBackdrop.clear();
+    DropBackdrop();
 }
 
 void CScreenLayerImmediateMode::RemoveChild(CSprite* sprite)
@@ -298,8 +298,12 @@ bool CScreenLayerImmediateMode::RedrawAll(CSprite* target)
     }
     // A copy pays once the same children stayed still behind the changing
     // ones twice running; a lone child costs as much to draw as to copy.
-    const bool keep = partial && kept == 0 && still >= 2 && still < myChildren.size() && still == myLastStill;
+    // Not while the whole picture moves from frame to frame (a scrolling
+    // camera): the copy would go again at once.
+    const bool keep = partial && kept == 0 && still >= 2 && still < myChildren.size() && still == myLastStill &&
+                      !myBackMoved;
     myLastStill = still;
+    myBackMoved = false;
     std::size_t index = 0;
     for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i, ++index) {
         // In the copy: drawn as they are, their bounds as they were.
@@ -327,6 +331,12 @@ std::size_t CScreenLayerImmediateMode::CountStillChildren() const
         if (child->IsDirty() || child->ChangesByItself() || myDrawnBounds.find(child) == myDrawnBounds.end()) break;
     }
     return still;
+}
+
+void CScreenLayerImmediateMode::DropBackdrop()
+{
+    myBackdrop.clear();
+    myBackMoved = true;
 }
 
 void CScreenLayerImmediateMode::ForgetBackdropOf(const CSprite* sprite)
@@ -417,7 +427,7 @@ void CScreenLayerImmediateMode::Update()
         myScreenSprite->SetRect(screenRect);
         myChanged = true;
         myWholeFrame = true;
-        myBackdrop.clear();
+        DropBackdrop();
     }
     // The camera moves every sprite that uses it without telling any.
     CRect<float> view;
@@ -428,7 +438,7 @@ void CScreenLayerImmediateMode::Update()
         myLastViewAngle = viewAngle;
         myChanged = true;
         myWholeFrame = true;
-        myBackdrop.clear();
+        DropBackdrop();
     }
     IPartialScreen* partial = GetPartialScreen(myScreenSprite);
     // A back buffer that was swapped holds nothing to build on.

@@ -184,6 +184,8 @@ private:
     bool RedrawChanged(IPartialScreen* partial);
     // Unchanged children at the back, in drawing order.
     std::size_t CountStillChildren() const;
+    // The picture behind the sprites' backs changed, or all of it moved.
+    void DropBackdrop();
     // The copy is of no use once one of its children changes or goes.
     void ForgetBackdropOf(const CSprite* sprite);
     bool BackdropStillHolds() const;
@@ -206,6 +208,8 @@ private:
     std::vector<const CSprite*> myBackdrop;
     // Unchanged children at the back in the last whole frame.
     std::size_t myLastStill;
+    // DropBackdrop since the last whole frame.
+    bool myBackMoved;
 };
 
 class CScreenLayer : public CSpriteLayer, public CStaticSingleton<CScreenLayer>
