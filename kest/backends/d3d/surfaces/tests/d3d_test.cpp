@@ -463,37 +463,16 @@ TEST_F(D3DSurfaceTest, WholeFramesBeginWithACopyOfTheStillChildrenBehindTheChang
     CSpritePtr shade = make(16, 12, 0xff000000u, 10);
     shade->SetSize(1024, 768);
 
-    const auto frames = [&](bool partial) {
-        SetPartialFramesAllowed(partial);
-        std::vector<std::vector<std::uint32_t> > shown;
-        const auto frame = [&]() {
-            root->Update();
-            shown.push_back(myDevice->GetBackBufferImage().texels);
-            myScreen.Flip();
-        };
-        root->RequestFullRedraw();
-        for (int step = 0; step < 4; ++step) {
-            shade->SetAlpha(40 + 30 * step);
-            frame();
-        }
-        box->MoveTo(120, 110);  // a child of the copy
-        shade->SetAlpha(20);
-        frame();
-        for (int step = 0; step < 3; ++step) {
-            shade->SetAlpha(60 + 30 * step);
-            frame();
-        }
-        ball->SetVisible(false);
-        shade->SetAlpha(100);
-        frame();
-        ball->SetVisible(true);
-        box->MoveTo(100, 100);
-        return shown;
+    kest_test::CFrameScriptScene scene{{paper, box, ball, shade}};
+    const auto read = [this]() {
+        const CImage& image = myDevice->GetBackBufferImage();
+        kest_test::CFrame bytes(image.texels.size() * 4u);
+        std::memcpy(bytes.data(), image.texels.data(), bytes.size());
+        return bytes;
     };
-    const std::vector<std::vector<std::uint32_t> > whole = frames(false);
-    const std::vector<std::vector<std::uint32_t> > kept = frames(true);
-    ASSERT_EQ(kept.size(), whole.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == whole[i]) << "frame " << i;
+    const kest_test::CFrameScriptHooks hooks{read, [this]() { myScreen.Flip(); }};
+    const std::vector<kest_test::CFrame> whole = kest_test::RunStillBackScript(scene, false, hooks);
+    kest_test::ExpectEqualFrames(kest_test::RunStillBackScript(scene, true, hooks), whole);
 
     // The copy is what the frames begin with: paint the paper's texels
     // behind every sprite's back and only a redraw on request shows it.
@@ -514,7 +493,7 @@ TEST_F(D3DSurfaceTest, WholeFramesBeginWithACopyOfTheStillChildrenBehindTheChang
     EXPECT_GT(Screen(900, 700) & 0xffu, 0xf0u);  // white under a faint shade
     myScreen.Flip();
 
-    SetPartialFramesAllowed(true);
+    scene.sprites.clear();
     paper = box = ball = shade = nullptr;
     ScreenSurface = nullptr;
     root->SetImplementation(nullptr);

@@ -153,6 +153,18 @@ TEST(SpriteOpenGLTest, OverlappingRotatedAndTranslucentSprites)
     StopRenderer(renderer);
 }
 
+// A window's first frames are swapped whole while its size settles; then
+// the screen can draw partially (true).
+bool SettleForPartialFrames(CPixelScreenOpenGL* screen)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        screen->BeginFrame();
+        screen->Flip();
+    }
+    return screen->CanDrawPartially();
+}
+
 // The whole back buffer, bottom row first.
 kest_test::CFrame ReadWholeScreen()
 {
@@ -170,14 +182,8 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     CRenderer renderer = StartRenderer();
     CPixelScreenOpenGL* screen = renderer.screen;
     CScreenLayer* root = renderer.root;
-    // A window's first frames are swapped whole while its size settles.
-    for (int i = 0; i < 4; ++i)
-    {
-        screen->BeginFrame();
-        screen->Flip();
-    }
     // Mesa has the extension; without it there would be nothing to compare.
-    ASSERT_TRUE(screen->CanDrawPartially());
+    ASSERT_TRUE(SettleForPartialFrames(screen));
 
     const kest_test::CFrameScriptHooks hooks{ReadWholeScreen, [screen]() { screen->Flip(); }};
     const std::vector<kest_test::CFrame> partial = kest_test::RunFrameScript(gHome->GetPath(), true, hooks);
@@ -225,12 +231,8 @@ TEST(SpriteOpenGLTest, WholeFramesBeginWithACopyOfTheStillChildrenBehindTheChang
     CRenderer renderer = StartRenderer();
     CPixelScreenOpenGL* screen = renderer.screen;
     CScreenLayer* root = renderer.root;
-    for (int i = 0; i < 4; ++i)
-    {
-        screen->BeginFrame();
-        screen->Flip();
-    }
-    ASSERT_TRUE(screen->CanDrawPartially());
+    // Mesa has the extension; without it there would be nothing to compare.
+    ASSERT_TRUE(SettleForPartialFrames(screen));
     CSpriteFactory* sprites = CStaticSingleton<CSpriteFactory>::GetSingletonPtr();
     const auto make = [&](const char* name, int w, int h, Rgb rgb, int layer) {
         CSpritePtr sprite(sprites->LoadSprite(WriteImage(name, w, h, rgb)));
@@ -247,39 +249,10 @@ TEST(SpriteOpenGLTest, WholeFramesBeginWithACopyOfTheStillChildrenBehindTheChang
     CSpritePtr shade = make("shade.png", 16, 12, Rgb{0, 0, 0}, 10);
     shade->SetSize(1024, 768);
 
-    const auto frames = [&](bool partial) {
-        SetPartialFramesAllowed(partial);
-        std::vector<kest_test::CFrame> shown;
-        const auto frame = [&]() {
-            root->Update();
-            shown.push_back(ReadWholeScreen());
-            screen->Flip();
-        };
-        root->RequestFullRedraw();
-        for (int step = 0; step < 4; ++step)
-        {
-            shade->SetAlpha(40 + 30 * step);
-            frame();
-        }
-        box->MoveTo(120, 110);  // a child of the copy
-        shade->SetAlpha(20);
-        frame();
-        for (int step = 0; step < 3; ++step)
-        {
-            shade->SetAlpha(60 + 30 * step);
-            frame();
-        }
-        ball->SetVisible(false);
-        shade->SetAlpha(100);
-        frame();
-        ball->SetVisible(true);
-        box->MoveTo(100, 100);
-        return shown;
-    };
-    const std::vector<kest_test::CFrame> whole = frames(false);
-    const std::vector<kest_test::CFrame> kept = frames(true);
-    ASSERT_EQ(kept.size(), whole.size());
-    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(kept[i] == whole[i]) << "frame " << i;
+    kest_test::CFrameScriptScene scene{{paper, box, ball, shade}};
+    const kest_test::CFrameScriptHooks hooks{ReadWholeScreen, [screen]() { screen->Flip(); }};
+    const std::vector<kest_test::CFrame> whole = kest_test::RunStillBackScript(scene, false, hooks);
+    kest_test::ExpectEqualFrames(kest_test::RunStillBackScript(scene, true, hooks), whole);
 
     // Paint the paper behind every sprite's back: only a redraw on request
     // shows it.
@@ -304,7 +277,7 @@ TEST(SpriteOpenGLTest, WholeFramesBeginWithACopyOfTheStillChildrenBehindTheChang
     EXPECT_GT(ReadScreen(900, 700)[0], 240) << "white under a faint shade";
     screen->Flip();
 
-    SetPartialFramesAllowed(true);
+    scene.sprites.clear();
     paper = box = ball = shade = nullptr;
     StopRenderer(renderer);
 }
