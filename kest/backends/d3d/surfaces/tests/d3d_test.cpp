@@ -45,6 +45,14 @@ protected:
         IDirect3DTexture9* texture = static_cast<CPixelD3D*>(surface)->GetTexture()->texture;
         for (std::uint32_t& texel : texture->GetImage().texels) texel = value;
     }
+    // The back buffer's bytes, for the frame scripts.
+    kest_test::CFrame ReadBackBuffer() const
+    {
+        const CImage& image = myDevice->GetBackBufferImage();
+        kest_test::CFrame bytes(image.texels.size() * 4u);
+        std::memcpy(bytes.data(), image.texels.data(), bytes.size());
+        return bytes;
+    }
     // A reset as the graphics task does it.
     void ResetDevice()
     {
@@ -228,12 +236,7 @@ TEST_F(D3DSurfaceTest, PartialFramesGiveTheFramesOfWholeRedrawsAndPresentOnlyWha
     CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
     root->SetImplementation(new CScreenLayerImmediateMode);
     ASSERT_TRUE(myScreen.CanDrawPartially());
-    const auto read = [this]() {
-        const CImage& image = myDevice->GetBackBufferImage();
-        kest_test::CFrame bytes(image.texels.size() * 4u);
-        std::memcpy(bytes.data(), image.texels.data(), bytes.size());
-        return bytes;
-    };
+    const auto read = [this]() { return ReadBackBuffer(); };
     const kest_test::CFrameScriptHooks hooks{read, [this]() { myScreen.Flip(); }};
     const std::vector<kest_test::CFrame> partial = kest_test::RunFrameScript(theHome->GetPath(), true, hooks);
     const std::vector<kest_test::CFrame> whole = kest_test::RunFrameScript(theHome->GetPath(), false, hooks);
@@ -464,12 +467,7 @@ TEST_F(D3DSurfaceTest, WholeFramesBeginWithACopyOfTheStillChildrenBehindTheChang
     shade->SetSize(1024, 768);
 
     kest_test::CFrameScriptScene scene{{paper, box, ball, shade}};
-    const auto read = [this]() {
-        const CImage& image = myDevice->GetBackBufferImage();
-        kest_test::CFrame bytes(image.texels.size() * 4u);
-        std::memcpy(bytes.data(), image.texels.data(), bytes.size());
-        return bytes;
-    };
+    const auto read = [this]() { return ReadBackBuffer(); };
     const kest_test::CFrameScriptHooks hooks{read, [this]() { myScreen.Flip(); }};
     const std::vector<kest_test::CFrame> whole = kest_test::RunStillBackScript(scene, false, hooks);
     kest_test::ExpectEqualFrames(kest_test::RunStillBackScript(scene, true, hooks), whole);
