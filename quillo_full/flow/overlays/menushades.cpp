@@ -38,6 +38,9 @@ void DrawMenuFaderTargets(std::vector<int>& targets)
 
 namespace {
 
+// Shares of the colour kept on the stack when composing opaque shades.
+const std::size_t MAX_OPAQUE_SHADES = 8;
+
 bool SamePlacement(const kest::CSprite& a, const kest::CSprite& b)
 {
     return a.GetRect() == b.GetRect() && a.GetScale().x == b.GetScale().x && a.GetScale().y == b.GetScale().y &&
@@ -46,7 +49,8 @@ bool SamePlacement(const kest::CSprite& a, const kest::CSprite& b)
 
 } // namespace
 
-CMenuShadeStack::CMenuShadeStack(const std::vector<kest::CSpritePtr>& shades) : myWidth(0), myHeight(0)
+CMenuShadeStack::CMenuShadeStack(const std::vector<kest::CSpritePtr>& shades)
+    : myWidth(0), myHeight(0), myOpaque(true)
 {
     if (!Take(shades))
     {
@@ -111,6 +115,8 @@ bool CMenuShadeStack::Take(const std::vector<kest::CSpritePtr>& shades)
                                        pixels->xOffset;
             std::copy(row, row + myWidth, shade.pixels.begin() + static_cast<std::ptrdiff_t>(y) * myWidth);
         }
+        myOpaque = myOpaque && std::all_of(shade.pixels.begin(), shade.pixels.end(),
+                                           [](std::uint32_t texel) { return texel >> 24 == 0xffu; });
     }
 
     mySprite = new kest::CSprite(kest::Gfx::NewBuffer(myWidth, myHeight));
@@ -185,6 +191,61 @@ void CMenuShadeStack::Compose(const std::vector<int>& alphas)
     }
     kest::CPixelBuffer* out = mySprite->GetImage()->GetPixelBuffer(true);
     if (!out || !out->IsValid()) return;
+    if (myOpaque && myShades.size() <= MAX_OPAQUE_SHADES)
+        ComposeOpaque(alphas, *out);
+    else
+        ComposeEach(alphas, *out);
+    if (hidden)
+        mySprite->SetVisible(true);
+    else
+        mySprite->SetDirty();
+}
+
+void CMenuShadeStack::ComposeOpaque(const std::vector<int>& alphas, kest::CPixelBuffer& out) const
+{
+    // Every shade covers its alpha everywhere: each one's share of the
+    // colour, what shows through and so the stored alpha are the same for
+    // every pixel. The shares, against the stored alpha, in 16.16.
+    const std::size_t count = myShades.size();
+    std::uint32_t shares[MAX_OPAQUE_SHADES] = {};
+    float parts[MAX_OPAQUE_SHADES] = {};
+    float through = 1.0f;
+    for (std::size_t i = count; i-- > 0;)
+    {
+        const float a = static_cast<float>(alphas[i]) / 255.0f;
+        parts[i] = a * through;
+        through *= 1.0f - a;
+    }
+    const long alpha = std::lround((1.0f - through) * 255.0f);
+    if (alpha <= 0)
+    {
+        for (int y = 0; y < myHeight; ++y)
+            for (int x = 0; x < myWidth; ++x) out.At(x, y) = 0;
+        return;
+    }
+    const float scale = 255.0f / static_cast<float>(alpha) * 65536.0f;
+    for (std::size_t i = 0; i < count; ++i) shares[i] = static_cast<std::uint32_t>(parts[i] * scale + 0.5f);
+    const std::uint32_t top = static_cast<std::uint32_t>(alpha) << 24;
+    for (int y = 0; y < myHeight; ++y)
+    {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(myWidth);
+        for (int x = 0; x < myWidth; ++x)
+        {
+            std::uint32_t sums[3] = {32768u, 32768u, 32768u};
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                const std::uint32_t texel = myShades[i].pixels[row + static_cast<std::size_t>(x)];
+                for (int c = 0; c < 3; ++c) sums[c] += shares[i] * ((texel >> (8 * c)) & 0xffu);
+            }
+            std::uint32_t result = top;
+            for (int c = 0; c < 3; ++c) result |= std::min(255u, sums[c] >> 16) << (8 * c);
+            out.At(x, y) = result;
+        }
+    }
+}
+
+void CMenuShadeStack::ComposeEach(const std::vector<int>& alphas, kest::CPixelBuffer& out) const
+{
     for (int y = 0; y < myHeight; ++y)
     {
         for (int x = 0; x < myWidth; ++x)
@@ -217,13 +278,9 @@ void CMenuShadeStack::Compose(const std::vector<int>& alphas)
                     result |= static_cast<std::uint32_t>(value) << (8 * c);
                 }
             }
-            out->At(x, y) = result;
+            out.At(x, y) = result;
         }
     }
-    if (hidden)
-        mySprite->SetVisible(true);
-    else
-        mySprite->SetDirty();
 }
 
 } // namespace quillo

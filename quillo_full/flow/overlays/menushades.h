@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace kest {
+class CPixelBuffer;
+}
+
 namespace quillo {
 
 extern const char* const MENU_FADER_FILES[4];
@@ -62,12 +66,16 @@ private:
     // Nothing else lies between the shades and the sprite in the list.
     bool LiesWithShades(const kest::CScreenLayer::ChildList& children) const;
     void Compose(const std::vector<int>& alphas);
+    // Into out: shades without a see-through texel, and any shades.
+    void ComposeOpaque(const std::vector<int>& alphas, kest::CPixelBuffer& out) const;
+    void ComposeEach(const std::vector<int>& alphas, kest::CPixelBuffer& out) const;
 
     std::vector<SShade> myShades;  // in drawing order, the back first
     std::vector<int> myAlphas;     // as last composed
     kest::CSpritePtr mySprite;
     int myWidth;
     int myHeight;
+    bool myOpaque;  // no shade has a see-through texel
 };
 
 } // namespace quillo

@@ -150,6 +150,35 @@ TEST_F(MenuShadesTest, TheComposedShadeShowsWhatTheFiveShadesShow)
     EXPECT_EQ(Difference(Frame(), shown[5]), 0);
 }
 
+// Shades whose images are see-through themselves are composed texel by
+// texel; two of them at half alpha, in their own colours.
+TEST_F(MenuShadesTest, SeeThroughShadesAreComposedTexelByTexel)
+{
+    for (CSpritePtr& shade : myShades) shade->SetVisible(false);
+    std::vector<CSpritePtr> shades;
+    for (std::uint32_t texel : {0x80c02040u, 0x802080f0u})
+    {
+        IPixel* image = Gfx::NewBuffer(16, 12);
+        CPixelBuffer* pixels = image->GetPixelBuffer(true);
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x) pixels->At(x, y) = texel + static_cast<std::uint32_t>(x * 8);
+        CSprite* sprite = new CSprite(image);
+        sprite->SetSize(1024, 768);
+        sprite->SetUseCamera(false);
+        sprite->SetLayer(quillo::MENU_FADER_LAYER);
+        sprite->SetParent(Root());
+        shades.push_back(CSpritePtr(sprite));
+    }
+    shades[0]->SetAlpha(200);
+    shades[1]->SetAlpha(150);
+    const std::vector<std::uint32_t> shown = Frame();
+    CMenuShadeStack stack(shades);
+    ASSERT_TRUE(stack.GetSprite().IsValid());
+    stack.Update();
+    EXPECT_LE(Difference(Frame(), shown), TOLERANCE);
+}
+
 // Shades that do not lie together on the screen, or that are placed
 // differently, stay as they are.
 TEST_F(MenuShadesTest, ShadesThatCannotBeComposedShowThemselves)
