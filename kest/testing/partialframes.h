@@ -154,6 +154,55 @@ inline void ExpectSameFrames(const std::vector<CFrame>& partial, const std::vect
     }
 }
 
+// Whole frames over children that stay still, for the root layer's copy of
+// them: the scene's sprites are paper, box, ball (still, at the back) and a
+// shade over the whole screen in front that fades a step each frame; the
+// box moves once and the ball hides once between. Gives every frame read.
+// Run once with partial frames (and the copy) and once without, and
+// compare; the scene is left as it was built, apart from the shade's alpha.
+inline std::vector<CFrame> RunStillBackScript(const CFrameScriptScene& scene, bool partial,
+                                              const CFrameScriptHooks& hooks)
+{
+    kest::SetPartialFramesAllowed(partial);
+    kest::CScreenLayer* root = kest::CScreenLayer::GetIfExists();
+    const kest::CSpritePtr& box = scene.sprites[1];
+    const kest::CSpritePtr& ball = scene.sprites[2];
+    const kest::CSpritePtr& shade = scene.sprites[3];
+    const kest::CRect<int> boxAt = box->GetRect();
+    std::vector<CFrame> shown;
+    const auto frame = [&]() {
+        root->Update();
+        shown.push_back(hooks.read());
+        hooks.present();
+    };
+    root->RequestFullRedraw();
+    for (int step = 0; step < 4; ++step) {
+        shade->SetAlpha(40 + 30 * step);
+        frame();
+    }
+    box->MoveTo(boxAt.x + 20, boxAt.y + 10);  // a child of the copy
+    shade->SetAlpha(20);
+    frame();
+    for (int step = 0; step < 3; ++step) {
+        shade->SetAlpha(60 + 30 * step);
+        frame();
+    }
+    ball->SetVisible(false);
+    shade->SetAlpha(100);
+    frame();
+    ball->SetVisible(true);
+    box->MoveTo(boxAt.x, boxAt.y);
+    kest::SetPartialFramesAllowed(true);
+    return shown;
+}
+
+// Frame by frame, equal to the byte.
+inline void ExpectEqualFrames(const std::vector<CFrame>& actual, const std::vector<CFrame>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_TRUE(actual[i] == expected[i]) << "frame " << i;
+}
+
 } // namespace kest_test
 
 #endif

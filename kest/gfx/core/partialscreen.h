@@ -38,6 +38,14 @@ public:
     virtual void BeginArea(const CRect<int>& area) = 0;
     // Back to drawing over the whole screen (the frame stays partial).
     virtual void EndAreas() = 0;
+    // A copy of the frame as drawn so far, to begin later whole frames with:
+    // the root layer keeps what lies behind the sprites that change while
+    // nothing there does (a paused level under its menu). One copy; false
+    // where the screen cannot keep one.
+    virtual bool KeepBackdrop() { return false; }
+    // Begins a whole frame with the copy in place of a cleared screen; false,
+    // nothing done, without a copy of the screen's present size.
+    virtual bool PutBackdrop() { return false; }
 };
 
 // The bounds bookkeeping of a screen surface: its blits call NoteDrawn and,

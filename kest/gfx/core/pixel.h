@@ -43,7 +43,10 @@ enum EPixelAttribute : unsigned int
     PIXEL_ATTRIBUTE_USE_CAMERA = 128,  // bool
     PIXEL_ATTRIBUTE_TINT = 129,        // CColor<unsigned char>, alpha untouched
     PIXEL_ATTRIBUTE_PAIR_FIRST = 130,  // int, kept but unused by drawing
-    PIXEL_ATTRIBUTE_PAIR_SECOND = 131
+    PIXEL_ATTRIBUTE_PAIR_SECOND = 131,
+    // bool: whoever paints the texture marks the sprite that shows it dirty,
+    // so an upload of its pixels asks for no full redraw.
+    PIXEL_ATTRIBUTE_CHANGES_TOLD = 132
 };
 
 class IPixel

@@ -183,7 +183,7 @@ const IScreenLayer::ChildList& IScreenLayer::GetHiddenChildren() const { return 
 CScreenLayerImmediateMode::CScreenLayerImmediateMode()
     : myChanged(false), myWholeFrame(true), myHadPartial(false), myScreenSurface(ScreenSurface),
       myScreenSprite(nullptr),
-      myLastView(0.0f, 0.0f, 1024.0f, 768.0f), myLastViewAngle(0.0f)
+      myLastView(0.0f, 0.0f, 1024.0f, 768.0f), myLastViewAngle(0.0f), myLastStill(0), myBackMoved(true)
 {
     myScreenSprite = new CSprite(myScreenSurface);
     // The graphics task owns the screen surface and may delete it before this
@@ -212,9 +212,23 @@ void CScreenLayerImmediateMode::AddChild(CSprite* sprite)
     myChildren.push_back(sprite);
 }
 
+void CScreenLayerImmediateMode::SetDirty()
+{
+    myChanged = myWholeFrame = true;
+    DropBackdrop();
+}
+
+void CScreenLayerImmediateMode::RequestFullRedraw()
+{
+    // The picture may have changed behind the sprites' backs: the copy too.
+    myChanged = myWholeFrame = true;
+    DropBackdrop();
+}
+
 void CScreenLayerImmediateMode::RemoveChild(CSprite* sprite)
 {
     myChanged = true;
+    ForgetBackdropOf(sprite);
     ChildList::iterator i = std::find(myChildren.begin(), myChildren.end(), sprite);
     if (i != myChildren.end()) myChildren.erase(i);
     ForgetBounds(sprite);
@@ -234,8 +248,8 @@ void CScreenLayerImmediateMode::OnChildLayerChanged(int layer)
 
 void CScreenLayerImmediateMode::OnChildDirty(CSprite* sprite)
 {
-    (void)sprite;
     myChanged = true;
+    ForgetBackdropOf(sprite);
 }
 
 void CScreenLayerImmediateMode::SetDrawTarget(CSprite* target) { (void)target; }
@@ -243,6 +257,7 @@ void CScreenLayerImmediateMode::SetDrawTarget(CSprite* target) { (void)target; }
 void CScreenLayerImmediateMode::HideChild(CSprite* sprite)
 {
     myChanged = true;
+    ForgetBackdropOf(sprite);
     ChildList::iterator i = std::find(myChildren.begin(), myChildren.end(), sprite);
     if (i != myChildren.end()) myChildren.erase(i);
     ForgetBounds(sprite);
@@ -260,6 +275,7 @@ void CScreenLayerImmediateMode::ShowChild(CSprite* sprite)
 
 void CScreenLayerImmediateMode::DetachChild(CSprite* sprite)
 {
+    ForgetBackdropOf(sprite);
     ForgetBounds(sprite);
     myChildren.remove(sprite);
     myHiddenChildren.remove(sprite);
@@ -272,14 +288,69 @@ bool CScreenLayerImmediateMode::RedrawAll(CSprite* target)
     if (myChildren.empty()) return false;
     IPartialScreen* partial = GetPartialScreen(target);
     if (partial) partial->TakeDrawnBounds();
-    for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i) {
+    const std::size_t still = partial ? CountStillChildren() : 0;
+    std::size_t kept = 0;
+    if (!myBackdrop.empty()) {
+        if (partial && myBackdrop.size() <= still && BackdropStillHolds() && partial->PutBackdrop())
+            kept = myBackdrop.size();
+        else
+            myBackdrop.clear();
+    }
+    // A copy pays once the same children stayed still behind the changing
+    // ones twice running; a lone child costs as much to draw as to copy.
+    // Not while the whole picture moves from frame to frame (a scrolling
+    // camera): the copy would go again at once.
+    const bool keep = partial && kept == 0 && still >= 2 && still < myChildren.size() && still == myLastStill &&
+                      !myBackMoved;
+    myLastStill = still;
+    myBackMoved = false;
+    std::size_t index = 0;
+    for (ChildList::reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i, ++index) {
+        // In the copy: drawn as they are, their bounds as they were.
+        if (index < kept) continue;
         (*i)->Draw(target);
         // Drawn: its next change must reach this strategy again.
         (*i)->ClearDirty();
         if (partial) myDrawnBounds[*i] = partial->TakeDrawnBounds();
+        if (keep && index + 1 == still && partial->KeepBackdrop()) {
+            ChildList::reverse_iterator back = myChildren.rbegin();
+            for (std::size_t n = 0; n < still; ++n, ++back) myBackdrop.push_back(*back);
+        }
     }
     if (partial) myRegion.Clear();
     if (myScreenSurface) myScreenSurface->UpdateRect(myScreenSurface->GetRect());
+    return true;
+}
+
+std::size_t CScreenLayerImmediateMode::CountStillChildren() const
+{
+    std::size_t still = 0;
+    for (ChildList::const_reverse_iterator i = myChildren.rbegin(); i != myChildren.rend(); ++i, ++still) {
+        const CSprite* child = *i;
+        // Never drawn yet, changed since, or changing by itself.
+        if (child->IsDirty() || child->ChangesByItself() || myDrawnBounds.find(child) == myDrawnBounds.end()) break;
+    }
+    return still;
+}
+
+void CScreenLayerImmediateMode::DropBackdrop()
+{
+    myBackdrop.clear();
+    myBackMoved = true;
+}
+
+void CScreenLayerImmediateMode::ForgetBackdropOf(const CSprite* sprite)
+{
+    if (std::find(myBackdrop.begin(), myBackdrop.end(), sprite) != myBackdrop.end()) myBackdrop.clear();
+}
+
+bool CScreenLayerImmediateMode::BackdropStillHolds() const
+{
+    ChildList::const_reverse_iterator i = myChildren.rbegin();
+    for (const CSprite* kept : myBackdrop) {
+        if (i == myChildren.rend() || *i != kept) return false;
+        ++i;
+    }
     return true;
 }
 
@@ -356,6 +427,7 @@ void CScreenLayerImmediateMode::Update()
         myScreenSprite->SetRect(screenRect);
         myChanged = true;
         myWholeFrame = true;
+        DropBackdrop();
     }
     // The camera moves every sprite that uses it without telling any.
     CRect<float> view;
@@ -366,6 +438,7 @@ void CScreenLayerImmediateMode::Update()
         myLastViewAngle = viewAngle;
         myChanged = true;
         myWholeFrame = true;
+        DropBackdrop();
     }
     IPartialScreen* partial = GetPartialScreen(myScreenSprite);
     // A back buffer that was swapped holds nothing to build on.

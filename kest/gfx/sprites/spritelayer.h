@@ -23,8 +23,10 @@
 #include "kest/gfx/core/partialscreen.h"
 #include "kest/gfx/sprites/sprite.h"
 
+#include <cstddef>
 #include <list>
 #include <unordered_map>
+#include <vector>
 
 namespace kest {
 
@@ -135,6 +137,12 @@ public:
 // the children that changed are drawn again: their bounds of the last frame
 // and of this one; every other frame (a new surface, a camera move, a full
 // redraw request) and a change over most of the screen draws everything.
+// A screen that can keep a copy of its frame (partialscreen.h) also spares
+// whole frames the children at the back that stay as they are: once the
+// same number of unchanged children lay behind the first changed one in
+// two whole frames running, the frame is copied after them, and later
+// whole frames begin with the copy while those children stay unchanged,
+// in place and in order.
 // The screen sprite shows ScreenSurface without owning it.
 class CScreenLayerImmediateMode : public IScreenLayer
 {
@@ -156,8 +164,8 @@ public:
     void ShowChild(CSprite* sprite) override;
     void HideChild(CSprite* sprite) override;
     void Update() override;
-    void SetDirty() override { myChanged = myWholeFrame = true; }
-    void RequestFullRedraw() override { myChanged = myWholeFrame = true; }
+    void SetDirty() override;
+    void RequestFullRedraw() override;
     void DetachChild(CSprite* sprite) override;
     const ChildList& GetChildren() const override { return myChildren; }
     const ChildList& GetHiddenChildren() const override { return myHiddenChildren; }
@@ -174,6 +182,13 @@ private:
     // A child that leaves the drawing list: its last area is drawn again.
     void ForgetBounds(CSprite* sprite);
     bool RedrawChanged(IPartialScreen* partial);
+    // Unchanged children at the back, in drawing order.
+    std::size_t CountStillChildren() const;
+    // The picture behind the sprites' backs changed, or all of it moved.
+    void DropBackdrop();
+    // The copy is of no use once one of its children changes or goes.
+    void ForgetBackdropOf(const CSprite* sprite);
+    bool BackdropStillHolds() const;
 
     bool myChanged;
     bool myWholeFrame;
@@ -189,6 +204,12 @@ private:
     std::unordered_map<const CSprite*, CRect<int> > myDrawnBounds;
     // Areas to draw again in the next partial frame.
     CDirtyRegion myRegion;
+    // The children the screen's copy holds, from the back; empty: no copy.
+    std::vector<const CSprite*> myBackdrop;
+    // Unchanged children at the back in the last whole frame.
+    std::size_t myLastStill;
+    // DropBackdrop since the last whole frame.
+    bool myBackMoved;
 };
 
 class CScreenLayer : public CSpriteLayer, public CStaticSingleton<CScreenLayer>

@@ -25,6 +25,9 @@ CGameMenu::CGameMenu(int kind)
         myFaderTargets.push_back(MENU_FIRST_FADER_TARGET);
     }
     myTitleFader = LoadMenuShade(MENU_OVERLAY_FILE, MENU_OVERLAY_LAYER);
+    std::vector<kest::CSpritePtr> shades = myFaders;
+    shades.push_back(myTitleFader);
+    myShadeStack.reset(new CMenuShadeStack(shades));
     NewFaderTargets();
 
     kest::ui::CDesktopWidget* desktop = kest::ui::CDesktopWidget::GetSingletonPtr();
@@ -88,6 +91,7 @@ void CGameMenu::Update()
         else
             myTitleFader->SetAlpha(alpha - 2 < 0 ? 0 : alpha - 2);
     }
+    myShadeStack->Update();
     if (++myStepCount > MENU_FADER_STEPS)
     {
         myStepCount = 0;

@@ -21,6 +21,7 @@
 namespace quillo {
 
 class CMainMenuWidget;
+class CMenuShadeStack;
 
 class CGameMenu : public kest::CSlotTarget
 {
@@ -78,6 +79,8 @@ private:
     kest::CTimer myCloseTimer;
     bool myClosing;
     unsigned myCloseStart;
+    // The shades as the screen draws them: one sprite.
+    std::unique_ptr<CMenuShadeStack> myShadeStack;
 };
 
 } // namespace quillo

@@ -5,8 +5,14 @@
 #define QUILLO_FLOW_OVERLAYS_MENUSHADES_H
 
 #include "kest/gfx/sprites/sprite.h"
+#include "kest/gfx/sprites/spritelayer.h"
 
+#include <cstdint>
 #include <vector>
+
+namespace kest {
+class CPixelBuffer;
+}
 
 namespace quillo {
 
@@ -25,6 +31,52 @@ const int MENU_OVERLAY_MAX = 175;
 kest::CSpritePtr LoadMenuShade(const char* file, int layer);
 // Each target becomes a random alpha from 0 to MENU_MAX_FADER_TARGET.
 void DrawMenuFaderTargets(std::vector<int>& targets);
+
+// The shades drawn as one sprite. Every shade is a small image stretched
+// over the same screen rectangle, and every blend over the whole screen
+// costs a frame dearly, so the stack is composed at the images' own size
+// (alpha over alpha, in the order the screen draws them) whenever an alpha
+// changed, and the one sprite replaces them on the shades' front layer.
+// The shades stay the menu's state (their alphas move as before) but are
+// hidden. Where the renderer gives no pixels, or the shades differ in size,
+// place or kind, nothing is composed and the shades show themselves.
+// The shades must outlive the stack; main thread only.
+class CMenuShadeStack
+{
+public:
+    explicit CMenuShadeStack(const std::vector<kest::CSpritePtr>& shades);
+    ~CMenuShadeStack();
+
+    // After the shades' alphas moved; nothing when they are as last time.
+    void Update();
+
+    // Null when the shades show themselves.
+    const kest::CSpritePtr& GetSprite() const { return mySprite; }
+
+private:
+    CMenuShadeStack(const CMenuShadeStack&) = delete;
+    CMenuShadeStack& operator=(const CMenuShadeStack&) = delete;
+
+    struct SShade
+    {
+        kest::CSpritePtr sprite;
+        std::vector<std::uint32_t> pixels;  // the renderer's 32-bit texels, alpha on top
+    };
+    bool Take(const std::vector<kest::CSpritePtr>& shades);
+    // Nothing else lies between the shades and the sprite in the list.
+    bool LiesWithShades(const kest::CScreenLayer::ChildList& children) const;
+    void Compose(const std::vector<int>& alphas);
+    // Into out: shades without a see-through texel, and any shades.
+    void ComposeOpaque(const std::vector<int>& alphas, kest::CPixelBuffer& out) const;
+    void ComposeEach(const std::vector<int>& alphas, kest::CPixelBuffer& out) const;
+
+    std::vector<SShade> myShades;  // in drawing order, the back first
+    std::vector<int> myAlphas;     // as last composed
+    kest::CSpritePtr mySprite;
+    int myWidth;
+    int myHeight;
+    bool myOpaque;  // no shade has a see-through texel
+};
 
 } // namespace quillo
 

@@ -66,13 +66,13 @@ void CD3DDrawingHelper::Update(CD3DTexture* texture)
                     &pixels.At(dirtyX, dirtyY + i), static_cast<std::size_t>(dirtyW) * 4u);
     texture->texture->UnlockRect(0);
     dirty = false;
-    theTexturesChanged = true;
+    if (!texture->changesTold) theTexturesChanged = true;
 }
 
 // ---------------------------------------------------------------------------
 
 CD3DTexture::CD3DTexture(IDirect3DTexture9* object, int w, int h, const std::string& fileName_)
-    : texture(object), width(w), height(h), fileName(fileName_), helper(nullptr)
+    : texture(object), width(w), height(h), fileName(fileName_), helper(nullptr), changesTold(false)
 {
 }
 

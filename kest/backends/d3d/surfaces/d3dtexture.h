@@ -67,6 +67,7 @@ public:
     int height;
     std::string fileName;        // empty for blank textures
     CD3DDrawingHelper* helper;   // owned, null until needed
+    bool changesTold;            // its uploads ask for no full redraw (PIXEL_ATTRIBUTE_CHANGES_TOLD)
 
 private:
     CD3DTexture(const CD3DTexture&) = delete;

@@ -278,6 +278,9 @@ bool CPixelD3D::DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, 
                                 (static_cast<std::uint32_t>(myColorValues[0] * 255.0f) << 16) |
                                 (static_cast<std::uint32_t>(myColorValues[1] * 255.0f) << 8) |
                                 static_cast<std::uint32_t>(myColorValues[2] * 255.0f);
+    // A blend at alpha 0 leaves every pixel as it is: a shade waiting at 0
+    // over the whole screen would cost a full-screen pass for nothing.
+    if ((color >> 24) == 0) return true;
     const CVector2<float>* corners[4] = {&p3, &p1, &p4, &p2};
     const float us[4] = {uL, uL, uR, uR};
     const float vs[4] = {vB, vT, vB, vT};
@@ -397,6 +400,9 @@ void CPixelD3D::SetAttribute(unsigned int id, const CAnyContainer& value)
         myColorValues[2] = static_cast<float>(tint.b / 255.0);
         break;
     }
+    case PIXEL_ATTRIBUTE_CHANGES_TOLD:
+        if (myTexture) myTexture->changesTold = CAnyContainerCast<bool>(value);
+        break;
     case PIXEL_ATTRIBUTE_PAIR_FIRST:
     case PIXEL_ATTRIBUTE_PAIR_SECOND:
         if (!myAttributePair) myAttributePair = new int[2]();
@@ -472,7 +478,9 @@ void CPixelScreenD3D::SetDevice(IDirect3DDevice9* device, ID3DXSprite* spriteDev
     myFullRect = myRect;
 }
 
-bool CPixelScreenD3D::BeginFrame()
+bool CPixelScreenD3D::BeginFrame() { return StartFrame(true); }
+
+bool CPixelScreenD3D::StartFrame(bool clear)
 {
     if (!myDevice) return false;
     const HRESULT state = myDevice->TestCooperativeLevel();
@@ -484,9 +492,73 @@ bool CPixelScreenD3D::BeginFrame()
     if (FrameState()) return true;
     FrameState() = 1;
     myPartialFrame = false;
-    myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
+    if (clear) myDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000u, 1.0f, 0);
     if (myDevice->BeginScene() == D3DERR_INVALIDCALL) *CLog::GetSingletonPtr() << "BeginScene failed" << std::endl;
     return true;
+}
+
+namespace {
+
+// The back buffer locked for the copy, unlocked and let go at the end.
+class CLockedBackBuffer
+{
+public:
+    CLockedBackBuffer(IDirect3DDevice9* device, unsigned flags) : mySurface(nullptr), myLocked(), myDescription()
+    {
+        if (Failed(device->GetBackBuffer(0, 0, 0, &mySurface))) mySurface = nullptr;
+        if (mySurface && Failed(mySurface->LockRect(&myLocked, nullptr, flags))) myLocked.pBits = nullptr;
+        if (mySurface && myLocked.pBits) mySurface->GetDesc(&myDescription);
+    }
+    ~CLockedBackBuffer()
+    {
+        if (!mySurface) return;
+        if (myLocked.pBits) mySurface->UnlockRect();
+        mySurface->Release();
+    }
+    bool IsLocked() const { return myLocked.pBits != nullptr; }
+    unsigned GetWidth() const { return myDescription.Width; }
+    unsigned GetHeight() const { return myDescription.Height; }
+    std::uint32_t* Row(unsigned y) const
+    {
+        return reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(myLocked.pBits) +
+                                                static_cast<std::size_t>(y) * static_cast<std::size_t>(myLocked.Pitch));
+    }
+
+private:
+    CLockedBackBuffer(const CLockedBackBuffer&) = delete;
+    CLockedBackBuffer& operator=(const CLockedBackBuffer&) = delete;
+
+    IDirect3DSurface9* mySurface;
+    D3DLOCKED_RECT myLocked;
+    D3DSURFACE_DESC myDescription;
+};
+
+} // namespace
+
+bool CPixelScreenD3D::KeepBackdrop()
+{
+    if (!CanDrawPartially() || myPartialFrame || !BeginFrame()) return false;
+    CLockedBackBuffer buffer(myDevice, D3DLOCK_READONLY);
+    if (!buffer.IsLocked()) return false;
+    const unsigned w = buffer.GetWidth();
+    myBackdrop.resize(static_cast<std::size_t>(w) * buffer.GetHeight());
+    for (unsigned y = 0; y < buffer.GetHeight(); ++y)
+        std::memcpy(&myBackdrop[static_cast<std::size_t>(y) * w], buffer.Row(y), w * 4u);
+    return true;
+}
+
+bool CPixelScreenD3D::PutBackdrop()
+{
+    if (!CanDrawPartially() || myBackdrop.empty() || FrameState()) return false;
+    if (myDevice->TestCooperativeLevel() != D3D_OK) return false;
+    {
+        CLockedBackBuffer buffer(myDevice, 0);
+        const unsigned w = buffer.GetWidth();
+        if (!buffer.IsLocked() || myBackdrop.size() != static_cast<std::size_t>(w) * buffer.GetHeight()) return false;
+        for (unsigned y = 0; y < buffer.GetHeight(); ++y)
+            std::memcpy(buffer.Row(y), &myBackdrop[static_cast<std::size_t>(y) * w], w * 4u);
+    }
+    return StartFrame(false);
 }
 
 bool CPixelScreenD3D::CanDrawPartially() const

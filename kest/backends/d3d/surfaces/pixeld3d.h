@@ -150,12 +150,19 @@ public:
     bool CanDrawPartially() const override;
     void BeginArea(const CRect<int>& area) override;
     void EndAreas() override;
+    // The back buffer's texels, copied out and back in.
+    bool KeepBackdrop() override;
+    bool PutBackdrop() override;
 
 private:
+    // Begins the frame and the scene once; cleared when asked.
+    bool StartFrame(bool clear);
+
     d3d9sw::IDirect3DDevice9* myDevice;
     d3d9sw::ID3DXSprite* mySpriteDevice;
     bool myPartialFrame;
     std::vector<d3d9sw::RECT> myAreas;
+    std::vector<std::uint32_t> myBackdrop;
 };
 
 } // namespace kest

@@ -315,14 +315,14 @@ void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
     }
     glDisable(GL_TEXTURE_2D);
     dirty = false;
-    OpenGL_NoteTexturesChanged();
+    if (!texture->changesTold) OpenGL_NoteTexturesChanged();
 }
 
 // ---------------------------------------------------------------------------
 
 COpenGLTexture::COpenGLTexture(unsigned int name_, int w, int h, const std::string& fileName_)
     : name(name_), width(w), height(h), fileName(fileName_), helper(nullptr), opaque(false),
-      cellColumns(0)
+      cellColumns(0), changesTold(false)
 {
     SetWholeTexCoords(texCoords);
 }

@@ -92,6 +92,8 @@ public:
     // every block shows, or the texture was drawn into. Set with opaque.
     std::vector<unsigned char> shownCells;
     int cellColumns;
+    // Its uploads ask for no full redraw (PIXEL_ATTRIBUTE_CHANGES_TOLD).
+    bool changesTold;
     // The padded place in an atlas page; unplaced for a texture of its own.
     CAtlasPlace place;
 

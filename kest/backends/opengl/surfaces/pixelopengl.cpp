@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -330,6 +331,9 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
     if (screen->IsMeasuring()) return true;
     // Begun even when nothing of it shows: the frame is cleared and presented.
     screen->BeginFrame();
+    // A blend at alpha 0 leaves every pixel as it is: a shade waiting at 0
+    // over the whole screen would cost a full-screen pass for nothing.
+    if (myColorValues[3] <= 0.0f) return true;
 
     // Queued, not drawn: the batch draws the frame's quads in few calls.
     const float color[4] = {myColorValues[0], myColorValues[1], myColorValues[2], myColorValues[3]};
@@ -399,6 +403,9 @@ void CPixelOpenGL::SetAttribute(unsigned int id, const CAnyContainer& value)
         myColorValues[2] = static_cast<float>(tint.b / 255.0);
         break;
     }
+    case PIXEL_ATTRIBUTE_CHANGES_TOLD:
+        if (myTexture) myTexture->changesTold = CAnyContainerCast<bool>(value);
+        break;
     case PIXEL_ATTRIBUTE_PAIR_FIRST:
     case PIXEL_ATTRIBUTE_PAIR_SECOND:
         if (!myAttributePair) myAttributePair = new int[2]();
@@ -501,7 +508,8 @@ CCopySubBuffer& GetCopySubBuffer()
 
 CPixelScreenOpenGL::CPixelScreenOpenGL()
     : CPixelScreenBase<CPixelOpenGL>("CPixelScreenOpenGL"), myPartialFrame(false), myPresentedWidth(-1),
-      myPresentedHeight(-1), mySettleFrames(0)
+      myPresentedHeight(-1), mySettleFrames(0), myBackdropFrame(0), myBackdropStore(0), myBackdropWidth(0),
+      myBackdropHeight(0)
 {
 }
 
@@ -575,6 +583,121 @@ void CPixelScreenOpenGL::EndAreas()
 {
     OpenGL_FlushSpriteBatch();
     glDisable(GL_SCISSOR_TEST);
+}
+
+namespace {
+
+const unsigned FRAMEBUFFER = 0x8D40;
+const unsigned READ_FRAMEBUFFER = 0x8CA8;
+const unsigned DRAW_FRAMEBUFFER = 0x8CA9;
+const unsigned RENDERBUFFER = 0x8D41;
+const unsigned COLOR_ATTACHMENT0 = 0x8CE0;
+const unsigned FRAMEBUFFER_COMPLETE = 0x8CD5;
+
+struct CFrameBufferFunctions
+{
+    bool resolved = false;
+    void (*genFramebuffers)(int, unsigned*) = nullptr;
+    void (*deleteFramebuffers)(int, const unsigned*) = nullptr;
+    void (*bindFramebuffer)(unsigned, unsigned) = nullptr;
+    void (*genRenderbuffers)(int, unsigned*) = nullptr;
+    void (*deleteRenderbuffers)(int, const unsigned*) = nullptr;
+    void (*bindRenderbuffer)(unsigned, unsigned) = nullptr;
+    void (*renderbufferStorage)(unsigned, unsigned, int, int) = nullptr;
+    void (*framebufferRenderbuffer)(unsigned, unsigned, unsigned, unsigned) = nullptr;
+    unsigned (*checkFramebufferStatus)(unsigned) = nullptr;
+    void (*blitFramebuffer)(int, int, int, int, int, int, int, int, unsigned, unsigned) = nullptr;
+
+    bool Has() const
+    {
+        return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers && deleteRenderbuffers &&
+               bindRenderbuffer && renderbufferStorage && framebufferRenderbuffer && checkFramebufferStatus &&
+               blitFramebuffer;
+    }
+};
+
+template <class F>
+void Resolve(F& function, const char* name)
+{
+    function = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+}
+
+// Looked up once with a context current, as the partial frames' copy.
+const CFrameBufferFunctions& GetFrameBufferFunctions()
+{
+    static CFrameBufferFunctions functions;
+    if (functions.resolved) return functions;
+    functions.resolved = true;
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    // Frame buffer objects are core from 3.0 on.
+    if (!version || std::atoi(version) < 3) return functions;
+    Resolve(functions.genFramebuffers, "glGenFramebuffers");
+    Resolve(functions.deleteFramebuffers, "glDeleteFramebuffers");
+    Resolve(functions.bindFramebuffer, "glBindFramebuffer");
+    Resolve(functions.genRenderbuffers, "glGenRenderbuffers");
+    Resolve(functions.deleteRenderbuffers, "glDeleteRenderbuffers");
+    Resolve(functions.bindRenderbuffer, "glBindRenderbuffer");
+    Resolve(functions.renderbufferStorage, "glRenderbufferStorage");
+    Resolve(functions.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    Resolve(functions.checkFramebufferStatus, "glCheckFramebufferStatus");
+    Resolve(functions.blitFramebuffer, "glBlitFramebuffer");
+    return functions;
+}
+
+} // namespace
+
+bool CPixelScreenOpenGL::KeepBackdrop()
+{
+    if (!CanDrawPartially() || myPartialFrame) return false;
+    const CFrameBufferFunctions& gl = GetFrameBufferFunctions();
+    if (!gl.Has()) return false;
+    BeginFrame();
+    OpenGL_FlushSpriteBatch();
+    const int w = myPresentedWidth;
+    const int h = myPresentedHeight;
+    // Made anew each time: a context made since (a new window) knows none
+    // of the old names.
+    if (myBackdropFrame) gl.deleteFramebuffers(1, &myBackdropFrame);
+    if (myBackdropStore) gl.deleteRenderbuffers(1, &myBackdropStore);
+    myBackdropFrame = myBackdropStore = 0;
+    gl.genRenderbuffers(1, &myBackdropStore);
+    gl.bindRenderbuffer(RENDERBUFFER, myBackdropStore);
+    gl.renderbufferStorage(RENDERBUFFER, GL_RGBA8, w, h);
+    gl.bindRenderbuffer(RENDERBUFFER, 0);
+    gl.genFramebuffers(1, &myBackdropFrame);
+    gl.bindFramebuffer(FRAMEBUFFER, myBackdropFrame);
+    gl.framebufferRenderbuffer(FRAMEBUFFER, COLOR_ATTACHMENT0, RENDERBUFFER, myBackdropStore);
+    const bool complete = gl.checkFramebufferStatus(FRAMEBUFFER) == FRAMEBUFFER_COMPLETE;
+    gl.bindFramebuffer(FRAMEBUFFER, 0);
+    if (!complete) {
+        gl.deleteFramebuffers(1, &myBackdropFrame);
+        gl.deleteRenderbuffers(1, &myBackdropStore);
+        myBackdropFrame = myBackdropStore = 0;
+        return false;
+    }
+    gl.bindFramebuffer(READ_FRAMEBUFFER, 0);
+    gl.bindFramebuffer(DRAW_FRAMEBUFFER, myBackdropFrame);
+    gl.blitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bindFramebuffer(FRAMEBUFFER, 0);
+    myBackdropWidth = w;
+    myBackdropHeight = h;
+    return true;
+}
+
+bool CPixelScreenOpenGL::PutBackdrop()
+{
+    if (!myBackdropFrame || FrameState() || !CanDrawPartially()) return false;
+    if (myBackdropWidth != myPresentedWidth || myBackdropHeight != myPresentedHeight) return false;
+    const CFrameBufferFunctions& gl = GetFrameBufferFunctions();
+    FrameState() = 1;
+    myPartialFrame = false;
+    glClear(GL_DEPTH_BUFFER_BIT);
+    gl.bindFramebuffer(READ_FRAMEBUFFER, myBackdropFrame);
+    gl.bindFramebuffer(DRAW_FRAMEBUFFER, 0);
+    gl.blitFramebuffer(0, 0, myBackdropWidth, myBackdropHeight, 0, 0, myBackdropWidth, myBackdropHeight,
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bindFramebuffer(FRAMEBUFFER, 0);
+    return true;
 }
 
 void CPixelScreenOpenGL::Flip()

@@ -139,6 +139,10 @@ public:
     bool CanDrawPartially() const override;
     void BeginArea(const CRect<int>& area) override;
     void EndAreas() override;
+    // The back buffer blitted into a frame buffer object of its size and
+    // back (frame buffer objects of OpenGL 3.0).
+    bool KeepBackdrop() override;
+    bool PutBackdrop() override;
 
 private:
     // The area in window pixels, y up, inside the window.
@@ -153,6 +157,11 @@ private:
     int myPresentedWidth;
     int myPresentedHeight;
     int mySettleFrames;
+    // The copy's frame buffer and its colour store (0: none), and its size.
+    unsigned myBackdropFrame;
+    unsigned myBackdropStore;
+    int myBackdropWidth;
+    int myBackdropHeight;
 };
 
 } // namespace kest

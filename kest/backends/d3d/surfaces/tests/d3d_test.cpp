@@ -13,6 +13,7 @@
 #include "kest/gfx/sprites/spritelayer.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/partialframes.h"
+#include "kest/testing/softwared3d.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/anycontainer/anycontainer.h"
 
@@ -32,38 +33,9 @@ kest_test::CTempHome* const theHome = kest_test::TempHome();
 
 const std::string DATA = KEST_GFX_TEST_DATA;
 
-class D3DSurfaceTest : public ::testing::Test
+class D3DSurfaceTest : public kest_test::CSoftwareD3DTest
 {
 protected:
-    void SetUp() override
-    {
-        myD3D = Direct3DCreate9(SDK_VERSION);
-        D3DPRESENT_PARAMETERS parameters;
-        parameters.BackBufferWidth = 1024;
-        parameters.BackBufferHeight = 768;
-        ASSERT_EQ(myD3D->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &parameters, &myDevice), D3D_OK);
-        ASSERT_EQ(D3DXCreateSprite(myDevice, &mySprite), D3D_OK);
-        State()->device = myDevice;
-        State()->useSpriteDevice = false;
-        myScreen.SetDevice(myDevice, mySprite);
-        Gfx::SetGfxFactory(&myFactory);
-    }
-
-    void TearDown() override
-    {
-        Gfx::SetGfxFactory(nullptr);
-        D3D_ShutDownTextureManager();
-        D3D_ReleaseAllTextures();
-        State()->device = nullptr;
-        State()->useSpriteDevice = true;
-        impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines()->Clear();
-        mySprite->Release();
-        EXPECT_EQ(myDevice->Release(), 0u);
-        myD3D->Release();
-    }
-
-    static CRenderStateD3D* State() { return impl::CGlobalD3D::GetSingletonPtr()->GetD3DRenderState(); }
-    std::uint32_t Screen(unsigned x, unsigned y) const { return myDevice->GetBackBufferImage().Row(y)[x]; }
     static std::uint32_t Texel(IPixel* surface, int x, int y)
     {
         return static_cast<CPixelD3D*>(surface)->GetTexture()->texture->GetImage().Row(static_cast<unsigned>(y))[x];
@@ -72,6 +44,14 @@ protected:
     {
         IDirect3DTexture9* texture = static_cast<CPixelD3D*>(surface)->GetTexture()->texture;
         for (std::uint32_t& texel : texture->GetImage().texels) texel = value;
+    }
+    // The back buffer's bytes, for the frame scripts.
+    kest_test::CFrame ReadBackBuffer() const
+    {
+        const CImage& image = myDevice->GetBackBufferImage();
+        kest_test::CFrame bytes(image.texels.size() * 4u);
+        std::memcpy(bytes.data(), image.texels.data(), bytes.size());
+        return bytes;
     }
     // A reset as the graphics task does it.
     void ResetDevice()
@@ -86,12 +66,6 @@ protected:
         myScreen.SetDevice(myDevice, mySprite);
         D3D_RecreateAllTextures();
     }
-
-    IDirect3D9* myD3D = nullptr;
-    IDirect3DDevice9* myDevice = nullptr;
-    ID3DXSprite* mySprite = nullptr;
-    CPixelScreenD3D myScreen;
-    CGfxFactoryD3D myFactory;
 };
 
 TEST_F(D3DSurfaceTest, ClearBufferClipsItsRectangleToTheTextureOnEverySide)
@@ -262,12 +236,7 @@ TEST_F(D3DSurfaceTest, PartialFramesGiveTheFramesOfWholeRedrawsAndPresentOnlyWha
     CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
     root->SetImplementation(new CScreenLayerImmediateMode);
     ASSERT_TRUE(myScreen.CanDrawPartially());
-    const auto read = [this]() {
-        const CImage& image = myDevice->GetBackBufferImage();
-        kest_test::CFrame bytes(image.texels.size() * 4u);
-        std::memcpy(bytes.data(), image.texels.data(), bytes.size());
-        return bytes;
-    };
+    const auto read = [this]() { return ReadBackBuffer(); };
     const kest_test::CFrameScriptHooks hooks{read, [this]() { myScreen.Flip(); }};
     const std::vector<kest_test::CFrame> partial = kest_test::RunFrameScript(theHome->GetPath(), true, hooks);
     const std::vector<kest_test::CFrame> whole = kest_test::RunFrameScript(theHome->GetPath(), false, hooks);
@@ -467,6 +436,66 @@ TEST_F(D3DSurfaceTest, DebugLinesStayFor32FramesUnlessReplaced)
     EXPECT_EQ(drawn, 32);
     EXPECT_TRUE(lines->IsEmpty());
     Gfx::FreeImage(dot);
+}
+
+// Whole frames over still children begin with the screen's copy of them:
+// the frames are those the whole redraws give, and the copy goes once one
+// of its children changes, goes or the picture is redrawn on request.
+TEST_F(D3DSurfaceTest, WholeFramesBeginWithACopyOfTheStillChildrenBehindTheChangingOnes)
+{
+    ScreenSurface = &myScreen;
+    CScreenLayer* root = CStaticSingleton<CScreenLayer>::GetSingletonPtr();
+    root->SetImplementation(new CScreenLayerImmediateMode);
+    ASSERT_TRUE(myScreen.CanDrawPartially());
+    const auto make = [](int w, int h, std::uint32_t texel, int layer) {
+        IPixel* image = Gfx::NewBuffer(w, h);
+        Fill(image, texel);
+        CSprite* sprite = new CSprite(image);
+        sprite->SetLayer(layer);
+        sprite->SetUseCamera(false);
+        sprite->SetParent(CStaticSingleton<CScreenLayer>::GetSingletonPtr());
+        return CSpritePtr(sprite);
+    };
+    CSpritePtr paper = make(64, 48, 0xff806040u, 300);
+    paper->SetSize(1024, 768);
+    CSpritePtr box = make(200, 100, 0xff2040c0u, 200);
+    box->MoveTo(100, 100);
+    CSpritePtr ball = make(50, 50, 0xff20c040u, 150);
+    ball->MoveTo(400, 300);
+    // In front, over the whole screen, fading a step each frame.
+    CSpritePtr shade = make(16, 12, 0xff000000u, 10);
+    shade->SetSize(1024, 768);
+
+    kest_test::CFrameScriptScene scene{{paper, box, ball, shade}};
+    const auto read = [this]() { return ReadBackBuffer(); };
+    const kest_test::CFrameScriptHooks hooks{read, [this]() { myScreen.Flip(); }};
+    const std::vector<kest_test::CFrame> whole = kest_test::RunStillBackScript(scene, false, hooks);
+    kest_test::ExpectEqualFrames(kest_test::RunStillBackScript(scene, true, hooks), whole);
+
+    // The copy is what the frames begin with: paint the paper's texels
+    // behind every sprite's back and only a redraw on request shows it.
+    for (int step = 0; step < 3; ++step) {
+        shade->SetAlpha(30 + step);
+        root->Update();
+        myScreen.Flip();
+    }
+    Fill(paper->GetImage(), 0xffffffffu);
+    shade->SetAlpha(10);
+    root->Update();
+    const std::uint32_t before = Screen(900, 700);
+    myScreen.Flip();
+    EXPECT_LT(before & 0xffu, 0x40u);  // the old paper's blue under the shade
+    root->RequestFullRedraw();
+    shade->SetAlpha(11);
+    root->Update();
+    EXPECT_GT(Screen(900, 700) & 0xffu, 0xf0u);  // white under a faint shade
+    myScreen.Flip();
+
+    scene.sprites.clear();
+    paper = box = ball = shade = nullptr;
+    ScreenSurface = nullptr;
+    root->SetImplementation(nullptr);
+    CStaticSingleton<CScreenLayer>::Delete();
 }
 
 } // namespace

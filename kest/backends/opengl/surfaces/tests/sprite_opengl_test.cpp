@@ -5,6 +5,7 @@
 #include "kest/backends/opengl/surfaces/opengltexture.h"
 #include "kest/backends/opengl/surfaces/pixelopengl.h"
 #include "kest/backends/opengl/surfaces/spritebatch.h"
+#include "kest/gfx/core/pixelbuffer.h"
 #include "kest/gfx/renderer/renderglobals.h"
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/gfx/sprites/spritelayer.h"
@@ -152,6 +153,18 @@ TEST(SpriteOpenGLTest, OverlappingRotatedAndTranslucentSprites)
     StopRenderer(renderer);
 }
 
+// A window's first frames are swapped whole while its size settles; then
+// the screen can draw partially (true).
+bool SettleForPartialFrames(CPixelScreenOpenGL* screen)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        screen->BeginFrame();
+        screen->Flip();
+    }
+    return screen->CanDrawPartially();
+}
+
 // The whole back buffer, bottom row first.
 kest_test::CFrame ReadWholeScreen()
 {
@@ -169,14 +182,8 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     CRenderer renderer = StartRenderer();
     CPixelScreenOpenGL* screen = renderer.screen;
     CScreenLayer* root = renderer.root;
-    // A window's first frames are swapped whole while its size settles.
-    for (int i = 0; i < 4; ++i)
-    {
-        screen->BeginFrame();
-        screen->Flip();
-    }
     // Mesa has the extension; without it there would be nothing to compare.
-    ASSERT_TRUE(screen->CanDrawPartially());
+    ASSERT_TRUE(SettleForPartialFrames(screen));
 
     const kest_test::CFrameScriptHooks hooks{ReadWholeScreen, [screen]() { screen->Flip(); }};
     const std::vector<kest_test::CFrame> partial = kest_test::RunFrameScript(gHome->GetPath(), true, hooks);
@@ -213,6 +220,67 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     StopRenderer(renderer);
 }
 
+
+// Whole frames over still children begin with the screen's copy of them
+// (a frame buffer object): the frames are those the whole redraws give, and
+// what the frames begin with is the copy, not the children drawn again.
+TEST(SpriteOpenGLTest, WholeFramesBeginWithACopyOfTheStillChildrenBehindTheChangingOnes)
+{
+    std::string fault;
+    if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
+    CRenderer renderer = StartRenderer();
+    CPixelScreenOpenGL* screen = renderer.screen;
+    CScreenLayer* root = renderer.root;
+    // Mesa has the extension; without it there would be nothing to compare.
+    ASSERT_TRUE(SettleForPartialFrames(screen));
+    CSpriteFactory* sprites = CStaticSingleton<CSpriteFactory>::GetSingletonPtr();
+    const auto make = [&](const char* name, int w, int h, Rgb rgb, int layer) {
+        CSpritePtr sprite(sprites->LoadSprite(WriteImage(name, w, h, rgb)));
+        sprite->SetLayer(layer);
+        sprite->SetUseCamera(false);
+        return sprite;
+    };
+    CSpritePtr paper = make("paper.png", 64, 48, Rgb{128, 96, 64}, 300);
+    paper->SetSize(1024, 768);
+    CSpritePtr box = make("box.png", 200, 100, Rgb{32, 64, 192}, 200);
+    box->MoveTo(100, 100);
+    CSpritePtr ball = make("ball.png", 50, 50, Rgb{32, 192, 64}, 150);
+    ball->MoveTo(400, 300);
+    CSpritePtr shade = make("shade.png", 16, 12, Rgb{0, 0, 0}, 10);
+    shade->SetSize(1024, 768);
+
+    kest_test::CFrameScriptScene scene{{paper, box, ball, shade}};
+    const kest_test::CFrameScriptHooks hooks{ReadWholeScreen, [screen]() { screen->Flip(); }};
+    const std::vector<kest_test::CFrame> whole = kest_test::RunStillBackScript(scene, false, hooks);
+    kest_test::ExpectEqualFrames(kest_test::RunStillBackScript(scene, true, hooks), whole);
+
+    // Paint the paper behind every sprite's back: only a redraw on request
+    // shows it.
+    for (int step = 0; step < 3; ++step)
+    {
+        shade->SetAlpha(30 + step);
+        root->Update();
+        screen->Flip();
+    }
+    kest::CPixelBuffer* pixels = paper->GetImage()->GetPixelBuffer(true);
+    ASSERT_NE(pixels, nullptr);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) pixels->At(x, y) = 0xffffffffu;
+    OpenGL_UpdateAllDrawingHelpers();
+    shade->SetAlpha(10);
+    root->Update();
+    EXPECT_LT(ReadScreen(900, 700)[0], 140) << "the old paper under the shade";
+    screen->Flip();
+    root->RequestFullRedraw();
+    shade->SetAlpha(11);
+    root->Update();
+    EXPECT_GT(ReadScreen(900, 700)[0], 240) << "white under a faint shade";
+    screen->Flip();
+
+    scene.sprites.clear();
+    paper = box = ball = shade = nullptr;
+    StopRenderer(renderer);
+}
 
 // Every byte of two frames within the tolerance of the sprite pictures;
 // names the first pixel that is off.
