@@ -672,20 +672,7 @@ SDL_Surface* LoadArgb(const char* fileName)
     if (!fileName || !*fileName) return nullptr;
     SDL_Surface* loaded = Decode(fileName);
     if (!loaded) return nullptr;
-    SDL_PixelFormat format;
-    std::memset(&format, 0, sizeof(format));
-    format.BitsPerPixel = 32;
-    format.BytesPerPixel = 4;
-    format.Rmask = 0x00ff0000u;
-    format.Gmask = 0x0000ff00u;
-    format.Bmask = 0x000000ffu;
-    format.Amask = 0xff000000u;
-    format.Rshift = 16;
-    format.Gshift = 8;
-    format.Bshift = 0;
-    format.Ashift = 24;
-    format.alpha = 255;
-    SDL_Surface* converted = SDL_ConvertSurface(loaded, &format, SDL_SWSURFACE);
+    SDL_Surface* converted = kest::ConvertTo32(loaded, kest::PIXELS_BGRA);
     SDL_FreeSurface(loaded);
     return converted;
 }
@@ -737,7 +724,11 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* fileN
         const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(
             static_cast<const unsigned char*>(image->pixels) + static_cast<std::size_t>(y * imageH / h) * image->pitch);
         std::uint32_t* out = texels.Row(y);
-        for (unsigned x = 0; x < w; ++x) out[x] = row[x * imageW / w];
+        // Mostly the file's own size: no scaling, a copy of the row.
+        if (w == imageW)
+            std::memcpy(out, row, static_cast<std::size_t>(w) * 4u);
+        else
+            for (unsigned x = 0; x < w; ++x) out[x] = row[x * imageW / w];
     }
     if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
     SDL_FreeSurface(image);
