@@ -33,7 +33,8 @@ bool IsByteMask(Uint32 mask) { return mask == 0xffu || mask == 0xff00u || mask =
 bool HasByteChannels(const SDL_Surface* surface)
 {
     const SDL_PixelFormat* f = surface->format;
-    return (f->BytesPerPixel == 3 || f->BytesPerPixel == 4) && !(surface->flags & SDL_SRCCOLORKEY) &&
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN && (f->BytesPerPixel == 3 || f->BytesPerPixel == 4) &&
+           !(surface->flags & SDL_SRCCOLORKEY) &&
            IsByteMask(f->Rmask) && IsByteMask(f->Gmask) && IsByteMask(f->Bmask) &&
            (f->Amask == 0 || (f->BytesPerPixel == 4 && IsByteMask(f->Amask)));
 }
@@ -60,25 +61,21 @@ void SwapRedAndBlue(const SDL_Surface* from, SDL_Surface* to)
     }
 }
 
-void CopyByteChannels(const SDL_Surface* from, SDL_Surface* to)
+// Each channel read as its byte (on a little-endian machine a channel's
+// shift over 8 is its byte in memory): a row loop the compiler keeps tight.
+template <int BYTES> void CopyByteChannels(const SDL_Surface* from, SDL_Surface* to)
 {
     const SDL_PixelFormat* f = from->format;
-    const int bytes = f->BytesPerPixel;
-    const unsigned r = f->Rshift, g = f->Gshift, b = f->Bshift, a = f->Ashift;
+    const unsigned r = f->Rshift / 8, g = f->Gshift / 8, b = f->Bshift / 8, a = f->Ashift / 8;
     const bool alpha = f->Amask != 0;
     const SDL_PixelFormat* t = to->format;
     const unsigned tr = t->Rshift, tg = t->Gshift, tb = t->Bshift, ta = t->Ashift;
     for (int y = 0; y < from->h; ++y) {
         const Uint8* in = static_cast<const Uint8*>(from->pixels) + static_cast<std::size_t>(y) * from->pitch;
         Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch);
-        for (int x = 0; x < from->w; ++x, in += bytes) {
-            Uint32 v = 0;
-            if (bytes == 4)
-                std::memcpy(&v, in, 4);
-            else
-                v = Uint32(in[0]) | (Uint32(in[1]) << 8) | (Uint32(in[2]) << 16);
-            const Uint32 va = alpha ? (v >> a) & 0xffu : 0xffu;
-            out[x] = (((v >> r) & 0xffu) << tr) | (((v >> g) & 0xffu) << tg) | (((v >> b) & 0xffu) << tb) | (va << ta);
+        for (int x = 0; x < from->w; ++x, in += BYTES) {
+            const Uint32 va = alpha ? in[a] : 0xffu;
+            out[x] = (Uint32(in[r]) << tr) | (Uint32(in[g]) << tg) | (Uint32(in[b]) << tb) | (va << ta);
         }
     }
 }
@@ -96,8 +93,10 @@ SDL_Surface* ConvertTo32(SDL_Surface* surface, EPixelOrder order)
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         if (IsInOrder(surface, order == PIXELS_RGBA ? PIXELS_BGRA : PIXELS_RGBA))
             SwapRedAndBlue(surface, image);
+        else if (surface->format->BytesPerPixel == 3)
+            CopyByteChannels<3>(surface, image);
         else
-            CopyByteChannels(surface, image);
+            CopyByteChannels<4>(surface, image);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         return image;
     }
