@@ -82,13 +82,13 @@ template <int BYTES> void CopyByteChannels(const SDL_Surface* from, SDL_Surface*
 
 } // namespace
 
-SDL_Surface* ConvertTo32(SDL_Surface* surface, EPixelOrder order)
+bool ConvertInto32(SDL_Surface* surface, EPixelOrder order, void* pixels, int pitch)
 {
-    if (!surface) return nullptr;
+    if (!surface || !pixels) return false;
     const Uint32* masks = Masks(order);
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_SWSURFACE, surface->w, surface->h, 32, masks[0],
-                                              masks[1], masks[2], masks[3]);
-    if (!image) return nullptr;
+    SDL_Surface* image =
+        SDL_CreateRGBSurfaceFrom(pixels, surface->w, surface->h, 32, pitch, masks[0], masks[1], masks[2], masks[3]);
+    if (!image) return false;
     if (HasByteChannels(surface)) {
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         if (IsInOrder(surface, order == PIXELS_RGBA ? PIXELS_BGRA : PIXELS_RGBA))
@@ -98,13 +98,28 @@ SDL_Surface* ConvertTo32(SDL_Surface* surface, EPixelOrder order)
         else
             CopyByteChannels<4>(surface, image);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        return image;
+    } else {
+        const Uint32 savedFlags = surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
+        const Uint8 savedAlpha = surface->format->alpha;
+        if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, 0, 0);
+        SDL_UpperBlit(surface, nullptr, image, nullptr);
+        if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, savedFlags, savedAlpha);
     }
-    const Uint32 savedFlags = surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
-    const Uint8 savedAlpha = surface->format->alpha;
-    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, 0, 0);
-    SDL_UpperBlit(surface, nullptr, image, nullptr);
-    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, savedFlags, savedAlpha);
+    SDL_FreeSurface(image);
+    return true;
+}
+
+SDL_Surface* ConvertTo32(SDL_Surface* surface, EPixelOrder order)
+{
+    if (!surface) return nullptr;
+    const Uint32* masks = Masks(order);
+    // Made clear.
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_SWSURFACE, surface->w, surface->h, 32, masks[0],
+                                              masks[1], masks[2], masks[3]);
+    if (image && !ConvertInto32(surface, order, image->pixels, image->pitch)) {
+        SDL_FreeSurface(image);
+        return nullptr;
+    }
     return image;
 }
 

@@ -29,6 +29,10 @@ enum EPixelOrder
 // copied, opaque without an alpha channel, colour-keyed pixels left
 // transparent black. Null when it cannot be made. The surface is not changed.
 SDL_Surface* ConvertTo32(SDL_Surface* surface, EPixelOrder order);
+// The same into rows of the surface's size at pixels, pitch bytes apart,
+// which must be clear (colour-keyed pixels are not written); false when it
+// cannot be done.
+bool ConvertInto32(SDL_Surface* surface, EPixelOrder order, void* pixels, int pitch);
 // The file's pixels as ConvertTo32 makes them (the decoded surface itself
 // when it is in that order already); null when it cannot be read. Freed by
 // the caller.

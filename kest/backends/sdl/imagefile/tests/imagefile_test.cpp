@@ -157,6 +157,17 @@ TEST(ImageFile, ConvertedTo32BitsAsSdlConvertsEveryKindOfPng)
             EXPECT_EQ(Pixels(ours), Pixels(converted)) << "order " << order;
             EXPECT_EQ(Pixels(loaded), Pixels(blit)) << "order " << order;
             EXPECT_EQ(loaded->pitch, static_cast<int>(w) * 4);
+            // Into rows of another pitch; the bytes past a row stay.
+            const int pitch = static_cast<int>(w) * 4 + 8;
+            std::vector<Uint32> rows(static_cast<std::size_t>(pitch / 4) * h, 0);
+            for (unsigned y = 0; y < h; ++y) rows[y * (pitch / 4) + w] = 0x5a5a5a5au;
+            ASSERT_TRUE(kest::ConvertInto32(decoded, order, rows.data(), pitch));
+            std::vector<Uint32> within;
+            for (unsigned y = 0; y < h; ++y) {
+                within.insert(within.end(), rows.begin() + y * (pitch / 4), rows.begin() + y * (pitch / 4) + w);
+                EXPECT_EQ(rows[y * (pitch / 4) + w], 0x5a5a5a5au);
+            }
+            EXPECT_EQ(within, Pixels(blit)) << "order " << order;
             for (SDL_Surface* s : {blit, converted, ours, loaded}) SDL_FreeSurface(s);
         }
         SDL_FreeSurface(decoded);
