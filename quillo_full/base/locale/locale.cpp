@@ -40,13 +40,19 @@ std::vector<std::string> FindLocales()
     return codes;
 }
 
-void LogLocales()
+namespace {
+
+void LogLocaleCodes(const std::vector<std::string>& codes)
 {
     kest::CLog* log = kest::CLog::GetSingletonPtr();
     *log << "Locales: " << std::endl;
-    for (const std::string& code : FindLocales()) *log << "  " << code << std::endl;
+    for (const std::string& code : codes) *log << "  " << code << std::endl;
     *log << "Locales done" << std::endl;
 }
+
+} // namespace
+
+void LogLocales() { LogLocaleCodes(FindLocales()); }
 
 std::string ReadLanguageName(const std::string& fileName)
 {
@@ -69,8 +75,10 @@ void LoadCurrentLocale() { kest::CLocalization::GetSingletonPtr()->Load(GetLocal
 
 void InitLocales()
 {
-    LogLocales();
-    for (const std::string& code : FindLocales()) theLocaleNames.insert(std::make_pair(code, ReadLanguageName(GetLocaleFile(code))));
+    // One look at the 676 possible names serves the log and the list.
+    const std::vector<std::string> codes = FindLocales();
+    LogLocaleCodes(codes);
+    for (const std::string& code : codes) theLocaleNames.insert(std::make_pair(code, ReadLanguageName(GetLocaleFile(code))));
     theLanguage = CGlobalOptions::GetSingletonPtr()->myGame->language;
     if (!IsLanguageCode(theLanguage)) {
         kest::CLog::GetSingletonPtr()->Warning()

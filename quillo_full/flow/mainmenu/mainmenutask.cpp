@@ -230,7 +230,7 @@ bool CQuilloMainMenuTask::ExecuteCommand(const std::string& line)
 //-----------------------------------------------------------------------------
 
 CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool firstStart)
-    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myDriftSteps(MENU_SHOWN_STEP),
+    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myLogoUpdates(0), myDriftSteps(MENU_SHOWN_STEP),
       myWelcomeShown(false), myLoginButton(nullptr), myWebSiteButton(nullptr), myNewGameState(NEW_GAME_NONE), myNewGameTime(0)
 {
     kest::SeedRandomFromTime();
@@ -251,7 +251,7 @@ CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool first
     }
     else
     {
-        BuildMenu();
+        BuildMenu(true);
         myLogo.reset(new CLogoScreen);
     }
 }
@@ -276,7 +276,7 @@ unsigned CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::GetLeaveTime() const
     return myLeaving ? myTimer.GetTime() - myFadeStart : 0;
 }
 
-void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu()
+void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu(bool underLogo)
 {
     CQuilloLevelList* list = CQuilloLevelList::GetSingletonPtr();
     const bool hasProgress = list->GetLevelCount() > 1 && list->IsLevelCompleted(1);
@@ -294,7 +294,9 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu()
         b->myClicked.Connect(this, &CQuilloMainMenuTaskImpl::OnQuit);
 
     delete myAnimation;
-    myAnimation = new CMainMenuAnimation;
+    myAnimation = nullptr;
+    myLogoUpdates = 0;
+    if (!underLogo) MakeAnimation();
     myCheapController.reset();
     myCheapController.reset(new CCheapMouseController(&myCheapButtons));
     RefreshLogin();
@@ -303,6 +305,11 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu()
     SetLocalText(myWebSiteButton->mySprite, "LOL_LEVELS_ONLINE");
     if (myWebSiteButton->mySprite.IsValid()) myWebSiteButton->mySprite->SetUseCamera(false);
     myWebSiteButton->myOnClick.Connect(this, &CQuilloMainMenuTaskImpl::OnWebSite);
+}
+
+void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::MakeAnimation()
+{
+    if (!myAnimation) myAnimation = new CMainMenuAnimation;
 }
 
 void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::RefreshLogin()
@@ -328,6 +335,8 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::StartMenuScene()
 {
     myLogo.reset();
     myWelcome.reset();
+    // The logo may have ended before its first frame.
+    MakeAnimation();
     kest::CLog::GetSingletonPtr()->Debug() << "CQuilloMainMenuTask - the menu scene starts" << std::endl;
     FadeFromBlack(SCENE_FADE_MS);
     myTimer.Reset();
@@ -361,7 +370,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::Update()
         if (myWelcome->IsDone())
         {
             myWelcome.reset();
-            BuildMenu();
+            BuildMenu(true);
             myLogo.reset(new CLogoScreen);
             FadeFromBlack(WELCOME_FADE_MS);
             myTimer.Reset();
@@ -371,6 +380,8 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::Update()
     if (myLogo)
     {
         myLogo->Update();
+        // The first update may come before the first frame is drawn.
+        if (++myLogoUpdates > 1) MakeAnimation();
         if (myLogo->IsDone()) StartMenuScene();
         return;
     }

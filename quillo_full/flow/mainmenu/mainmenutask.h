@@ -144,7 +144,11 @@ public:
 
     void Update();
     void HandleCommand(const std::string& line);
-    void BuildMenu();
+    // Under the logo the animation, which the logo hides, is made once the
+    // logo's first frame is up (MakeAnimation): its pictures would delay
+    // the program's first frame.
+    void BuildMenu(bool underLogo = false);
+    void MakeAnimation();
     void RefreshLogin();
     void StartMenuScene();
 
@@ -181,6 +185,8 @@ private:
     std::unique_ptr<CWelcomeMessage> myWelcome;
     std::unique_ptr<CLogoScreen> myLogo;
     CMainMenuAnimation* myAnimation;
+    // Updates of the logo phase so far.
+    int myLogoUpdates;
     CCameraAnimator myCameraAnimator;
     // The drift is shown in steps of MENU_SHOWN_STEP: each smaller move
     // would draw a whole frame for nearly the same picture.

@@ -666,30 +666,6 @@ bool ReadPngHeader(const char* fileName, D3DXIMAGE_INFO& info)
     return true;
 }
 
-// The file as A8R8G8B8 texels, or null.
-SDL_Surface* LoadArgb(const char* fileName)
-{
-    if (!fileName || !*fileName) return nullptr;
-    SDL_Surface* loaded = Decode(fileName);
-    if (!loaded) return nullptr;
-    SDL_PixelFormat format;
-    std::memset(&format, 0, sizeof(format));
-    format.BitsPerPixel = 32;
-    format.BytesPerPixel = 4;
-    format.Rmask = 0x00ff0000u;
-    format.Gmask = 0x0000ff00u;
-    format.Bmask = 0x000000ffu;
-    format.Amask = 0xff000000u;
-    format.Rshift = 16;
-    format.Gshift = 8;
-    format.Bshift = 0;
-    format.Ashift = 24;
-    format.alpha = 255;
-    SDL_Surface* converted = SDL_ConvertSurface(loaded, &format, SDL_SWSURFACE);
-    SDL_FreeSurface(loaded);
-    return converted;
-}
-
 } // namespace
 
 unsigned GetImageDecodeCount() { return gImageDecodes; }
@@ -716,31 +692,49 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* fileN
 {
     if (!device || !texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
-    SDL_Surface* image = LoadArgb(fileName);
-    if (!image) return D3DXERR_INVALIDDATA;
-    const unsigned imageW = static_cast<unsigned>(image->w);
-    const unsigned imageH = static_cast<unsigned>(image->h);
+    SDL_Surface* decoded = fileName && *fileName ? Decode(fileName) : nullptr;
+    if (!decoded) return D3DXERR_INVALIDDATA;
+    const unsigned imageW = static_cast<unsigned>(decoded->w);
+    const unsigned imageH = static_cast<unsigned>(decoded->h);
     if (w == 0 || w == D3DX_DEFAULT) w = imageW;
     if (h == 0 || h == D3DX_DEFAULT) h = imageH;
     if (mipLevels == D3DX_DEFAULT || mipLevels == 0) mipLevels = 1;
+    // Mostly the file's own size: its pixels go straight into the texels.
+    const bool direct = w == imageW && h == imageH;
+    SDL_Surface* image = direct ? nullptr : kest::ConvertTo32(decoded, kest::PIXELS_BGRA);
+    if (!direct && !image)
+    {
+        SDL_FreeSurface(decoded);
+        return D3DXERR_INVALIDDATA;
+    }
     IDirect3DTexture9* made = nullptr;
     const HRESULT result = device->CreateTexture(w, h, mipLevels, usage, D3DFMT_A8R8G8B8, pool, &made, nullptr);
     if (Failed(result))
     {
         SDL_FreeSurface(image);
+        SDL_FreeSurface(decoded);
         return result;
     }
-    if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
+    // A new texture is clear, as the conversion wants it.
     CImage& texels = made->GetImage();
-    for (unsigned y = 0; y < h; ++y)
+    if (direct && !kest::ConvertInto32(decoded, kest::PIXELS_BGRA, texels.Row(0), static_cast<int>(w * 4u)))
     {
-        const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const unsigned char*>(image->pixels) + static_cast<std::size_t>(y * imageH / h) * image->pitch);
-        std::uint32_t* out = texels.Row(y);
-        for (unsigned x = 0; x < w; ++x) out[x] = row[x * imageW / w];
+        made->Release();
+        SDL_FreeSurface(decoded);
+        return D3DXERR_INVALIDDATA;
     }
-    if (SDL_MUSTLOCK(image)) SDL_UnlockSurface(image);
-    SDL_FreeSurface(image);
+    SDL_FreeSurface(decoded);
+    if (image)
+    {
+        for (unsigned y = 0; y < h; ++y)
+        {
+            const std::uint32_t* row = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const unsigned char*>(image->pixels) + static_cast<std::size_t>(y * imageH / h) * image->pitch);
+            std::uint32_t* out = texels.Row(y);
+            for (unsigned x = 0; x < w; ++x) out[x] = row[x * imageW / w];
+        }
+        SDL_FreeSurface(image);
+    }
     if (info)
     {
         info->Width = imageW;

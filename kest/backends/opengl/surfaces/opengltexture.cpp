@@ -56,33 +56,13 @@ Uint32 ReadRawPixel(const SDL_Surface* surface, int x, int y)
     }
 }
 
-// A 32-bit RGBA copy of the surface (red in the lowest byte), its own
-// alpha copied unchanged rather than blended away; null when it cannot be
-// made. The surface is not changed.
-SDL_Surface* ToRgbaSurface(SDL_Surface* surface)
-{
-    if (!surface) return nullptr;
-    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_HWSURFACE, surface->w, surface->h, 32,
-                                              0x000000ff, 0x0000ff00, 0x00ff0000, 0xff000000);
-    if (!image) return nullptr;
-    const Uint32 savedFlags = surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
-    const Uint8 savedAlpha = surface->format->alpha;
-    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, 0, 0);
-    SDL_UpperBlit(surface, nullptr, image, nullptr);
-    if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, savedFlags, savedAlpha);
-    return image;
-}
+// A 32-bit RGBA copy of the surface (red in the lowest byte), as
+// ConvertTo32 makes it; null when it cannot be made.
+SDL_Surface* ToRgbaSurface(SDL_Surface* surface) { return ConvertTo32(surface, PIXELS_RGBA); }
 
-// The file's pixels as ToRgbaSurface makes them; null when it cannot be
-// read. Freed by the caller.
-SDL_Surface* LoadRgbaFile(const std::string& fileName)
-{
-    SDL_Surface* surface = LoadImageFile(fileName);
-    if (!surface) return nullptr;
-    SDL_Surface* image = ToRgbaSurface(surface);
-    SDL_FreeSurface(surface);
-    return image;
-}
+// The file's pixels in that order; null when it cannot be read. Freed by
+// the caller.
+SDL_Surface* LoadRgbaFile(const std::string& fileName) { return LoadImageFile32(fileName, PIXELS_RGBA); }
 
 const Uint32* RgbaRow(const SDL_Surface* image, int y)
 {

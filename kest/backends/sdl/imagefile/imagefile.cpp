@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kest {
@@ -19,7 +21,116 @@ bool ReadForSdl(const std::string& fileName, std::string& bytes)
     return false;
 }
 
+const Uint32 RED_FIRST[4] = {0x000000ffu, 0x0000ff00u, 0x00ff0000u, 0xff000000u};
+const Uint32 BLUE_FIRST[4] = {0x00ff0000u, 0x0000ff00u, 0x000000ffu, 0xff000000u};
+
+const Uint32* Masks(EPixelOrder order) { return order == PIXELS_RGBA ? RED_FIRST : BLUE_FIRST; }
+
+bool IsByteMask(Uint32 mask) { return mask == 0xffu || mask == 0xff00u || mask == 0xff0000u || mask == 0xff000000u; }
+
+// Pixels of 24 or 32 bits with a byte a channel and no colour key: SDL's
+// blit of these takes its slowest path, a loop of our own is exact.
+bool HasByteChannels(const SDL_Surface* surface)
+{
+    const SDL_PixelFormat* f = surface->format;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN && (f->BytesPerPixel == 3 || f->BytesPerPixel == 4) &&
+           !(surface->flags & SDL_SRCCOLORKEY) &&
+           IsByteMask(f->Rmask) && IsByteMask(f->Gmask) && IsByteMask(f->Bmask) &&
+           (f->Amask == 0 || (f->BytesPerPixel == 4 && IsByteMask(f->Amask)));
+}
+
+bool IsInOrder(const SDL_Surface* surface, EPixelOrder order)
+{
+    const SDL_PixelFormat* f = surface->format;
+    const Uint32* masks = Masks(order);
+    return f->BytesPerPixel == 4 && f->Rmask == masks[0] && f->Gmask == masks[1] && f->Bmask == masks[2] &&
+           f->Amask == masks[3] && !(surface->flags & SDL_SRCCOLORKEY);
+}
+
+// Red and blue change places, green and alpha stay (RGBA to BGRA and back).
+void SwapRedAndBlue(const SDL_Surface* from, SDL_Surface* to)
+{
+    for (int y = 0; y < from->h; ++y) {
+        const Uint32* in =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) + static_cast<std::size_t>(y) * from->pitch);
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch);
+        for (int x = 0; x < from->w; ++x) {
+            const Uint32 v = in[x];
+            out[x] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
+        }
+    }
+}
+
+// Each channel read as its byte (on a little-endian machine a channel's
+// shift over 8 is its byte in memory): a row loop the compiler keeps tight.
+template <int BYTES> void CopyByteChannels(const SDL_Surface* from, SDL_Surface* to)
+{
+    const SDL_PixelFormat* f = from->format;
+    const unsigned r = f->Rshift / 8, g = f->Gshift / 8, b = f->Bshift / 8, a = f->Ashift / 8;
+    const bool alpha = f->Amask != 0;
+    const SDL_PixelFormat* t = to->format;
+    const unsigned tr = t->Rshift, tg = t->Gshift, tb = t->Bshift, ta = t->Ashift;
+    for (int y = 0; y < from->h; ++y) {
+        const Uint8* in = static_cast<const Uint8*>(from->pixels) + static_cast<std::size_t>(y) * from->pitch;
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch);
+        for (int x = 0; x < from->w; ++x, in += BYTES) {
+            const Uint32 va = alpha ? in[a] : 0xffu;
+            out[x] = (Uint32(in[r]) << tr) | (Uint32(in[g]) << tg) | (Uint32(in[b]) << tb) | (va << ta);
+        }
+    }
+}
+
 } // namespace
+
+bool ConvertInto32(SDL_Surface* surface, EPixelOrder order, void* pixels, int pitch)
+{
+    if (!surface || !pixels) return false;
+    const Uint32* masks = Masks(order);
+    SDL_Surface* image =
+        SDL_CreateRGBSurfaceFrom(pixels, surface->w, surface->h, 32, pitch, masks[0], masks[1], masks[2], masks[3]);
+    if (!image) return false;
+    if (HasByteChannels(surface)) {
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        if (IsInOrder(surface, order == PIXELS_RGBA ? PIXELS_BGRA : PIXELS_RGBA))
+            SwapRedAndBlue(surface, image);
+        else if (surface->format->BytesPerPixel == 3)
+            CopyByteChannels<3>(surface, image);
+        else
+            CopyByteChannels<4>(surface, image);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else {
+        const Uint32 savedFlags = surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
+        const Uint8 savedAlpha = surface->format->alpha;
+        if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, 0, 0);
+        SDL_UpperBlit(surface, nullptr, image, nullptr);
+        if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, savedFlags, savedAlpha);
+    }
+    SDL_FreeSurface(image);
+    return true;
+}
+
+SDL_Surface* ConvertTo32(SDL_Surface* surface, EPixelOrder order)
+{
+    if (!surface) return nullptr;
+    const Uint32* masks = Masks(order);
+    // Made clear.
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SRCALPHA | SDL_SWSURFACE, surface->w, surface->h, 32, masks[0],
+                                              masks[1], masks[2], masks[3]);
+    if (image && !ConvertInto32(surface, order, image->pixels, image->pitch)) {
+        SDL_FreeSurface(image);
+        return nullptr;
+    }
+    return image;
+}
+
+SDL_Surface* LoadImageFile32(const std::string& fileName, EPixelOrder order)
+{
+    SDL_Surface* surface = LoadImageFile(fileName);
+    if (!surface || IsInOrder(surface, order)) return surface;
+    SDL_Surface* image = ConvertTo32(surface, order);
+    SDL_FreeSurface(surface);
+    return image;
+}
 
 SDL_Surface* LoadImageFile(const std::string& fileName)
 {

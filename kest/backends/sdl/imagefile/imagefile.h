@@ -17,6 +17,27 @@ SDL_Surface* LoadImageFile(const std::string& fileName);
 // A BMP file, as SDL_LoadBMP.
 SDL_Surface* LoadBmpFile(const std::string& fileName);
 
+// The byte order of 32-bit pixels in memory.
+enum EPixelOrder
+{
+    PIXELS_RGBA, // OpenGL's GL_RGBA
+    PIXELS_BGRA  // A8R8G8B8
+};
+
+// The surface's pixels as a new 32-bit surface in that order, as SDL's
+// blit makes them with the surface's per-surface alpha off: its alpha
+// copied, opaque without an alpha channel, colour-keyed pixels left
+// transparent black. Null when it cannot be made. The surface is not changed.
+SDL_Surface* ConvertTo32(SDL_Surface* surface, EPixelOrder order);
+// The same into rows of the surface's size at pixels, pitch bytes apart,
+// which must be clear (colour-keyed pixels are not written); false when it
+// cannot be done.
+bool ConvertInto32(SDL_Surface* surface, EPixelOrder order, void* pixels, int pitch);
+// The file's pixels as ConvertTo32 makes them (the decoded surface itself
+// when it is in that order already); null when it cannot be read. Freed by
+// the caller.
+SDL_Surface* LoadImageFile32(const std::string& fileName, EPixelOrder order);
+
 } // namespace kest
 
 #endif

@@ -304,6 +304,36 @@ TEST_F(MainMenuTaskTest, ContinueOnlyWithProgressAndLeavesOnce)
     EXPECT_EQ(Take(), (Strings{"Game start [data/levels/first_roll.xml]", "fade in 3000", GAME_MUSIC}));
 }
 
+// The animation the logo hides is made once the logo's first frame is up,
+// after the menu under it; a logo ended before that still leaves the
+// scene its animation, and a visit without a logo has it at once.
+TEST_F(MainMenuTaskTest, UnderTheLogoTheAnimationComesAfterTheFirstFrame)
+{
+    quillo::CGlobalOptions::GetSingletonPtr()->myGame->showWelcomeMessage = false;
+    StartMenu(true);
+    ASSERT_NE(Menu()->GetLogoScreen(), nullptr);
+    EXPECT_NE(Menu()->GetMenuWidget(), nullptr);
+    EXPECT_EQ(Menu()->GetAnimation(), nullptr);
+    Frame(20);
+    EXPECT_EQ(Menu()->GetAnimation(), nullptr);
+    Frame(20);
+    ASSERT_NE(Menu()->GetAnimation(), nullptr);
+    EXPECT_EQ(Menu()->GetAnimation()->GetClouds().size(), 4u);
+    const quillo::CMainMenuAnimation* made = Menu()->GetAnimation();
+    Frames(200);
+    EXPECT_EQ(Menu()->GetAnimation(), made);
+
+    StartMenu(true);
+    EXPECT_EQ(Menu()->GetAnimation(), nullptr);
+    Run("Game::EscPressed()");
+    Frame(20);
+    EXPECT_EQ(Menu()->GetLogoScreen(), nullptr);
+    EXPECT_NE(Menu()->GetAnimation(), nullptr);
+
+    StartMenu(false);
+    EXPECT_NE(Menu()->GetAnimation(), nullptr);
+}
+
 // At the program's end the widget task may stop first and take the desktop
 // with the menu and the logo's blocker; the menu stops after it.
 TEST_F(MainMenuTaskTest, TheDesktopMayGoFirst)

@@ -13,6 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 kest_test::CTempHome* const theHome = kest_test::TempHome();
@@ -48,6 +51,128 @@ TEST(ImageFile, PicturesLoadAndPipesAreRefusedWithoutWaiting)
     EXPECT_EQ(kest::LoadImageFile(theHome->Path("missing.png")), nullptr);
     EXPECT_EQ(log.Count("missing.png"), 0);  // the caller tells of a missing file
     unlink(pipe.c_str());
+}
+
+// SDL's own conversion to 32 bits, the one the fast paths must match: a
+// blit with the per-surface alpha off (OpenGL) or SDL_ConvertSurface (the
+// software Direct3D device).
+SDL_Surface* SdlConversion(SDL_Surface* surface, kest::EPixelOrder order, bool convertSurface)
+{
+    const bool rgba = order == kest::PIXELS_RGBA;
+    const Uint32 r = rgba ? 0xffu : 0xff0000u, b = rgba ? 0xff0000u : 0xffu;
+    if (convertSurface) {
+        SDL_PixelFormat format;
+        std::memset(&format, 0, sizeof(format));
+        format.BitsPerPixel = 32;
+        format.BytesPerPixel = 4;
+        format.Rmask = r;
+        format.Gmask = 0xff00u;
+        format.Bmask = b;
+        format.Amask = 0xff000000u;
+        format.Rshift = rgba ? 0 : 16;
+        format.Gshift = 8;
+        format.Bshift = rgba ? 16 : 0;
+        format.Ashift = 24;
+        format.alpha = 255;
+        return SDL_ConvertSurface(surface, &format, SDL_SWSURFACE);
+    }
+    SDL_Surface* image = SDL_CreateRGBSurface(SDL_SWSURFACE, surface->w, surface->h, 32, r, 0xff00u, b, 0xff000000u);
+    const Uint32 flags = surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
+    const Uint8 alpha = surface->format->alpha;
+    if (flags & SDL_SRCALPHA) SDL_SetAlpha(surface, 0, 0);
+    SDL_UpperBlit(surface, nullptr, image, nullptr);
+    if (flags & SDL_SRCALPHA) SDL_SetAlpha(surface, flags, alpha);
+    return image;
+}
+
+std::vector<Uint32> Pixels(const SDL_Surface* image)
+{
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < image->h; ++y)
+        for (int x = 0; x < image->w; ++x) {
+            Uint32 v = 0;
+            std::memcpy(&v, static_cast<const Uint8*>(image->pixels) + y * image->pitch + x * 4, 4);
+            pixels.push_back(v);
+        }
+    return pixels;
+}
+
+// Every kind of PNG SDL_image makes a surface of: 32 and 24 bits (an odd
+// width pads the rows), grey, palettes and colour keys, which take SDL's
+// own path. The 32-bit pixels come out as SDL's conversions make them.
+TEST(ImageFile, ConvertedTo32BitsAsSdlConvertsEveryKindOfPng)
+{
+    struct
+    {
+        const char* name;
+        LodePNGColorType type;
+        bool key; // RGB with a transparent colour, or a palette with one transparent entry
+    } kinds[] = {{"rgba", LCT_RGBA, false}, {"rgb", LCT_RGB, false},     {"grey", LCT_GREY, false},
+                 {"grey_alpha", LCT_GREY_ALPHA, false}, {"rgb_key", LCT_RGB, true}, {"palette", LCT_PALETTE, false},
+                 {"palette_key", LCT_PALETTE, true}};
+    const unsigned w = 7, h = 5;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        std::vector<unsigned char> rgba;
+        for (unsigned i = 0; i < w * h; ++i) {
+            const bool grey = kind.type == LCT_GREY || kind.type == LCT_GREY_ALPHA;
+            const unsigned char v = static_cast<unsigned char>(i * 37);
+            // A palette holds few colours; its transparent entry is colour 0.
+            const unsigned char c = kind.type == LCT_PALETTE ? static_cast<unsigned char>((i % 4) * 60) : v;
+            rgba.push_back(c);
+            rgba.push_back(grey || kind.type == LCT_PALETTE ? c : static_cast<unsigned char>(255 - v));
+            rgba.push_back(grey || kind.type == LCT_PALETTE ? c : static_cast<unsigned char>(i * 11));
+            const bool alpha = kind.type == LCT_RGBA || kind.type == LCT_GREY_ALPHA;
+            rgba.push_back(alpha ? static_cast<unsigned char>(i * 53) : (kind.key && c == 0 ? 0 : 255));
+        }
+        if (kind.key && kind.type == LCT_RGB) rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
+        lodepng::State state;
+        state.encoder.auto_convert = 0;
+        state.info_png.color.colortype = kind.type;
+        state.info_png.color.bitdepth = 8;
+        if (kind.type == LCT_PALETTE)
+            for (int i = 0; i < 4; ++i) {
+                const unsigned char c = static_cast<unsigned char>(i * 60);
+                lodepng_palette_add(&state.info_png.color, c, c, c, kind.key && i == 0 ? 0 : 255);
+                lodepng_palette_add(&state.info_raw, c, c, c, kind.key && i == 0 ? 0 : 255);
+            }
+        if (kind.key && kind.type == LCT_RGB) {
+            state.info_png.color.key_defined = 1;
+            state.info_png.color.key_r = state.info_png.color.key_g = state.info_png.color.key_b = 0;
+        }
+        std::vector<unsigned char> png;
+        ASSERT_EQ(lodepng::encode(png, rgba, w, h, state), 0u);
+        const std::string file = theHome->Path(std::string(kind.name) + ".png");
+        ASSERT_EQ(lodepng::save_file(png, file), 0u);
+
+        SDL_Surface* decoded = kest::LoadImageFile(file);
+        ASSERT_NE(decoded, nullptr);
+        for (kest::EPixelOrder order : {kest::PIXELS_RGBA, kest::PIXELS_BGRA}) {
+            SDL_Surface* blit = SdlConversion(decoded, order, false);
+            SDL_Surface* converted = SdlConversion(decoded, order, true);
+            SDL_Surface* ours = kest::ConvertTo32(decoded, order);
+            SDL_Surface* loaded = kest::LoadImageFile32(file, order);
+            ASSERT_TRUE(blit && converted && ours && loaded);
+            EXPECT_EQ(Pixels(ours), Pixels(blit)) << "order " << order;
+            EXPECT_EQ(Pixels(ours), Pixels(converted)) << "order " << order;
+            EXPECT_EQ(Pixels(loaded), Pixels(blit)) << "order " << order;
+            EXPECT_EQ(loaded->pitch, static_cast<int>(w) * 4);
+            // Into rows of another pitch; the bytes past a row stay.
+            const int pitch = static_cast<int>(w) * 4 + 8;
+            std::vector<Uint32> rows(static_cast<std::size_t>(pitch / 4) * h, 0);
+            for (unsigned y = 0; y < h; ++y) rows[y * (pitch / 4) + w] = 0x5a5a5a5au;
+            ASSERT_TRUE(kest::ConvertInto32(decoded, order, rows.data(), pitch));
+            std::vector<Uint32> within;
+            for (unsigned y = 0; y < h; ++y) {
+                within.insert(within.end(), rows.begin() + y * (pitch / 4), rows.begin() + y * (pitch / 4) + w);
+                EXPECT_EQ(rows[y * (pitch / 4) + w], 0x5a5a5a5au);
+            }
+            EXPECT_EQ(within, Pixels(blit)) << "order " << order;
+            for (SDL_Surface* s : {blit, converted, ours, loaded}) SDL_FreeSurface(s);
+        }
+        SDL_FreeSurface(decoded);
+    }
+    EXPECT_EQ(kest::LoadImageFile32(theHome->Path("missing.png"), kest::PIXELS_RGBA), nullptr);
 }
 
 } // namespace
