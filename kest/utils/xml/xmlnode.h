@@ -98,15 +98,22 @@ public:
     void SetParent(CXmlNode* parent) { myParent = parent; }
 
     int GetChildCount() const { return myChildCount; }
-    // Null for an index outside the list.
-    CXmlNode* GetChild(int index) const;
+    // Null for an index outside the list. Inline: the writer asks for every
+    // child and attribute name.
+    CXmlNode* GetChild(int index) const
+    {
+        return index < 0 || index >= myChildCount ? nullptr : myChildList[index];
+    }
     // Takes ownership and sets the child's parent. Null or this node itself
     // is ignored.
     void AddChild(CXmlNode* child);
 
     int GetAttributeCount() const { return myAttributeCount; }
     // Empty when no attribute has the index.
-    const std::string& GetAttributeName(int index) const;
+    const std::string& GetAttributeName(int index) const
+    {
+        return index < 0 || index >= myAttributeCount ? NoText() : myAttributeList[index].name;
+    }
     // A fresh container holding a copy of the value, so that keeping or
     // copying the result never takes the value away from the node. An index
     // outside the list or a missing name gives an empty container.
@@ -139,6 +146,7 @@ private:
     CXmlNode& operator=(const CXmlNode&) = delete;
 
     static const CAnyContainer& EmptyValue();
+    static const std::string& NoText();
 
     // One attribute: its text, or a typed value, or both once one was made
     // from the other. Containers are costly (two heap objects and the
