@@ -520,7 +520,7 @@ const CAnyContainer& CXmlNode::GetAttributeRef(const std::string& name) const
     return GetAttributeRef(FindAttribute(name));
 }
 
-const std::string& CXmlNode::GetAttributeText(int index) const
+const std::string& CXmlNode::MakeAttributeText(int index) const
 {
     if (index < 0 || index >= myAttributeCount) return NoText();
     const CAttribute& attribute = myAttributeList[index];

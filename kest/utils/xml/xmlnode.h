@@ -134,7 +134,15 @@ public:
     void ReserveAttributes(std::size_t count);
     // The value as text (what the writer writes); typed values are printed
     // once and kept. Empty for an index outside the list.
-    const std::string& GetAttributeText(int index) const;
+    const std::string& GetAttributeText(int index) const
+    {
+        // Inline for a text already made, which the writer asks for.
+        if (index >= 0 && index < myAttributeCount) {
+            const CAttribute& attribute = myAttributeList[index];
+            if (attribute.hasText && !attribute.stored) return attribute.text;
+        }
+        return MakeAttributeText(index);
+    }
 
     // Frees every child, clears parent, name, content and attributes.
     void Clear();
@@ -147,6 +155,8 @@ private:
 
     static const CAnyContainer& EmptyValue();
     static const std::string& NoText();
+    // GetAttributeText for a text still to be made or taken from the store.
+    const std::string& MakeAttributeText(int index) const;
 
     // One attribute: its text, or a typed value, or both once one was made
     // from the other. Containers are costly (two heap objects and the
