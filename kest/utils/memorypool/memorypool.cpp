@@ -51,6 +51,7 @@ CMemoryPoolBlock::CMemoryPoolBlock(std::size_t slotSize, int slotCount, void* st
     : myStorage(nullptr),
       mySlotSize(RoundUp(slotSize ? slotSize : 1)),
       myStride(0),
+      myStrideInverse(0),
       myStorageSize(0),
       mySlotCount(slotCount > 0 ? slotCount : 0),
       myFreeSlots(nullptr),
@@ -60,6 +61,7 @@ CMemoryPoolBlock::CMemoryPoolBlock(std::size_t slotSize, int slotCount, void* st
       myUsedCount(0)
 {
     myStride = kHeaderSize + mySlotSize;
+    myStrideInverse = ~std::uint64_t(0) / myStride + 1;
     myStorageSize = myStride * static_cast<std::size_t>(mySlotCount);
     if (myStorageSize == 0) {
         FreeStorage(storage, 0);
@@ -141,11 +143,16 @@ bool CMemoryPoolBlock::GiveBack(void* p)
     std::size_t index = 0;
     std::size_t inSlot = 0;
     if (myStorageSize <= 0xffffffffu) {
+#if defined(__SIZEOF_INT128__)
+        index = static_cast<std::size_t>((static_cast<unsigned __int128>(offset) * myStrideInverse) >> 64);
+        inSlot = offset - index * myStride;
+#else
         // A narrow division costs a fraction of a wide one.
         const std::uint32_t narrow = static_cast<std::uint32_t>(offset);
         const std::uint32_t stride = static_cast<std::uint32_t>(myStride);
         index = narrow / stride;
         inSlot = narrow - static_cast<std::uint32_t>(index) * stride;
+#endif
     } else {
         index = offset / myStride;
         inSlot = offset % myStride;

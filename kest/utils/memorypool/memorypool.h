@@ -17,6 +17,7 @@
 #define KEST_UTILS_MEMORYPOOL_MEMORYPOOL_H
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -69,6 +70,10 @@ private:
     unsigned char* myStorage;
     std::size_t mySlotSize;    // object room, rounded up for alignment
     std::size_t myStride;      // header plus object room
+    // ceil(2^64 / myStride): an offset within the block divided by the
+    // stride is its high product with this, exactly (offsets stay below
+    // 2^32), a multiplication in place of a division on every free.
+    std::uint64_t myStrideInverse;
     std::size_t myStorageSize; // the slots only
     int mySlotCount;
     // The indices of the free slots, the first free one last.

@@ -337,12 +337,6 @@ void CXmlNode::SetContent(const std::string& text)
     XmlDecodeEntitiesAppend(text.data(), text.size(), myContent);
 }
 
-CXmlNode* CXmlNode::GetChild(int index) const
-{
-    if (index < 0 || index >= myChildCount) return nullptr;
-    return myChildList[index];
-}
-
 CXmlNode* XmlFindChild(const CXmlNode* node, const std::string& name)
 {
     if (!node) return nullptr;
@@ -471,11 +465,10 @@ void CXmlNode::StoreChildren(CXmlListStore* store, CXmlNode* const* children, in
     myChildRoom = 0;
 }
 
-const std::string& CXmlNode::GetAttributeName(int index) const
+const std::string& CXmlNode::NoText()
 {
     static const std::string none;
-    if (index < 0 || index >= myAttributeCount) return none;
-    return myAttributeList[index].name;
+    return none;
 }
 
 const CAnyContainer& CXmlNode::EmptyValue()
@@ -527,10 +520,9 @@ const CAnyContainer& CXmlNode::GetAttributeRef(const std::string& name) const
     return GetAttributeRef(FindAttribute(name));
 }
 
-const std::string& CXmlNode::GetAttributeText(int index) const
+const std::string& CXmlNode::MakeAttributeText(int index) const
 {
-    static const std::string none;
-    if (index < 0 || index >= myAttributeCount) return none;
+    if (index < 0 || index >= myAttributeCount) return NoText();
     const CAttribute& attribute = myAttributeList[index];
     if (!attribute.hasText) {
         // A typed value never changes once stored: its text is kept.

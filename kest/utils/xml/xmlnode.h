@@ -98,15 +98,22 @@ public:
     void SetParent(CXmlNode* parent) { myParent = parent; }
 
     int GetChildCount() const { return myChildCount; }
-    // Null for an index outside the list.
-    CXmlNode* GetChild(int index) const;
+    // Null for an index outside the list. Inline: the writer asks for every
+    // child and attribute name.
+    CXmlNode* GetChild(int index) const
+    {
+        return index < 0 || index >= myChildCount ? nullptr : myChildList[index];
+    }
     // Takes ownership and sets the child's parent. Null or this node itself
     // is ignored.
     void AddChild(CXmlNode* child);
 
     int GetAttributeCount() const { return myAttributeCount; }
     // Empty when no attribute has the index.
-    const std::string& GetAttributeName(int index) const;
+    const std::string& GetAttributeName(int index) const
+    {
+        return index < 0 || index >= myAttributeCount ? NoText() : myAttributeList[index].name;
+    }
     // A fresh container holding a copy of the value, so that keeping or
     // copying the result never takes the value away from the node. An index
     // outside the list or a missing name gives an empty container.
@@ -127,7 +134,15 @@ public:
     void ReserveAttributes(std::size_t count);
     // The value as text (what the writer writes); typed values are printed
     // once and kept. Empty for an index outside the list.
-    const std::string& GetAttributeText(int index) const;
+    const std::string& GetAttributeText(int index) const
+    {
+        // Inline for a text already made, which the writer asks for.
+        if (index >= 0 && index < myAttributeCount) {
+            const CAttribute& attribute = myAttributeList[index];
+            if (attribute.hasText && !attribute.stored) return attribute.text;
+        }
+        return MakeAttributeText(index);
+    }
 
     // Frees every child, clears parent, name, content and attributes.
     void Clear();
@@ -139,6 +154,9 @@ private:
     CXmlNode& operator=(const CXmlNode&) = delete;
 
     static const CAnyContainer& EmptyValue();
+    static const std::string& NoText();
+    // GetAttributeText for a text still to be made or taken from the store.
+    const std::string& MakeAttributeText(int index) const;
 
     // One attribute: its text, or a typed value, or both once one was made
     // from the other. Containers are costly (two heap objects and the

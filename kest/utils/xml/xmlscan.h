@@ -238,32 +238,53 @@ inline std::string_view ReferenceOf(char c)
 // The most bytes one byte becomes when escaped.
 constexpr std::size_t MAX_REFERENCE = 6;
 
+#if defined(__SSE2__)
+// One bit a byte of block for the bytes the writer may escape: every byte of
+// the classes TEXT_ESCAPE, ATTRIBUTE_ESCAPE and ENTITY is one of these eight.
+inline unsigned EscapeCandidates(__m128i b)
+{
+    const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
+    const __m128i quot = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\'');
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8('\t');
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, amp), _mm_cmpeq_epi8(b, lt)),
+                     _mm_or_si128(_mm_cmpeq_epi8(b, gt), _mm_cmpeq_epi8(b, quot))),
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, apos), _mm_cmpeq_epi8(b, lf)),
+                     _mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, tab))));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#endif
+
 // The first byte in [from, end) of one of the classes in what (of the bytes
 // the writer escapes: TEXT_ESCAPE, ATTRIBUTE_ESCAPE or ENTITY); end when
-// there is none. Most texts hold none: they are passed sixteen bytes a step.
+// there is none. Most texts hold none: they are passed sixteen bytes a step,
+// and a stretch of eight to fifteen bytes (a number, a short name) in one.
 inline const char* FindEscaped(const char* from, const char* end, unsigned char what)
 {
 #if defined(__SSE2__)
-    if (end - from >= 16) {
-        // Every byte of those classes is one of these eight.
-        const __m128i amp = _mm_set1_epi8('&'), lt = _mm_set1_epi8('<'), gt = _mm_set1_epi8('>');
-        const __m128i quot = _mm_set1_epi8('"'), apos = _mm_set1_epi8('\'');
-        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8('\t');
-        while (end - from >= 16) {
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-            const __m128i hits = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, amp), _mm_cmpeq_epi8(b, lt)),
-                             _mm_or_si128(_mm_cmpeq_epi8(b, gt), _mm_cmpeq_epi8(b, quot))),
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(b, apos), _mm_cmpeq_epi8(b, lf)),
-                             _mm_or_si128(_mm_cmpeq_epi8(b, cr), _mm_cmpeq_epi8(b, tab))));
-            unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(hits));
-            while (marks) {
-                const char* hit = from + __builtin_ctz(marks);
-                if (Is(*hit, what)) return hit;
-                marks &= marks - 1;
-            }
-            from += 16;
+    while (end - from >= 16) {
+        unsigned marks = EscapeCandidates(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        while (marks) {
+            const char* hit = from + __builtin_ctz(marks);
+            if (Is(*hit, what)) return hit;
+            marks &= marks - 1;
         }
+        from += 16;
+    }
+    if (end - from >= 8) {
+        // Its first and its last eight bytes, which overlap: the first half's
+        // marks come first, and a byte in both halves that is no hit in the
+        // first is none in the second either.
+        const __m128i both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from)),
+                                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(end - 8)));
+        unsigned marks = EscapeCandidates(both);
+        while (marks) {
+            const int bit = __builtin_ctz(marks);
+            const char* hit = bit < 8 ? from + bit : end - 16 + bit;
+            if (Is(*hit, what)) return hit;
+            marks &= marks - 1;
+        }
+        return end;
     }
 #endif
     while (from < end && !Is(*from, what)) ++from;

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -104,13 +106,15 @@ void LogLeftOutElement(const std::string& name)
         << name << std::endl;
 }
 
-// Writes straight into the string's own room, which grows by doubling and
-// is cut to the written length at the end: no call per piece.
+// Writes into a buffer of its own, grown with realloc (which moves the
+// pages of a large buffer instead of copying them, and fills nothing), and
+// appends it to the string in one piece at the end: growing the string
+// itself would fill each new room with zeros and copy the text every time.
 class CTextOut
 {
 public:
-    explicit CTextOut(std::string& out) : myOut(out), myAt(nullptr), myEnd(nullptr), myUsed(out.size()) {}
-    ~CTextOut() { myOut.resize(Used()); }
+    explicit CTextOut(std::string& out) : myOut(out), myBuffer(nullptr), myAt(nullptr), myEnd(nullptr) {}
+    ~CTextOut() { std::free(myBuffer); }
     CTextOut(const CTextOut&) = delete;
     CTextOut& operator=(const CTextOut&) = delete;
 
@@ -126,10 +130,14 @@ public:
         myAt += size;
     }
     void Put(const std::string& text) { Put(text.data(), text.size()); }
+    // Indents are short: eight at a time, no call.
     void Blanks(std::size_t n)
     {
-        std::memset(myAt, ' ', n);
-        myAt += n;
+        for (; n >= 8; n -= 8) {
+            std::memcpy(myAt, "        ", 8);
+            myAt += 8;
+        }
+        for (; n > 0; --n) *myAt++ = ' ';
     }
     // text with the bytes of class what as references, a piece at a time
     // so that a long text needs no room for its worst case at once.
@@ -157,6 +165,12 @@ public:
         Escaped(first, static_cast<std::size_t>(tail - first), xmlscan::TEXT_ESCAPE);
         Blank(static_cast<std::size_t>(last - tail));
     }
+    // Appends what was written to the string.
+    void Finish()
+    {
+        if (myBuffer) myOut.append(myBuffer, static_cast<std::size_t>(myAt - myBuffer));
+        myAt = myBuffer;
+    }
 
 private:
     void Blank(std::size_t count)
@@ -167,21 +181,23 @@ private:
             Put(reference.data(), reference.size());
         }
     }
-    std::size_t Used() const { return myAt ? static_cast<std::size_t>(myAt - myOut.data()) : myUsed; }
     void Grow(std::size_t n)
     {
-        const std::size_t used = Used();
-        std::size_t size = myOut.size() * 2;
-        if (size < used + n + 4096) size = used + n + 4096;
-        myOut.resize(size);
-        myAt = &myOut[0] + used;
-        myEnd = myOut.data() + myOut.size();
+        const std::size_t used = static_cast<std::size_t>(myAt - myBuffer);
+        std::size_t size = static_cast<std::size_t>(myEnd - myBuffer) * 2;
+        if (size < used + n + 16384) size = used + n + 16384;
+        char* grown = static_cast<char*>(std::realloc(myBuffer, size));
+        // As the string's own growth would fail.
+        if (!grown) throw std::bad_alloc();
+        myBuffer = grown;
+        myAt = grown + used;
+        myEnd = grown + size;
     }
 
     std::string& myOut;
+    char* myBuffer;
     char* myAt;
     char* myEnd;
-    std::size_t myUsed;
 };
 
 // IsXmlName, inline: it is asked for every element.
@@ -286,6 +302,7 @@ void CXmlStreamHandler::WriteNodeText(const CXmlNode* node, std::string& text)
         if (lineEnd) out.Put('\n');
         open.pop_back();
     }
+    out.Finish();
 }
 
 void CXmlStreamHandler::WriteNode(const CXmlNode* node, std::ostream& out)

@@ -4,6 +4,7 @@
 #include "kest/utils/xml/xmlplayerfile.h"
 
 #include <cstdio>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -719,6 +720,29 @@ TEST(XmlWriter, EscapesEveryRunWhole)
     }
     CTree node(MakeNode("T", "  two  "));
     EXPECT_EQ(kest::XmlNodeToString(node.get(), true), "<T>&#32;&#32;two&#32;&#32;</T>");
+
+    // Every length around the search's step sizes, with one or two escaped
+    // bytes at every place (the second one also where the last eight bytes
+    // overlap the first eight), against a byte-by-byte escaping.
+    const std::map<char, std::string> references = {{'&', "&amp;"}, {'<', "&lt;"},  {'>', "&gt;"},
+                                                    {'"', "&quot;"}, {'\'', "&apos;"}, {'\n', "&#10;"},
+                                                    {'\r', "&#13;"}, {'\t', "&#9;"}};
+    auto plain = [&](const std::string& text) {
+        std::string out;
+        for (char c : text) out += references.count(c) ? references.at(c) : std::string(1, c);
+        return out;
+    };
+    for (std::size_t length = 1; length <= 33; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const auto& reference : references) {
+                std::string text(length, 'x');
+                text[at] = reference.first;
+                EXPECT_EQ(kest::XmlEscapeAttribute(text), plain(text)) << length << " " << at;
+                if (at + 8 < length) text[at + 8] = '<';
+                EXPECT_EQ(kest::XmlEscapeText(text), plain(text)) << length << " " << at;
+            }
+        }
+    }
 }
 
 TEST(XmlNode, AttributesChildrenAndClear)
