@@ -38,7 +38,6 @@ CEditorMenu::CEditorMenu()
     shades.push_back(myOverlay);
     for (kest::CSpritePtr& shade : shades)
         if (shade.IsValid()) shade->SetLayer(layer);
-    myShadeStack.reset(new CMenuShadeStack(shades));
 
     typedef CMainMenuWidget W;
     Bind(W::SLOT_CLOSE_OR_CONTINUE, &CEditorMenu::OnCloseClicked);
@@ -84,7 +83,6 @@ void CEditorMenu::Update()
         else if (alpha < MENU_OVERLAY_MAX)
             myOverlay->SetAlpha(alpha + 1);
     }
-    myShadeStack->Update();
     if (++myStepCount > MENU_FADER_STEPS)
     {
         myStepCount = 0;

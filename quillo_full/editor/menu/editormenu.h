@@ -24,7 +24,6 @@
 namespace quillo {
 
 class CMainMenuWidget;
-class CMenuShadeStack;
 
 // What the menu asks the editor task for: the task's own record.
 typedef SEditorMenuRequests CEditorMenuRequests;
@@ -80,8 +79,6 @@ private:
     bool myClosing;
     unsigned myClosingStart;
     CEditorMenuRequests myRequests;
-    // The shades as the screen draws them: one sprite.
-    std::unique_ptr<CMenuShadeStack> myShadeStack;
 };
 
 } // namespace quillo
