@@ -40,6 +40,9 @@ void DrawMenuFaderTargets(std::vector<int>& targets);
 // The shades stay the menu's state (their alphas move as before) but are
 // hidden. Where the renderer gives no pixels, or the shades differ in size,
 // place or kind, nothing is composed and the shades show themselves.
+// Their order among the screen's sprites is checked once, when the stack
+// is made: the shades' layers must hold nothing else while it lives (the
+// editor menu's shades share its buttons' layer, so it does without).
 // The shades must outlive the stack; main thread only.
 class CMenuShadeStack
 {
