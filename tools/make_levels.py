@@ -64,6 +64,17 @@ def write_png(path, width, height, rows):
                 chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def write_png_palette(path, width, height, rows, colours):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + row for row in rows)
+    plte = b"".join(bytes(c) for c in colours)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)) +
+                chunk(b"PLTE", plte) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def paper(path):
     """Light drawing paper: warm white with a fine grain (a 64-pixel tile, so
     the file stays small), a little darker towards the corners."""
@@ -74,15 +85,19 @@ def paper(path):
         state = (state * 1103515245 + 12345) & 0x7FFFFFFF
         tile.append(((state >> 10) % 7) - 3)
     rows = []
+    palette = {}
     for y in range(h):
         dy = (y - h / 2) / (h / 2)
         row = bytearray()
         for x in range(w):
             dx = (x - w / 2) / (w / 2)
             shade = int(10 * (dx * dx + dy * dy) / 2) + tile[(y % 64) * 64 + (x % 64)]
-            row += bytes((max(0, 247 - shade), max(0, 243 - shade), max(0, 230 - shade)))
+            colour = (max(0, 247 - shade), max(0, 243 - shade), max(0, 230 - shade))
+            row.append(palette.setdefault(colour, len(palette)))
         rows.append(bytes(row))
-    write_png(path, w, h, rows)
+    # A handful of colours: a palette file decodes in a third of the time of
+    # RGB (the paper is the first picture of every start).
+    write_png_palette(path, w, h, rows, list(palette))
 
 
 def num(v):

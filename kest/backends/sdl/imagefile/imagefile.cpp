@@ -80,6 +80,32 @@ template <int BYTES> void CopyByteChannels(const SDL_Surface* from, SDL_Surface*
     }
 }
 
+// A palette of bytes and no colour key (the paper's few colours): each
+// entry made once, each pixel looked up.
+bool HasPlainPalette(const SDL_Surface* surface)
+{
+    const SDL_PixelFormat* f = surface->format;
+    return f->BytesPerPixel == 1 && f->palette && !(surface->flags & SDL_SRCCOLORKEY);
+}
+
+void CopyPaletteEntries(const SDL_Surface* from, SDL_Surface* to)
+{
+    const SDL_Palette* palette = from->format->palette;
+    const SDL_PixelFormat* t = to->format;
+    Uint32 table[256];
+    for (int i = 0; i < 256; ++i) {
+        // Outside the palette: black, as SDL's blit gives.
+        const SDL_Color c = i < palette->ncolors ? palette->colors[i] : SDL_Color{0, 0, 0, 0};
+        table[i] = (Uint32(c.r) << t->Rshift) | (Uint32(c.g) << t->Gshift) | (Uint32(c.b) << t->Bshift) |
+                   (0xffu << t->Ashift);
+    }
+    for (int y = 0; y < from->h; ++y) {
+        const Uint8* in = static_cast<const Uint8*>(from->pixels) + static_cast<std::size_t>(y) * from->pitch;
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch);
+        for (int x = 0; x < from->w; ++x) out[x] = table[in[x]];
+    }
+}
+
 } // namespace
 
 bool ConvertInto32(SDL_Surface* surface, EPixelOrder order, void* pixels, int pitch)
@@ -89,7 +115,11 @@ bool ConvertInto32(SDL_Surface* surface, EPixelOrder order, void* pixels, int pi
     SDL_Surface* image =
         SDL_CreateRGBSurfaceFrom(pixels, surface->w, surface->h, 32, pitch, masks[0], masks[1], masks[2], masks[3]);
     if (!image) return false;
-    if (HasByteChannels(surface)) {
+    if (HasPlainPalette(surface)) {
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        CopyPaletteEntries(surface, image);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    } else if (HasByteChannels(surface)) {
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         if (IsInOrder(surface, order == PIXELS_RGBA ? PIXELS_BGRA : PIXELS_RGBA))
             SwapRedAndBlue(surface, image);

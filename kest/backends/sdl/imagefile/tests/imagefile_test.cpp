@@ -98,7 +98,7 @@ std::vector<Uint32> Pixels(const SDL_Surface* image)
 }
 
 // Every kind of PNG SDL_image makes a surface of: 32 and 24 bits (an odd
-// width pads the rows), grey, palettes and colour keys, which take SDL's
+// width pads the rows), grey, palettes (ours: without a colour key) and colour keys, which take SDL's
 // own path. The 32-bit pixels come out as SDL's conversions make them.
 TEST(ImageFile, ConvertedTo32BitsAsSdlConvertsEveryKindOfPng)
 {
@@ -119,9 +119,11 @@ TEST(ImageFile, ConvertedTo32BitsAsSdlConvertsEveryKindOfPng)
             const unsigned char v = static_cast<unsigned char>(i * 37);
             // A palette holds few colours; its transparent entry is colour 0.
             const unsigned char c = kind.type == LCT_PALETTE ? static_cast<unsigned char>((i % 4) * 60) : v;
+            // Palette entries of three different channels, so a channel out of place shows.
+            const bool palette = kind.type == LCT_PALETTE;
             rgba.push_back(c);
-            rgba.push_back(grey || kind.type == LCT_PALETTE ? c : static_cast<unsigned char>(255 - v));
-            rgba.push_back(grey || kind.type == LCT_PALETTE ? c : static_cast<unsigned char>(i * 11));
+            rgba.push_back(grey ? c : palette ? static_cast<unsigned char>(255 - c) : static_cast<unsigned char>(255 - v));
+            rgba.push_back(grey ? c : palette ? static_cast<unsigned char>(c / 3) : static_cast<unsigned char>(i * 11));
             const bool alpha = kind.type == LCT_RGBA || kind.type == LCT_GREY_ALPHA;
             rgba.push_back(alpha ? static_cast<unsigned char>(i * 53) : (kind.key && c == 0 ? 0 : 255));
         }
@@ -133,8 +135,9 @@ TEST(ImageFile, ConvertedTo32BitsAsSdlConvertsEveryKindOfPng)
         if (kind.type == LCT_PALETTE)
             for (int i = 0; i < 4; ++i) {
                 const unsigned char c = static_cast<unsigned char>(i * 60);
-                lodepng_palette_add(&state.info_png.color, c, c, c, kind.key && i == 0 ? 0 : 255);
-                lodepng_palette_add(&state.info_raw, c, c, c, kind.key && i == 0 ? 0 : 255);
+                const unsigned char g = static_cast<unsigned char>(255 - c), b = static_cast<unsigned char>(c / 3);
+                lodepng_palette_add(&state.info_png.color, c, g, b, kind.key && i == 0 ? 0 : 255);
+                lodepng_palette_add(&state.info_raw, c, g, b, kind.key && i == 0 ? 0 : 255);
             }
         if (kind.key && kind.type == LCT_RGB) {
             state.info_png.color.key_defined = 1;
