@@ -159,16 +159,18 @@ struct CLanes256
     // gathers are slower here).
     static void Gather(const std::uint32_t* texels, T index, std::size_t pitch, T& ul, T& ur, T& ll, T& lr)
     {
-        alignas(32) std::int32_t at[8];
+        // Clamped indices are never negative: unsigned ones need no sign
+        // extension, and the lower row is the same index from a second base.
+        alignas(32) std::uint32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-        const std::uint32_t* p[8];
-        for (int k = 0; k < 8; ++k) p[k] = texels + at[k];
-        const T upper01 = _mm256_unpacklo_epi32(Join(Pair(p[0]), Pair(p[4])), Join(Pair(p[1]), Pair(p[5])));
-        const T upper23 = _mm256_unpacklo_epi32(Join(Pair(p[2]), Pair(p[6])), Join(Pair(p[3]), Pair(p[7])));
+        const std::uint32_t* up = texels;
+        const std::uint32_t* down = texels + pitch;
+        const T upper01 = _mm256_unpacklo_epi32(Join(Pair(up + at[0]), Pair(up + at[4])), Join(Pair(up + at[1]), Pair(up + at[5])));
+        const T upper23 = _mm256_unpacklo_epi32(Join(Pair(up + at[2]), Pair(up + at[6])), Join(Pair(up + at[3]), Pair(up + at[7])));
         const T lower01 =
-            _mm256_unpacklo_epi32(Join(Pair(p[0] + pitch), Pair(p[4] + pitch)), Join(Pair(p[1] + pitch), Pair(p[5] + pitch)));
+            _mm256_unpacklo_epi32(Join(Pair(down + at[0]), Pair(down + at[4])), Join(Pair(down + at[1]), Pair(down + at[5])));
         const T lower23 =
-            _mm256_unpacklo_epi32(Join(Pair(p[2] + pitch), Pair(p[6] + pitch)), Join(Pair(p[3] + pitch), Pair(p[7] + pitch)));
+            _mm256_unpacklo_epi32(Join(Pair(down + at[2]), Pair(down + at[6])), Join(Pair(down + at[3]), Pair(down + at[7])));
         ul = _mm256_unpacklo_epi64(upper01, upper23);
         ur = _mm256_unpackhi_epi64(upper01, upper23);
         ll = _mm256_unpacklo_epi64(lower01, lower23);
