@@ -17,6 +17,14 @@
 #include <immintrin.h>
 #endif
 
+// A group's fetch and shading kept in the span's loop, which the compiler
+// would call as functions of their size otherwise.
+#if defined(__GNUC__)
+#define KEST_SW9_GROUP_INLINE inline __attribute__((always_inline))
+#else
+#define KEST_SW9_GROUP_INLINE inline
+#endif
+
 namespace kest {
 namespace d3d9sw {
 
@@ -41,10 +49,17 @@ inline bool FilterSetupFits(int width, int height)
     return width >= 2 && height >= 2 && width <= 16384 && height <= 16384;
 }
 
-// count pixels from 16.16 texel position (fu, fv) on, eight at once; only
-// where Avx2SpansBuilt().
-void DrawFilteredSpanAvx2(const CFilterSetup& setup, std::uint32_t* out, int count, std::int32_t fu,
-                          std::int32_t fv);
+// count pixels from 16.16 texel position (fu, fv) on.
+struct CFilterRow
+{
+    std::uint32_t* out;
+    int count;
+    std::int32_t fu;
+    std::int32_t fv;
+};
+
+// A primitive's rows eight pixels at once; only where Avx2SpansBuilt().
+void DrawFilteredSpansAvx2(const CFilterSetup& setup, const CFilterRow* rows, int count);
 bool Avx2SpansBuilt();
 
 // Internal linkage: each source builds its own copy for its own processor
@@ -79,6 +94,8 @@ struct CLanes128
     static T And(T a, T b) { return _mm_and_si128(a, b); }
     static T Or(T a, T b) { return _mm_or_si128(a, b); }
     static T Equal(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T Greater(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+    static T Select(T mask, T a, T b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
     template <int n> static T ShiftRight(T a) { return _mm_srli_epi32(a, n); }
     template <int n> static T ShiftRightSigned(T a) { return _mm_srai_epi32(a, n); }
     template <int n> static T ShiftLeft(T a) { return _mm_slli_epi32(a, n); }
@@ -144,6 +161,8 @@ struct CLanes256
     static T And(T a, T b) { return _mm256_and_si256(a, b); }
     static T Or(T a, T b) { return _mm256_or_si256(a, b); }
     static T Equal(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T Greater(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+    static T Select(T mask, T a, T b) { return _mm256_blendv_epi8(b, a, mask); }
     template <int n> static T ShiftRight(T a) { return _mm256_srli_epi32(a, n); }
     template <int n> static T ShiftRightSigned(T a) { return _mm256_srai_epi32(a, n); }
     template <int n> static T ShiftLeft(T a) { return _mm256_slli_epi32(a, n); }
@@ -191,23 +210,34 @@ public:
     CFilteredSpan(const CFilterSetup& setup)
         : mySetup(setup), myLimitU(L::Set((setup.width - 1) << 16)), myLimitV(L::Set((setup.height - 1) << 16)),
           myPitch(L::Set(setup.width)), myAlphaScale(L::Set(static_cast<std::int32_t>(setup.alphaScale))),
-          myDiffuseRB(Pair(setup.diffuse, 16, 0)), myDiffuseGA(Pair(setup.diffuse, 24, 8))
+          myDiffuseRB(Pair(setup.diffuse, 16, 0)), myDiffuseGA(Pair(setup.diffuse, 24, 8)),
+          myRampU(L::Ramp(setup.du)), myRampV(L::Ramp(setup.dv)), myStepU(Step(setup.du)), myStepV(Step(setup.dv))
     {
     }
 
-    void Draw(std::uint32_t* out, int count, std::int32_t fu, std::int32_t fv) const
+    // Rows of one primitive: what they share is set up once.
+    void Draw(const CFilterRow* rows, int count) const
     {
         if (mySetup.blend)
-            mySetup.white ? Draw<true, true>(out, count, fu, fv) : Draw<true, false>(out, count, fu, fv);
+            mySetup.white ? Draw<true, true>(rows, count) : Draw<true, false>(rows, count);
         else
-            mySetup.white ? Draw<false, true>(out, count, fu, fv) : Draw<false, false>(out, count, fu, fv);
+            mySetup.white ? Draw<false, true>(rows, count) : Draw<false, false>(rows, count);
     }
 
 private:
+    template <bool Blend, bool White>
+    void Draw(const CFilterRow* rows, int count) const
+    {
+        for (int k = 0; k < count; ++k) Draw<Blend, White>(rows[k].out, rows[k].count, rows[k].fu, rows[k].fv);
+    }
+
     static T Pair(std::uint32_t color, int high, int low)
     {
         return L::Set(static_cast<std::int32_t>(((((color >> high) & 0xffu) + 1u) << 16) | (((color >> low) & 0xffu) + 1u)));
     }
+
+    // N pixels' move.
+    static T Step(std::int32_t delta) { return L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(delta) * N)); }
 
     static T Doubled(T x) { return L::Or(x, L::template ShiftLeft<16>(x)); }
 
@@ -260,43 +290,108 @@ private:
     template <bool Blend, bool White>
     void Draw(std::uint32_t* out, int count, std::int32_t fu, std::int32_t fv) const
     {
+        // Positions wrap as the plain loop's do not; past the span's end
+        // they are only clamped into the texture and dropped.
+        T u = L::Add(L::Set(fu), myRampU);
+        T v = L::Add(L::Set(fv), myRampV);
+        if (L::cheapClamp && count >= N)
+        {
+            DrawClamped<Blend, White>(out, count, u, v);
+            return;
+        }
         int first = 0;
         int end = 0;
         if (!L::cheapClamp) InsideRun(count, fu, fv, first, end);
-        // Positions wrap as the plain loop's do not; past the span's end
-        // they are only clamped into the texture and dropped.
-        T u = L::Add(L::Set(fu), L::Ramp(mySetup.du));
-        T v = L::Add(L::Set(fv), L::Ramp(mySetup.dv));
-        const T stepU = L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.du) * N));
-        const T stepV = L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.dv) * N));
+        const T stepU = myStepU;
+        const T stepV = myStepV;
         int i = 0;
         for (; i < first && i + N <= count; i += N)
         {
-            Group<Blend, White, true, false>(out + i, N, u, v);
+            Group<Blend, White, true, WHOLE>(out + i, N, u, v);
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
         }
         for (; i + N <= end; i += N)
         {
-            Group<Blend, White, false, false>(out + i, N, u, v);
+            Group<Blend, White, false, WHOLE>(out + i, N, u, v);
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
         }
         for (; i + N <= count; i += N)
         {
-            Group<Blend, White, true, false>(out + i, N, u, v);
+            Group<Blend, White, true, WHOLE>(out + i, N, u, v);
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
         }
-        if (i < count) Group<Blend, White, true, true>(out + i, count - i, u, v);
+        if (i < count) Group<Blend, White, true, PARTIAL>(out + i, count - i, u, v);
     }
 
-    // N pixels, or count (1 to N - 1) when Partial. Clamped: a position past
-    // the last texel gives it whole, weight 256 on the texel right of (or
-    // below) the one before it, so the filter never reads outside the
-    // texture; else the filters lie inside.
-    template <bool Blend, bool White, bool Clamped, bool Partial>
+    // Every group clamped, a span of N pixels at least: each group's texels
+    // are fetched while the group before is shaded, and the last pixels are
+    // a whole group ending with the span, which keeps the pixels drawn
+    // already.
+    template <bool Blend, bool White>
+    void DrawClamped(std::uint32_t* out, int count, T u, T v) const
+    {
+        const T stepU = myStepU;
+        const T stepV = myStepV;
+        CFetch current;
+        Fetch<true>(u, v, current);
+        int i = 0;
+        for (; i + 2 * N <= count; i += N)
+        {
+            u = L::Add(u, stepU);
+            v = L::Add(v, stepV);
+            CFetch next;
+            Fetch<true>(u, v, next);
+            Shade<Blend, White, WHOLE>(out + i, N, current);
+            current = next;
+        }
+        const int back = 2 * N - (count - i);
+        if (back == N)
+        {
+            Shade<Blend, White, WHOLE>(out + i, N, current);
+            return;
+        }
+        const std::uint32_t shift = static_cast<std::uint32_t>(N - back);
+        CFetch last;
+        Fetch<true>(L::Add(u, L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.du) * shift))),
+                    L::Add(v, L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.dv) * shift))), last);
+        Shade<Blend, White, WHOLE>(out + i, N, current);
+        Shade<Blend, White, TAIL>(out + count - N, back, last);
+    }
+
+    enum EGroup
+    {
+        WHOLE,    // N pixels
+        PARTIAL,  // the first count (1 to N - 1) of them
+        TAIL      // N pixels but the first count (1 to N - 1), drawn already
+    };
+
+    // A group's four texels of each filter and its weights.
+    struct CFetch
+    {
+        T ul;
+        T ur;
+        T ll;
+        T lr;
+        T wx;
+        T wy;
+    };
+
+    template <bool Blend, bool White, bool Clamped, EGroup Kind>
     void Group(std::uint32_t* out, int count, T u, T v) const
+    {
+        CFetch fetch;
+        Fetch<Clamped>(u, v, fetch);
+        Shade<Blend, White, Kind>(out, count, fetch);
+    }
+
+    // Clamped: a position past the last texel gives it whole, weight 256 on
+    // the texel right of (or below) the one before it, so the filter never
+    // reads outside the texture; else the filters lie inside.
+    template <bool Clamped>
+    KEST_SW9_GROUP_INLINE void Fetch(T u, T v, CFetch& fetch) const
     {
         T x;
         T y;
@@ -319,13 +414,21 @@ private:
             wx = L::And(L::template ShiftRight<8>(u), fraction);
             wy = L::And(L::template ShiftRight<8>(v), fraction);
         }
-        T ul;
-        T ur;
-        T ll;
-        T lr;
+        fetch.wx = wx;
+        fetch.wy = wy;
         // Both below 2^15: the product in each lane's low half.
-        L::Gather(mySetup.texels, L::Add(L::MulAdd16(y, myPitch), x), static_cast<std::size_t>(mySetup.width), ul, ur,
-                  ll, lr);
+        L::Gather(mySetup.texels, L::Add(L::MulAdd16(y, myPitch), x), static_cast<std::size_t>(mySetup.width), fetch.ul,
+                  fetch.ur, fetch.ll, fetch.lr);
+    }
+
+    // N pixels, or as Kind says.
+    template <bool Blend, bool White, EGroup Kind>
+    KEST_SW9_GROUP_INLINE void Shade(std::uint32_t* out, int count, const CFetch& fetch) const
+    {
+        const T ul = fetch.ul;
+        const T ur = fetch.ur;
+        const T ll = fetch.ll;
+        const T lr = fetch.lr;
         // Blending texels of alpha 0 leaves the pixels as they are; texels of
         // alpha 255 (with the diffuse alpha whole) replace them.
         bool opaque = false;
@@ -338,8 +441,8 @@ private:
                 opaque = L::AllSet(L::Equal(L::And(L::And(L::And(ul, ur), L::And(ll, lr)), alphaBits), alphaBits));
         }
         // Twice the weights, in both halves of each lane.
-        const T right = Doubled(L::Add(wx, wx));
-        const T lower = Doubled(L::Add(wy, wy));
+        const T right = Doubled(L::Add(fetch.wx, fetch.wx));
+        const T lower = Doubled(L::Add(fetch.wy, fetch.wy));
         const T low = L::Set(0x00ff00ff);
         const T upperRB = Mix(L::And(ul, low), L::And(ur, low), right);
         const T upperGA = Mix(L::template ShiftRight16<8>(ul), L::template ShiftRight16<8>(ur), right);
@@ -357,25 +460,27 @@ private:
         }
         std::uint32_t rest[N];
         std::uint32_t* target = out;
-        if (Partial)
+        if (Kind == PARTIAL)
         {
             for (int k = 0; k < N; ++k) rest[k] = k < count ? out[k] : 0u;
             target = rest;
         }
+        const T old = Blend || Kind == TAIL ? L::Load(target) : L::Zero();
         if (!Blend)
         {
             ga = L::Or(L::And(ga, L::Set(0xffff)), L::template ShiftLeft<16>(alpha));
         }
         else if (!opaque)
         {
-            const T old = L::Load(target);
             const T a = Doubled(alpha);
             const T inverse = L::Sub16(L::Set16(255), a);
             rb = Div255(L::Add16(L::Mul16(rb, a), L::Mul16(L::And(old, low), inverse)));
             ga = Div255(L::Add16(L::Mul16(ga, a), L::Mul16(L::template ShiftRight16<8>(old), inverse)));
         }
-        L::Store(target, L::Or(rb, L::template ShiftLeft16<8>(ga)));
-        if (Partial)
+        T color = L::Or(rb, L::template ShiftLeft16<8>(ga));
+        if (Kind == TAIL) color = L::Select(L::Greater(L::Set(count), L::Ramp(1)), old, color);
+        L::Store(target, color);
+        if (Kind == PARTIAL)
             for (int k = 0; k < count; ++k) out[k] = rest[k];
     }
 
@@ -386,6 +491,10 @@ private:
     T myAlphaScale;
     T myDiffuseRB;
     T myDiffuseGA;
+    T myRampU;  // the lanes' positions from the first's
+    T myRampV;
+    T myStepU;
+    T myStepV;
 };
 
 } // namespace
