@@ -109,6 +109,14 @@ struct CLanes128
         return _mm_or_si128(_mm_andnot_si128(over, x), _mm_and_si128(over, limit));
     }
     static bool AllSet(T mask) { return _mm_movemask_epi8(mask) == 0xffff; }
+    // Bits 8 to 15 of each lane in both its halves.
+    static T SecondByte(T x)
+    {
+        const T b = _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(0xff));
+        return _mm_or_si128(b, _mm_slli_epi32(b, 16));
+    }
+    // Each lane's high half in both halves.
+    static T HighHalf(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xf5), 0xf5); }
     static T Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void Store(std::uint32_t* p, T x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x); }
     static __m128i Pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
@@ -170,6 +178,18 @@ struct CLanes256
     template <int n> static T ShiftLeft16(T a) { return _mm256_slli_epi16(a, n); }
     static T Clamp(T x, T limit) { return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), limit); }
     static bool AllSet(T mask) { return _mm256_movemask_epi8(mask) == -1; }
+    static T SecondByte(T x)
+    {
+        const T order = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5, -1, 5, -1,
+                                         9, -1, 9, -1, 13, -1, 13, -1);
+        return _mm256_shuffle_epi8(x, order);
+    }
+    static T HighHalf(T x)
+    {
+        const T order = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6, 7, 6, 7, 10, 11,
+                                         10, 11, 14, 15, 14, 15);
+        return _mm256_shuffle_epi8(x, order);
+    }
     static T Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void Store(std::uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x); }
     static __m128i Pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
@@ -209,7 +229,7 @@ class CFilteredSpan
 public:
     CFilteredSpan(const CFilterSetup& setup)
         : mySetup(setup), myLimitU(L::Set((setup.width - 1) << 16)), myLimitV(L::Set((setup.height - 1) << 16)),
-          myPitch(L::Set(setup.width)), myAlphaScale(L::Set(static_cast<std::int32_t>(setup.alphaScale))),
+          myPitch(L::Set(setup.width)), myAlphaScale(L::Set16(static_cast<short>(static_cast<std::uint16_t>(setup.alphaScale << 8)))),
           myDiffuseRB(Pair(setup.diffuse, 16, 0)), myDiffuseGA(Pair(setup.diffuse, 24, 8)),
           myRampU(L::Ramp(setup.du)), myRampV(L::Ramp(setup.dv)), myStepU(Step(setup.du)), myStepV(Step(setup.dv))
     {
@@ -238,8 +258,6 @@ private:
 
     // N pixels' move.
     static T Step(std::int32_t delta) { return L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(delta) * N)); }
-
-    static T Doubled(T x) { return L::Or(x, L::template ShiftLeft<16>(x)); }
 
     // (a (256 - w) + b w) / 256 in each 16-bit lane, as Lerp: a + (b - a) w /
     // 256 rounded down, from twice the weight (0 to 512) times (b - a) 128.
@@ -375,8 +393,8 @@ private:
         T ur;
         T ll;
         T lr;
-        T wx;
-        T wy;
+        T right;  // twice the weights, in both halves of each lane
+        T lower;
     };
 
     template <bool Blend, bool White, bool Clamped, EGroup Kind>
@@ -401,21 +419,24 @@ private:
         {
             const T cu = L::Clamp(u, myLimitU);
             const T cv = L::Clamp(v, myLimitV);
-            x = L::Add(L::template ShiftRightSigned<16>(cu), L::Equal(cu, myLimitU));
-            y = L::Add(L::template ShiftRightSigned<16>(cv), L::Equal(cv, myLimitV));
-            wx = L::Sub(L::template ShiftRight<8>(cu), L::template ShiftLeft<8>(x));
-            wy = L::Sub(L::template ShiftRight<8>(cv), L::template ShiftLeft<8>(y));
+            const T lastU = L::Equal(cu, myLimitU);
+            const T lastV = L::Equal(cv, myLimitV);
+            x = L::Add(L::template ShiftRightSigned<16>(cu), lastU);
+            y = L::Add(L::template ShiftRightSigned<16>(cv), lastV);
+            // The last position's fraction is 0: weight 256 instead.
+            const T whole = L::Set(0x01000100);
+            wx = L::Add16(L::SecondByte(cu), L::And(lastU, whole));
+            wy = L::Add16(L::SecondByte(cv), L::And(lastV, whole));
         }
         else
         {
-            const T fraction = L::Set(0xff);
             x = L::template ShiftRightSigned<16>(u);
             y = L::template ShiftRightSigned<16>(v);
-            wx = L::And(L::template ShiftRight<8>(u), fraction);
-            wy = L::And(L::template ShiftRight<8>(v), fraction);
+            wx = L::SecondByte(u);
+            wy = L::SecondByte(v);
         }
-        fetch.wx = wx;
-        fetch.wy = wy;
+        fetch.right = L::Add16(wx, wx);
+        fetch.lower = L::Add16(wy, wy);
         // Both below 2^15: the product in each lane's low half.
         L::Gather(mySetup.texels, L::Add(L::MulAdd16(y, myPitch), x), static_cast<std::size_t>(mySetup.width), fetch.ul,
                   fetch.ur, fetch.ll, fetch.lr);
@@ -440,9 +461,8 @@ private:
             if (mySetup.alphaScale == 256u)
                 opaque = L::AllSet(L::Equal(L::And(L::And(L::And(ul, ur), L::And(ll, lr)), alphaBits), alphaBits));
         }
-        // Twice the weights, in both halves of each lane.
-        const T right = Doubled(L::Add(fetch.wx, fetch.wx));
-        const T lower = Doubled(L::Add(fetch.wy, fetch.wy));
+        const T right = fetch.right;
+        const T lower = fetch.lower;
         const T low = L::Set(0x00ff00ff);
         const T upperRB = Mix(L::And(ul, low), L::And(ur, low), right);
         const T upperGA = Mix(L::template ShiftRight16<8>(ul), L::template ShiftRight16<8>(ur), right);
@@ -450,9 +470,9 @@ private:
         const T lowerGA = Mix(L::template ShiftRight16<8>(ll), L::template ShiftRight16<8>(lr), right);
         T rb = Mix(upperRB, lowerRB, lower);
         T ga = Mix(upperGA, lowerGA, lower);
-        // The texel's alpha times the stage's, in the low half of each lane.
-        const T alpha =
-            L::template ShiftRight16<8>(L::Mul16(L::template ShiftRight<16>(ga), myAlphaScale));
+        // The texel's alpha times the stage's, in the high half of each lane
+        // (the low half means nothing): (a s) / 256 as a (256 s) / 65536.
+        const T alpha = mySetup.alphaScale == 256u ? ga : L::MulHigh16(ga, myAlphaScale);
         if (!White)
         {
             rb = L::template ShiftRight16<8>(L::Mul16(rb, myDiffuseRB));
@@ -468,11 +488,11 @@ private:
         const T old = Blend || Kind == TAIL ? L::Load(target) : L::Zero();
         if (!Blend)
         {
-            ga = L::Or(L::And(ga, L::Set(0xffff)), L::template ShiftLeft<16>(alpha));
+            ga = L::Or(L::And(ga, L::Set(0xffff)), L::And(alpha, L::Set(static_cast<std::int32_t>(0xffff0000u))));
         }
         else if (!opaque)
         {
-            const T a = Doubled(alpha);
+            const T a = L::HighHalf(alpha);
             const T inverse = L::Sub16(L::Set16(255), a);
             rb = Div255(L::Add16(L::Mul16(rb, a), L::Mul16(L::And(old, low), inverse)));
             ga = Div255(L::Add16(L::Mul16(ga, a), L::Mul16(L::template ShiftRight16<8>(old), inverse)));
@@ -488,7 +508,7 @@ private:
     T myLimitU;
     T myLimitV;
     T myPitch;
-    T myAlphaScale;
+    T myAlphaScale;  // 256 times the stage's (unused for 256)
     T myDiffuseRB;
     T myDiffuseGA;
     T myRampU;  // the lanes' positions from the first's
