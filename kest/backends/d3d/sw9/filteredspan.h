@@ -294,13 +294,17 @@ private:
         }
         first = static_cast<int>(Least(std::ceil(lo), static_cast<float>(count)));
         end = Most(first, static_cast<int>(std::ceil(Most(hi, 0.0f))));
-        const auto inside = [&](int i) {
-            const std::int64_t u = fu + static_cast<std::int64_t>(steps[0]) * i;
-            const std::int64_t v = fv + static_cast<std::int64_t>(steps[1]) * i;
-            return u >= 0 && u < limits[0] && v >= 0 && v < limits[1];
-        };
-        while (first < end && !inside(first)) ++first;
-        while (end > first && !inside(end - 1)) --end;
+        while (first < end && !Inside(fu, fv, first)) ++first;
+        while (end > first && !Inside(fu, fv, end - 1)) --end;
+    }
+
+    // Whether pixel i's filter lies inside the texture.
+    bool Inside(std::int32_t fu, std::int32_t fv, int i) const
+    {
+        const std::int64_t u = fu + static_cast<std::int64_t>(mySetup.du) * i;
+        const std::int64_t v = fv + static_cast<std::int64_t>(mySetup.dv) * i;
+        return u >= 0 && u < (static_cast<std::int64_t>(mySetup.width - 1) << 16) && v >= 0 &&
+               v < (static_cast<std::int64_t>(mySetup.height - 1) << 16);
     }
 
     // Clamped groups up to the inside run, groups without clamping along
@@ -314,7 +318,12 @@ private:
         T v = L::Add(L::Set(fv), myRampV);
         if (L::cheapClamp && count >= N)
         {
-            DrawClamped<Blend, White>(out, count, u, v);
+            // The positions move linearly: when both ends' filters lie
+            // inside the texture, all do.
+            if (Inside(fu, fv, 0) && Inside(fu, fv, count - 1))
+                DrawWhole<Blend, White, false>(out, count, u, v);
+            else
+                DrawWhole<Blend, White, true>(out, count, u, v);
             return;
         }
         int first = 0;
@@ -344,24 +353,23 @@ private:
         if (i < count) Group<Blend, White, true, PARTIAL>(out + i, count - i, u, v);
     }
 
-    // Every group clamped, a span of N pixels at least: each group's texels
-    // are fetched while the group before is shaded, and the last pixels are
-    // a whole group ending with the span, which keeps the pixels drawn
-    // already.
-    template <bool Blend, bool White>
-    void DrawClamped(std::uint32_t* out, int count, T u, T v) const
+    // A span of N pixels at least: each group's texels are fetched while
+    // the group before is shaded, and the last pixels are a whole group
+    // ending with the span, which keeps the pixels drawn already.
+    template <bool Blend, bool White, bool Clamped>
+    void DrawWhole(std::uint32_t* out, int count, T u, T v) const
     {
         const T stepU = myStepU;
         const T stepV = myStepV;
         CFetch current;
-        Fetch<true>(u, v, current);
+        Fetch<Clamped>(u, v, current);
         int i = 0;
         for (; i + 2 * N <= count; i += N)
         {
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
             CFetch next;
-            Fetch<true>(u, v, next);
+            Fetch<Clamped>(u, v, next);
             Shade<Blend, White, WHOLE>(out + i, N, current);
             current = next;
         }
@@ -373,7 +381,7 @@ private:
         }
         const std::uint32_t shift = static_cast<std::uint32_t>(N - back);
         CFetch last;
-        Fetch<true>(L::Add(u, L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.du) * shift))),
+        Fetch<Clamped>(L::Add(u, L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.du) * shift))),
                     L::Add(v, L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.dv) * shift))), last);
         Shade<Blend, White, WHOLE>(out + i, N, current);
         Shade<Blend, White, TAIL>(out + count - N, back, last);
