@@ -108,7 +108,9 @@ struct CLanes128
         const T over = _mm_cmpgt_epi32(x, limit);
         return _mm_or_si128(_mm_andnot_si128(over, x), _mm_and_si128(over, limit));
     }
-    static bool AllSet(T mask) { return _mm_movemask_epi8(mask) == 0xffff; }
+    // Whether x has none, or all, of the bits in every lane.
+    static bool NoneOf(T x, T bits) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(x, bits), Zero())) == 0xffff; }
+    static bool AllOf(T x, T bits) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(x, bits), bits)) == 0xffff; }
     // Bits 8 to 15 of each lane in both its halves.
     static T SecondByte(T x)
     {
@@ -177,7 +179,8 @@ struct CLanes256
     template <int n> static T ShiftRight16(T a) { return _mm256_srli_epi16(a, n); }
     template <int n> static T ShiftLeft16(T a) { return _mm256_slli_epi16(a, n); }
     static T Clamp(T x, T limit) { return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), limit); }
-    static bool AllSet(T mask) { return _mm256_movemask_epi8(mask) == -1; }
+    static bool NoneOf(T x, T bits) { return _mm256_testz_si256(x, bits) != 0; }
+    static bool AllOf(T x, T bits) { return _mm256_testc_si256(x, bits) != 0; }
     static T SecondByte(T x)
     {
         const T order = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5, -1, 5, -1,
@@ -464,10 +467,8 @@ private:
         if (Blend)
         {
             const T alphaBits = L::Set(static_cast<std::int32_t>(0xff000000u));
-            const T any = L::And(L::Or(L::Or(ul, ur), L::Or(ll, lr)), alphaBits);
-            if (L::AllSet(L::Equal(any, L::Zero()))) return;
-            if (mySetup.alphaScale == 256u)
-                opaque = L::AllSet(L::Equal(L::And(L::And(L::And(ul, ur), L::And(ll, lr)), alphaBits), alphaBits));
+            if (L::NoneOf(L::Or(L::Or(ul, ur), L::Or(ll, lr)), alphaBits)) return;
+            if (mySetup.alphaScale == 256u) opaque = L::AllOf(L::And(L::And(ul, ur), L::And(ll, lr)), alphaBits);
         }
         const T right = fetch.right;
         const T lower = fetch.lower;
