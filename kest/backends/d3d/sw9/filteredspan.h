@@ -17,6 +17,14 @@
 #include <immintrin.h>
 #endif
 
+// A group's fetch and shading kept in the span's loop, which the compiler
+// would call as functions of their size otherwise.
+#if defined(__GNUC__)
+#define KEST_SW9_GROUP_INLINE inline __attribute__((always_inline))
+#else
+#define KEST_SW9_GROUP_INLINE inline
+#endif
+
 namespace kest {
 namespace d3d9sw {
 
@@ -41,10 +49,17 @@ inline bool FilterSetupFits(int width, int height)
     return width >= 2 && height >= 2 && width <= 16384 && height <= 16384;
 }
 
-// count pixels from 16.16 texel position (fu, fv) on, eight at once; only
-// where Avx2SpansBuilt().
-void DrawFilteredSpanAvx2(const CFilterSetup& setup, std::uint32_t* out, int count, std::int32_t fu,
-                          std::int32_t fv);
+// count pixels from 16.16 texel position (fu, fv) on.
+struct CFilterRow
+{
+    std::uint32_t* out;
+    int count;
+    std::int32_t fu;
+    std::int32_t fv;
+};
+
+// A primitive's rows eight pixels at once; only where Avx2SpansBuilt().
+void DrawFilteredSpansAvx2(const CFilterSetup& setup, const CFilterRow* rows, int count);
 bool Avx2SpansBuilt();
 
 // Internal linkage: each source builds its own copy for its own processor
@@ -79,6 +94,8 @@ struct CLanes128
     static T And(T a, T b) { return _mm_and_si128(a, b); }
     static T Or(T a, T b) { return _mm_or_si128(a, b); }
     static T Equal(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T Greater(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+    static T Select(T mask, T a, T b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); }
     template <int n> static T ShiftRight(T a) { return _mm_srli_epi32(a, n); }
     template <int n> static T ShiftRightSigned(T a) { return _mm_srai_epi32(a, n); }
     template <int n> static T ShiftLeft(T a) { return _mm_slli_epi32(a, n); }
@@ -91,7 +108,17 @@ struct CLanes128
         const T over = _mm_cmpgt_epi32(x, limit);
         return _mm_or_si128(_mm_andnot_si128(over, x), _mm_and_si128(over, limit));
     }
-    static bool AllSet(T mask) { return _mm_movemask_epi8(mask) == 0xffff; }
+    // Whether x has none, or all, of the bits in every lane.
+    static bool NoneOf(T x, T bits) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(x, bits), Zero())) == 0xffff; }
+    static bool AllOf(T x, T bits) { return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(x, bits), bits)) == 0xffff; }
+    // Bits 8 to 15 of each lane in both its halves.
+    static T SecondByte(T x)
+    {
+        const T b = _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(0xff));
+        return _mm_or_si128(b, _mm_slli_epi32(b, 16));
+    }
+    // Each lane's high half in both halves.
+    static T HighHalf(T x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xf5), 0xf5); }
     static T Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void Store(std::uint32_t* p, T x) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), x); }
     static __m128i Pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
@@ -144,13 +171,28 @@ struct CLanes256
     static T And(T a, T b) { return _mm256_and_si256(a, b); }
     static T Or(T a, T b) { return _mm256_or_si256(a, b); }
     static T Equal(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T Greater(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+    static T Select(T mask, T a, T b) { return _mm256_blendv_epi8(b, a, mask); }
     template <int n> static T ShiftRight(T a) { return _mm256_srli_epi32(a, n); }
     template <int n> static T ShiftRightSigned(T a) { return _mm256_srai_epi32(a, n); }
     template <int n> static T ShiftLeft(T a) { return _mm256_slli_epi32(a, n); }
     template <int n> static T ShiftRight16(T a) { return _mm256_srli_epi16(a, n); }
     template <int n> static T ShiftLeft16(T a) { return _mm256_slli_epi16(a, n); }
     static T Clamp(T x, T limit) { return _mm256_min_epi32(_mm256_max_epi32(x, _mm256_setzero_si256()), limit); }
-    static bool AllSet(T mask) { return _mm256_movemask_epi8(mask) == -1; }
+    static bool NoneOf(T x, T bits) { return _mm256_testz_si256(x, bits) != 0; }
+    static bool AllOf(T x, T bits) { return _mm256_testc_si256(x, bits) != 0; }
+    static T SecondByte(T x)
+    {
+        const T order = _mm256_setr_epi8(1, -1, 1, -1, 5, -1, 5, -1, 9, -1, 9, -1, 13, -1, 13, -1, 1, -1, 1, -1, 5, -1, 5, -1,
+                                         9, -1, 9, -1, 13, -1, 13, -1);
+        return _mm256_shuffle_epi8(x, order);
+    }
+    static T HighHalf(T x)
+    {
+        const T order = _mm256_setr_epi8(2, 3, 2, 3, 6, 7, 6, 7, 10, 11, 10, 11, 14, 15, 14, 15, 2, 3, 2, 3, 6, 7, 6, 7, 10, 11,
+                                         10, 11, 14, 15, 14, 15);
+        return _mm256_shuffle_epi8(x, order);
+    }
     static T Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void Store(std::uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x); }
     static __m128i Pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
@@ -159,16 +201,18 @@ struct CLanes256
     // gathers are slower here).
     static void Gather(const std::uint32_t* texels, T index, std::size_t pitch, T& ul, T& ur, T& ll, T& lr)
     {
-        alignas(32) std::int32_t at[8];
+        // Clamped indices are never negative: unsigned ones need no sign
+        // extension, and the lower row is the same index from a second base.
+        alignas(32) std::uint32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
-        const std::uint32_t* p[8];
-        for (int k = 0; k < 8; ++k) p[k] = texels + at[k];
-        const T upper01 = _mm256_unpacklo_epi32(Join(Pair(p[0]), Pair(p[4])), Join(Pair(p[1]), Pair(p[5])));
-        const T upper23 = _mm256_unpacklo_epi32(Join(Pair(p[2]), Pair(p[6])), Join(Pair(p[3]), Pair(p[7])));
+        const std::uint32_t* up = texels;
+        const std::uint32_t* down = texels + pitch;
+        const T upper01 = _mm256_unpacklo_epi32(Join(Pair(up + at[0]), Pair(up + at[4])), Join(Pair(up + at[1]), Pair(up + at[5])));
+        const T upper23 = _mm256_unpacklo_epi32(Join(Pair(up + at[2]), Pair(up + at[6])), Join(Pair(up + at[3]), Pair(up + at[7])));
         const T lower01 =
-            _mm256_unpacklo_epi32(Join(Pair(p[0] + pitch), Pair(p[4] + pitch)), Join(Pair(p[1] + pitch), Pair(p[5] + pitch)));
+            _mm256_unpacklo_epi32(Join(Pair(down + at[0]), Pair(down + at[4])), Join(Pair(down + at[1]), Pair(down + at[5])));
         const T lower23 =
-            _mm256_unpacklo_epi32(Join(Pair(p[2] + pitch), Pair(p[6] + pitch)), Join(Pair(p[3] + pitch), Pair(p[7] + pitch)));
+            _mm256_unpacklo_epi32(Join(Pair(down + at[2]), Pair(down + at[6])), Join(Pair(down + at[3]), Pair(down + at[7])));
         ul = _mm256_unpacklo_epi64(upper01, upper23);
         ur = _mm256_unpackhi_epi64(upper01, upper23);
         ll = _mm256_unpacklo_epi64(lower01, lower23);
@@ -188,26 +232,35 @@ class CFilteredSpan
 public:
     CFilteredSpan(const CFilterSetup& setup)
         : mySetup(setup), myLimitU(L::Set((setup.width - 1) << 16)), myLimitV(L::Set((setup.height - 1) << 16)),
-          myPitch(L::Set(setup.width)), myAlphaScale(L::Set(static_cast<std::int32_t>(setup.alphaScale))),
-          myDiffuseRB(Pair(setup.diffuse, 16, 0)), myDiffuseGA(Pair(setup.diffuse, 24, 8))
+          myPitch(L::Set(setup.width)), myAlphaScale(L::Set16(static_cast<short>(static_cast<std::uint16_t>(setup.alphaScale << 8)))),
+          myDiffuseRB(Pair(setup.diffuse, 16, 0)), myDiffuseGA(Pair(setup.diffuse, 24, 8)),
+          myRampU(L::Ramp(setup.du)), myRampV(L::Ramp(setup.dv)), myStepU(Step(setup.du)), myStepV(Step(setup.dv))
     {
     }
 
-    void Draw(std::uint32_t* out, int count, std::int32_t fu, std::int32_t fv) const
+    // Rows of one primitive: what they share is set up once.
+    void Draw(const CFilterRow* rows, int count) const
     {
         if (mySetup.blend)
-            mySetup.white ? Draw<true, true>(out, count, fu, fv) : Draw<true, false>(out, count, fu, fv);
+            mySetup.white ? Draw<true, true>(rows, count) : Draw<true, false>(rows, count);
         else
-            mySetup.white ? Draw<false, true>(out, count, fu, fv) : Draw<false, false>(out, count, fu, fv);
+            mySetup.white ? Draw<false, true>(rows, count) : Draw<false, false>(rows, count);
     }
 
 private:
+    template <bool Blend, bool White>
+    void Draw(const CFilterRow* rows, int count) const
+    {
+        for (int k = 0; k < count; ++k) Draw<Blend, White>(rows[k].out, rows[k].count, rows[k].fu, rows[k].fv);
+    }
+
     static T Pair(std::uint32_t color, int high, int low)
     {
         return L::Set(static_cast<std::int32_t>(((((color >> high) & 0xffu) + 1u) << 16) | (((color >> low) & 0xffu) + 1u)));
     }
 
-    static T Doubled(T x) { return L::Or(x, L::template ShiftLeft<16>(x)); }
+    // N pixels' move.
+    static T Step(std::int32_t delta) { return L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(delta) * N)); }
 
     // (a (256 - w) + b w) / 256 in each 16-bit lane, as Lerp: a + (b - a) w /
     // 256 rounded down, from twice the weight (0 to 512) times (b - a) 128.
@@ -244,13 +297,17 @@ private:
         }
         first = static_cast<int>(Least(std::ceil(lo), static_cast<float>(count)));
         end = Most(first, static_cast<int>(std::ceil(Most(hi, 0.0f))));
-        const auto inside = [&](int i) {
-            const std::int64_t u = fu + static_cast<std::int64_t>(steps[0]) * i;
-            const std::int64_t v = fv + static_cast<std::int64_t>(steps[1]) * i;
-            return u >= 0 && u < limits[0] && v >= 0 && v < limits[1];
-        };
-        while (first < end && !inside(first)) ++first;
-        while (end > first && !inside(end - 1)) --end;
+        while (first < end && !Inside(fu, fv, first)) ++first;
+        while (end > first && !Inside(fu, fv, end - 1)) --end;
+    }
+
+    // Whether pixel i's filter lies inside the texture.
+    bool Inside(std::int32_t fu, std::int32_t fv, int i) const
+    {
+        const std::int64_t u = fu + static_cast<std::int64_t>(mySetup.du) * i;
+        const std::int64_t v = fv + static_cast<std::int64_t>(mySetup.dv) * i;
+        return u >= 0 && u < (static_cast<std::int64_t>(mySetup.width - 1) << 16) && v >= 0 &&
+               v < (static_cast<std::int64_t>(mySetup.height - 1) << 16);
     }
 
     // Clamped groups up to the inside run, groups without clamping along
@@ -258,43 +315,112 @@ private:
     template <bool Blend, bool White>
     void Draw(std::uint32_t* out, int count, std::int32_t fu, std::int32_t fv) const
     {
+        // Positions wrap as the plain loop's do not; past the span's end
+        // they are only clamped into the texture and dropped.
+        T u = L::Add(L::Set(fu), myRampU);
+        T v = L::Add(L::Set(fv), myRampV);
+        if (L::cheapClamp && count >= N)
+        {
+            // The positions move linearly: when both ends' filters lie
+            // inside the texture, all do.
+            if (Inside(fu, fv, 0) && Inside(fu, fv, count - 1))
+                DrawWhole<Blend, White, false>(out, count, u, v);
+            else
+                DrawWhole<Blend, White, true>(out, count, u, v);
+            return;
+        }
         int first = 0;
         int end = 0;
         if (!L::cheapClamp) InsideRun(count, fu, fv, first, end);
-        // Positions wrap as the plain loop's do not; past the span's end
-        // they are only clamped into the texture and dropped.
-        T u = L::Add(L::Set(fu), L::Ramp(mySetup.du));
-        T v = L::Add(L::Set(fv), L::Ramp(mySetup.dv));
-        const T stepU = L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.du) * N));
-        const T stepV = L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.dv) * N));
+        const T stepU = myStepU;
+        const T stepV = myStepV;
         int i = 0;
         for (; i < first && i + N <= count; i += N)
         {
-            Group<Blend, White, true, false>(out + i, N, u, v);
+            Group<Blend, White, true, WHOLE>(out + i, N, u, v);
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
         }
         for (; i + N <= end; i += N)
         {
-            Group<Blend, White, false, false>(out + i, N, u, v);
+            Group<Blend, White, false, WHOLE>(out + i, N, u, v);
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
         }
         for (; i + N <= count; i += N)
         {
-            Group<Blend, White, true, false>(out + i, N, u, v);
+            Group<Blend, White, true, WHOLE>(out + i, N, u, v);
             u = L::Add(u, stepU);
             v = L::Add(v, stepV);
         }
-        if (i < count) Group<Blend, White, true, true>(out + i, count - i, u, v);
+        if (i < count) Group<Blend, White, true, PARTIAL>(out + i, count - i, u, v);
     }
 
-    // N pixels, or count (1 to N - 1) when Partial. Clamped: a position past
-    // the last texel gives it whole, weight 256 on the texel right of (or
-    // below) the one before it, so the filter never reads outside the
-    // texture; else the filters lie inside.
-    template <bool Blend, bool White, bool Clamped, bool Partial>
+    // A span of N pixels at least: each group's texels are fetched while
+    // the group before is shaded, and the last pixels are a whole group
+    // ending with the span, which keeps the pixels drawn already.
+    template <bool Blend, bool White, bool Clamped>
+    void DrawWhole(std::uint32_t* out, int count, T u, T v) const
+    {
+        const T stepU = myStepU;
+        const T stepV = myStepV;
+        CFetch current;
+        Fetch<Clamped>(u, v, current);
+        int i = 0;
+        for (; i + 2 * N <= count; i += N)
+        {
+            u = L::Add(u, stepU);
+            v = L::Add(v, stepV);
+            CFetch next;
+            Fetch<Clamped>(u, v, next);
+            Shade<Blend, White, WHOLE>(out + i, N, current);
+            current = next;
+        }
+        const int back = 2 * N - (count - i);
+        if (back == N)
+        {
+            Shade<Blend, White, WHOLE>(out + i, N, current);
+            return;
+        }
+        const std::uint32_t shift = static_cast<std::uint32_t>(N - back);
+        CFetch last;
+        Fetch<Clamped>(L::Add(u, L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.du) * shift))),
+                    L::Add(v, L::Set(static_cast<std::int32_t>(static_cast<std::uint32_t>(mySetup.dv) * shift))), last);
+        Shade<Blend, White, WHOLE>(out + i, N, current);
+        Shade<Blend, White, TAIL>(out + count - N, back, last);
+    }
+
+    enum EGroup
+    {
+        WHOLE,    // N pixels
+        PARTIAL,  // the first count (1 to N - 1) of them
+        TAIL      // N pixels but the first count (1 to N - 1), drawn already
+    };
+
+    // A group's four texels of each filter and its weights.
+    struct CFetch
+    {
+        T ul;
+        T ur;
+        T ll;
+        T lr;
+        T right;  // twice the weights, in both halves of each lane
+        T lower;
+    };
+
+    template <bool Blend, bool White, bool Clamped, EGroup Kind>
     void Group(std::uint32_t* out, int count, T u, T v) const
+    {
+        CFetch fetch;
+        Fetch<Clamped>(u, v, fetch);
+        Shade<Blend, White, Kind>(out, count, fetch);
+    }
+
+    // Clamped: a position past the last texel gives it whole, weight 256 on
+    // the texel right of (or below) the one before it, so the filter never
+    // reads outside the texture; else the filters lie inside.
+    template <bool Clamped>
+    KEST_SW9_GROUP_INLINE void Fetch(T u, T v, CFetch& fetch) const
     {
         T x;
         T y;
@@ -304,40 +430,48 @@ private:
         {
             const T cu = L::Clamp(u, myLimitU);
             const T cv = L::Clamp(v, myLimitV);
-            x = L::Add(L::template ShiftRightSigned<16>(cu), L::Equal(cu, myLimitU));
-            y = L::Add(L::template ShiftRightSigned<16>(cv), L::Equal(cv, myLimitV));
-            wx = L::Sub(L::template ShiftRight<8>(cu), L::template ShiftLeft<8>(x));
-            wy = L::Sub(L::template ShiftRight<8>(cv), L::template ShiftLeft<8>(y));
+            const T lastU = L::Equal(cu, myLimitU);
+            const T lastV = L::Equal(cv, myLimitV);
+            x = L::Add(L::template ShiftRightSigned<16>(cu), lastU);
+            y = L::Add(L::template ShiftRightSigned<16>(cv), lastV);
+            // The last position's fraction is 0: weight 256 instead.
+            const T whole = L::Set(0x01000100);
+            wx = L::Add16(L::SecondByte(cu), L::And(lastU, whole));
+            wy = L::Add16(L::SecondByte(cv), L::And(lastV, whole));
         }
         else
         {
-            const T fraction = L::Set(0xff);
             x = L::template ShiftRightSigned<16>(u);
             y = L::template ShiftRightSigned<16>(v);
-            wx = L::And(L::template ShiftRight<8>(u), fraction);
-            wy = L::And(L::template ShiftRight<8>(v), fraction);
+            wx = L::SecondByte(u);
+            wy = L::SecondByte(v);
         }
-        T ul;
-        T ur;
-        T ll;
-        T lr;
+        fetch.right = L::Add16(wx, wx);
+        fetch.lower = L::Add16(wy, wy);
         // Both below 2^15: the product in each lane's low half.
-        L::Gather(mySetup.texels, L::Add(L::MulAdd16(y, myPitch), x), static_cast<std::size_t>(mySetup.width), ul, ur,
-                  ll, lr);
+        L::Gather(mySetup.texels, L::Add(L::MulAdd16(y, myPitch), x), static_cast<std::size_t>(mySetup.width), fetch.ul,
+                  fetch.ur, fetch.ll, fetch.lr);
+    }
+
+    // N pixels, or as Kind says.
+    template <bool Blend, bool White, EGroup Kind>
+    KEST_SW9_GROUP_INLINE void Shade(std::uint32_t* out, int count, const CFetch& fetch) const
+    {
+        const T ul = fetch.ul;
+        const T ur = fetch.ur;
+        const T ll = fetch.ll;
+        const T lr = fetch.lr;
         // Blending texels of alpha 0 leaves the pixels as they are; texels of
         // alpha 255 (with the diffuse alpha whole) replace them.
         bool opaque = false;
         if (Blend)
         {
             const T alphaBits = L::Set(static_cast<std::int32_t>(0xff000000u));
-            const T any = L::And(L::Or(L::Or(ul, ur), L::Or(ll, lr)), alphaBits);
-            if (L::AllSet(L::Equal(any, L::Zero()))) return;
-            if (mySetup.alphaScale == 256u)
-                opaque = L::AllSet(L::Equal(L::And(L::And(L::And(ul, ur), L::And(ll, lr)), alphaBits), alphaBits));
+            if (L::NoneOf(L::Or(L::Or(ul, ur), L::Or(ll, lr)), alphaBits)) return;
+            if (mySetup.alphaScale == 256u) opaque = L::AllOf(L::And(L::And(ul, ur), L::And(ll, lr)), alphaBits);
         }
-        // Twice the weights, in both halves of each lane.
-        const T right = Doubled(L::Add(wx, wx));
-        const T lower = Doubled(L::Add(wy, wy));
+        const T right = fetch.right;
+        const T lower = fetch.lower;
         const T low = L::Set(0x00ff00ff);
         const T upperRB = Mix(L::And(ul, low), L::And(ur, low), right);
         const T upperGA = Mix(L::template ShiftRight16<8>(ul), L::template ShiftRight16<8>(ur), right);
@@ -345,9 +479,9 @@ private:
         const T lowerGA = Mix(L::template ShiftRight16<8>(ll), L::template ShiftRight16<8>(lr), right);
         T rb = Mix(upperRB, lowerRB, lower);
         T ga = Mix(upperGA, lowerGA, lower);
-        // The texel's alpha times the stage's, in the low half of each lane.
-        const T alpha =
-            L::template ShiftRight16<8>(L::Mul16(L::template ShiftRight<16>(ga), myAlphaScale));
+        // The texel's alpha times the stage's, in the high half of each lane
+        // (the low half means nothing): (a s) / 256 as a (256 s) / 65536.
+        const T alpha = mySetup.alphaScale == 256u ? ga : L::MulHigh16(ga, myAlphaScale);
         if (!White)
         {
             rb = L::template ShiftRight16<8>(L::Mul16(rb, myDiffuseRB));
@@ -355,25 +489,27 @@ private:
         }
         std::uint32_t rest[N];
         std::uint32_t* target = out;
-        if (Partial)
+        if (Kind == PARTIAL)
         {
             for (int k = 0; k < N; ++k) rest[k] = k < count ? out[k] : 0u;
             target = rest;
         }
+        const T old = Blend || Kind == TAIL ? L::Load(target) : L::Zero();
         if (!Blend)
         {
-            ga = L::Or(L::And(ga, L::Set(0xffff)), L::template ShiftLeft<16>(alpha));
+            ga = L::Or(L::And(ga, L::Set(0xffff)), L::And(alpha, L::Set(static_cast<std::int32_t>(0xffff0000u))));
         }
         else if (!opaque)
         {
-            const T old = L::Load(target);
-            const T a = Doubled(alpha);
+            const T a = L::HighHalf(alpha);
             const T inverse = L::Sub16(L::Set16(255), a);
             rb = Div255(L::Add16(L::Mul16(rb, a), L::Mul16(L::And(old, low), inverse)));
             ga = Div255(L::Add16(L::Mul16(ga, a), L::Mul16(L::template ShiftRight16<8>(old), inverse)));
         }
-        L::Store(target, L::Or(rb, L::template ShiftLeft16<8>(ga)));
-        if (Partial)
+        T color = L::Or(rb, L::template ShiftLeft16<8>(ga));
+        if (Kind == TAIL) color = L::Select(L::Greater(L::Set(count), L::Ramp(1)), old, color);
+        L::Store(target, color);
+        if (Kind == PARTIAL)
             for (int k = 0; k < count; ++k) out[k] = rest[k];
     }
 
@@ -381,9 +517,13 @@ private:
     T myLimitU;
     T myLimitV;
     T myPitch;
-    T myAlphaScale;
+    T myAlphaScale;  // 256 times the stage's (unused for 256)
     T myDiffuseRB;
     T myDiffuseGA;
+    T myRampU;  // the lanes' positions from the first's
+    T myRampV;
+    T myStepU;
+    T myStepV;
 };
 
 } // namespace

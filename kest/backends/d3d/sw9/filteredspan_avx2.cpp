@@ -7,15 +7,14 @@ namespace kest {
 namespace d3d9sw {
 
 #if defined(__AVX2__)
-void DrawFilteredSpanAvx2(const CFilterSetup& setup, std::uint32_t* out, int count, std::int32_t fu,
-                          std::int32_t fv)
+void DrawFilteredSpansAvx2(const CFilterSetup& setup, const CFilterRow* rows, int count)
 {
-    CFilteredSpan<CLanes256>(setup).Draw(out, count, fu, fv);
+    CFilteredSpan<CLanes256>(setup).Draw(rows, count);
 }
 
 bool Avx2SpansBuilt() { return true; }
 #else
-void DrawFilteredSpanAvx2(const CFilterSetup&, std::uint32_t*, int, std::int32_t, std::int32_t) {}
+void DrawFilteredSpansAvx2(const CFilterSetup&, const CFilterRow*, int) {}
 
 bool Avx2SpansBuilt() { return false; }
 #endif

@@ -230,12 +230,44 @@ struct CClampedSpans
     CFilterSetup filter;
 };
 
+// A primitive's rows for the wide paths, drawn together so that what they
+// share is set up once. The rows do not overlap: drawing them later gives
+// the same pixels.
+class CWideRows
+{
+public:
+    void Add(const CFilterSetup& setup, std::uint32_t* out, int count, std::int32_t fu, std::int32_t fv)
+    {
+        mySetup = &setup;
+        myRows[myCount++] = {out, count, fu, fv};
+        if (myCount == theCapacity) Flush();
+    }
+
+    void Flush()
+    {
+        if (myCount == 0) return;
+#if defined(__SSE2__)
+        if (theSpanPath == ESpanPath::EIGHT)
+            DrawFilteredSpansAvx2(*mySetup, myRows, myCount);
+        else
+            CFilteredSpan<CLanes128>(*mySetup).Draw(myRows, myCount);
+#endif
+        myCount = 0;
+    }
+
+private:
+    static const int theCapacity = 64;
+    const CFilterSetup* mySetup = nullptr;
+    CFilterRow myRows[theCapacity];
+    int myCount = 0;
+};
+
 // A span through the general sampler with clamped addressing, in 16.16
 // fixed point: the path of turned and scaled sprites. The positions move
 // linearly, so the pixels whose filter lies wholly inside the texture form
 // one run; only the pixels before and after it clamp.
 void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, const CSampler& sampler,
-                       const CClampedSpans& spans)
+                       const CClampedSpans& spans, CWideRows& wideRows)
 {
     const float half = sampler.linear ? 0.5f : 0.0f;
     const std::int32_t fu0 = ToFixed((u * sampler.w - half) * 65536.0f);
@@ -245,10 +277,7 @@ void SampleSpanClamped(std::uint32_t* out, int count, float u, float v, const CS
 #if defined(__SSE2__)
     if (spans.wide && theSpanPath != ESpanPath::PLAIN)
     {
-        if (theSpanPath == ESpanPath::EIGHT)
-            DrawFilteredSpanAvx2(spans.filter, out, count, fu0, fv0);
-        else
-            CFilteredSpan<CLanes128>(spans.filter).Draw(out, count, fu0, fv0);
+        wideRows.Add(spans.filter, out, count, fu0, fv0);
         return;
     }
 #endif
@@ -485,8 +514,11 @@ public:
         return std::fabs((u - vertex.u) * mySampler.w) < tolerance && std::fabs((v - vertex.v) * mySampler.h) < tolerance;
     }
 
-    // Pixels [xStart, xEnd) of the row y.
-    void Span(int y, int xStart, int xEnd) const
+    void Flush() { myWideRows.Flush(); }
+
+    // Pixels [xStart, xEnd) of the row y; the wide paths' ones are drawn by
+    // Flush.
+    void Span(int y, int xStart, int xEnd)
     {
         const CRasterState& state = *myState;
         CImage& target = *state.target;
@@ -534,7 +566,7 @@ public:
         if (state.clampU && state.clampV && std::fabs(u * sampler.w) < 16384.0f && std::fabs(v * sampler.h) < 16384.0f &&
             std::fabs((u + myDuDx * count) * sampler.w) < 16384.0f && std::fabs((v + myDvDx * count) * sampler.h) < 16384.0f)
         {
-            SampleSpanClamped(out + xStart, count, u, v, sampler, mySpans);
+            SampleSpanClamped(out + xStart, count, u, v, sampler, mySpans, myWideRows);
             return;
         }
         for (int i = 0; i < count; ++i)
@@ -557,12 +589,13 @@ private:
     CSampler mySampler = {};
     bool myOneToOne = false;
     CClampedSpans mySpans = {};
+    CWideRows myWideRows;
 };
 
 // The pixels of a convex polygon given in order round its edge (either
 // way), walked row by row between its left and right sides: a pixel is
 // covered when its centre lies inside or on a top or left edge.
-void RasterConvex(const CPrimitive& primitive, const CRasterClip& clip, const CImage& target, const CFixedPoint* points,
+void RasterConvex(CPrimitive& primitive, const CRasterClip& clip, const CImage& target, const CFixedPoint* points,
                   int count)
 {
     std::int64_t area = 0;
@@ -601,6 +634,7 @@ void RasterConvex(const CPrimitive& primitive, const CRasterClip& clip, const CI
         const std::int64_t xEnd = std::min(right.X(), clipRight);
         if (xEnd > xStart) primitive.Span(static_cast<int>(y), static_cast<int>(xStart), static_cast<int>(xEnd));
     }
+    primitive.Flush();
 }
 
 CRasterVertex Snapped(CRasterVertex vertex)
