@@ -54,25 +54,17 @@ PAPER = "data/gfx/paper.png"
 PAPER_SIZE = (1024, 768)
 
 
-def write_png(path, width, height, rows):
+def write_png(path, width, height, rows, palette=None):
+    """8-bit RGB rows, or with a palette (a list of RGB triples) index rows."""
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
     raw = b"".join(b"\x00" + row for row in rows)
+    colour_type = 3 if palette else 2
+    plte = chunk(b"PLTE", b"".join(bytes(c) for c in palette)) if palette else b""
     with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-def write_png_palette(path, width, height, rows, colours):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    raw = b"".join(b"\x00" + row for row in rows)
-    plte = b"".join(bytes(c) for c in colours)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0)) +
-                chunk(b"PLTE", plte) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)) +
+                plte + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def paper(path):
@@ -97,7 +89,8 @@ def paper(path):
         rows.append(bytes(row))
     # A handful of colours: a palette file decodes in a third of the time of
     # RGB (the paper is the first picture of every start).
-    write_png_palette(path, w, h, rows, list(palette))
+    assert len(palette) <= 256
+    write_png(path, w, h, rows, list(palette))
 
 
 def num(v):

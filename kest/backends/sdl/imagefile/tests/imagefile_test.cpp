@@ -98,8 +98,9 @@ std::vector<Uint32> Pixels(const SDL_Surface* image)
 }
 
 // Every kind of PNG SDL_image makes a surface of: 32 and 24 bits (an odd
-// width pads the rows), grey, palettes (ours: without a colour key) and colour keys, which take SDL's
-// own path. The 32-bit pixels come out as SDL's conversions make them.
+// width pads the rows), palettes (without a colour key), and grey and
+// colour keys, which take SDL's own path. The 32-bit pixels come out as
+// SDL's conversions make them.
 TEST(ImageFile, ConvertedTo32BitsAsSdlConvertsEveryKindOfPng)
 {
     struct
