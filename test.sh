@@ -21,6 +21,10 @@ export SDL_AUDIODRIVER=dummy
 export XMODIFIERS=@im=kest_none
 # Window tests fail, not skip, when they get no window.
 export KEST_REQUIRE_WINDOW=1
+# Window tests run side by side, each on an X server of its own: two of
+# llvmpipe's threads each, not one a core, keep them from crowding out the
+# rest (its frames are the same bytes whatever the count).
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # intercept_tls_get_addr=0: the leak check otherwise now and then follows a
 # stale thread-local block of the OpenGL driver and dies.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:intercept_tls_get_addr=0"

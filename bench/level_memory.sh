@@ -30,7 +30,7 @@ top_private() {
     /^[0-9a-f]+-[0-9a-f]+ / { name = (NF >= 6) ? $6 : "[anonymous]"; next }
     /^Private_(Clean|Dirty):/ { private[name] += $2 }
     END { for (n in private) if (private[n] > 0) printf "%10.1f MiB  %s\n", private[n] / 1024, n }
-  ' "/proc/$1/smaps" | sort -rn | head -n "${2:-10}"
+  ' "/proc/$1/smaps" | sort -rn | awk -v n="${2:-10}" 'NR <= n' # reads all: no SIGPIPE for sort
 }
 
 printf '%-16s %10s %10s %10s %10s %10s %10s\n' program "rss MiB" "pss MiB" "private" "shared" "swap" "dirty"

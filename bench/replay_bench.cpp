@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -114,8 +115,10 @@ CFigures Measure(const std::string& path, bool background)
 
 } // namespace
 
-int main()
+// replay_bench [ROUNDS]: each file loaded both ways ROUNDS times (default 3).
+int main(int argc, char* argv[])
 {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     char dir[] = "/tmp/replay_bench_XXXXXX";
     if (!mkdtemp(dir) || chdir(dir) != 0) return 1;
     std::printf("%-8s %-10s %10s %9s %9s %12s %8s %8s %8s %8s\n", "file", "load", "bytes", "actions", "load ms",
@@ -123,7 +126,7 @@ int main()
     for (bool strokes : {false, true}) {
         const std::string path = WriteSolution(strokes, strokes ? 4 : 80000);
         // Both ways in turn, so a busy machine weighs on both alike.
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             for (bool background : {false, true}) {
                 const CFigures f = Measure(path, background);
                 std::printf("%-8s %-10s %10zu %9zu %9.1f %12.2f %8.2f %8.2f %8.2f %8u\n",

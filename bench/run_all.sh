@@ -11,8 +11,11 @@
 # Usage: bench/run_all.sh [ROUNDS]; CPU_SECONDS (default 4) is the span of
 # each CPU figure, SETTLE_SECONDS (default 4) the wait in a level before it;
 # the raw figures stay in build/bench/run_all/.
+# bench/run_all.sh --smoke: one short round of every benchmark instead, no
+# goals judged (bench/smoke.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ "${1:-}" = --smoke ] && exec bench/smoke.sh
 rounds=${1:-3}
 cpu_seconds=${CPU_SECONDS:-4}
 export SETTLE_SECONDS=${SETTLE_SECONDS:-4}

@@ -87,10 +87,10 @@ function(kest_test name)
   if(NOT A_WORKING_DIRECTORY)
     set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
-  # Tests with a window take turns on the X display: many clients connecting
-  # at once to one Xvfb are sometimes refused.
+  # Tests with a window each start an X server of their own (UseOwnDisplay),
+  # so they run side by side; the label lets a run pick them out.
   if(A_NEEDS_DISPLAY)
-    list(APPEND A_PROPERTIES RESOURCE_LOCK x_display)
+    list(APPEND A_PROPERTIES LABELS window)
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
     DISCOVERY_TIMEOUT 60 PROPERTIES ${A_PROPERTIES})

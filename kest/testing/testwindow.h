@@ -4,7 +4,8 @@
 // connection. KEST_NO_WINDOW(why) ends a test that got no window: a skip
 // when a person runs the test program by hand without a display, a failure
 // when KEST_REQUIRE_WINDOW is set (./test.sh sets it), so a broken renderer
-// never hides behind a skip.
+// never hides behind a skip. The window opens on an X server of the test's
+// own (UseOwnDisplay), so window tests run side by side.
 //
 // Needs SDL (kest::sdl) and, for the leak suppressions to hold, the headers
 // of kest/backends/sdl.
@@ -12,6 +13,7 @@
 #define KEST_TESTING_TESTWINDOW_H
 
 #include "kest/backends/sdl/keeploaded.h"
+#include "kest/testing/xserver.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,7 @@ inline bool OpenTestWindow(int w, int h, std::string& why, Uint32 flags = SDL_OP
         why = "no X display (DISPLAY is not set)";
         return false;
     }
+    UseOwnDisplay();
     // About half a minute in all: a loaded X server may refuse for a while.
     const int attempts = 12;
     for (int attempt = 1; attempt <= attempts; ++attempt)

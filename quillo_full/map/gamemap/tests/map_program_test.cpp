@@ -149,9 +149,14 @@ TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
         PointerAside();
         CFrame frame;
         ASSERT_TRUE(WaitForShot(frame, quillo_test::ShowsMapBall, "the map", 180)) << c.open << " " << Log();
-        // The boat, down and left of level 1's box.
-        Click(quillo_test::MAP_BALL_X - 230, quillo_test::MAP_BALL_Y + 150);
-        PointerAside();
+        // The boat, down and left of level 1's box; clicked again while the
+        // island stays, as a busy machine may drop a click that comes early.
+        for (int i = 0; i < 4; ++i)
+        {
+            Click(quillo_test::MAP_BALL_X - 230, quillo_test::MAP_BALL_Y + 150);
+            PointerAside();
+            if (WaitForShot(frame, ShowsSea, "the sea", 60)) break;
+        }
         const auto atSea = [&c](const CFrame& f) {
             return ShowsSea(f) && ShowsIsland3Lock(f) && ShowsIsland2Lock(f) != c.open;
         };

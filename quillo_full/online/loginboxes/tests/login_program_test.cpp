@@ -127,10 +127,12 @@ TEST_P(LoginProgramTest, TheLoginButtonLogsInAndAWrongPasswordIsTold)
     }
     ASSERT_TRUE(ShowsLoginBox(frame)) << Log();
     // Keys typed while the box still slides in are dropped: the address is
-    // typed again until its field shows it.
+    // typed again until its field shows it, after a click in the field, as a
+    // player whose keys went nowhere would.
     bool typed = false;
     for (int i = 0; i < 3 && !typed; ++i)
     {
+        if (i > 0) Click(423, 377);
         Type("ann@example.org");
         typed = WaitForShot(frame, ShowsTypedAddress, "the typed address", 30);
     }
