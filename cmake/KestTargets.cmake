@@ -18,6 +18,16 @@ function(kest_defaults target)
   endif()
 endfunction()
 
+# kest_pixel_loops(<target>): a library whose pixel loops the programs spend
+# most of their time in, optimised in a Debug build too: the suite's window
+# tests run the programs under the sanitizers, which still check it, in a
+# fraction of the time.
+function(kest_pixel_loops target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE -O2)
+  endif()
+endfunction()
+
 # Every test program uses one precompiled GoogleTest header, made once.
 # Its definitions are the ones SDL's users get, set on every test program
 # too, so the header fits them all.
