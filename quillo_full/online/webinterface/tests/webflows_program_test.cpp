@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,18 @@ protected:
             return ::testing::AssertionFailure() << "the program did not start";
         return ::testing::AssertionSuccess();
     }
+    // This test's space of the running service, with Ann's account and
+    // what more (JSON members after it) the test gives.
+    ::testing::AssertionResult OpenSpace(const std::string& more = "")
+    {
+        const int port = quillo_test::ServicePort();
+        if (port <= 0) return ::testing::AssertionFailure() << "the web service fixture did not start";
+        mySpace.reset(new quillo_test::CServiceSpace(port, quillo_test::TestSpace()));
+        if (!mySpace->Configure(
+                R"({"accounts": [{"email": "ann@example.org", "user": "Ann", "password": "secret"}])" + more + "}"))
+            return ::testing::AssertionFailure() << "the service space could not be configured";
+        return ::testing::AssertionSuccess();
+    }
     // Ends the program (the log's online lines shown after a failure) and
     // forgets the space; how many levels it was asked for.
     int QuitAndCountDownloads(quillo_test::CServiceSpace& space)
@@ -112,20 +125,18 @@ protected:
         space.Reset();
         return downloads;
     }
+
+    std::unique_ptr<quillo_test::CServiceSpace> mySpace;
 };
 
 TEST_F(WebFlowsProgramTest, TheMenuLogsInAndADroppedLevelLinkDownloadsAndOpensInTheEditor)
 {
-    const int port = quillo_test::ServicePort();
-    ASSERT_GT(port, 0) << "the web service fixture did not start";
-    quillo_test::CServiceSpace space(port, quillo_test::TestSpace());
     const std::string picture = myRun.Path("shared.png");
     const std::string level = kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"));
     ASSERT_FALSE(level.empty());
     ASSERT_TRUE(quillo_test::WriteLevelPictureFile(picture, level));
-    ASSERT_TRUE(space.Configure(
-        R"({"accounts": [{"email": "ann@example.org", "user": "Ann", "password": "secret"}], "levels": {"L5": ")" +
-        Base64(kest_test::ReadText(picture)) + "\"}}"));
+    ASSERT_TRUE(OpenSpace(R"(, "levels": {"L5": ")" + Base64(kest_test::ReadText(picture)) + "\"}"));
+    quillo_test::CServiceSpace& space = *mySpace;
 
     WriteGameFiles(space);
     const std::string link = myRun.Path("link.png");
@@ -147,10 +158,8 @@ TEST_F(WebFlowsProgramTest, TheMenuLogsInAndADroppedLevelLinkDownloadsAndOpensIn
 // asking for its own id from the cache over and over.
 TEST_F(WebFlowsProgramTest, ACachedLevelWithCompressedTextsAndItsOwnIdOpensOnce)
 {
-    const int port = quillo_test::ServicePort();
-    ASSERT_GT(port, 0) << "the web service fixture did not start";
-    quillo_test::CServiceSpace space(port, quillo_test::TestSpace());
-    ASSERT_TRUE(space.Configure(R"({"accounts": [{"email": "ann@example.org", "user": "Ann", "password": "secret"}]})"));
+    ASSERT_TRUE(OpenSpace());
+    quillo_test::CServiceSpace& space = *mySpace;
     WriteGameFiles(space);
     const std::string level = kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"));
     ASSERT_FALSE(level.empty());
@@ -174,10 +183,8 @@ TEST_F(WebFlowsProgramTest, ACachedLevelWithCompressedTextsAndItsOwnIdOpensOnce)
 // made of it downloads the level and opens it.
 TEST_F(WebFlowsProgramTest, ALevelSharedFromTheEditorDownloadsByTheIdTheGameKeeps)
 {
-    const int port = quillo_test::ServicePort();
-    ASSERT_GT(port, 0) << "the web service fixture did not start";
-    quillo_test::CServiceSpace space(port, quillo_test::TestSpace());
-    ASSERT_TRUE(space.Configure(R"({"accounts": [{"email": "ann@example.org", "user": "Ann", "password": "secret"}]})"));
+    ASSERT_TRUE(OpenSpace());
+    quillo_test::CServiceSpace& space = *mySpace;
     WriteGameFiles(space, 1024);
     const std::string mine = myRun.Path("mine.xml");
     ASSERT_TRUE(kest_test::WriteText(mine, kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"))));
