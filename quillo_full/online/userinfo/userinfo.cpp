@@ -8,9 +8,7 @@
 #include "quillo_full/base/md5/md5.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillo {
 

@@ -1,7 +1,9 @@
 // The game's client of its web service. Every request runs on an SDL worker
 // thread of its own, so the main loop never waits on the network; a worker
 // writes its outcome into the one shared result record under its one mutex
-// and sets the done flag, and the main thread takes it with PollResult.
+// and sets the done flag, and the main thread takes it with PollResult. A
+// download posts its own outcome (arrived or failed, with its request's
+// number) without the flag, so it is never taken for another request's.
 //
 // CWebApiData (a singleton reached from the main thread) owns a CWebApi and
 // forwards to it. The shared record belongs to the CWebApi; workers are
