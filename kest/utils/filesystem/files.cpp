@@ -206,7 +206,7 @@ bool WriteFileNoFollow(const std::string& path, const std::string& bytes, bool a
     return !failure;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error, unsigned mode)
 {
     if (path.empty()) {
         if (error) *error = "no file name";
@@ -218,7 +218,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     // is removed first, and the open neither follows a link nor reuses a file.
     ::unlink(temporary.c_str());
     const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0) {
         if (error) *error = std::strerror(errno);
         return false;

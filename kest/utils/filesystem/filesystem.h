@@ -138,9 +138,10 @@ int OpenFileLimited(const std::string& path, std::size_t maxBytes = FILE_READ_MA
 // Writes a new temporary file next to path and renames it over path, so a
 // reader finds the old file or the new one, never a part. On failure the old
 // file is untouched, the result is false and error (when given) holds the
-// system's reason.
+// system's reason. The new file is made with mode (less the umask) from the
+// start: 0600 keeps a secret from others even for a moment.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes,
-                         std::string* error = nullptr);
+                         std::string* error = nullptr, unsigned mode = 0666);
 // Writes bytes into path, emptied first or, with append, after its end: for
 // files written as they grow (a recording). Every file the game writes is
 // opened never through a symbolic link in its last component (one planted

@@ -2,6 +2,7 @@
 
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/string/string.h"
+#include "quillo_full/world/document/levelpicture/levelpicture.h"
 
 #include <cstring>
 #include <vector>
@@ -30,14 +31,16 @@ int XmlFileType(const std::string& bytes)
     return DROPPED_UNKNOWN;
 }
 
-int FileType(const std::string& extension, const std::string& bytes)
+int FileType(const std::string& path, const std::string& extension, const std::string& bytes)
 {
     if (extension == "xml") return XmlFileType(bytes);
     const int length = static_cast<int>(bytes.size());
     if (kest::ContainsStringInBuffer(LEVEL_MARKER, bytes.data(), length)) return DROPPED_LEVEL;
     if (kest::ContainsStringInBuffer(SOLUTION_MARKER, bytes.data(), length)) return DROPPED_SOLUTION;
-    if (kest::ContainsStringInBuffer(WEB_ID_KEY, bytes.data(), length)) return DROPPED_WEB_LEVEL;
-    return DROPPED_UNKNOWN;
+    if (!kest::ContainsStringInBuffer(WEB_ID_KEY, bytes.data(), length)) return DROPPED_UNKNOWN;
+    // A level whose text is compressed shows no marker: taken for a link
+    // to itself, a downloaded level would ask for its own id again and again.
+    return HasLevelText(path, bytes) ? DROPPED_LEVEL : DROPPED_WEB_LEVEL;
 }
 
 } // namespace
@@ -49,7 +52,7 @@ int ReadDroppedFile(const std::string& path, std::string& bytes)
     if (extension != "xml" && extension != "png") return DROPPED_UNKNOWN;
     // A pipe, a device or a file above the cap is refused with a log line.
     const int kind =
-        kest::ReadFileLimited(path, bytes, MAX_DROPPED_FILE_BYTES) ? FileType(extension, bytes) : DROPPED_UNKNOWN;
+        kest::ReadFileLimited(path, bytes, MAX_DROPPED_FILE_BYTES) ? FileType(path, extension, bytes) : DROPPED_UNKNOWN;
     if (kind == DROPPED_UNKNOWN) bytes.clear();
     return kind;
 }

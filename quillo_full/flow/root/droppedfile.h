@@ -29,7 +29,8 @@ extern const char* const WEB_ID_KEY;       // WebId
 
 // By the lower-cased extension: "xml" files line by line, the first line
 // holding a marker decides (the level marker first); "png" files by a byte
-// search for the level marker, the solution marker, then the web id key.
+// search for the level marker, the solution marker, then the web id key (a
+// picture with the key whose text chunks carry a compressed level is a level).
 // Anything else, or a file that cannot be read: 0.
 int GetDroppedFileType(const std::string& path);
 // The same, keeping the bytes read to tell it (empty for kind 0), so that

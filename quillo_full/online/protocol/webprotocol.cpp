@@ -259,6 +259,15 @@ UpdateOffer ParseUpdateReply(const std::string& reply)
     return offer;
 }
 
+bool IsValidWebServiceId(const std::string& id)
+{
+    if (id.empty() || id.size() > 64) return false;
+    for (char c : id)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
 WebCallError TransportError(int curlCode, const std::string& message)
 {
     WebCallError error;

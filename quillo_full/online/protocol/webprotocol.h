@@ -22,6 +22,9 @@ namespace quillo {
 // can read it.
 const std::string& ServerFileKey();
 
+// 1 to 64 of [A-Za-z0-9_-]: the only level and upload ids used.
+bool IsValidWebServiceId(const std::string& id);
+
 // The service and update addresses of "updates/server.xml".
 struct ServerSettings
 {

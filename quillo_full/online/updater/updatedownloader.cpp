@@ -35,10 +35,12 @@ std::mutex theLogLock;
 std::vector<SDL_Thread*>* const theThreads = new std::vector<SDL_Thread*>;
 
 // A whole line from a worker, unless the program has begun to end.
-void WorkerLog(const std::string& line)
+void WorkerLog(const std::string& line, bool error = false)
 {
     std::lock_guard<std::mutex> hold(theLogLock);
-    if (!theAbort) kest::CLog::GetSingletonPtr()->Debug() << line << std::endl;
+    if (theAbort) return;
+    kest::CLog* log = kest::CLog::GetSingletonPtr();
+    (error ? log->Error() : log->Debug()) << line << std::endl;
 }
 
 // The reply as it may stand in the log: cut, control characters escaped.
@@ -207,7 +209,11 @@ void RunUpdateCheck(const SUpdateCheck& check)
         HttpPostForm(UpdateCheckUrl(check.updateServer, check.installedVersion),
                      UpdateCheckForm(check.userId, check.gameSession, check.installedVersion), &theAbort);
     WorkerLog("Debug: " + LoggableReply(reply.body));
-    if (!reply.ok) return;
+    if (!reply.ok)
+    {
+        WorkerLog(ErrorLine(reply, "CUpdateDownloaderTask - the update check failed"), true);
+        return;
+    }
     const UpdateOffer offer = ParseUpdateReply(reply.body);
     if (!IsSafeUpdateOffer(offer))
     {
@@ -221,9 +227,18 @@ void RunUpdateCheck(const SUpdateCheck& check)
     const STransferOutcome download = HttpDownloadToFile(offer.file, localFile, &theAbort, false);
     if (!download.ok) WorkerLog(ErrorLine(download, "CUpdateDownloaderTask - the update file"));
     if (theAbort) return;
-    kest::WriteFileNoFollow(check.checksumFile, offer.checksum + "\n", false);
-    kest::WriteFileNoFollow(check.updateInfoFile,
-                            UpdateInfoText(check.checksumFile, localFile, offer.updateFrom, offer.updateTo), false);
+    // Each replaced whole (a kill leaves the old file or the new one), the
+    // record that names the checksum last: without its checksum it is not written.
+    std::string error;
+    if (!kest::WriteFileAtomically(check.checksumFile, offer.checksum + "\n", &error))
+    {
+        WorkerLog("CUpdateDownloaderTask - " + check.checksumFile + " cannot be written: " + error, true);
+        return;
+    }
+    if (!kest::WriteFileAtomically(check.updateInfoFile,
+                                   UpdateInfoText(check.checksumFile, localFile, offer.updateFrom, offer.updateTo),
+                                   &error))
+        WorkerLog("CUpdateDownloaderTask - " + check.updateInfoFile + " cannot be written: " + error, true);
 }
 
 bool UpdateCheckStarted() { return theCheckStarted; }

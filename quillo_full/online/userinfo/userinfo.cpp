@@ -8,9 +8,7 @@
 #include "quillo_full/base/md5/md5.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillo {
 
@@ -84,19 +82,11 @@ bool SaveUserInfo(const UserInfo& info)
     kest::CXmlNode::FreeNode(root);
     // Made 0600 from the start and renamed over the old file, so the digest
     // is never readable by others, not even for a moment.
-    const std::string temporary = path + ".new";
-    unlink(temporary.c_str());
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    bool written = fd >= 0;
-    if (written) written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    if (fd >= 0 && close(fd) != 0) written = false;
-    if (written) written = rename(temporary.c_str(), path.c_str()) == 0;
+    std::string error;
+    const bool written = kest::WriteFileAtomically(path, text, &error, 0600);
     if (!written)
-    {
-        unlink(temporary.c_str());
-        kest::CLog::GetSingletonPtr()->Error() << "SaveUserInfo() - could not write the remembered log-in"
+        kest::CLog::GetSingletonPtr()->Error() << "SaveUserInfo() - could not write the remembered log-in: " << error
                                                << std::endl;
-    }
     return written;
 }
 

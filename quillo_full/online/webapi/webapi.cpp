@@ -190,6 +190,15 @@ void UploadWorker(SWebRequest& request)
     LogFailure(shared, second, "CWebApi::UploadWorker()");
     const WebCallResult result = second.ok ? ParseUploadFinishReply(second.body) : WebCallResult();
     const WebCallError error = TransportErrorOf(second);
+    // The service serves the level under the second step's id: the
+    // player's picture carries that one, not the upload ticket's.
+    if (result.code == WEB_CALL_SUCCESS && result.data != ticket.uploadId && IsValidWebServiceId(result.data)) {
+        if (!WriteLevelWebInfo(request.levelFile, result.data, request.thumbnailFile, request.levelName,
+                               request.description))
+            WorkerLog(shared, kest::LOG_ERROR,
+                      "CWebApi::UploadWorker() - the level file cannot be given its shared id " + result.data);
+        std::remove(request.thumbnailFile.c_str());
+    }
     Post(shared, [&](WebRequestResult& record) {
         record.result = result;
         record.error = error;
@@ -200,16 +209,16 @@ void DownloadWorker(SWebRequest& request)
 {
     const STransferOutcome outcome =
         HttpDownloadToFile(request.address, request.targetFile, &request.shared->abort, true);
-    if (!outcome.ok) {
-        // A failed download posts nothing.
-        LogFailure(request.shared, outcome, "CWebApi::DownloadWorker()");
-        return;
-    }
-    const std::string target = request.targetFile;
-    Post(request.shared, [&](WebRequestResult& shared) {
-        shared.downloadedFiles.push_back(target);
-        shared.error = WebCallError();
-    });
+    LogFailure(request.shared, outcome, "CWebApi::DownloadWorker()");
+    SDownloadOutcome posted;
+    posted.request = request.id;
+    posted.path = request.targetFile;
+    posted.ok = outcome.ok;
+    if (!outcome.ok) posted.reason = TransportErrorOf(outcome).text;
+    // A failure is posted as well, so that the player is told at once.
+    if (!TakeLock(request.shared->lock)) return;
+    if (!request.shared->abort) request.shared->downloads.push_back(posted);
+    ReleaseLock(request.shared->lock);
 }
 
 int SDLCALL WorkerMain(void* data)
@@ -258,21 +267,22 @@ void CWebApi::ClearSharedError()
     ReleaseLock(myShared->lock);
 }
 
-void CWebApi::Start(SWebRequest* request)
+int CWebApi::Start(SWebRequest* request)
 {
     if (myShutDown || !myShared) {
         kest::CLog::GetSingletonPtr()->Error() << "CWebApi - the client has ended, the request is dropped"
                                                << std::endl;
         delete request;
-        return;
+        return 0;
     }
-    ClearSharedError();
+    // A download's error slot is its own outcome: it leaves a pending log-in's alone.
+    if (request->kind != WEB_REQUEST_DOWNLOAD) ClearSharedError();
     ReapFinished();
     request->id = myNextWorker++;
     request->shared = myShared;
     if (!TakeLock(myShared->lock)) {
         delete request;
-        return;
+        return 0;
     }
     ++myShared->liveWorkers;
     ReleaseLock(myShared->lock);
@@ -285,9 +295,10 @@ void CWebApi::Start(SWebRequest* request)
             ReleaseLock(myShared->lock);
         }
         delete request;
-        return;
+        return 0;
     }
     myThreads[id] = thread;
+    return id;
 }
 
 void CWebApi::Login(const std::string& email, const std::string& passwordDigest)
@@ -325,13 +336,13 @@ void CWebApi::UploadLevel(const std::string& levelFile, const std::string& level
     Start(request);
 }
 
-void CWebApi::StartDownload(const std::string& address, const std::string& targetFile)
+int CWebApi::StartDownload(const std::string& address, const std::string& targetFile)
 {
     SWebRequest* request = new SWebRequest;
     request->kind = WEB_REQUEST_DOWNLOAD;
     request->address = address;
     request->targetFile = targetFile;
-    Start(request);
+    return Start(request);
 }
 
 bool CWebApi::PollResult()
@@ -342,11 +353,10 @@ bool CWebApi::PollResult()
         myUser = myShared->user;
         myLastResult = myShared->result;
         myLastError = myShared->error;
-        myDownloadedFiles.insert(myDownloadedFiles.end(), myShared->downloadedFiles.begin(),
-                                 myShared->downloadedFiles.end());
-        myShared->downloadedFiles.clear();
         myShared->done = false;
     }
+    myDownloadOutcomes.insert(myDownloadOutcomes.end(), myShared->downloads.begin(), myShared->downloads.end());
+    myShared->downloads.clear();
     ReleaseLock(myShared->lock);
     ReapFinished();
     return taken;
@@ -355,8 +365,16 @@ bool CWebApi::PollResult()
 std::vector<std::string> CWebApi::TakeDownloadedFiles()
 {
     std::vector<std::string> files;
-    files.swap(myDownloadedFiles);
+    for (const SDownloadOutcome& download : TakeDownloadOutcomes())
+        if (download.ok) files.push_back(download.path);
     return files;
+}
+
+std::vector<SDownloadOutcome> CWebApi::TakeDownloadOutcomes()
+{
+    std::vector<SDownloadOutcome> outcomes;
+    outcomes.swap(myDownloadOutcomes);
+    return outcomes;
 }
 
 std::string CWebApi::GetLevelDownloadUrl(const std::string& levelId) const

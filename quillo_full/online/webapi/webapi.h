@@ -1,7 +1,9 @@
 // The game's client of its web service. Every request runs on an SDL worker
 // thread of its own, so the main loop never waits on the network; a worker
 // writes its outcome into the one shared result record under its one mutex
-// and sets the done flag, and the main thread takes it with PollResult.
+// and sets the done flag, and the main thread takes it with PollResult. A
+// download posts its own outcome (arrived or failed, with its request's
+// number) without the flag, so it is never taken for another request's.
 //
 // CWebApiData (a singleton reached from the main thread) owns a CWebApi and
 // forwards to it. The shared record belongs to the CWebApi; workers are
@@ -30,6 +32,15 @@ namespace quillo {
 
 struct SWebRequest;
 
+// How one download ended, for the request that started it.
+struct SDownloadOutcome
+{
+    int request = 0;      // StartDownload's number
+    std::string path;     // the target file
+    bool ok = false;      // the file is there
+    std::string reason;   // why not ("the service answered 404")
+};
+
 // Shared between the workers and the main thread; every member is guarded
 // by lock, except abort, which the transfers read without it.
 struct WebRequestResult
@@ -37,7 +48,9 @@ struct WebRequestResult
     WebUser user;
     WebCallResult result;
     WebCallError error;
-    std::vector<std::string> downloadedFiles;
+    // Downloads post here, success or failure, and never set done: an
+    // outcome of theirs must not be taken for a log-in's or an upload's.
+    std::vector<SDownloadOutcome> downloads;
     bool done = false;
     std::string serviceAddress;
     SDL_mutex* lock = nullptr;
@@ -62,11 +75,16 @@ public:
     // for the upload, after the service accepted the first step.
     void UploadLevel(const std::string& levelFile, const std::string& levelName, const std::string& description,
                      const std::string& tags);
-    // address carries the session: it is never logged.
-    void StartDownload(const std::string& address, const std::string& targetFile);
+    // address carries the session: it is never logged. The request's
+    // number (from 1), which its outcome carries; 0 when none started.
+    int StartDownload(const std::string& address, const std::string& targetFile);
 
-    // Takes a posted outcome; true when one was taken.
+    // Takes a posted outcome; true when one was taken. Download outcomes are
+    // taken at every poll, whether or not anything else was posted.
     bool PollResult();
+    // Every download that ended, arrived or failed, in order of completion.
+    std::vector<SDownloadOutcome> TakeDownloadOutcomes();
+    // The same, keeping the paths of the ones that arrived only.
     std::vector<std::string> TakeDownloadedFiles();
 
     const WebUser& GetWebUser() const { return myUser; }
@@ -85,7 +103,8 @@ private:
     CWebApi(const CWebApi&) = delete;
     CWebApi& operator=(const CWebApi&) = delete;
 
-    void Start(SWebRequest* request);
+    // The request's number, or 0 when it was dropped.
+    int Start(SWebRequest* request);
     void ClearSharedError();
     void ReapFinished();
 
@@ -94,7 +113,7 @@ private:
     WebUser myUser;
     WebCallResult myLastResult;
     WebCallError myLastError;
-    std::vector<std::string> myDownloadedFiles;
+    std::vector<SDownloadOutcome> myDownloadOutcomes;
     std::map<int, SDL_Thread*> myThreads;
     int myNextWorker;
     bool myShutDown;
@@ -124,12 +143,13 @@ public:
     {
         myApi->UploadLevel(levelFile, levelName, description, tags);
     }
-    void StartDownload(const std::string& address, const std::string& targetFile)
+    int StartDownload(const std::string& address, const std::string& targetFile)
     {
-        myApi->StartDownload(address, targetFile);
+        return myApi->StartDownload(address, targetFile);
     }
     bool PollResult() { return myApi->PollResult(); }
     std::vector<std::string> TakeDownloadedFiles() { return myApi->TakeDownloadedFiles(); }
+    std::vector<SDownloadOutcome> TakeDownloadOutcomes() { return myApi->TakeDownloadOutcomes(); }
     WebUser GetWebUser() const { return myApi->GetWebUser(); }
     WebCallResult GetLastResult() const { return myApi->GetLastResult(); }
     WebCallError GetLastError() const { return myApi->GetLastError(); }

@@ -104,6 +104,13 @@ void Finish(CURL* curl, CURLcode code, const char* errorBuffer, const SSink& sin
         outcome.message.pop_back();
 }
 
+void RefuseUnlessSuccessStatus(STransferOutcome& outcome)
+{
+    if (!outcome.ok || (outcome.status >= 200 && outcome.status <= 299)) return;
+    outcome.ok = false;
+    outcome.message = "the service answered " + std::to_string(outcome.status);
+}
+
 STransferOutcome NoHandle()
 {
     STransferOutcome outcome;
@@ -158,6 +165,9 @@ STransferOutcome HttpPostForm(const std::string& url, const FormFields& fields, 
 
     const CURLcode code = curl_easy_perform(curl);
     Finish(curl, code, errorBuffer, sink, outcome);
+    // An error page, a redirection or a proxy's answer is no reply of the
+    // service: read as one, a 500 would tell the player the password is wrong.
+    RefuseUnlessSuccessStatus(outcome);
     if (!outcome.ok) outcome.body.clear();
     curl_easy_cleanup(curl);
     curl_mime_free(form);
@@ -202,10 +212,7 @@ STransferOutcome HttpDownloadToFile(const std::string& url, const std::string& t
         outcome.message = "the file cannot be written";
     }
     // An error page is no level.
-    if (outcome.ok && (outcome.status < 200 || outcome.status > 299)) {
-        outcome.ok = false;
-        outcome.message = "the service answered " + std::to_string(outcome.status);
-    }
+    RefuseUnlessSuccessStatus(outcome);
     if (outcome.ok && levelPicture) {
         char head[8] = {0};
         if (::pread(fd, head, sizeof(head), 0) != static_cast<ssize_t>(sizeof(head)) ||
@@ -237,7 +244,7 @@ std::string ErrorLine(const STransferOutcome& outcome, const std::string& what)
 
 WebCallError TransportErrorOf(const STransferOutcome& outcome)
 {
-    if (outcome.ok || outcome.curlCode == CURLE_OK) return WebCallError();
+    if (outcome.ok) return WebCallError();
     return TransportError(outcome.curlCode, outcome.message);
 }
 

@@ -44,8 +44,9 @@ void InitWebTransfers();
 
 struct STransferOutcome
 {
-    // True when libcurl reported no failure (a POST's HTTP error page is
-    // still a reply) and, for a download, the file was delivered.
+    // True when libcurl reported no failure, the status was 2xx and, for a
+    // download, the file was delivered. Any other status is a failure whose
+    // message is "the service answered <status>".
     bool ok = false;
     int curlCode = 0;       // CURLE_OK when libcurl had no complaint
     std::string message;    // the error buffer, or our reason
@@ -75,7 +76,8 @@ STransferOutcome HttpDownloadToFile(const std::string& url, const std::string& t
 // for a refusal of ours; empty for success. Never holds the URL.
 std::string ErrorLine(const STransferOutcome& outcome, const std::string& what);
 
-// The error a failed POST posts; no error for a transfer that went through.
+// The error a failed POST posts (a non-2xx status too); no error for a
+// transfer that went through.
 WebCallError TransportErrorOf(const STransferOutcome& outcome);
 
 } // namespace quillo

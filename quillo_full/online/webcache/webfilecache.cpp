@@ -2,7 +2,12 @@
 
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/string/string.h"
+#include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
+
+#include <chrono>
+#include <filesystem>
+#include <set>
 
 namespace quillo {
 
@@ -22,12 +27,47 @@ bool IsCachePath(const std::string& path, const std::string& folder)
            path.find("/./") == std::string::npos;
 }
 
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 } // namespace
 
 CWebFileCache::CWebFileCache() : myLoaded(true)
 {
     const std::string index = kest::FindUserFile(INDEX_FILE);
     if (kest::IsReadableRegularFile(index) && kest::GetFileSize(index) > 0) kest::XmlFileToValue(*this, index, INDEX_ROOT);
+    Sweep();
+}
+
+int CWebFileCache::Sweep(int minimumAgeSeconds) const
+{
+    namespace fs = std::filesystem;
+    std::set<std::string> kept;
+    for (const auto& entry : myEntries) kept.insert(entry.second);
+    const std::string folder = WebCacheFolder();
+    const auto oldest = fs::file_time_type::clock::now() - std::chrono::seconds(minimumAgeSeconds);
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    {
+        const std::string name = it->path().filename().string();
+        const std::string path = folder + name;
+        // Only what a download of ours leaves: a level file, or a part of one.
+        const bool partial = name.find(".part-") != std::string::npos;
+        const bool level = name.compare(0, 4, "temp") == 0 && EndsWith(name, ".png");
+        if ((!partial && !level) || (level && !partial && kept.count(path))) continue;
+        std::error_code ignored;
+        // A younger one may belong to a download of another running game.
+        if (!it->is_regular_file(ignored) || it->last_write_time(ignored) > oldest) continue;
+        if (fs::remove(it->path(), ignored))
+            ++removed;
+    }
+    if (removed)
+        kest::CLog::GetSingletonPtr()->Debug() << "CWebFileCache - removed " << removed
+                                              << " files of the cache that nothing refers to" << std::endl;
+    return removed;
 }
 
 CWebFileCache::~CWebFileCache()
@@ -48,7 +88,12 @@ std::string CWebFileCache::Get(const std::string& key) const
     return found == myEntries.end() ? std::string() : found->second;
 }
 
-void CWebFileCache::Add(const std::string& key, const std::string& path) { myEntries.emplace(key, path); }
+void CWebFileCache::Add(const std::string& key, const std::string& path)
+{
+    // Saved at once: a game killed later must not orphan the download.
+    if (myEntries.emplace(key, path).second && !Save())
+        kest::CLog::GetSingletonPtr()->Error() << "CWebFileCache - the index cannot be saved" << std::endl;
+}
 
 std::string CWebFileCache::MakeFileName(const std::string& key, const std::string& extension) const
 {

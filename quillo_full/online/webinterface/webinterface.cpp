@@ -59,15 +59,6 @@ std::string DropLine(const std::string& path) { return "Game::DragNDropFile(\"" 
 
 } // namespace
 
-bool IsValidWebServiceId(const std::string& id)
-{
-    if (id.empty() || id.size() > 64) return false;
-    for (char c : id)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-'))
-            return false;
-    return true;
-}
-
 std::string OpenPopUpLine(const std::vector<std::string>& args)
 {
     std::string line = "Game::OpenPopUp(";
@@ -89,8 +80,7 @@ void CWebInterface::CUpdateWebInterface::Step()
 void CWebInterface::SetLineRunner(LineRunner runner) { Runner() = std::move(runner); }
 
 CWebInterface::CWebInterface()
-    : myPendingOperation(PENDING_NONE), myPoller(new CUpdateWebInterface(this)), mySoftReopen(false),
-      myDownloadStart(0)
+    : myPendingOperation(PENDING_NONE), myPoller(new CUpdateWebInterface(this)), mySoftReopen(false)
 {
     myUserInfo = LoadUserInfo();
 }
@@ -183,7 +173,7 @@ void CWebInterface::DownloadAndPlayLevel(const std::string& levelId)
     if (!IsValidWebServiceId(levelId))
     {
         Log().Error() << "CWebInterface::DownloadAndPlayLevel() - refused level id" << std::endl;
-        OnDownloadFailed(false);
+        OnDownloadFailed("", false);
         return;
     }
     if (!LoggedIn())
@@ -197,7 +187,17 @@ void CWebInterface::DownloadAndPlayLevel(const std::string& levelId)
     if (cache->Has(key))
     {
         const std::string cached = cache->Get(key);
-        if (IsQuotablePath(cached, "CWebInterface::DownloadAndPlayLevel()")) Run(DropLine(cached));
+        if (!IsQuotablePath(cached, "CWebInterface::DownloadAndPlayLevel()")) return;
+        // Dropping a file that holds only its own id would ask for it again.
+        if (!myOpeningFromCache.insert(levelId).second)
+        {
+            Log().Error() << "CWebInterface::DownloadAndPlayLevel() - the cached file of level " << levelId
+                          << " holds no level, only its own id" << std::endl;
+            OnDownloadFailed("the level's file holds no level", false);
+            return;
+        }
+        Run(DropLine(cached));
+        myOpeningFromCache.erase(levelId);
         return;
     }
     const std::string path = cache->MakeFileName(key, "png");
@@ -210,10 +210,60 @@ void CWebInterface::DownloadAndPlayLevel(const std::string& levelId)
 
 void CWebInterface::StartDownload(const std::string& address, const std::string& line, const std::string& path)
 {
-    CWebApiData::GetSingletonPtr()->StartDownload(address, path);
-    myDownloads.emplace(path, line);
+    const int request = CWebApiData::GetSingletonPtr()->StartDownload(address, path);
+    if (!request)
+    {
+        OnDownloadFailed("no worker could start");
+        return;
+    }
+    SDownload& download = myDownloads[request];
+    download.path = path;
+    download.line = line;
+    download.start = kest::GetGlobalTime();
     myPendingOperation = PENDING_DOWNLOAD;
-    myDownloadStart = kest::GetGlobalTime();
+}
+
+bool CWebInterface::HasWaitingDownload() const
+{
+    for (const auto& download : myDownloads)
+        if (!download.second.late) return true;
+    return false;
+}
+
+void CWebInterface::HandleDownloads()
+{
+    for (const SDownloadOutcome& outcome : CWebApiData::GetSingletonPtr()->TakeDownloadOutcomes())
+    {
+        const auto found = myDownloads.find(outcome.request);
+        if (found == myDownloads.end())
+        {
+            if (!outcome.ok) continue;
+            Log().Debug() << "Download failed, download a file (" << outcome.path
+                          << " and now we don't know what to do with it" << std::endl;
+            OnDownloadFailed("", false);
+            continue;
+        }
+        const SDownload download = found->second;
+        myDownloads.erase(found);
+        if (download.late)
+        {
+            // The player was told already; the file is in the cache for next time.
+            Log().Debug() << "CWebInterface - a late download " << (outcome.ok ? "arrived" : "failed too") << ": "
+                          << outcome.path << std::endl;
+            continue;
+        }
+        if (!outcome.ok)
+            OnDownloadFailed(outcome.reason);
+        else if (!download.line.empty())
+            Run(download.line);
+    }
+    const unsigned now = kest::GetGlobalTime();
+    for (auto& download : myDownloads)
+    {
+        if (download.second.late || now - download.second.start <= DOWNLOAD_TIMEOUT_MS) continue;
+        download.second.late = true;
+        OnDownloadFailed("no answer within " + std::to_string(DOWNLOAD_TIMEOUT_MS / 1000) + " seconds");
+    }
 }
 
 void CWebInterface::RememberLogin(const std::string& email, const std::string& password, bool rememberMe)
@@ -224,27 +274,17 @@ void CWebInterface::RememberLogin(const std::string& email, const std::string& p
 
 void CWebInterface::Update()
 {
-    if (myPendingOperation == PENDING_NONE) return;
+    if (myPendingOperation == PENDING_NONE && myDownloads.empty()) return;
     CWebApiData* api = CWebApiData::GetSingletonPtr();
+    const bool posted = api->PollResult();
+    // Downloads are matched to their own requests whatever else is pending.
+    HandleDownloads();
     if (myPendingOperation == PENDING_DOWNLOAD)
     {
-        api->PollResult();
-        const std::vector<std::string> files = api->TakeDownloadedFiles();
-        if (files.empty())
-        {
-            if (kest::GetGlobalTime() - myDownloadStart > DOWNLOAD_TIMEOUT_MS)
-            {
-                myPendingOperation = PENDING_NONE;
-                myDownloads.clear();
-                OnDownloadFailed();
-            }
-            return;
-        }
-        for (const std::string& file : files) OnFileDownloaded(file);
-        if (myPendingOperation == PENDING_DOWNLOAD) myPendingOperation = PENDING_NONE;
+        if (!HasWaitingDownload()) myPendingOperation = PENDING_NONE;
         return;
     }
-    if (!api->PollResult()) return;
+    if (myPendingOperation == PENDING_NONE || !posted) return;
     const EPendingOperation operation = myPendingOperation;
     myPendingOperation = PENDING_NONE;
     const WebCallError error = api->GetLastError();
@@ -269,7 +309,7 @@ void CWebInterface::Update()
         {
             if (result.code != WEB_CALL_FAILED && !error.flag)
                 Log().Error() << "CWebInterface::Update() - refused the upload's level id" << std::endl;
-            OnUploadFailed();
+            OnUploadFailed(error.flag ? error.text : std::string());
         }
         break;
     }
@@ -329,33 +369,29 @@ void CWebInterface::OnUploadSucceeded(const std::string& levelId)
 {
     const std::string link = CWebApiData::GetSingletonPtr()->GetServerAddress().serverAddress + "view.php?id=" + levelId;
     Log().Debug() << Localize("LOL_UPLOAD_SUCCESSFUL!") << std::endl;
-    OpenPopUp({"popup_messagebox", Localize("LOL_YOUR_LEVEL_HAS"), CLOSE_LINE, Localize("LOL_LEVEL_SHARED!"), link});
+    // The id is what a friend types into the game to play the level.
+    OpenPopUp({"popup_messagebox", Localize("LOL_YOUR_LEVEL_HAS") + "\n" + Localize("LOL_ITS_ID_IS") + " " + levelId,
+               CLOSE_LINE, Localize("LOL_LEVEL_SHARED!"), link});
 }
 
-void CWebInterface::OnUploadFailed()
+namespace {
+
+std::string WithReason(const std::string& message, const std::string& reason)
 {
-    OpenPopUp({"popup_messagebox", Localize("LOL_SORRY,_UPLOAD_FAILED"), CLOSE_LINE});
+    return reason.empty() ? message : message + "\n" + reason;
 }
 
-void CWebInterface::OnDownloadFailed(bool logged)
+} // namespace
+
+void CWebInterface::OnUploadFailed(const std::string& reason)
+{
+    OpenPopUp({"popup_messagebox", WithReason(Localize("LOL_SORRY,_UPLOAD_FAILED"), reason), CLOSE_LINE});
+}
+
+void CWebInterface::OnDownloadFailed(const std::string& reason, bool logged)
 {
     if (logged) Log().Debug() << "Download failed :(" << std::endl;
-    OpenPopUp({"popup_messagebox", Localize("LOL_SORRY,_DOWNLOAD_FAILED"), CLOSE_LINE});
-}
-
-void CWebInterface::OnFileDownloaded(const std::string& path)
-{
-    const auto found = myDownloads.find(path);
-    if (found == myDownloads.end())
-    {
-        Log().Debug() << "Download failed, download a file (" << path << " and now we don't know what to do with it"
-                      << std::endl;
-        OnDownloadFailed(false);
-        return;
-    }
-    const std::string line = found->second;
-    myDownloads.erase(found);
-    if (!line.empty()) Run(line);
+    OpenPopUp({"popup_messagebox", WithReason(Localize("LOL_SORRY,_DOWNLOAD_FAILED"), reason), CLOSE_LINE});
 }
 
 void InstallWebFlowServices()

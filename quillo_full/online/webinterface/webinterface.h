@@ -18,11 +18,13 @@
 
 #include "kest/designpatterns/singleton.h"
 #include "kest/tasks/fakethread.h"
+#include "quillo_full/online/protocol/webprotocol.h"
 #include "quillo_full/online/userinfo/userinfo.h"
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,7 @@ public:
     };
 
     // A download that has not arrived this long after its start has failed.
+    // When it arrives later it stays in the cache without a word.
     static const unsigned DOWNLOAD_TIMEOUT_MS = 20000;
 
     class CUpdateWebInterface : public kest::CFakeThread
@@ -96,16 +99,30 @@ public:
     typedef std::function<void(const std::string& line)> LineRunner;
     static void SetLineRunner(LineRunner runner);
 
+    // Downloads started and not yet ended (late ones included).
+    std::size_t GetDownloadsUnderWay() const { return myDownloads.size(); }
+
 private:
+    // One download request: what to run when its file arrives.
+    struct SDownload
+    {
+        std::string path;
+        std::string line;
+        unsigned start = 0;
+        bool late = false;  // told as failed; arriving now says nothing
+    };
+
     void StartDownload(const std::string& address, const std::string& line, const std::string& path);
+    void HandleDownloads();
+    bool HasWaitingDownload() const;
     void OnLoginFailed(const std::string& message);
     void OnLoginSucceeded();
     void OnRegisterFailed(const std::string& message);
     void OnRegisterSucceeded();
     void OnUploadSucceeded(const std::string& levelId);
-    void OnUploadFailed();
-    void OnDownloadFailed(bool logged = true);
-    void OnFileDownloaded(const std::string& path);
+    // reason: the transport's or the service's text, shown under ours.
+    void OnUploadFailed(const std::string& reason);
+    void OnDownloadFailed(const std::string& reason, bool logged = true);
 
     EPendingOperation myPendingOperation;
     std::string myPendingCommand;
@@ -114,14 +131,14 @@ private:
     UserInfo myUserInfo;
     SCreateAccountForm myCreateAccountForm;
     bool mySoftReopen;
-    std::map<std::string, std::string> myDownloads;
-    unsigned myDownloadStart;
+    // By the web client's request number, so each outcome meets its own.
+    std::map<int, SDownload> myDownloads;
+    // Cached levels being dropped on the game right now: a file that leads
+    // back to its own id is opened once, not again and again.
+    std::set<std::string> myOpeningFromCache;
     std::string myNewAccountEmail;
     std::string myNewAccountDigest;
 };
-
-// 1 to 64 of [A-Za-z0-9_-]: the only level and upload ids used.
-bool IsValidWebServiceId(const std::string& id);
 
 // "Game::OpenPopUp(" and the arguments, each through QuoteConsoleText,
 // joined by ", ", then ")".

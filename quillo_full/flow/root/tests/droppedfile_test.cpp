@@ -6,6 +6,7 @@
 #include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
+#include "quillo_full/flow/root/tests/levelpicturefile.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,20 @@ TEST(DroppedFile, KindsByContent)
         EXPECT_EQ(quillo::GetDroppedFileType(Write(c.name, c.bytes)), c.kind) << c.name;
     EXPECT_EQ(quillo::GetDroppedFileType(theHome->GetPath() + "/missing.xml"), 0);
     EXPECT_EQ(quillo::GetDroppedFileType(theHome->GetPath()), 0);
+}
+
+// Its level marker hidden in a compressed chunk, a downloaded level that
+// carries its own web id must still open as a level: as a link it would ask
+// for itself again.
+TEST(DroppedFile, ALevelPictureWithCompressedTextsAndItsWebIdIsALevel)
+{
+    const std::string level = "<Level version=\"1.8.0\"><LevelData><Name>Hill</Name></LevelData></Level>";
+    const std::string path = theHome->GetPath() + "/zipped.png";
+    ASSERT_TRUE(quillo_test::WriteCompressedWebLevel(path, level, "L5"));
+    std::string bytes;
+    EXPECT_EQ(quillo::ReadDroppedFile(path, bytes), quillo::DROPPED_LEVEL);
+    EXPECT_EQ(bytes.find("<Level"), std::string::npos);
+    EXPECT_EQ(quillo::ReadLevelFileBytes(path, bytes), level);
 }
 
 TEST(DroppedFile, ProgramArgumentsThatNameAFileToOpen)

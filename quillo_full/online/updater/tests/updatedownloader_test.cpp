@@ -3,6 +3,7 @@
 #include "quillo_full/online/updater/updatedownloader.h"
 
 #include "kest/testing/files.h"
+#include "kest/testing/filesizelimit.h"
 #include "kest/testing/logcapture.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "quillo_full/online/webapi/tests/servicehelpers.h"
@@ -141,6 +142,35 @@ TEST_F(UpdateDownloaderTest, HostileOffersWriteNothing)
         EXPECT_TRUE(TempFiles().empty());
     }
     EXPECT_EQ(UpdateRequests(), static_cast<int>(offers.size()));
+}
+
+// A record written over in place is empty or torn when the write is cut
+// short (a kill, a full disk): each is replaced whole, and a failed write or
+// check says so in the log.
+TEST_F(UpdateDownloaderTest, AWriteCutShortLeavesTheOldRecordWholeAndAFailedCheckIsLogged)
+{
+    Offer(ValidOffer());
+    const std::string info = UserFile("updates/update_info.xml");
+    const std::string sum = UserFile("updates/checksum.txt");
+    const std::string oldInfo = quillo::UpdateInfoText(sum, "/old/update.bin", "0.9.0", "1.0.0");
+    ASSERT_TRUE(kest_test::WriteText(sum, "old\n"));
+    ASSERT_TRUE(kest_test::WriteText(info, oldInfo));
+    kest_test::CLogCapture log;
+    {
+        // The checksum line (33 bytes) fits, the record does not.
+        kest_test::CFileSizeLimit limit(48);
+        ASSERT_TRUE(limit.IsHeld());
+        quillo::RunUpdateCheck(quillo::MakeUpdateCheck());
+    }
+    EXPECT_EQ(kest_test::ReadText(info), oldInfo);
+    EXPECT_EQ(kest_test::ReadText(sum), PatchChecksum() + "\n");
+    EXPECT_TRUE(log.Has("CUpdateDownloaderTask - " + info + " cannot be written: File too large", kest::LOG_ERROR));
+    EXPECT_FALSE(kest::FileExists(info + ".tmp"));
+
+    ASSERT_TRUE(mySpace->Configure(R"({"faults": {"update": {"status": 500, "body": "<html>down</html>"}}})"));
+    quillo::RunUpdateCheck(quillo::MakeUpdateCheck());
+    EXPECT_TRUE(log.Has("CUpdateDownloaderTask - the update check failed - the service answered 500", kest::LOG_ERROR));
+    EXPECT_EQ(kest_test::ReadText(info), oldInfo);
 }
 
 TEST_F(UpdateDownloaderTest, TheTaskChecksOnlyForALoggedInUserAndParksItself)

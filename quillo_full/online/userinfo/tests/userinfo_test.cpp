@@ -1,6 +1,8 @@
 #include "quillo_full/online/userinfo/userinfo.h"
 
 #include "kest/testing/files.h"
+#include "kest/testing/filesizelimit.h"
+#include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/localization/localization.h"
@@ -70,6 +72,26 @@ TEST_F(UserInfoTest, RememberedLoginKeepsOnlyTheScrambledDigestInAPrivateFile)
     // Another language's text for the element name loses the password.
     SetPasswordText("Kennwort");
     EXPECT_EQ(quillo::LoadUserInfo().password, "");
+    EXPECT_EQ(quillo::LoadUserInfo().email, "ann@example.org");
+}
+
+// The one atomic write of the project: a write cut short keeps the old
+// log-in whole, leaves no part behind and says why.
+TEST_F(UserInfoTest, AWriteCutShortKeepsTheOldLoginAndSaysWhy)
+{
+    ASSERT_TRUE(quillo::SaveUserInfo(quillo::MakeRememberedLogin(UserInfo(), "ann@example.org", "secret", true)));
+    const std::string before = FileText();
+    kest_test::CLogCapture log;
+    {
+        kest_test::CFileSizeLimit limit(40);
+        ASSERT_TRUE(limit.IsHeld());
+        EXPECT_FALSE(quillo::SaveUserInfo(quillo::MakeRememberedLogin(UserInfo(), "bo@example.org", "other", true)));
+    }
+    EXPECT_EQ(FileText(), before);
+    EXPECT_TRUE(log.Has("SaveUserInfo() - could not write the remembered log-in: File too large", kest::LOG_ERROR));
+    const std::string path = kest::GetUserDataPath(UserInfo::FILE_NAME);
+    EXPECT_FALSE(kest::FileExists(path + ".tmp"));
+    EXPECT_FALSE(kest::FileExists(path + ".new"));
     EXPECT_EQ(quillo::LoadUserInfo().email, "ann@example.org");
 }
 

@@ -217,24 +217,25 @@ TEST_F(WebApiTest, UploadInTwoStepsThenDownloadByteForByte)
     EXPECT_EQ(posts[1], (std::vector<std::string>{"id", "session", "levelname", "tags", "subupload_part1"}));
     EXPECT_EQ(posts[2], (std::vector<std::string>{"id", "session", "upload_id", "upload_session", "subupload_part2",
                                                   "file<", "thumbnail<"}));
-    // The level was rewritten with its upload id before it went.
-    EXPECT_FALSE(quillo::ReadLevelWebId(level).empty());
+    // The level was rewritten with its upload id before it went, and after
+    // it with the id the service serves it under.
+    EXPECT_EQ(quillo::ReadLevelWebId(level), levelId);
     EXPECT_FALSE(quillo::ReadLevelFile(level).empty());
 
-    // Downloaded twice before one poll: both paths come, the bytes are the
-    // level's as it was sent.
+    // Downloaded twice before one poll: both paths come, the same bytes,
+    // the level as it was sent.
     const std::string first = Path("first.png"), second = Path("second.png");
     myApi->StartDownload(myApi->GetLevelDownloadUrl(levelId), first);
     myApi->StartDownload(myApi->GetLevelDownloadUrl(levelId), second);
     ASSERT_TRUE(WaitForWorkers());
-    ASSERT_TRUE(myApi->PollResult());
+    // Downloads never answer a poll as a log-in's or an upload's outcome.
+    EXPECT_FALSE(myApi->PollResult());
     std::vector<std::string> files = myApi->TakeDownloadedFiles();
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{first, second}));
     EXPECT_TRUE(myApi->TakeDownloadedFiles().empty());
-    const std::string sent = kest_test::ReadText(level);
-    EXPECT_EQ(kest_test::ReadText(first), sent);
-    EXPECT_EQ(kest_test::ReadText(second), sent);
+    EXPECT_EQ(kest_test::ReadText(first), kest_test::ReadText(second));
+    EXPECT_EQ(quillo::ReadLevelFile(first), quillo::ReadLevelFile(level));
     EXPECT_EQ(OtherFiles({"level.png", "first.png", "second.png"}), std::vector<std::string>());
 
     ExpectNotLogged(myApi->GetWebUser().gameSession);
@@ -302,11 +303,22 @@ TEST_F(WebApiTest, FailedDownloadsDeliverNothing)
         }
         const std::string target = Path("level.png");
         const Clock::time_point start = Clock::now();
-        myApi->StartDownload(myApi->GetLevelDownloadUrl(c.levelId), target);
+        const int request = myApi->StartDownload(myApi->GetLevelDownloadUrl(c.levelId), target);
+        EXPECT_GT(request, 0);
         ASSERT_TRUE(WaitForWorkers());
         EXPECT_LT(SecondsSince(start), 30.0);
         EXPECT_FALSE(myApi->PollResult());
-        EXPECT_TRUE(myApi->TakeDownloadedFiles().empty());
+        // The failure is posted at once, for its own request.
+        const std::vector<quillo::SDownloadOutcome> outcomes = myApi->TakeDownloadOutcomes();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].request, request);
+        EXPECT_EQ(outcomes[0].path, target);
+        EXPECT_FALSE(outcomes[0].ok);
+        EXPECT_FALSE(outcomes[0].reason.empty());
+        // Ours are told as they are; libcurl's in its own words.
+        if (std::string(c.logged).compare(0, 6, "Error:") != 0) {
+            EXPECT_EQ(outcomes[0].reason, c.logged);
+        }
         EXPECT_FALSE(std::filesystem::exists(target));
         EXPECT_EQ(OtherFiles({}), std::vector<std::string>());
         EXPECT_TRUE(myLog->Has(c.logged, kest::LOG_ERROR));
@@ -341,6 +353,40 @@ TEST_F(WebApiTest, TransportErrors)
     EXPECT_FALSE(myApi->GetWebUser().loggedIn);
     EXPECT_TRUE(myApi->GetLastError().flag);
     EXPECT_EQ(myApi->GetLastError().text, "the reply is larger than 1048576 bytes");
+}
+
+// An error page, a redirection or an HTML answer to a POST is no reply: a
+// transport-style failure that says the status.
+TEST_F(WebApiTest, AnErrorStatusToAPostIsAFailureThatSaysIt)
+{
+    MakeClient();
+    AddAccount();
+    const struct
+    {
+        const char* fault;
+        const char* text;
+    } cases[] = {
+        {R"({"status": 500, "body": "<html>id:1\ngame_session:s\nusername:A\nemail:a\nlogged_in:1</html>"})",
+         "the service answered 500"},
+        {R"({"redirect": "http://127.0.0.1:1/"})", "the service answered 302"},
+        {R"({"status": 404, "body": "success:1\n"})", "the service answered 404"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(mySpace->Configure(std::string(R"({"faults": {"*": )") + c.fault + "}}"));
+        myApi->LoginWithPassword("ann@example.org", "secret");
+        ASSERT_TRUE(WaitForResult());
+        EXPECT_FALSE(myApi->GetWebUser().loggedIn);
+        EXPECT_TRUE(myApi->GetLastError().flag);
+        EXPECT_EQ(myApi->GetLastError().text, c.text);
+        EXPECT_TRUE(myLog->Has(std::string("CWebApi::LoginWorker() - ") + c.text, kest::LOG_ERROR));
+
+        myApi->CreateAccount("bo@example.org", "Bo", quillo::Md5Hex("pw"));
+        ASSERT_TRUE(WaitForResult());
+        EXPECT_EQ(myApi->GetLastResult().code, quillo::WEB_CALL_NOTHING);
+        EXPECT_TRUE(myApi->GetLastError().flag);
+        EXPECT_EQ(myApi->GetLastError().text, c.text);
+    }
 }
 
 TEST_F(WebApiTest, StalledServiceEndsWithinTheTimeOut)

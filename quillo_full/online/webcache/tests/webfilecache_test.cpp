@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -114,6 +115,47 @@ TEST_F(WebFileCacheTest, ReadingKeepsOnlyExistingCacheFilesThatCanStandInAConsol
     ASSERT_TRUE(kest::FileExists(quoted));
     CWebFileCache* cache = CWebFileCache::GetSingletonPtr();
     EXPECT_EQ(cache->GetEntries(), (std::map<std::string, std::string>{{"qx://good", good}}));
+}
+
+// A game killed after a download keeps its entry: each new one is saved at
+// once, without waiting for the program's end.
+TEST_F(WebFileCacheTest, ANewEntryIsSavedAtOnce)
+{
+    CWebFileCache* cache = CWebFileCache::GetSingletonPtr();
+    const std::string path = cache->MakeFileName("qx://L1", "png");
+    cache->Add("qx://L1", path);
+    // Read back as the next start would, the singleton still alive.
+    const std::string text = kest_test::ReadText(kest::GetUserDataPath(CWebFileCache::INDEX_FILE));
+    EXPECT_NE(text.find("<Entry id=\"qx://L1\""), std::string::npos) << text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_FALSE(kest::FileExists(kest::GetUserDataPath(CWebFileCache::INDEX_FILE) + ".tmp"));
+}
+
+// What killed games leave: level files no entry names and parts of
+// downloads. The next start removes the old ones; young ones may be another
+// game's download under way and stay, as do the files the index names.
+TEST_F(WebFileCacheTest, TheStartSweepsOldFilesNothingRefersToAndPartialDownloads)
+{
+    namespace fs = std::filesystem;
+    const std::string named = CacheFile("temp1aaa.png");
+    const std::string orphan = CacheFile("temp2bbb.png");
+    const std::string part = CacheFile("temp3ccc.png.part-Ab12Cd");
+    const std::string youngOrphan = CacheFile("temp4ddd.png");
+    const std::string youngPart = CacheFile("temp5eee.png.part-Ef34Gh");
+    const std::string other = CacheFile("notes.txt");
+    WriteIndex(Entry("qx://L1", named));
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const std::string& path : {named, orphan, part, other}) fs::last_write_time(path, old);
+
+    CWebFileCache* cache = CWebFileCache::GetSingletonPtr();
+    EXPECT_EQ(cache->Get("qx://L1"), named);
+    EXPECT_TRUE(kest::FileExists(named));
+    EXPECT_FALSE(kest::FileExists(orphan));
+    EXPECT_FALSE(kest::FileExists(part));
+    EXPECT_TRUE(kest::FileExists(youngOrphan));
+    EXPECT_TRUE(kest::FileExists(youngPart));
+    EXPECT_TRUE(kest::FileExists(other));
+    EXPECT_TRUE(kest::FileExists(kest::GetUserDataPath(CWebFileCache::INDEX_FILE)));
 }
 
 TEST_F(WebFileCacheTest, MissingOrEmptyIndexGivesAnEmptyCache)

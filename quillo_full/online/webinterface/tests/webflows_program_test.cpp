@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,43 +63,85 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         ASSERT_TRUE(kest_test::WriteText(path, text));
     }
+    // The game's files for the space: its addresses, a remembered log-in
+    // ("Password" is read under any language), and no welcome message,
+    // which would keep the menu from logging in.
+    void WriteGameFiles(const quillo_test::CServiceSpace& space, int width = 640)
+    {
+        myRun.Write("updates/server.xml", "<Server crypted=\"0\"><ServerAddress>" + space.Base() +
+                                              "</ServerAddress><UpdateServer>" + space.Base() +
+                                              "update.php</UpdateServer></Server>");
+        myRun.Write("version.xml", "<VersionInfo current_version=\"1.0.0\"></VersionInfo>");
+        WriteUserFile("updates/userinfo.xml",
+                      "<UserInfo remember_me=\"1\"><EmailAddress>" +
+                          kest::ScrambleString("ann@example.org", quillo::UserInfoKey()) + "</EmailAddress><Password>" +
+                          kest::ScrambleString(quillo::Md5Hex("secret"), quillo::UserInfoKey()) +
+                          "</Password></UserInfo>");
+        WriteUserFile("data/dev/gameoptions.xml",
+                      "<GameOptions><fullscreen>0</fullscreen><resolution>" + std::to_string(width) +
+                          "</resolution><showWelcomeMessage>0</showWelcomeMessage></GameOptions>");
+    }
+    // With input, the keyboard, the mouse and the widgets take a player's
+    // keys and clicks as the shipped script has them.
+    ::testing::AssertionResult StartMenu(bool input = false)
+    {
+        const std::string size = input ? "1024, 768" : "640, 480";
+        const std::string tasks = input ? "starttask( keyboard, Keyboard, 10 )\n"
+                                          "starttask( mouse, Mouse, 10 )\n"
+                                          "starttask( ui, UI, 10 )\n"
+                                          "Keyboard::BindOnDown( escape, \"Game::EscPressed()\" )\n"
+                                          "Keyboard::BindOnDown( return, \"Game::EnterPressed()\" )\n"
+                                        : "";
+        if (Start(QUILLO_OPENGL_PATH, "taskload( opengl )\n"
+                                      "starttask( window, Window, 1000, " + size + ", 0, 0, 0, \"Quillotopia\" )\n"
+                                      "starttask( event, Event, 5 )\n"
+                                      "starttask( gfx, Gfx, 50 )\n" + tasks +
+                                      "starttask( quillo, Game, 30, Menu )\n")
+                .empty())
+            return ::testing::AssertionFailure() << "the program did not start";
+        return ::testing::AssertionSuccess();
+    }
+    // This test's space of the running service, with Ann's account and
+    // what more (JSON members after it) the test gives.
+    ::testing::AssertionResult OpenSpace(const std::string& more = "")
+    {
+        const int port = quillo_test::ServicePort();
+        if (port <= 0) return ::testing::AssertionFailure() << "the web service fixture did not start";
+        mySpace.reset(new quillo_test::CServiceSpace(port, quillo_test::TestSpace()));
+        if (!mySpace->Configure(
+                R"({"accounts": [{"email": "ann@example.org", "user": "Ann", "password": "secret"}])" + more + "}"))
+            return ::testing::AssertionFailure() << "the service space could not be configured";
+        return ::testing::AssertionSuccess();
+    }
+    // Ends the program (the log's online lines shown after a failure) and
+    // forgets the space; how many levels it was asked for.
+    int QuitAndCountDownloads(quillo_test::CServiceSpace& space)
+    {
+        if (HasFailure())
+            std::system(("grep -n -i 'web\\|download\\|drag\\|popup\\|login' " + myRun.LogFile() + " | tail -40").c_str());
+        EXPECT_EQ(Quit(), 0);
+        int downloads = 0;
+        for (const std::string& line : space.Requests()) downloads += line.find("request GET /api_download.php") == 0;
+        space.Reset();
+        return downloads;
+    }
+
+    std::unique_ptr<quillo_test::CServiceSpace> mySpace;
 };
 
 TEST_F(WebFlowsProgramTest, TheMenuLogsInAndADroppedLevelLinkDownloadsAndOpensInTheEditor)
 {
-    const int port = quillo_test::ServicePort();
-    ASSERT_GT(port, 0) << "the web service fixture did not start";
-    quillo_test::CServiceSpace space(port, quillo_test::TestSpace());
     const std::string picture = myRun.Path("shared.png");
     const std::string level = kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"));
     ASSERT_FALSE(level.empty());
     ASSERT_TRUE(quillo_test::WriteLevelPictureFile(picture, level));
-    ASSERT_TRUE(space.Configure(
-        R"({"accounts": [{"email": "ann@example.org", "user": "Ann", "password": "secret"}], "levels": {"L5": ")" +
-        Base64(kest_test::ReadText(picture)) + "\"}}"));
+    ASSERT_TRUE(OpenSpace(R"(, "levels": {"L5": ")" + Base64(kest_test::ReadText(picture)) + "\"}"));
+    quillo_test::CServiceSpace& space = *mySpace;
 
-    myRun.Write("updates/server.xml", "<Server crypted=\"0\"><ServerAddress>" + space.Base() +
-                                          "</ServerAddress><UpdateServer>" + space.Base() +
-                                          "update.php</UpdateServer></Server>");
-    myRun.Write("version.xml", "<VersionInfo current_version=\"1.0.0\"></VersionInfo>");
-    // A remembered log-in ("Password" is read under any language), and no
-    // welcome message, which would keep the menu from logging in.
-    WriteUserFile("updates/userinfo.xml",
-                  "<UserInfo remember_me=\"1\"><EmailAddress>" +
-                      kest::ScrambleString("ann@example.org", quillo::UserInfoKey()) + "</EmailAddress><Password>" +
-                      kest::ScrambleString(quillo::Md5Hex("secret"), quillo::UserInfoKey()) +
-                      "</Password></UserInfo>");
-    WriteUserFile("data/dev/gameoptions.xml", "<GameOptions><fullscreen>0</fullscreen><resolution>640</resolution>"
-                                              "<showWelcomeMessage>0</showWelcomeMessage></GameOptions>");
+    WriteGameFiles(space);
     const std::string link = myRun.Path("link.png");
     ASSERT_TRUE(WriteLevelLink(link, "L5"));
-
-    ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, "taskload( opengl )\n"
-                                           "starttask( window, Window, 1000, 640, 480, 0, 0, 0, \"Quillotopia\" )\n"
-                                           "starttask( event, Event, 5 )\n"
-                                           "starttask( gfx, Gfx, 50 )\n"
-                                           "starttask( quillo, Game, 30, Menu )\n")
-                     .empty());
+    ASSERT_TRUE(StartMenu());
     ASSERT_TRUE(WaitForLog("Login successful!", 1, 120));
     EXPECT_EQ(Drag(link), 0);
     EXPECT_TRUE(WaitForLog("Drag-n-dropped: " + link + ", 3", 1, 60));
@@ -106,14 +149,84 @@ TEST_F(WebFlowsProgramTest, TheMenuLogsInAndADroppedLevelLinkDownloadsAndOpensIn
     // The downloaded level takes the dropped-file road: the level editor opens it.
     EXPECT_TRUE(WaitForLog("CLevelEditorTask - editing the level: " + cache, 1, 120));
     EXPECT_EQ(myRun.LogCount("Download failed"), 0);
-    if (HasFailure()) std::system(("grep -n -i 'web\\|download\\|drag\\|popup\\|login' " + myRun.LogFile() + " | tail -40").c_str());
-    EXPECT_EQ(Quit(), 0);
-
     // The level came once, with the remembered account's session.
-    int downloads = 0;
-    for (const std::string& line : space.Requests()) downloads += line.find("request GET /api_download.php") == 0;
-    EXPECT_EQ(downloads, 1);
-    space.Reset();
+    EXPECT_EQ(QuitAndCountDownloads(space), 1);
+}
+
+// A downloaded level whose texts are compressed shows no level marker but
+// carries its own web id: dropped, it opens in the editor once, instead of
+// asking for its own id from the cache over and over.
+TEST_F(WebFlowsProgramTest, ACachedLevelWithCompressedTextsAndItsOwnIdOpensOnce)
+{
+    ASSERT_TRUE(OpenSpace());
+    quillo_test::CServiceSpace& space = *mySpace;
+    WriteGameFiles(space);
+    const std::string level = kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"));
+    ASSERT_FALSE(level.empty());
+    const std::string cache = myRun.Root() + "/Quillotopia/cache/";
+    const std::string cached = cache + "tempcachedL5.png";
+    WriteUserFile("cache/cache_manager.xml", "<WebCache><Entry id=\"qx://L5\"><Value>" + cached +
+                                                 "</Value></Entry></WebCache>");
+    ASSERT_TRUE(quillo_test::WriteCompressedWebLevel(cached, level, "L5"));
+
+    ASSERT_TRUE(StartMenu());
+    ASSERT_TRUE(WaitForLog("Login successful!", 1, 120));
+    EXPECT_EQ(Drag(cached), 0);
+    EXPECT_TRUE(WaitForLog("CLevelEditorTask - editing the level: " + cached, 1, 120));
+    EXPECT_EQ(myRun.LogCount("Drag-n-dropped: "), 1);
+    EXPECT_EQ(myRun.LogCount("Drag-n-dropped: " + cached + ", 1"), 1);
+    EXPECT_EQ(QuitAndCountDownloads(space), 0);
+}
+
+// The player shares a level from the editor's menu and is shown the id the
+// service serves it under; the level's picture carries that id, and a link
+// made of it downloads the level and opens it.
+TEST_F(WebFlowsProgramTest, ALevelSharedFromTheEditorDownloadsByTheIdTheGameKeeps)
+{
+    ASSERT_TRUE(OpenSpace());
+    quillo_test::CServiceSpace& space = *mySpace;
+    WriteGameFiles(space, 1024);
+    const std::string mine = myRun.Path("mine.xml");
+    ASSERT_TRUE(kest_test::WriteText(mine, kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"))));
+
+    ASSERT_TRUE(StartMenu(true));
+    ASSERT_TRUE(WaitForLog("Login successful!", 1, 120));
+    EXPECT_EQ(Drag(mine), 0);
+    ASSERT_TRUE(WaitForLog("CLevelEditorTask - editing the level: " + mine, 1, 120));
+    // Escape opens the editor menu once the editor takes keys.
+    const std::string menuOpens = "CLevelEditorTask - the editor menu opens";
+    for (int i = 0; i < 60 && myRun.LogCount(menuOpens) == 0; ++i)
+    {
+        Press("Escape");
+        WaitForLog(menuOpens, 1, 2);
+    }
+    ASSERT_TRUE(WaitForLog(menuOpens, 1, 1)) << kest_test::ReadText(myRun.LogFile());
+    // The menu's Upload level button; a click while the menu still slides
+    // in is lost, so until the upload box says it opened.
+    const std::string uploadBox = "CPopUpHandler::OpenPopUp() - box 3 opened";
+    for (int i = 0; i < 60 && myRun.LogCount(uploadBox) == 0; ++i)
+    {
+        Click(511, 394);
+        WaitForLog(uploadBox, 1, 1);
+    }
+    ASSERT_TRUE(WaitForLog(uploadBox, 1, 1));
+    Type("Tower");
+    Press("Return");
+    ASSERT_TRUE(WaitForLog("Upload successful!", 1, 120));
+
+    // The picture the editor sent carries the id the service keeps the level under.
+    std::string picture;
+    for (const auto& entry : std::filesystem::directory_iterator(myRun.Root() + "/Quillotopia/temp"))
+        if (entry.path().filename().string().find("qxl.png") != std::string::npos) picture = entry.path().string();
+    ASSERT_FALSE(picture.empty());
+    const std::string id = quillo::ReadLevelWebId(picture);
+    ASSERT_FALSE(id.empty());
+    const std::string link = myRun.Path("shared_link.png");
+    ASSERT_TRUE(WriteLevelLink(link, id));
+    EXPECT_EQ(Drag(link), 0);
+    EXPECT_TRUE(WaitForLog("CLevelEditorTask - editing the level: " + myRun.Root() + "/Quillotopia/cache/", 1, 120));
+    EXPECT_EQ(myRun.LogCount("Download failed"), 0);
+    EXPECT_EQ(QuitAndCountDownloads(space), 1);
 }
 
 } // namespace

@@ -290,11 +290,18 @@ TEST_F(WebInterfaceTest, UploadedLevelIsSharedAndThenDownloadedPlayedAndPlayedAg
     ASSERT_TRUE(PumpUntilHandled());
     const Strings shared = Take();
     ASSERT_EQ(shared.size(), 1u);
-    const std::string prefix = Popup({"popup_messagebox", L("LOL_YOUR_LEVEL_HAS"), "Game::ClosePopUp()",
-                                      L("LOL_LEVEL_SHARED!"), mySpace->Base() + "view.php?id="});
+    const std::string prefix = Popup({"popup_messagebox", L("LOL_YOUR_LEVEL_HAS") + "\n" + L("LOL_ITS_ID_IS") + " "});
     ASSERT_EQ(shared[0].compare(0, prefix.size() - 2, prefix, 0, prefix.size() - 2), 0) << shared[0];
-    const std::string id = shared[0].substr(prefix.size() - 2, shared[0].size() - prefix.size());
+    const std::size_t idEnd = shared[0].find('"', prefix.size() - 2);
+    ASSERT_NE(idEnd, std::string::npos);
+    const std::string id = shared[0].substr(prefix.size() - 2, idEnd - (prefix.size() - 2));
     ASSERT_TRUE(quillo::IsValidWebServiceId(id)) << id;
+    // The id shown is the one the service serves the level under, the
+    // link's, and the one the player's level picture now carries.
+    EXPECT_EQ(shared[0], Popup({"popup_messagebox", L("LOL_YOUR_LEVEL_HAS") + "\n" + L("LOL_ITS_ID_IS") + " " + id,
+                                "Game::ClosePopUp()", L("LOL_LEVEL_SHARED!"), mySpace->Base() + "view.php?id=" + id}));
+    EXPECT_EQ(quillo::ReadLevelWebId(file), id);
+    EXPECT_EQ(quillo::ReadLevelFile(file), kLevel);
 
     const std::string key = "qx://" + id;
     Web()->DownloadAndPlayLevel(id);
@@ -313,28 +320,36 @@ TEST_F(WebInterfaceTest, UploadedLevelIsSharedAndThenDownloadedPlayedAndPlayedAg
     EXPECT_EQ(RequestsTo("/api_download.php"), 1);
 }
 
-TEST_F(WebInterfaceTest, ALevelThatNeverArrivesEndsWithTheFailureBoxAfterTwentySeconds)
+TEST_F(WebInterfaceTest, AFailedDownloadIsToldAtOnceWithItsReason)
 {
     LogIn();
-    for (const char* fault : {R"({"download": {"status": 200, "huge": 4096}})", R"({"download": {"drop": true}})"})
+    quillo::STransferLimits limits = quillo::GetTransferLimits();
+    limits.downloadCap = 1024;
+    quillo::SetTransferLimits(limits);
+    const struct
     {
-        SCOPED_TRACE(fault);
-        ASSERT_TRUE(mySpace->Configure(std::string("{\"faults\": ") + fault + "}"));
-        quillo::STransferLimits limits = quillo::GetTransferLimits();
-        limits.downloadCap = 1024;
-        quillo::SetTransferLimits(limits);
-        const unsigned start = kest_test::CFakeClock::Now();
+        const char* fault;  // of the download route, or null
+        std::string reason;
+    } cases[] = {
+        {nullptr, "the service answered 404"},  // no such level
+        {R"({"status": 500, "body": "<html>down</html>"})", "the service answered 500"},
+        {R"({"status": 200, "huge": 4096})", "the reply is larger than 1024 bytes"},
+        {R"({"drop": true})", "Empty reply from server"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reason);
+        ASSERT_TRUE(mySpace->Configure(std::string(R"({"faults": {"download": )") + (c.fault ? c.fault : "null") + "}}"));
         Web()->DownloadAndPlayLevel("L404");
         Take();
         ASSERT_TRUE(WaitForWorkers());
-        kest_test::CFakeClock::Now() = start + CWebInterface::DOWNLOAD_TIMEOUT_MS;
+        // The next poller step, long before the twenty seconds.
+        kest_test::CFakeClock::Now() += 10;
         kest::RunFakeThreads(0);
-        EXPECT_TRUE(Take().empty());
-        EXPECT_EQ(Web()->GetPendingOperation(), CWebInterface::PENDING_DOWNLOAD);
-        kest_test::CFakeClock::Now() += 20;
-        kest::RunFakeThreads(0);
-        EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_SORRY,_DOWNLOAD_FAILED"), "Game::ClosePopUp()"})}));
+        EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_SORRY,_DOWNLOAD_FAILED") + "\n" + c.reason,
+                                          "Game::ClosePopUp()"})}));
         EXPECT_EQ(Web()->GetPendingOperation(), CWebInterface::PENDING_NONE);
+        EXPECT_EQ(Web()->GetDownloadsUnderWay(), 0u);
     }
     // An id that could change a line or a request is refused before either.
     const int before = RequestsTo("/api_download.php");
@@ -344,6 +359,117 @@ TEST_F(WebInterfaceTest, ALevelThatNeverArrivesEndsWithTheFailureBoxAfterTwentyS
         EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_SORRY,_DOWNLOAD_FAILED"), "Game::ClosePopUp()"})}));
     }
     EXPECT_EQ(RequestsTo("/api_download.php"), before);
+}
+
+// A level that comes after the twenty seconds was told as failed: it goes
+// into the cache without a word, and the next download is its own.
+TEST_F(WebInterfaceTest, ALateDownloadGoesIntoTheCacheWithoutABoxAndSpoilsNoOther)
+{
+    LogIn();
+    const std::string first = UploadedLevelId();
+    const std::string second = UploadedLevelId();
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    ASSERT_TRUE(mySpace->Configure(R"({"faults": {"download": {"delay": 1.5, "times": 1}}})"));
+    const unsigned start = kest_test::CFakeClock::Now();
+    Web()->DownloadAndPlayLevel(first);
+    Take();
+    kest_test::CFakeClock::Now() = start + CWebInterface::DOWNLOAD_TIMEOUT_MS + 10;
+    kest::RunFakeThreads(0);
+    EXPECT_EQ(Take(), (Strings{Popup({"popup_messagebox", L("LOL_SORRY,_DOWNLOAD_FAILED") + "\nno answer within 20 seconds",
+                                      "Game::ClosePopUp()"})}));
+    EXPECT_EQ(Web()->GetPendingOperation(), CWebInterface::PENDING_NONE);
+
+    // It arrives: no box, no drop, and it is in the cache.
+    ASSERT_TRUE(WaitForWorkers());
+    ASSERT_TRUE(PumpUntil([] { return Web()->GetDownloadsUnderWay() == 0; }));
+    EXPECT_TRUE(Take().empty());
+    quillo::CWebFileCache* cache = quillo::CWebFileCache::GetSingletonPtr();
+    EXPECT_TRUE(cache->Has("qx://" + first));
+    EXPECT_TRUE(myLog->Has("CWebInterface - a late download arrived: " + cache->Get("qx://" + first)));
+
+    // The next download opens its own level and nothing else.
+    Web()->DownloadAndPlayLevel(second);
+    Take();
+    ASSERT_TRUE(PumpUntilHandled());
+    EXPECT_EQ(Take(), (Strings{"Game::ClosePopUp();Game::DragNDropFile(\"" + cache->Get("qx://" + second) + "\")"}));
+    // And the late one plays from the cache.
+    Web()->DownloadAndPlayLevel(first);
+    EXPECT_EQ(Take(), (Strings{"Game::DragNDropFile(\"" + cache->Get("qx://" + first) + "\")"}));
+    EXPECT_EQ(RequestsTo("/api_download.php"), 2);
+}
+
+// A non-2xx answer is no reply, whatever its body says: each flow tells the
+// status, never "wrong password" or the page's lines.
+TEST_F(WebInterfaceTest, AnErrorStatusIsToldAsSuchInEveryFlow)
+{
+    const std::string page = R"("body": "<html>\nerror: <b>oops</b>\nlogged_in:1\n</html>")";
+    const struct
+    {
+        const char* route;
+        std::string fault;
+        const char* answered;
+    } cases[] = {
+        {"login", "{\"status\": 500, " + page + "}", "the service answered 500"},
+        {"login", R"({"redirect": "http://127.0.0.1:1/elsewhere"})", "the service answered 302"},
+        {"login", "{\"status\": 403, " + page + "}", "the service answered 403"},
+        {"join", "{\"status\": 500, " + page + "}", "the service answered 500"},
+        {"upload1", "{\"status\": 502, " + page + "}", "the service answered 502"},
+        {"upload2", "{\"status\": 500, " + page + "}", "the service answered 500"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string route = c.route;
+        SCOPED_TRACE(route + " " + c.answered);
+        ASSERT_TRUE(mySpace->Configure(R"({"faults": {"login": null, "join": null, "upload1": null, "upload2": null}})"));
+        const bool upload = route.compare(0, 6, "upload") == 0;
+        if (upload) LogIn();
+        ASSERT_TRUE(mySpace->Configure("{\"faults\": {\"" + route + "\": " + c.fault + "}}"));
+        if (route == "login")
+            Web()->Login(kEmail, "secret", false);
+        else if (route == "join")
+            Web()->CreateAccount("bo@example.org", "Bo", "pw", "pw", true, false);
+        else
+            Web()->Upload(MakeLevelPicture("sent.png"), "Hill", "", "");
+        Take();
+        ASSERT_TRUE(PumpUntilHandled());
+        const std::string expected =
+            route == "login" ? Popup({"popup_messagebox", c.answered, "Game::OpenPopUp(popup_login)"})
+            : route == "join" ? Popup({"popup_messagebox", c.answered, "Game::OpenPopUp(popup_register)"})
+                              : Popup({"popup_messagebox", L("LOL_SORRY,_UPLOAD_FAILED") + "\n" + c.answered,
+                                       "Game::ClosePopUp()"});
+        EXPECT_EQ(Take(), (Strings{expected}));
+        if (!upload) {
+            EXPECT_FALSE(quillo::CWebApiData::GetSingletonPtr()->GetWebUser().loggedIn);
+        }
+    }
+}
+
+// A cached file that holds only its own id would be dropped, asked for
+// again and dropped again: it is opened once and told as a failed download.
+TEST_F(WebInterfaceTest, ACachedFileThatNamesItselfIsOpenedOnce)
+{
+    LogIn();
+    quillo::CWebFileCache* cache = quillo::CWebFileCache::GetSingletonPtr();
+    const std::string path = cache->MakeFileName("qx://L7", "png");
+    ASSERT_TRUE(kest_test::WriteText(path, "a link"));
+    cache->Add("qx://L7", path);
+    // The root task's road for a link file: its id is asked for again.
+    int drops = 0;
+    CWebInterface::SetLineRunner([&](const std::string& line) {
+        myLines.push_back(line);
+        if (line.find("Game::DragNDropFile(") == 0 && ++drops < 5) Web()->DownloadAndPlayLevel("L7");
+    });
+    Web()->DownloadAndPlayLevel("L7");
+    EXPECT_EQ(drops, 1);
+    EXPECT_EQ(Take(), (Strings{"Game::DragNDropFile(\"" + path + "\")",
+                               Popup({"popup_messagebox", L("LOL_SORRY,_DOWNLOAD_FAILED") + "\nthe level's file holds no level",
+                                      "Game::ClosePopUp()"})}));
+    // Once back, the same id opens again.
+    CWebInterface::SetLineRunner([this](const std::string& line) { myLines.push_back(line); });
+    Web()->DownloadAndPlayLevel("L7");
+    EXPECT_EQ(Take(), (Strings{"Game::DragNDropFile(\"" + path + "\")"}));
+    EXPECT_EQ(RequestsTo("/api_download.php"), 0);
 }
 
 using quillo_test::CRecordArgs;

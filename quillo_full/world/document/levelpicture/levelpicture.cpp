@@ -237,6 +237,15 @@ kest::CXmlNode* ParseLevelFile(const std::string& path)
     return text.empty() ? nullptr : kest::XmlReadString(text);
 }
 
+bool HasLevelText(const std::string& path, const std::string& bytes)
+{
+    CDecoded decoded;
+    if (DecodeBytes(path, bytes, decoded, false)) return false;
+    for (const auto& text : decoded.texts)
+        if (text.first == "QuilloLevel" && !text.second.empty()) return true;
+    return false;
+}
+
 std::string ReadLevelWebId(const std::string& path)
 {
     CDecoded decoded;

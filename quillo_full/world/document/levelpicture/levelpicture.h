@@ -66,6 +66,9 @@ std::string ExtractLevelXml(const std::string& path);
 // or null.
 kest::CXmlNode* ParseLevelFile(const std::string& path);
 
+// Whether the picture's text chunks, compressed ones too, carry a level
+// text (its checksum is not looked at). bytes are the file's, read already.
+bool HasLevelText(const std::string& path, const std::string& bytes);
 // The first "WebId" text of a picture, or empty.
 std::string ReadLevelWebId(const std::string& path);
 // Rewrites the level picture with the web id, name and description (one of
