@@ -444,6 +444,7 @@ ul.levels li { display: flex; align-items: center; background: #fff; border: 1px
   border-radius: 6px; margin: 0 0 10px 0; padding: 8px; }
 ul.levels img, .level img, .nothumb { display: inline-block; flex: none; width: 128px; height: 96px; object-fit: contain; background: #e8e2d2;
   border: 1px solid #d8cfbb; margin-right: 14px; }
+.level img { width: 256px; height: 192px; }
 .name { font-size: 19px; font-weight: bold; }
 .author, .detail { font-size: 14px; color: #5b574f; }
 code { font-size: 16px; background: #efe7d2; padding: 1px 5px; border-radius: 3px; }
