@@ -279,6 +279,18 @@ class Store:
             return user_id
         return self.transaction(work)
 
+    def set_account(self, space, email_, user, digest):
+        """An account as the tests configure it: a known e-mail gets the new name and password."""
+        stored = hash_password(digest, self.rounds)
+
+        def work(db):
+            if db.execute("UPDATE accounts SET user = ?, password = ? WHERE space = ? AND email = ?",
+                          (user, stored, space, email_)).rowcount == 0:
+                db.execute("INSERT INTO accounts (space, id, email, user, password, created) "
+                           "VALUES (?, ?, ?, ?, ?, ?)",
+                           (space, self.new_id(db, space, "u"), email_, user, stored, time.time()))
+        self.transaction(work)
+
     def log_in(self, space, email_, digest):
         """(user id, user name, session), or None."""
         rows = self.query("SELECT id, user, password FROM accounts WHERE space = ? AND email = ?", (space, email_))
@@ -871,7 +883,7 @@ class Handler(BaseHTTPRequestHandler):
             try:
                 config = json.loads(body.decode("utf-8") or "{}")
                 self.configure(name, service.space(name), config)
-            except (ValueError, KeyError, TypeError, AttributeError) as error:
+            except (ValueError, KeyError, TypeError, AttributeError, sqlite3.IntegrityError) as error:
                 self.send(400, "bad config: %s\n" % error)
                 return
             self.send(200, "configured\n")
@@ -897,7 +909,7 @@ class Handler(BaseHTTPRequestHandler):
         store = self.server.service.store
         for account in config.get("accounts", []):
             digest = account.get("pass") or hashlib.md5(account["password"].encode("utf-8")).hexdigest()
-            store.add_account(name, account["email"], account["user"], digest)
+            store.set_account(name, account["email"], account["user"], digest)
         for level_id, content in config.get("levels", {}).items():
             store.put_level(name, level_id, base64.b64decode(content))
         with self.server.service.lock:
