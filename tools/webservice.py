@@ -180,6 +180,8 @@ class Store:
         self.folder = os.path.abspath(folder)
         self.files = os.path.join(self.folder, "levels")
         self.rounds = rounds
+        # The database holds password hashes and sessions: the owner's only.
+        os.makedirs(self.folder, mode=0o700, exist_ok=True)
         os.makedirs(self.files, mode=0o700, exist_ok=True)
         # One service per data folder: a second one would sweep the first one's files.
         self.lock_file = open(os.path.join(self.folder, "service.lock"), "a")

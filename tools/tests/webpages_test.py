@@ -206,6 +206,21 @@ class PagesTest(unittest.TestCase):
         self.assertEqual(request(self.service.port, "GET", "/view.php?id=L999")[0], 404)
         self.looks_like_reference(self.screenshot("view.php?id=" + level_id, "level_page.png"), "level_page.png")
 
+    def test_a_long_list_comes_in_pages_of_bounded_size(self):
+        player = Player(self.service.port, "cy@example.org", "Cy", "secret")
+        self.assertTrue(player.join() and player.log_in())
+        level, thumbnail = shipped("data/levels/first_roll.png"), shipped("cache/first_roll_small_thumb.png")
+        for n in range(32):
+            self.assertTrue(player.upload("Copy %d" % n, level, thumbnail))
+        first = parsed(request(self.service.port, "GET", "/index.php")[2])
+        second = parsed(request(self.service.port, "GET", "/index.php?page=2")[2])
+        self.assertEqual(len(first.codes), 30)
+        self.assertIn("index.php?page=2", first.links)
+        self.assertEqual(len(second.codes), 5)
+        self.assertIn("index.php?page=1", second.links)
+        self.assertEqual(set(first.codes) | set(second.codes), set(first.codes + second.codes))
+        self.assertTrue(set(self.levels) <= set(second.codes))
+
 
 if __name__ == "__main__":
     unittest.main()
