@@ -4,8 +4,9 @@
 // and in a second run a dropped level link with the level's id downloads
 // the same level from the restarted service (tools/webservice.py over its
 // data folder, as a person runs it for friends, not in the tests' mode).
-#include "quillo_full/flow/root/tests/gameprogram.h"
+#include "quillo_full/online/webinterface/tests/webprogram.h"
 
+#include "quillo_full/editor/task/tests/editormenuframe.h"
 #include "kest/testing/files.h"
 #include "kest/testing/frame.h"
 #include "kest/testing/temphome.h"
@@ -15,7 +16,6 @@
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 
 #include <curl/curl.h>
-#include <lodepng.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,21 +25,9 @@
 namespace {
 
 using kest_test::CFrame;
-using kest_test::SColour;
-using quillo_test::CountInternal;
 
 const char* const EDITING = "CLevelEditorTask - editing the level: data/editor/empty_level.xml";
 const char* const UPLOAD_BOX = "CPopUpHandler::OpenPopUp() - box 3 opened";
-// The editor menu's upload button (window pixels).
-const int MENU_BUTTON_X = 511, UPLOAD_Y = 394;
-
-// The warm paper of the editor menu's card, at its resting place.
-bool IsCard(const SColour& c) { return c.r > 235 && c.g > 215 && c.g < 240 && c.b > 175 && c.b < 210; }
-bool ShowsEditorMenuAtRest(const CFrame& f)
-{
-    return CountInternal(f, 290, 124, 140, 12, IsCard) > 400 && CountInternal(f, 290, 630, 280, 12, IsCard) > 800 &&
-           CountInternal(f, 290, 100, 440, 14, IsCard) < 20;
-}
 
 size_t AppendToString(char* data, size_t size, size_t count, void* user)
 {
@@ -75,24 +63,14 @@ std::string Fetch(const std::string& url, const std::vector<std::pair<std::strin
     return body;
 }
 
-// A level link: a small picture with a "WebId" text and no level.
-bool WriteLevelLink(const std::string& path, const std::string& id)
-{
-    std::vector<unsigned char> pixels(4 * 4 * 4, 200);
-    lodepng::State state;
-    lodepng_add_text(&state.info_png, "WebId", id.c_str());
-    std::vector<unsigned char> png;
-    return lodepng::encode(png, pixels, 4, 4, state) == 0 && lodepng::save_file(png, path) == 0;
-}
-
-class SharedLevelProgramTest : public quillo_test::CGameProgramTest
+class SharedLevelProgramTest : public quillo_test::CWebProgramTest
 {
 protected:
     void TearDown() override
     {
         StopService();
         myData.Remove();
-        quillo_test::CGameProgramTest::TearDown();
+        quillo_test::CWebProgramTest::TearDown();
     }
 
     // The service over the data folder, on a free port of 127.0.0.1; its address.
@@ -132,13 +110,6 @@ protected:
         WriteUserFile("data/dev/gameoptions.xml",
                       "<GameOptions><fullscreen>0</fullscreen><showWelcomeMessage>0</showWelcomeMessage></GameOptions>");
     }
-    void WriteUserFile(const std::string& name, const std::string& text)
-    {
-        const std::string path = myRun.Root() + "/Quillotopia/" + name;
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-        ASSERT_TRUE(kest_test::WriteText(path, text));
-    }
     std::string Script() const
     {
         return quillo_test::StartingAtTheMenu(kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt")) +
@@ -153,10 +124,6 @@ protected:
             WaitForLog(EDITING, 1, 10);
         }
         return WaitForLog(EDITING, 1, 1);
-    }
-    int Drag(const std::string& path) const
-    {
-        return std::system((std::string(KEST_XDND_SOURCE) + " " + myWindow + " '" + path + "'").c_str()) >> 8;
     }
     std::string Log() const { return "log: " + kest_test::ReadText(myRun.LogFile()); }
 
@@ -182,8 +149,8 @@ TEST_F(SharedLevelProgramTest, AnUploadedLevelComesBackByItsIdAfterTheServiceRes
     ASSERT_TRUE(OpenEditor()) << Log();
     Press("Escape");
     CFrame frame;
-    ASSERT_TRUE(WaitForShot(frame, ShowsEditorMenuAtRest, "the editor menu", 180)) << Log();
-    Click(MENU_BUTTON_X, UPLOAD_Y);
+    ASSERT_TRUE(WaitForShot(frame, quillo_test::ShowsEditorMenuAtRest, "the editor menu", 180)) << Log();
+    Click(quillo_test::EDITOR_MENU_BUTTON_X, quillo_test::EDITOR_MENU_UPLOAD_Y);
     ASSERT_TRUE(WaitForLog(UPLOAD_BOX, 1, 120)) << Log();
     // The level name field has the focus; Return sends.
     Type("Shared hill");
@@ -211,7 +178,7 @@ TEST_F(SharedLevelProgramTest, AnUploadedLevelComesBackByItsIdAfterTheServiceRes
     ASSERT_FALSE(base.empty()) << "the web service did not start again";
     PointTheGameAt(base);
     const std::string link = myRun.Path("link.png");
-    ASSERT_TRUE(WriteLevelLink(link, id));
+    ASSERT_TRUE(quillo_test::WriteLevelLink(link, id));
     ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, Script()).empty());
     ASSERT_TRUE(WaitForLog("Login successful!", 1, 120)) << Log();
     EXPECT_EQ(Drag(link), 0);
