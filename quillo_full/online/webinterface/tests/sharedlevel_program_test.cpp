@@ -10,9 +10,7 @@
 #include "kest/testing/files.h"
 #include "kest/testing/frame.h"
 #include "kest/testing/temphome.h"
-#include "kest/utils/scrambler/scrambler.h"
 #include "quillo_full/base/md5/md5.h"
-#include "quillo_full/online/userinfo/userinfo.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 
 #include <curl/curl.h>
@@ -102,11 +100,7 @@ protected:
                                               "</ServerAddress><UpdateServer>" + base +
                                               "update.php</UpdateServer></Server>");
         myRun.Write("version.xml", "<VersionInfo current_version=\"1.0.0\"></VersionInfo>");
-        WriteUserFile("updates/userinfo.xml",
-                      "<UserInfo remember_me=\"1\"><EmailAddress>" +
-                          kest::ScrambleString("ann@example.org", quillo::UserInfoKey()) + "</EmailAddress><Password>" +
-                          kest::ScrambleString(quillo::Md5Hex("secret"), quillo::UserInfoKey()) +
-                          "</Password></UserInfo>");
+        WriteRememberedLogIn("ann@example.org", "secret");
         WriteUserFile("data/dev/gameoptions.xml",
                       "<GameOptions><fullscreen>0</fullscreen><showWelcomeMessage>0</showWelcomeMessage></GameOptions>");
     }

@@ -1,13 +1,17 @@
 // The real program with a web service: files of the player's folder, a
 // level link (a small picture that holds only a "WebId" text) and its drop
-// onto the window by our XDND source. Needs KEST_XDND_SOURCE and
-// kest::lodepng from the build.
+// onto the window by our XDND source, a remembered log-in. Needs
+// KEST_XDND_SOURCE, kest::lodepng, kest_scrambler, quillo_md5 and
+// quillo_userinfo from the build.
 #ifndef QUILLO_ONLINE_WEBINTERFACE_TESTS_WEBPROGRAM_H
 #define QUILLO_ONLINE_WEBINTERFACE_TESTS_WEBPROGRAM_H
 
 #include "quillo_full/flow/root/tests/gameprogram.h"
 
 #include "kest/testing/files.h"
+#include "kest/utils/scrambler/scrambler.h"
+#include "quillo_full/base/md5/md5.h"
+#include "quillo_full/online/userinfo/userinfo.h"
 
 #include <lodepng.h>
 
@@ -41,6 +45,15 @@ protected:
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
         ASSERT_TRUE(kest_test::WriteText(path, text));
+    }
+    // A remembered log-in ("Password" is read under any language).
+    void WriteRememberedLogIn(const std::string& email, const std::string& password)
+    {
+        WriteUserFile("updates/userinfo.xml",
+                      "<UserInfo remember_me=\"1\"><EmailAddress>" +
+                          kest::ScrambleString(email, quillo::UserInfoKey()) + "</EmailAddress><Password>" +
+                          kest::ScrambleString(quillo::Md5Hex(password), quillo::UserInfoKey()) +
+                          "</Password></UserInfo>");
     }
 };
 
