@@ -59,6 +59,7 @@ import re
 import secrets
 import shutil
 import signal
+import socket
 import sqlite3
 import sys
 import tempfile
@@ -104,6 +105,13 @@ def hash_password(digest, rounds):
     salt = secrets.token_bytes(16)
     value = hashlib.pbkdf2_hmac("sha256", digest.encode("utf-8"), salt, rounds)
     return "pbkdf2_sha256$%d$%s$%s" % (rounds, salt.hex(), value.hex())
+
+
+def hash_rounds(stored):
+    try:
+        return int(stored.split("$")[1])
+    except (IndexError, ValueError):
+        return 0
 
 
 def password_matches(digest, stored):
@@ -300,8 +308,12 @@ class Store:
             return None
         user_id, user = rows[0][0], rows[0][1]
         session = secrets.token_hex(12)
+        # A hash of the tests' mode, made strong once the password is known.
+        stronger = hash_password(digest, self.rounds) if hash_rounds(rows[0][2]) < self.rounds else None
 
         def work(db):
+            if stronger:
+                db.execute("UPDATE accounts SET password = ? WHERE space = ? AND id = ?", (stronger, space, user_id))
             db.execute("INSERT INTO sessions (space, session, user_id, created) VALUES (?, ?, ?, ?)",
                        (space, session, user_id, time.time()))
             db.execute("DELETE FROM sessions WHERE space = ? AND user_id = ? AND session NOT IN "
@@ -665,6 +677,18 @@ class Handler(BaseHTTPRequestHandler):
         self.handle_any(body)
 
     def handle_any(self, body):
+        try:
+            self.route(body)
+        except (OSError, sqlite3.Error) as error:
+            # A full disk or a broken database: nothing was stored, and the game is told so.
+            sys.stderr.write("webservice: %s %s failed: %s\n" % (self.command, self.path[:200], error))
+            self.close_connection = True
+            try:
+                self.send(500, "the service failed\n")
+            except OSError:
+                pass
+
+    def route(self, body):
         name, path, query = self.split_path()
         service = self.server.service
         if service.test_mode and path.startswith("__test/"):
@@ -935,6 +959,8 @@ class Server(ThreadingHTTPServer):
         self.service = None
         self.verbose = verbose
         self.slots = threading.BoundedSemaphore(MAX_CONNECTIONS)
+        if ":" in host:
+            self.address_family = socket.AF_INET6
         super().__init__((host, port), Handler)
 
     def process_request(self, request, client_address):

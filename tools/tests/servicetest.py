@@ -33,6 +33,7 @@ class ServiceProcess:
         self.data = data
         self.test_mode = test_mode
         self.process = None
+        self.errors = None
         self.port = 0
 
     def start(self):
@@ -41,7 +42,9 @@ class ServiceProcess:
             command += ["--data", self.data]
         if self.test_mode:
             command.append("--test")
-        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0)
+        # Its error lines go to a file: a pipe nobody reads would stall it once full.
+        self.errors = tempfile.TemporaryFile()
+        self.process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=self.errors, bufsize=0)
         # It prints PORT=<n> once it listens.
         selector = selectors.DefaultSelector()
         selector.register(self.process.stdout, selectors.EVENT_READ)
@@ -57,8 +60,9 @@ class ServiceProcess:
         selector.close()
         if not line.startswith(b"PORT="):
             self.process.kill()
-            _, errors = self.process.communicate(timeout=START_SECONDS)
-            raise AssertionError("the service did not start: %r %r" % (line, errors))
+            self.process.communicate(timeout=START_SECONDS)
+            self.errors.seek(0)
+            raise AssertionError("the service did not start: %r %r" % (line, self.errors.read(4096)))
         self.port = int(line[5:])
         return self
 
@@ -67,12 +71,18 @@ class ServiceProcess:
             self.process.send_signal(signal.SIGTERM)
             self.process.communicate(timeout=START_SECONDS)
         self.process = None
+        if self.errors:
+            self.errors.close()
+            self.errors = None
 
     def kill(self):
         if self.process and self.process.poll() is None:
             os.kill(self.process.pid, signal.SIGKILL)
             self.process.communicate(timeout=START_SECONDS)
         self.process = None
+        if self.errors:
+            self.errors.close()
+            self.errors = None
 
     def base(self):
         return "http://127.0.0.1:%d/" % self.port

@@ -73,6 +73,39 @@ class RestartTest(ServiceCase):
         service = self.start()
         self.assertFalse(Player(service.port, ann.email, "Ann", "wrong").log_in())
 
+    def test_a_hash_made_in_test_mode_is_made_strong_at_the_next_log_in(self):
+        service = self.start(test_mode=True)
+        self.assertEqual(request(service.port, "POST", "/__test/config",
+                                 b'{"accounts": [{"email": "e@x", "user": "E", "password": "p"}]}')[0], 200)
+        service.stop()
+        service = self.start()
+        self.assertTrue(Player(service.port, "e@x", "E", "p").log_in())
+        service.stop()
+        with sqlite3.connect(os.path.join(self.folder.path, "service.sqlite3")) as db:
+            stored = db.execute("SELECT password FROM accounts").fetchone()[0]
+        self.assertEqual(stored.split("$")[1], "200000")
+
+    def test_a_failed_write_answers_500_and_keeps_nothing(self):
+        service = self.start()
+        ann = self.player(service)
+        levels = os.path.join(self.folder.path, "levels")
+        os.rmdir(levels)
+        with open(levels, "w"):
+            pass
+        status, _, body = servicetest.post_form(
+            service.port, [("id", ann.user_id), ("session", ann.session), ("levelname", "Lost"),
+                           ("subupload_part1", "1")])
+        first = servicetest.reply_values(body)
+        status, _, body = servicetest.post_form(
+            service.port, [("id", ann.user_id), ("session", ann.session), ("upload_id", first["upload_id"]),
+                           ("upload_session", first["upload_session"]), ("subupload_part2", "1")],
+            [("file", "level.png", LEVEL), ("thumbnail", "qn_th.png", THUMBNAIL)])
+        self.assertEqual((status, body), (500, b"the service failed\n"))
+        os.unlink(levels)
+        os.mkdir(levels)
+        self.assertEqual(ann.download(first["upload_id"])[0], 404)
+        self.assertTrue(ann.upload("Kept", LEVEL, THUMBNAIL))
+
     def test_an_unknown_level_is_a_404_page_and_a_stale_session_a_403(self):
         service = self.start()
         ann = self.player(service)
