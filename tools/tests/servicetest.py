@@ -67,17 +67,14 @@ class ServiceProcess:
         return self
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            self.process.communicate(timeout=START_SECONDS)
-        self.process = None
-        if self.errors:
-            self.errors.close()
-            self.errors = None
+        self.end(signal.SIGTERM)
 
     def kill(self):
+        self.end(signal.SIGKILL)
+
+    def end(self, signal_number):
         if self.process and self.process.poll() is None:
-            os.kill(self.process.pid, signal.SIGKILL)
+            os.kill(self.process.pid, signal_number)
             self.process.communicate(timeout=START_SECONDS)
         self.process = None
         if self.errors:
