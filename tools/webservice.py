@@ -216,10 +216,12 @@ class Store:
             self.db.execute("BEGIN IMMEDIATE")
             try:
                 result = work(self.db)
+                self.db.execute("COMMIT")
             except BaseException:
-                self.db.execute("ROLLBACK")
+                # A failed commit (a full disk) leaves the transaction open.
+                if self.db.in_transaction:
+                    self.db.execute("ROLLBACK")
                 raise
-            self.db.execute("COMMIT")
             return result
 
     def query(self, sql, args=()):
