@@ -1109,6 +1109,10 @@ def main():
             if args.port_file:
                 write_atomically(args.port_file, "%d\n" % port)
             print("PORT=%d" % port, flush=True)
+        if not args.test:
+            sys.stderr.write("webservice: levels of %s on http://%s:%d/ (plain HTTP: put a TLS proxy before it "
+                             "on the open internet)\n" % (store.folder, args.host, port))
+            sys.stderr.flush()
         try:
             serve(server, max_seconds)
         finally:
