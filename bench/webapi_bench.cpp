@@ -204,7 +204,7 @@ int main(int argc, char** argv)
     }
     const std::string service = std::string(KEST_SOURCE_DIR) + "/tools/webservice.py";
     const std::string files = folder + "/service";
-    const std::string start = std::string(QUILLO_PYTHON) + " " + service + " --detach --port-file " + files +
+    const std::string start = std::string(QUILLO_PYTHON) + " " + service + " --test --detach --port-file " + files +
                               ".port --pid-file " + files + ".pid --max-seconds 600 > /dev/null";
     if (std::system(start.c_str()) != 0) {
         std::fprintf(stderr, "webapi_bench: the web service did not start\n");

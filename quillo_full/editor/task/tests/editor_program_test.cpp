@@ -19,6 +19,7 @@
 // is no window manager), and a menu that has begun closing takes Esc only
 // once it has gone (the log says so): until then Esc would close it again.
 #include "quillo_full/flow/root/tests/gameprogram.h"
+#include "quillo_full/editor/task/tests/editormenuframe.h"
 #include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
 
 #include "kest/testing/files.h"
@@ -36,6 +37,7 @@ namespace {
 using kest_test::CFrame;
 using kest_test::SColour;
 using quillo_test::CountInternal;
+using quillo_test::ShowsEditorMenuAtRest;
 
 const char* const EDITING = "CLevelEditorTask - editing the level: data/editor/empty_level.xml";
 const char* const MENU = "CQuilloMainMenuTask - the menu scene starts";
@@ -47,8 +49,8 @@ const char* const MARK = "no command named \"EditorTestMark\"";
 const float BALL_X = -6, BALL_Y = -4;
 const float STAR_X = 6, STAR_Y = 1;
 
-// The editor menu's buttons (window pixels).
-const int MENU_BUTTON_X = 511, LOAD_Y = 294, SAVE_Y = 344, QUIT_Y = 544;
+const int MENU_BUTTON_X = quillo_test::EDITOR_MENU_BUTTON_X, LOAD_Y = quillo_test::EDITOR_MENU_LOAD_Y,
+          SAVE_Y = quillo_test::EDITOR_MENU_SAVE_Y, QUIT_Y = quillo_test::EDITOR_MENU_QUIT_Y;
 
 // Pixels of the internal screen's rectangle that differ clearly between two
 // frames, every second one in each direction.
@@ -92,17 +94,6 @@ int DifferenceAround(const CFrame& a, const CFrame& b, float x, float y)
     return Differing(a, b, quillo_test::PixelX(x) - 20, quillo_test::PixelY(y) - 20, 40, 40);
 }
 int BallDifference(const CFrame& a, const CFrame& b) { return DifferenceAround(a, b, BALL_X, BALL_Y); }
-
-// The warm paper of the editor menu's card.
-bool IsCard(const SColour& c) { return c.r > 235 && c.g > 215 && c.g < 240 && c.b > 175 && c.b < 210; }
-// The card at its resting place (from y 119 to 648): paper along its top and
-// bottom edges inside, none just above it (where a card still sliding down
-// from above would be).
-bool ShowsEditorMenuAtRest(const CFrame& f)
-{
-    return CountInternal(f, 290, 124, 140, 12, IsCard) > 400 && CountInternal(f, 290, 630, 280, 12, IsCard) > 800 &&
-           CountInternal(f, 290, 100, 440, 14, IsCard) < 20;
-}
 
 class EditorProgramTest : public quillo_test::CGameProgramTest,
                           public ::testing::WithParamInterface<std::pair<const char*, const char*>>
