@@ -93,7 +93,10 @@ void Finish(CURL* curl, CURLcode code, const char* errorBuffer, const SSink& sin
         outcome.ok = true;
         return;
     }
-    if (sink.overCap)
+    // An error page past the cap is told by its status: its size says nothing.
+    if (sink.overCap && (status < 200 || status > 299) && status != 0)
+        outcome.message = "the service answered " + std::to_string(status);
+    else if (sink.overCap)
         outcome.message = "the reply is larger than " + std::to_string(sink.cap) + " bytes";
     else if (code == CURLE_ABORTED_BY_CALLBACK)
         outcome.message = "aborted, the program is ending";

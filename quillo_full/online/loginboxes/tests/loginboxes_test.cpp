@@ -547,7 +547,10 @@ TEST_F(LoginBoxesTest, AnUploadAskedForWhileLoggedOutLogsInFirstAndThenUploads)
     ASSERT_TRUE(PumpUntilAnswered());
     CMessageBox* shared = RestingBox<CMessageBox>();
     ASSERT_NE(shared, nullptr);
-    EXPECT_EQ(Label(shared->GetMessageLabel()), L("LOL_YOUR_LEVEL_HAS"));
+    // The message ends with the id the service keeps the level under.
+    const std::string told = L("LOL_YOUR_LEVEL_HAS") + "\n" + L("LOL_ITS_ID_IS") + " ";
+    EXPECT_EQ(Label(shared->GetMessageLabel()).rfind(told, 0), 0u) << Label(shared->GetMessageLabel());
+    EXPECT_GT(Label(shared->GetMessageLabel()).size(), told.size());
     int withFile = 0;
     for (const Strings& parts : mySpace->PartsOf("/api_brelvox.php"))
         withFile += std::find(parts.begin(), parts.end(), "file<") != parts.end();
