@@ -2,23 +2,17 @@
 // menu logs in silently with a remembered log-in, and a level link (a level
 // picture holding only a web id) dragged onto the window by our XDND source
 // downloads that level and opens it in the level editor.
-#include "quillo_full/flow/root/tests/gameprogram.h"
+#include "quillo_full/online/webinterface/tests/webprogram.h"
 
 #include "kest/testing/files.h"
-#include "kest/utils/scrambler/scrambler.h"
-#include "quillo_full/base/md5/md5.h"
 #include "quillo_full/flow/root/tests/levelpicturefile.h"
-#include "quillo_full/online/userinfo/userinfo.h"
 #include "quillo_full/online/webapi/tests/servicehelpers.h"
-
-#include <lodepng.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -39,44 +33,18 @@ std::string Base64(const std::string& bytes)
     return out;
 }
 
-// A level link: a small picture with a "WebId" text and no level.
-bool WriteLevelLink(const std::string& path, const std::string& id)
-{
-    std::vector<unsigned char> pixels(4 * 4 * 4, 200);
-    lodepng::State state;
-    lodepng_add_text(&state.info_png, "WebId", id.c_str());
-    std::vector<unsigned char> png;
-    return lodepng::encode(png, pixels, 4, 4, state) == 0 && lodepng::save_file(png, path) == 0;
-}
-
-class WebFlowsProgramTest : public quillo_test::CGameProgramTest
+class WebFlowsProgramTest : public quillo_test::CWebProgramTest
 {
 protected:
-    int Drag(const std::string& path) const
-    {
-        return std::system((std::string(KEST_XDND_SOURCE) + " " + myWindow + " '" + path + "'").c_str()) >> 8;
-    }
-    void WriteUserFile(const std::string& name, const std::string& text)
-    {
-        const std::string path = myRun.Root() + "/Quillotopia/" + name;
-        std::error_code ignored;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-        ASSERT_TRUE(kest_test::WriteText(path, text));
-    }
-    // The game's files for the space: its addresses, a remembered log-in
-    // ("Password" is read under any language), and no welcome message,
-    // which would keep the menu from logging in.
+    // The game's files for the space: its addresses, a remembered log-in,
+    // and no welcome message, which would keep the menu from logging in.
     void WriteGameFiles(const quillo_test::CServiceSpace& space, int width = 640)
     {
         myRun.Write("updates/server.xml", "<Server crypted=\"0\"><ServerAddress>" + space.Base() +
                                               "</ServerAddress><UpdateServer>" + space.Base() +
                                               "update.php</UpdateServer></Server>");
         myRun.Write("version.xml", "<VersionInfo current_version=\"1.0.0\"></VersionInfo>");
-        WriteUserFile("updates/userinfo.xml",
-                      "<UserInfo remember_me=\"1\"><EmailAddress>" +
-                          kest::ScrambleString("ann@example.org", quillo::UserInfoKey()) + "</EmailAddress><Password>" +
-                          kest::ScrambleString(quillo::Md5Hex("secret"), quillo::UserInfoKey()) +
-                          "</Password></UserInfo>");
+        WriteRememberedLogIn("ann@example.org", "secret");
         WriteUserFile("data/dev/gameoptions.xml",
                       "<GameOptions><fullscreen>0</fullscreen><resolution>" + std::to_string(width) +
                           "</resolution><showWelcomeMessage>0</showWelcomeMessage></GameOptions>");
@@ -140,7 +108,7 @@ TEST_F(WebFlowsProgramTest, TheMenuLogsInAndADroppedLevelLinkDownloadsAndOpensIn
 
     WriteGameFiles(space);
     const std::string link = myRun.Path("link.png");
-    ASSERT_TRUE(WriteLevelLink(link, "L5"));
+    ASSERT_TRUE(quillo_test::WriteLevelLink(link, "L5"));
     ASSERT_TRUE(StartMenu());
     ASSERT_TRUE(WaitForLog("Login successful!", 1, 120));
     EXPECT_EQ(Drag(link), 0);
@@ -222,7 +190,7 @@ TEST_F(WebFlowsProgramTest, ALevelSharedFromTheEditorDownloadsByTheIdTheGameKeep
     const std::string id = quillo::ReadLevelWebId(picture);
     ASSERT_FALSE(id.empty());
     const std::string link = myRun.Path("shared_link.png");
-    ASSERT_TRUE(WriteLevelLink(link, id));
+    ASSERT_TRUE(quillo_test::WriteLevelLink(link, id));
     EXPECT_EQ(Drag(link), 0);
     EXPECT_TRUE(WaitForLog("CLevelEditorTask - editing the level: " + myRun.Root() + "/Quillotopia/cache/", 1, 120));
     EXPECT_EQ(myRun.LogCount("Download failed"), 0);
