@@ -20,6 +20,7 @@
 #include "quillo_full/editor/facade/leveleditor.h"
 #include "quillo_full/editor/mouse/editormousecontroller.h"
 #include "quillo_full/flow/root/flowservices.h"
+#include "quillo_full/flow/root/popuprequests.h"
 #include "quillo_full/flow/root/quillomanagertask.h"
 #include "quillo_full/flow/root/tests/startedtask.h"
 #include "quillo_full/world/core/physicstask.h"
@@ -122,6 +123,7 @@ protected:
         for (const char* name : {"Menu", "Game", "Editor"}) quillo::SetSubTaskMaker(name, nullptr);
         quillo::SetEditorMenuMaker(nullptr);
         quillo::SetSaveFailureNotice(nullptr);
+        quillo::SetPopUpHandlerMaker(nullptr);
         *quillo::CGlobalOptions::GetSingletonPtr()->myGameplay = myGameplay;
         *quillo::CGlobalOptions::GetSingletonPtr()->myDebug = myDebug;
         myCwd.reset();
@@ -317,4 +319,60 @@ TEST_F(LevelEditorTaskTest, AnUnreadableLevelFileLeadsToTheMainMenu)
         Frame();
         EXPECT_EQ(Take(), (Strings{"Menu start"}));
     }
+}
+
+// A pop-up handler that keeps what it is asked to show.
+class CRecordingPopUps : public quillo::IPopUpHandler
+{
+public:
+    void OpenPopUp(int type, const Strings& args) override
+    {
+        std::string text = "popup " + std::to_string(type);
+        for (const std::string& a : args) text += " [" + a + "]";
+        Events().push_back(text);
+    }
+    void ClosePopUp() override { myClosed = true; }
+    void AcceptPopUp() override {}
+    void Update() override {}
+    bool IsFinished() const override { return myClosed; }
+
+private:
+    bool myClosed = false;
+};
+
+// The level on disk broke while it was being edited: its test play is
+// refused, and the editor stays with the level as it was being edited, the
+// player told why; a later test play of a readable file goes ahead.
+TEST_F(LevelEditorTaskTest, ATestPlayOfALevelThatCannotBeReadKeepsTheEditorAsItWas)
+{
+    quillo::SetPopUpHandlerMaker([] { return new CRecordingPopUps; });
+    Run("Game::StartSubTask( Editor, \"mine/level.xml\" )");
+    ASSERT_NE(nullptr, Editor());
+    MouseAt(400, 200);
+    Run("Game::AddTheBall()");
+    const std::string edited = LevelText(World());
+    const std::string saved = kest_test::ReadText(myWork.Path("mine/level.xml"));
+    ASSERT_TRUE(kest_test::WriteText(myWork.Path("mine/level.xml"), saved.substr(0, saved.size() / 2)));
+    CLevelEditorTask* task = Task();
+    Take();
+    Run("Game::SwapToBetweenEditorAndGame()");
+    Frame();
+    EXPECT_TRUE(myLog.Has("CQuilloManagerTask::StartSubTask() - the level file is cut off or broken: mine/level.xml",
+                          kest::LOG_ERROR));
+    ASSERT_EQ(task, Task()) << "the editor is still the sub-task";
+    ASSERT_NE(nullptr, Editor());
+    EXPECT_EQ(edited, LevelText(World()));
+    const Strings events = Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("popup 2 [", 0), 0u) << events[0];
+    EXPECT_NE(events[0].find("mine/level.xml"), std::string::npos) << events[0];
+    // Not asked again each frame.
+    Run("Game::ClosePopUp()");
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_TRUE(Take().empty());
+    // Saved again, the level plays.
+    Run("Game::SaveToFileWithoutDialog()");
+    Run("Game::SwapToBetweenEditorAndGame()");
+    Frame();
+    EXPECT_EQ(Take(), (Strings{"Game start [mine/level.xml] [1]"}));
 }
