@@ -376,11 +376,11 @@ void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArg
         document = ReadLevelDocument(level, "CQuilloManagerTask::StartSubTask()");
         if (!document)
         {
-            // The player who asked for it learns why nothing changed.
+            // The player who asked for it learns why nothing changed: the
+            // title says it, the box's one line names the file.
             if (mySubTask && !kest::IsQuitRequested())
                 OpenPopUp(POPUP_MESSAGEBOX,
-                          {Localize("LOL_LEVEL_NOT_READ") + "\n" + level, "Game::ClosePopUp();", Localize("LOL_ERROR"), ""},
-                          true);
+                          {kest::GetFileName(level), "Game::ClosePopUp();", Localize("LOL_LEVEL_NOT_READ"), ""}, true);
             // The program ends: no menu is started for the next pass.
             if (mySubTask || kest::IsQuitRequested()) return;
             StartSubTask(SUBTASK_MENU, nullptr);

@@ -365,7 +365,7 @@ TEST_F(LevelEditorTaskTest, ATestPlayOfALevelThatCannotBeReadKeepsTheEditorAsItW
     const Strings events = Take();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].rfind("popup 2 [", 0), 0u) << events[0];
-    EXPECT_NE(events[0].find("mine/level.xml"), std::string::npos) << events[0];
+    EXPECT_EQ(events[0].rfind("popup 2 [level.xml]", 0), 0u) << events[0];
     // Not asked again each frame.
     Run("Game::ClosePopUp()");
     for (int i = 0; i < 5; ++i) Frame();

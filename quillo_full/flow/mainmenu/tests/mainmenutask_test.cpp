@@ -452,8 +452,8 @@ TEST_F(MainMenuTaskTest, NewGameWithAnUnreadableFirstLevelKeepsTheMenuAndSaysWhy
         const Strings events = Take();
         const Strings tail(events.end() - 3, events.end());
         EXPECT_EQ(tail, (Strings{"popup " + std::to_string(quillo::POPUP_MESSAGEBOX) +
-                                     " [" + quillo::Localize("LOL_LEVEL_NOT_READ") + "\n" + FIRST_LEVEL +
-                                     "] [Game::ClosePopUp();] [" + quillo::Localize("LOL_ERROR") + "] []",
+                                     " [first_roll.xml] [Game::ClosePopUp();] [" +
+                                     quillo::Localize("LOL_LEVEL_NOT_READ") + "] []",
                                  "fade in 1000", MENU_MUSIC}));
         for (const std::string& e : events) EXPECT_EQ(e.find("Game start"), std::string::npos) << e;
         // The box goes as the player closes it.
