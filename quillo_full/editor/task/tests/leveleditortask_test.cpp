@@ -20,7 +20,6 @@
 #include "quillo_full/editor/facade/leveleditor.h"
 #include "quillo_full/editor/mouse/editormousecontroller.h"
 #include "quillo_full/flow/root/flowservices.h"
-#include "quillo_full/flow/root/popuprequests.h"
 #include "quillo_full/flow/root/quillomanagertask.h"
 #include "quillo_full/flow/root/tests/startedtask.h"
 #include "quillo_full/world/core/physicstask.h"
@@ -321,31 +320,13 @@ TEST_F(LevelEditorTaskTest, AnUnreadableLevelFileLeadsToTheMainMenu)
     }
 }
 
-// A pop-up handler that keeps what it is asked to show.
-class CRecordingPopUps : public quillo::IPopUpHandler
-{
-public:
-    void OpenPopUp(int type, const Strings& args) override
-    {
-        std::string text = "popup " + std::to_string(type);
-        for (const std::string& a : args) text += " [" + a + "]";
-        Events().push_back(text);
-    }
-    void ClosePopUp() override { myClosed = true; }
-    void AcceptPopUp() override {}
-    void Update() override {}
-    bool IsFinished() const override { return myClosed; }
-
-private:
-    bool myClosed = false;
-};
 
 // The level on disk broke while it was being edited: its test play is
 // refused, and the editor stays with the level as it was being edited, the
 // player told why; a later test play of a readable file goes ahead.
 TEST_F(LevelEditorTaskTest, ATestPlayOfALevelThatCannotBeReadKeepsTheEditorAsItWas)
 {
-    quillo::SetPopUpHandlerMaker([] { return new CRecordingPopUps; });
+    quillo::SetPopUpHandlerMaker([] { return new quillo_test::CRecordingPopUps(Events()); });
     Run("Game::StartSubTask( Editor, \"mine/level.xml\" )");
     ASSERT_NE(nullptr, Editor());
     MouseAt(400, 200);
@@ -369,7 +350,7 @@ TEST_F(LevelEditorTaskTest, ATestPlayOfALevelThatCannotBeReadKeepsTheEditorAsItW
     // Not asked again each frame.
     Run("Game::ClosePopUp()");
     for (int i = 0; i < 5; ++i) Frame();
-    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Take(), (Strings{"popup close"}));
     // Saved again, the level plays.
     Run("Game::SaveToFileWithoutDialog()");
     Run("Game::SwapToBetweenEditorAndGame()");

@@ -63,29 +63,6 @@ public:
     }
 };
 
-
-class CRecordingPopUps : public quillo::IPopUpHandler
-{
-public:
-    void OpenPopUp(int type, const Strings& args) override
-    {
-        std::string text = "popup " + std::to_string(type);
-        for (const std::string& a : args) text += " [" + a + "]";
-        Events().push_back(text);
-    }
-    void ClosePopUp() override
-    {
-        Events().push_back("popup close");
-        myClosed = true;
-    }
-    void AcceptPopUp() override {}
-    void Update() override {}
-    bool IsFinished() const override { return myClosed; }
-
-private:
-    bool myClosed = false;
-};
-
 Strings& Launched()
 {
     static Strings launched;
@@ -127,7 +104,7 @@ protected:
         quillo::SetSubTaskMaker("Menu", [] { return new CQuilloMainMenuTask; });
         quillo::SetSubTaskMaker("Game", [] { return new quillo_test::CStartedTask("Game", Events()); });
         quillo::SetSubTaskMaker("Editor", [] { return new quillo_test::CStartedTask("Editor", Events()); });
-        quillo::SetPopUpHandlerMaker([] { return new CRecordingPopUps; });
+        quillo::SetPopUpHandlerMaker([] { return new quillo_test::CRecordingPopUps(Events()); });
         quillo::SFlowServices& services = quillo::GetFlowServices();
         services = quillo::SFlowServices();
         services.fadeToBlack = [](unsigned ms) { Events().push_back("fade out " + std::to_string(ms)); };
