@@ -155,8 +155,8 @@ bool RunSubTaskSwitch(const std::string& line)
     const unsigned serial = root ? root->GetSubTaskSerial() : 0;
     if (kest::CConsole* console = kest::CApplicationFactory::GetSingletonPtr()->GetConsole())
         console->Execute(line, false);
-    // Without the root task nothing tells: the caller counts as replaced.
-    return !root || tasks->FindTask("Game") != root || root->GetSubTaskSerial() != serial;
+    // Without a root task no sub-task was made, and none was deleted.
+    return root && (tasks->FindTask("Game") != root || root->GetSubTaskSerial() != serial);
 }
 
 void OpenFileAtStart(const std::string& path)

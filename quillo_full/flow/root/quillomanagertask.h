@@ -78,8 +78,9 @@ void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocum
 // A "Game::StartSubTask( ... )" line through the application console, run
 // by the sub-task that asks for its replacement. True when it was replaced
 // (it is deleted then and touches nothing of itself); false when the root
-// task refused the switch (a level that cannot be read): the caller still
-// runs, its state as the line found it, and the player has been told.
+// task refused the switch (a level that cannot be read; the player has been
+// told) or there is no root task: the caller still runs, its state as the
+// line found it.
 bool RunSubTaskSwitch(const std::string& line);
 
 // The level to continue with when no menu or map chooses one: the first
