@@ -161,11 +161,15 @@ TEST_P(MainMenuProgramTest, NewGameWithABrokenFirstLevelLeavesTheMenuUsable)
         ASSERT_TRUE(WaitForShot(frame, [](const CFrame& f) { return ShowsMenu(f) && ShowsMessageBox(f); },
                                 "the menu again with the box that says why", 120))
             << attempt << " " << Log();
-        // The box's button closes it; the menu is there to click again.
-        Click(513, 395);
-        ASSERT_TRUE(WaitForShot(frame, [](const CFrame& f) { return ShowsMenu(f) && !ShowsMessageBox(f); },
-                                "the menu once the box has gone", 120))
-            << attempt << " " << Log();
+        // The box's button closes it (a click while the box still slides in
+        // is dropped: clicked again); the menu is there to click again.
+        const auto boxGone = [](const CFrame& f) { return ShowsMenu(f) && !ShowsMessageBox(f); };
+        for (int i = 0; i < 10 && !boxGone(frame); ++i)
+        {
+            Click(513, 395);
+            WaitForShot(frame, boxGone, "the box going", 8);
+        }
+        ASSERT_TRUE(WaitForShot(frame, boxGone, "the menu once the box has gone", 60)) << attempt << " " << Log();
     }
     EXPECT_EQ(Quit(), 0);
     EXPECT_TRUE(myRun.Result(0).With("Loaded level: ").empty());
