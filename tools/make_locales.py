@@ -143,6 +143,8 @@ TEXTS = {
 
     # The level editor's save that failed.
     "LOL_LEVEL_NOT_SAVED": ("The level could not be saved:", "Kenttää ei voitu tallentaa:"),
+    # A level asked for (a new game, the editor's test play) that cannot be read.
+    "LOL_LEVEL_NOT_READ": ("The level could not be read", "Kenttää ei voitu lukea"),
 }
 
 # The levels' names and hints, kept with the levels.

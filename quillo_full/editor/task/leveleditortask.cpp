@@ -299,9 +299,11 @@ void CLevelEditorTask::Update()
     } else {
         return;
     }
-    myImpl.reset();
-    // The root task deletes this task while the line runs: nothing may follow.
-    kest::CApplicationFactory::GetSingletonPtr()->GetConsole()->Execute(line);
+    // The root task stops and deletes this task while the line runs, unless
+    // it refuses the level: then the editor goes on as it was.
+    if (RunSubTaskSwitch(line)) return;
+    myImpl->mySwapRequested = false;
+    myImpl->myQuitRequested = false;
 }
 
 void CLevelEditorTask::Stop() { myImpl.reset(); }

@@ -289,6 +289,15 @@ void CCheapWidgetContainer::MouseUp()
     pressed->myOnClick.Emit(pressed->myId);
 }
 
+void CCheapWidgetContainer::LeaveHovered()
+{
+    if (myPressed) myPressed->SetPressed(false);
+    myPressed = nullptr;
+    CCheapWidget* left = myHovered;
+    myHovered = nullptr;
+    if (left) left->SetMouseOver(false);
+}
+
 void CCheapWidgetContainer::UpdateEffects()
 {
     const unsigned dt = myTimer.GetDeltaTime();

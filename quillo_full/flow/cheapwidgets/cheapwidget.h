@@ -98,6 +98,9 @@ public:
     void MouseMove(const CVector2<float>& p);
     void MouseDown();
     void MouseUp();
+    // The hovered widget is left (its hover sprite flies out) and a press
+    // is forgotten: for widgets that stop taking the mouse.
+    void LeaveHovered();
     void UpdateEffects();
 
     const std::vector<CCheapWidget*>& GetWidgets() const { return myWidgets; }

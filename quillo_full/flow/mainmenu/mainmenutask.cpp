@@ -20,6 +20,7 @@
 #include "quillo_full/flow/mainmenu/mainmenuanimation.h"
 #include "quillo_full/flow/menuwidget/mainmenuwidget.h"
 #include "quillo_full/flow/root/flowservices.h"
+#include "quillo_full/flow/root/quillomanagertask.h"
 
 
 namespace quillo {
@@ -206,11 +207,18 @@ void CQuilloMainMenuTask::Update()
     myImpl->Update();
     if (!myImpl->IsLeaving() || myImpl->GetLeaveTime() <= LEAVE_MS) return;
     const std::string command = myImpl->GetPendingCommand();
-    myImpl.reset();
-    // The line normally replaces this sub-task: nothing of it is used after.
-    if (!command.empty())
-        if (kest::CConsole* console = kest::CApplicationFactory::GetSingletonPtr()->GetConsole())
-            console->Execute(command, false);
+    if (command == QUIT_LINE || command.empty()) {
+        myImpl.reset();
+        if (!command.empty())
+            if (kest::CConsole* console = kest::CApplicationFactory::GetSingletonPtr()->GetConsole())
+                console->Execute(command, false);
+    } else if (!RunSubTaskSwitch(command)) {
+        // Refused (the level cannot be read): the menu stays, lit again. The
+        // switch's stop deletes the menu's state only once it takes place.
+        myImpl->StayAfterRefusedLeave();
+        return;
+    }
+    // This sub-task is gone: nothing of it is used after.
     FadeFromBlack(GAME_FADE_MS);
     quillo::ExecuteCommand(MusicFadeIn(GAME_MUSIC));
 }
@@ -423,6 +431,16 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::Leave(const std::string& line
     FadeToBlack(LEAVE_FADE_MS);
     myFadeStart = myTimer.GetTime();
     quillo::ExecuteCommand(STOP_MUSIC);
+}
+
+void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::StayAfterRefusedLeave()
+{
+    myLeaving = false;
+    myPendingCommand.clear();
+    myNewGameState = NEW_GAME_NONE;
+    myNewGameMessage = nullptr;
+    FadeFromBlack(LEAVE_FADE_MS);
+    quillo::ExecuteCommand(MusicFadeIn(MENU_MUSIC));
 }
 
 void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::StartNewGameSequence()

@@ -151,6 +151,9 @@ public:
     void MakeAnimation();
     void RefreshLogin();
     void StartMenuScene();
+    // The switch a leave asked for was refused: the menu takes clicks and
+    // its music again, and the screen lights up.
+    void StayAfterRefusedLeave();
 
     // The actions of the buttons.
     void OnContinue();

@@ -1,7 +1,9 @@
 #include "quillo_full/flow/root/quillomanagertask.h"
 
+#include "kest/application/application.h"
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/tasks/taskfactory.h"
+#include "kest/utils/console/console.h"
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/localization/localization.h"
@@ -144,6 +146,17 @@ CQuilloManagerTask* FindRootTask(const char* caller)
 void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument level)
 {
     if (CQuilloManagerTask* root = FindRootTask("SwitchSubTask()")) root->StartSubTask(name, args, std::move(level));
+}
+
+bool RunSubTaskSwitch(const std::string& line)
+{
+    kest::CTaskFactory* tasks = kest::CTaskFactory::GetSingletonPtr();
+    const CQuilloManagerTask* root = dynamic_cast<CQuilloManagerTask*>(tasks->FindTask("Game"));
+    const unsigned serial = root ? root->GetSubTaskSerial() : 0;
+    if (kest::CConsole* console = kest::CApplicationFactory::GetSingletonPtr()->GetConsole())
+        console->Execute(line, false);
+    // Without a root task no sub-task was made, and none was deleted.
+    return root && (tasks->FindTask("Game") != root || root->GetSubTaskSerial() != serial);
 }
 
 void OpenFileAtStart(const std::string& path)
@@ -363,6 +376,11 @@ void CQuilloManagerTask::StartSubTask(const std::string& name, kest::CConsoleArg
         document = ReadLevelDocument(level, "CQuilloManagerTask::StartSubTask()");
         if (!document)
         {
+            // The player who asked for it learns why nothing changed: the
+            // title says it, the box's one line names the file.
+            if (mySubTask && !kest::IsQuitRequested())
+                OpenPopUp(POPUP_MESSAGEBOX,
+                          {kest::GetFileName(level), "Game::ClosePopUp();", Localize("LOL_LEVEL_NOT_READ"), ""}, true);
             // The program ends: no menu is started for the next pass.
             if (mySubTask || kest::IsQuitRequested()) return;
             StartSubTask(SUBTASK_MENU, nullptr);

@@ -75,6 +75,13 @@ void DownloadAndPlayLevel(const std::string& webId);
 // A document given is the level file of args, already read (see
 // CQuilloManagerTask::StartSubTask).
 void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocument level = LevelDocument());
+// A "Game::StartSubTask( ... )" line through the application console, run
+// by the sub-task that asks for its replacement. True when it was replaced
+// (it is deleted then and touches nothing of itself); false when the root
+// task refused the switch (a level that cannot be read; the player has been
+// told) or there is no root task: the caller still runs, its state as the
+// line found it.
+bool RunSubTaskSwitch(const std::string& line);
 
 // The level to continue with when no menu or map chooses one: the first
 // listed level not completed yet, else the first level, passing over the
@@ -145,6 +152,8 @@ public:
     void PopUpEnterPressed();
 
     kest::CTask* GetSubTask() const { return mySubTask.get(); }
+    // Counts the sub-tasks started: a switch that took place changes it.
+    unsigned GetSubTaskSerial() const { return mySubTaskSerial; }
     bool HasPopUp() const { return myPopUpHandler != nullptr; }
 
     // The "DebugMemoryDump()" line; the full build installs its dump.

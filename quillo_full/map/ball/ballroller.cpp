@@ -159,7 +159,9 @@ void CBallRoller::Stop()
 
 void CBallRoller::Hide()
 {
+    // The shadow goes with the ball, or it stays on the sea by itself.
     if (!myBallSprite.IsNull()) myBallSprite->MoveTo(-100000, -100000);
+    if (!myShadowSprite.IsNull()) myShadowSprite->MoveTo(-100000, -100000);
 }
 
 CVector2<float> CBallRoller::GetLevelPosition(int level) const

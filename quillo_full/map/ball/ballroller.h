@@ -90,6 +90,7 @@ public:
     float GetSpeedFactor() const { return mySpeedFactor; }
     bool IsMoving() const { return myMoving; }
     const kest::CSpritePtr& GetBallSprite() const { return myBallSprite; }
+    const kest::CSpritePtr& GetShadowSprite() const { return myShadowSprite; }
 
     // Set and cleared by the map widget as well.
     bool myArrived;

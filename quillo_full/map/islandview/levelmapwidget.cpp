@@ -94,6 +94,12 @@ void CLevelMapWidget::LoadIslandDrawing(int island)
     }
 }
 
+void CLevelMapWidget::SetLevels(const std::vector<LevelEntry>& levels, const std::vector<Connection>& connections)
+{
+    myLevels = levels;
+    myConnections = connections;
+}
+
 void CLevelMapWidget::BuildLevelBoxes(const std::vector<LevelEntry>& levels, const std::vector<Connection>& connections)
 {
     myLevels = levels;
@@ -365,7 +371,11 @@ void CLevelMapWidget::Update()
         myEffectsTime = now;
         myEffects.Update(static_cast<int>(EFFECT_STEP_MS));
     }
-    if (myMouseController) myMouseController->Update();
+    // Without a controller (the sea is shown) a hover picture still flies out.
+    if (myMouseController)
+        myMouseController->Update();
+    else
+        myBoxes.UpdateEffects();
 }
 
 void CLevelMapWidget::Fade(const kest::CSpritePtr& sprite, bool out, int value, unsigned ms)
@@ -391,6 +401,8 @@ void CLevelMapWidget::FadeOut(unsigned ms)
     if (myHidden) return;
     myHidden = true;
     if (myMouseController) myMouseController->SetEnabled(false);
+    // The hovered box's picture and name leave with the island.
+    myBoxes.LeaveHovered();
     Fade(myLinesSprite, true, 128, ms);
     Fade(myPathSprite, true, 255, ms);
     for (const kest::CSpritePtr& s : myDrawingSprites) Fade(s, true, 255, ms);

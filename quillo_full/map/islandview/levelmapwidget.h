@@ -72,6 +72,8 @@ public:
     void SetPathDelay(int ms) { myPathDelay = ms; }
 
     void LoadIslandDrawing(int island);
+    // The lists SwitchIsland builds its boxes from; nothing is built yet.
+    void SetLevels(const std::vector<LevelEntry>& levels, const std::vector<Connection>& connections);
     void BuildLevelBoxes(const std::vector<LevelEntry>& levels, const std::vector<Connection>& connections);
     void SetConnections(const std::vector<Connection>& connections, const std::string& levelName);
     void DrawConnections();

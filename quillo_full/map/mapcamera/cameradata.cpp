@@ -4,6 +4,7 @@
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/starmanager.h"
 #include "quillo_full/map/mapdata/levelmapdata.h"
+#include "quillo_full/map/resources/xmlresources.h"
 
 #include "kest/input/mouse.h"
 
@@ -160,12 +161,11 @@ CCameraManager::CCameraManager(const std::vector<LevelEntry>* levels)
 
 CCameraManager::~CCameraManager() {}
 
-bool CCameraManager::ReadCameraTable(const std::string& file)
+bool CCameraManager::ReadCameraTable(CXmlResourceManager& cache, const std::string& file)
 {
-    kest::CXmlNode* root = ReadMapFile(file);
-    if (!root) return false;
-    kest::XmlNodeToValue(root, *this);
-    kest::CXmlNode::FreeNode(root);
+    CXmlResource* resource = cache.GetResource(file, true);
+    if (!resource || !resource->node.Get()) return false;
+    kest::XmlNodeToValue(resource->node.Get(), *this);
     return true;
 }
 

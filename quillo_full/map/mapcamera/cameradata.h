@@ -107,6 +107,8 @@ private:
 // CSmartPtr. The star count of every camera choice is the player's count at
 // the moment (GetPlayerStarCount). Disabled under the debug option
 // mapEditing; the map's drawing input disables it while a stroke lasts.
+class CXmlResourceManager;
+
 class CCameraManager
 {
 public:
@@ -118,9 +120,9 @@ public:
     // The camera table: reading empties it, then one row per
     // "IslandCameraData" child.
     void Serialize(kest::CXmlSerializeContext& context);
-    // The table from the file (root "IslandsAndCameras"); false when it
-    // cannot be read.
-    bool ReadCameraTable(const std::string& file = ISLANDS_AND_CAMERAS_FILE);
+    // The table from the file (root "IslandsAndCameras") through the map's
+    // XML cache, so the per-user copy wins; false when it cannot be read.
+    bool ReadCameraTable(CXmlResourceManager& cache, const std::string& file = ISLANDS_AND_CAMERAS_FILE);
 
     // The file of the first row for the island whose star range holds the
     // count; empty when none does.

@@ -136,8 +136,9 @@ void CQuilloLevelMapImpl::BuildMap(const std::vector<LevelEntry>& levels, const 
     myIslandView.reset(new CLevelMapWidget);
     myIslandView->SetName("loadgame Window");
     myIslandView->SetDrawingCache(myDrawingCache);
+    // The boxes and the island's background are built once, by the switch.
+    myIslandView->SetLevels(myLevels, myConnections);
     myIslandView->SwitchIsland(Debug().mapEditing ? -1 : island, false);
-    myIslandView->BuildLevelBoxes(myLevels, myConnections);
     myIslandView->SetConnections(myConnections, myLevelName);
 
     myIslandSelector.reset();
@@ -155,7 +156,7 @@ void CQuilloLevelMapImpl::BuildMap(const std::vector<LevelEntry>& levels, const 
             myIslandView->DoStarAnimation(CVector2<float>(static_cast<float>(at.x), static_cast<float>(at.y)));
         myIslandView->SetBall(myBall);
         myCameraManager.reset(new CCameraManager(&myLevels));
-        myCameraManager->ReadCameraTable();
+        if (myXmlCache) myCameraManager->ReadCameraTable(*myXmlCache);
         myCameraManager->myBall = myBall;
         myCameraManager->Init(island);
     }
@@ -178,8 +179,9 @@ void CQuilloLevelMapImpl::OpenSeaForUnlock(int island)
     myIslandView->StartLeaving(false);
     if (!myCameraManager) return;
     myCameraManager->SwitchIsland(0, 1);
-    myIslandView->DeleteMouseController();
+    // Faded out first: the fade leaves the hovered box while the controller lives.
     myIslandView->FadeOut(1);
+    myIslandView->DeleteMouseController();
     myIslandSelector->Open(1);
     myIslandSelector->SetPendingIsland(island);
     myUnlockWaitsForLight = true;
@@ -190,8 +192,8 @@ void CQuilloLevelMapImpl::GoToSea(bool exit)
     myIslandView->StartLeaving(false);
     if (myCameraManager) {
         myCameraManager->SwitchIsland(0, SEA_CHANGE_MS);
-        myIslandView->DeleteMouseController();
         myIslandView->FadeOut(SEA_CHANGE_MS);
+        myIslandView->DeleteMouseController();
         if (myIslandSelector) {
             myIslandSelector->Open(SEA_CHANGE_MS);
             myIslandSelector->ShowRoutes(myIslandView->GetIsland(), exit);

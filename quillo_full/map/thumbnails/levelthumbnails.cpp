@@ -80,7 +80,8 @@ std::string GetSmallThumbnailFile(const std::string& levelFile) { return CacheFi
 std::string GetLevelPictureFile(const std::string& levelFile)
 {
     if (ToLowerAscii(kest::GetFileExtension(levelFile)) == "png") return levelFile;
-    return GetBigThumbnailFile(levelFile);
+    // A read-only install keeps its thumbnails in the per-user cache/.
+    return FindThumbnailFile(GetBigThumbnailFile(levelFile));
 }
 
 std::string FindThumbnailFile(const std::string& file)

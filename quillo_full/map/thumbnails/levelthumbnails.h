@@ -32,7 +32,7 @@ std::string GetLevelDrawingDataFile(const std::string& levelFile);
 std::string GetBigThumbnailFile(const std::string& levelFile);
 std::string GetSmallThumbnailFile(const std::string& levelFile);
 // The level file itself when its extension is "png" in any case, else its
-// big thumbnail.
+// big thumbnail where FindThumbnailFile finds it.
 std::string GetLevelPictureFile(const std::string& levelFile);
 // The file as named when it exists, else its per-user copy when that
 // exists, else the name unchanged.

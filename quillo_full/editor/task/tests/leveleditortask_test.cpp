@@ -122,6 +122,7 @@ protected:
         for (const char* name : {"Menu", "Game", "Editor"}) quillo::SetSubTaskMaker(name, nullptr);
         quillo::SetEditorMenuMaker(nullptr);
         quillo::SetSaveFailureNotice(nullptr);
+        quillo::SetPopUpHandlerMaker(nullptr);
         *quillo::CGlobalOptions::GetSingletonPtr()->myGameplay = myGameplay;
         *quillo::CGlobalOptions::GetSingletonPtr()->myDebug = myDebug;
         myCwd.reset();
@@ -317,4 +318,42 @@ TEST_F(LevelEditorTaskTest, AnUnreadableLevelFileLeadsToTheMainMenu)
         Frame();
         EXPECT_EQ(Take(), (Strings{"Menu start"}));
     }
+}
+
+
+// The level on disk broke while it was being edited: its test play is
+// refused, and the editor stays with the level as it was being edited, the
+// player told why; a later test play of a readable file goes ahead.
+TEST_F(LevelEditorTaskTest, ATestPlayOfALevelThatCannotBeReadKeepsTheEditorAsItWas)
+{
+    quillo::SetPopUpHandlerMaker([] { return new quillo_test::CRecordingPopUps(Events()); });
+    Run("Game::StartSubTask( Editor, \"mine/level.xml\" )");
+    ASSERT_NE(nullptr, Editor());
+    MouseAt(400, 200);
+    Run("Game::AddTheBall()");
+    const std::string edited = LevelText(World());
+    const std::string saved = kest_test::ReadText(myWork.Path("mine/level.xml"));
+    ASSERT_TRUE(kest_test::WriteText(myWork.Path("mine/level.xml"), saved.substr(0, saved.size() / 2)));
+    CLevelEditorTask* task = Task();
+    Take();
+    Run("Game::SwapToBetweenEditorAndGame()");
+    Frame();
+    EXPECT_TRUE(myLog.Has("CQuilloManagerTask::StartSubTask() - the level file is cut off or broken: mine/level.xml",
+                          kest::LOG_ERROR));
+    ASSERT_EQ(task, Task()) << "the editor is still the sub-task";
+    ASSERT_NE(nullptr, Editor());
+    EXPECT_EQ(edited, LevelText(World()));
+    const Strings events = Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].rfind("popup 2 [", 0), 0u) << events[0];
+    EXPECT_EQ(events[0].rfind("popup 2 [level.xml]", 0), 0u) << events[0];
+    // Not asked again each frame.
+    Run("Game::ClosePopUp()");
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(Take(), (Strings{"popup close"}));
+    // Saved again, the level plays.
+    Run("Game::SaveToFileWithoutDialog()");
+    Run("Game::SwapToBetweenEditorAndGame()");
+    Frame();
+    EXPECT_EQ(Take(), (Strings{"Game start [mine/level.xml] [1]"}));
 }

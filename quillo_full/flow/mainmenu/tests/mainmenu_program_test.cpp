@@ -72,6 +72,8 @@ protected:
                CountInternal(f, x - 18, y - 18, 36, 36, [](const SColour& c) { return Brightness(c) < 160; }) > 12;
     }
 
+    // The message box: its card above the buttons.
+    static bool ShowsMessageBox(const CFrame& f) { return CountInternal(f, 300, 270, 424, 90, IsCard) > 2000; }
     void ClickButton(int y) { Click(522, y); }
 };
 
@@ -130,6 +132,47 @@ TEST_P(MainMenuProgramTest, WelcomeLogoMenuNewGameAndBack)
     const kest_test::SProgramResult second = Finish();
     EXPECT_EQ(second.exitCode, 0);
     EXPECT_TRUE(second.With("CQuilloMainMenuTask - the menu scene starts").size() == 1u);
+}
+
+// New game when the first level's file is cut off (a copy that broke off):
+// the menu does not fade into a black screen for good. It comes back lit,
+// with a box that names the level, the log says why, and the player can
+// close the box and try again.
+TEST_P(MainMenuProgramTest, NewGameWithABrokenFirstLevelLeavesTheMenuUsable)
+{
+    const std::string first = myRun.Path(quillo_test::FIRST_LEVEL);
+    const std::string level = kest_test::ReadText(first);
+    ASSERT_GT(level.size(), 1000u);
+    ASSERT_TRUE(kest_test::WriteText(first, level.substr(0, level.size() / 2)));
+    ASSERT_FALSE(Start(GetParam().first, quillo_test::StartingAtTheMenu(Script())).empty());
+    CFrame frame;
+    ASSERT_TRUE(WaitForShot(frame, ShowsMenu, "the menu")) << Log();
+    const std::string refused =
+        std::string("CQuilloManagerTask::StartSubTask() - the level file is cut off or broken: ") +
+        quillo_test::FIRST_LEVEL;
+    for (int attempt = 1; attempt <= 2; ++attempt)
+    {
+        for (int i = 0; i < 10 && ShowsMenu(frame); ++i)
+        {
+            ClickButton(443);
+            WaitForShot(frame, [](const CFrame& f) { return !ShowsMenu(f); }, "the new game's fade", 8);
+        }
+        ASSERT_TRUE(WaitForLog(refused, attempt, 60)) << Log();
+        ASSERT_TRUE(WaitForShot(frame, [](const CFrame& f) { return ShowsMenu(f) && ShowsMessageBox(f); },
+                                "the menu again with the box that says why", 120))
+            << attempt << " " << Log();
+        // The box's button closes it (a click while the box still slides in
+        // is dropped: clicked again); the menu is there to click again.
+        const auto boxGone = [](const CFrame& f) { return ShowsMenu(f) && !ShowsMessageBox(f); };
+        for (int i = 0; i < 10 && !boxGone(frame); ++i)
+        {
+            Click(513, 395);
+            WaitForShot(frame, boxGone, "the box going", 8);
+        }
+        ASSERT_TRUE(WaitForShot(frame, boxGone, "the menu once the box has gone", 60)) << attempt << " " << Log();
+    }
+    EXPECT_EQ(Quit(), 0);
+    EXPECT_TRUE(myRun.Result(0).With("Loaded level: ").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, MainMenuProgramTest,

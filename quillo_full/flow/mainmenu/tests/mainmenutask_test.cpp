@@ -19,6 +19,7 @@
 #include "kest/utils/filesystem/filesystem.h"
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/base/camera/pixelstepview.h"
+#include "quillo_full/base/locale/locale.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/levellist.h"
 #include "quillo_full/base/progress/levelstats.h"
@@ -62,29 +63,6 @@ public:
     }
 };
 
-
-class CRecordingPopUps : public quillo::IPopUpHandler
-{
-public:
-    void OpenPopUp(int type, const Strings& args) override
-    {
-        std::string text = "popup " + std::to_string(type);
-        for (const std::string& a : args) text += " [" + a + "]";
-        Events().push_back(text);
-    }
-    void ClosePopUp() override
-    {
-        Events().push_back("popup close");
-        myClosed = true;
-    }
-    void AcceptPopUp() override {}
-    void Update() override {}
-    bool IsFinished() const override { return myClosed; }
-
-private:
-    bool myClosed = false;
-};
-
 Strings& Launched()
 {
     static Strings launched;
@@ -126,7 +104,7 @@ protected:
         quillo::SetSubTaskMaker("Menu", [] { return new CQuilloMainMenuTask; });
         quillo::SetSubTaskMaker("Game", [] { return new quillo_test::CStartedTask("Game", Events()); });
         quillo::SetSubTaskMaker("Editor", [] { return new quillo_test::CStartedTask("Editor", Events()); });
-        quillo::SetPopUpHandlerMaker([] { return new CRecordingPopUps; });
+        quillo::SetPopUpHandlerMaker([] { return new quillo_test::CRecordingPopUps(Events()); });
         quillo::SFlowServices& services = quillo::GetFlowServices();
         services = quillo::SFlowServices();
         services.fadeToBlack = [](unsigned ms) { Events().push_back("fade out " + std::to_string(ms)); };
@@ -422,6 +400,42 @@ TEST_F(MainMenuTaskTest, NewGameRefusesALevelNameThatWouldChangeTheLine)
         // Progress kept: nothing was started.
         EXPECT_TRUE(quillo::CQuilloLevelList::GetSingletonPtr()->IsLevelCompleted(1)) << name;
         EXPECT_TRUE(log.Has(std::string("cannot stand in a console line: ") + name + "\n")) << name;
+    }
+}
+
+// New game with a first level that cannot be read (a copy cut off): the
+// root task refuses it and the menu stays as the player left it, lit and
+// taking clicks again, with a box that names the level. A second try goes
+// the same way: nothing of the menu was lost.
+TEST_F(MainMenuTaskTest, NewGameWithAnUnreadableFirstLevelKeepsTheMenuAndSaysWhy)
+{
+    ASSERT_TRUE(kest_test::WriteText(myWork.Path(FIRST_LEVEL), "<Level version=\"1.8.0\" >\n  <Bod"));
+    StartMenu(false);
+    Take();
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Impl* menu = Menu();
+        ASSERT_NE(menu, nullptr);
+        menu->GetMenuWidget()->GetButton(quillo::CMainMenuWidget::SLOT_NEW_GAME)->myClicked.Emit();
+        ASSERT_EQ(menu->GetNewGameState(), Impl::NEW_GAME_FADING);
+        Frames(951 + 3001 + 1101 + 40);
+        EXPECT_EQ(log.Count("CQuilloManagerTask::StartSubTask() - the level file is cut off or broken: " +
+                            std::string(FIRST_LEVEL)),
+                  attempt);
+        ASSERT_EQ(Menu(), menu) << "the menu is still the one on screen";
+        EXPECT_NE(menu->GetMenuWidget(), nullptr);
+        EXPECT_FALSE(menu->IsLeaving());
+        EXPECT_EQ(menu->GetNewGameState(), Impl::NEW_GAME_NONE);
+        const Strings events = Take();
+        const Strings tail(events.end() - 3, events.end());
+        EXPECT_EQ(tail, (Strings{"popup " + std::to_string(quillo::POPUP_MESSAGEBOX) +
+                                     " [first_roll.xml] [Game::ClosePopUp();] [" +
+                                     quillo::Localize("LOL_LEVEL_NOT_READ") + "] []",
+                                 "fade in 1000", MENU_MUSIC}));
+        for (const std::string& e : events) EXPECT_EQ(e.find("Game start"), std::string::npos) << e;
+        // The box goes as the player closes it.
+        Run("Game::ClosePopUp()");
+        Frame(20);
     }
 }
 

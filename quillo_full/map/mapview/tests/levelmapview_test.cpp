@@ -17,12 +17,17 @@
 #include "quillo_full/map/islandview/levelmapwidget.h"
 #include "quillo_full/map/mapcamera/cameradata.h"
 #include "quillo_full/map/mapdata/tests/mapentry.h"
+#include "quillo_full/map/mapdata/levelmapdata.h"
 #include "quillo_full/map/resources/xmlresources.h"
 #include "quillo_full/map/seaview/islandselector.h"
 
+#include "kest/gfx/sprites/collection/spritecollection.h"
 #include "kest/gfx/sprites/spritefactory.h"
+#include "kest/input/mouse.h"
 #include "kest/tasks/fakethread.h"
 #include "kest/testing/fakeclock.h"
+#include "kest/testing/files.h"
+#include "kest/utils/filesystem/filesystem.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/spritefakes.h"
 #include "kest/testing/temphome.h"
@@ -30,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -126,6 +132,36 @@ protected:
         myView.reset(new CQuilloLevelMapImpl(args));
         myView->BuildMap(Levels(), Roads(), animate);
         return *myView;
+    }
+    // The shipped map, opened at the first level as for a new player.
+    CQuilloLevelMapImpl& BuildShipped()
+    {
+        myFactory->images["data/gfx/ui/map_ball.png"] = {56, 56};
+        myFactory->images["data/gfx/ui/map_ball_shadow.png"] = {56, 70};
+        myFactory->images["data/gfx/ui/sea_thumb.png"] = {256, 192};
+        myFactory->images["data/gfx/ui/map_alt_background.png"] = {207, 159};
+        SMapViewArgs args;
+        args.callback = &myCallback;
+        args.xmlCache = &myXml;
+        args.drawingCache = &myDrawings;
+        args.levelName = "data/levels/tutorial_draw_a_box.xml";
+        myView.reset(new CQuilloLevelMapImpl(args));
+        myView->LoadMap("data/map/map_data.xml", false);
+        return *myView;
+    }
+    // The engine mouse, as the player's pointer reaches it; a frame after
+    // each event, so that the boxes' controller takes it.
+    void MouseTo(const CVector2<int>& p)
+    {
+        kest::CMouse::GetSingletonPtr()->OnMouseMove(p.x, p.y);
+        Run(17);
+    }
+    void MouseClick()
+    {
+        kest::CMouse::GetSingletonPtr()->OnMouseButtonDown(1);
+        Run(17);
+        kest::CMouse::GetSingletonPtr()->OnMouseButtonUp(1);
+        Run(17);
     }
     void Run(unsigned ms)
     {
@@ -494,4 +530,78 @@ TEST_F(MapViewTest, NothingIsDrawnWhileDrawingIsSwitchedOff)
     Drag(1, Line(ScreenOf(FREE_FROM), ScreenOf(FREE_TO)));
     EXPECT_EQ(IslandDrawing()->myDrawings.size(), drawings);
     EXPECT_FALSE(IslandDrawingChanged());
+}
+
+// Some part of the hover picture is in its layer.
+bool Shown(const kest::CSpritePtr& picture)
+{
+    const auto* collection = dynamic_cast<const kest::CSpriteCollection*>(picture.Get());
+    if (!collection) return picture->GetParent() != nullptr;
+    for (const kest::CSpriteCollection::Entry& e : collection->GetEntries())
+        if (e.sprite->GetParent()) return true;
+    return false;
+}
+
+// On the shipped map the player points at island 1's boat (its picture
+// and name come up), clicks it and sails: on the sea nothing of the island
+// stays, neither the boat's picture and name nor the ball's shadow.
+TEST_F(MapViewTest, LeavingAnIslandByItsBoatTakesTheHoverPictureTheNameAndTheBallsShadowAlong)
+{
+    CQuilloLevelMapImpl& view = BuildShipped();
+    CLevelMapWidget& island = *view.GetIslandView();
+    ASSERT_EQ(island.GetIsland(), 1);
+    ASSERT_TRUE(view.GetBall().Get());
+    Run(500);
+    CCheapWidget* boat = nullptr;
+    for (CCheapWidget* box : island.GetBoxes().GetWidgets()) {
+        const LevelEntry& entry = island.GetLevels()[static_cast<std::size_t>(box->myId)];
+        if (entry.type == LevelEntry::TYPE_TO_SEA || entry.type == LevelEntry::TYPE_SEA_EXIT) boat = box;
+    }
+    ASSERT_TRUE(boat) << "island 1 has its boat";
+    ASSERT_TRUE(boat->myHoverSprite.Get());
+    const CVector2<float> at = boat->mySprite->GetCenterPosition();
+    MouseTo(ScreenOf(at));
+    ASSERT_EQ(island.GetBoxes().GetHovered(), boat);
+    Run(500);
+    EXPECT_TRUE(Shown(boat->myHoverSprite));
+    const kest::CSpritePtr name = boat->myInfoSprite;
+    ASSERT_TRUE(name.Get());
+    EXPECT_EQ(name->GetText(), boat->myInfoText);
+    const kest::CSpritePtr hover = boat->myHoverSprite;
+    const kest::CSpritePtr shadow = view.GetBall()->GetShadowSprite();
+    ASSERT_TRUE(shadow.Get());
+
+    MouseClick();
+    Run(2500);
+    ASSERT_FALSE(view.GetIslandSelector()->IsClosed()) << "the sea is open";
+    ASSERT_TRUE(island.IsHidden());
+    EXPECT_FALSE(Shown(hover)) << "the boat's picture is still on the sea at " << hover->GetCenterPosition().x
+                                     << ", " << hover->GetCenterPosition().y;
+    EXPECT_EQ(name->GetText(), "") << "the boat's name is still written";
+    EXPECT_EQ(view.GetBall()->GetBallSprite()->GetX(), -100000);
+    EXPECT_EQ(shadow->GetX(), -100000) << "the ball's shadow stayed behind";
+}
+
+// The island's background is one picture, drawn once.
+TEST_F(MapViewTest, TheShippedIslandShowsItsBackgroundOnce)
+{
+    CQuilloLevelMapImpl& view = BuildShipped();
+    EXPECT_EQ(view.GetIslandView()->GetPictureSprites().size(), 1u);
+}
+
+// The camera table is one of the map's files: the player's own copy of it
+// wins over the shipped one, and it is parsed once however often the map
+// opens.
+TEST_F(MapViewTest, TheCameraTableComesThroughTheMapsXmlCacheSoThePlayersCopyWins)
+{
+    const std::string own = kest::GetUserDataPath(ISLANDS_AND_CAMERAS_FILE);
+    ASSERT_TRUE(kest_test::WriteText(own, "<IslandsAndCameras><IslandCameraData island_id=\"1\" "
+                                          "camera_filename=\"data/map/camera_island2.xml\"/></IslandsAndCameras>\n"));
+    CQuilloLevelMapImpl& view = BuildShipped();
+    ASSERT_TRUE(view.GetCameraManager());
+    const std::vector<IslandCameraData>& table = view.GetCameraManager()->myCameraTable;
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].camera_filename, "data/map/camera_island2.xml");
+    EXPECT_TRUE(myXml.GetResource(ISLANDS_AND_CAMERAS_FILE, false)) << "the table is kept in the cache";
+    std::remove(own.c_str());
 }

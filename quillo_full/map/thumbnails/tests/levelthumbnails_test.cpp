@@ -159,3 +159,17 @@ TEST_F(LevelThumbnailsTest, EveryListedLevelThatExistsGetsItsFilesAndAMissingOne
     EXPECT_EQ(Decode("cache/two_heights_small_thumb.png").width, 256u);
     CQuilloLevelList::Delete();
 }
+
+// A read-only install: the thumbnails go to the per-user cache/, and the
+// solutions pop-up's picture of the level is taken from there.
+TEST_F(LevelThumbnailsTest, ThePictureOfALevelWhoseThumbnailsWentToThePerUserCacheIsFoundThere)
+{
+    const std::string level = "data/levels/two_heights.xml";
+    kest_test::WriteText("cache", "a file where the folder should be");
+    CreateLevelThumbnail(level, GetLevelDrawingDataFile(level), GetBigThumbnailFile(level), GetSmallThumbnailFile(level));
+    const std::string picture = GetLevelPictureFile(level);
+    EXPECT_EQ(picture, kest::GetUserDataPath("cache/two_heights_big_thumb.png"));
+    EXPECT_EQ(Decode(picture).width, 512u);
+    std::filesystem::remove("cache");
+    std::filesystem::remove(picture);
+}
