@@ -1,5 +1,6 @@
 #include "quillo_full/flow/root/quillomanagertask.h"
 
+#include "kest/application/application.h"
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/console/consoleargs.h"
@@ -193,6 +194,9 @@ bool CQuilloManagerTask::InitWithParameters(kest::CConsoleArgs* args)
     }
     myConsole.reset();
     myConsole.reset(new CConsoleImpl(this));
+    // The start-up script opens the window at its own size; the player's
+    // chosen size comes back with the next start.
+    kest::CApplicationFactory::GetSingletonPtr()->GetConsole()->Execute(CConsoleImpl::WindowSizeLine());
     StartSubTask(name, args);
     return true;
 }
