@@ -33,6 +33,7 @@ TEXTS = {
     "LOL_NEW_GAME_MESSAGE": ("A new game begins", "Uusi peli alkaa"),
     "LOL_LOG_IN": ("Log in", "Kirjaudu"),
     "LOL_LEVELS_ONLINE": ("Levels online", "Kentät verkossa"),
+    "LOL_NO_BROWSER": ("No browser opened. The levels are at:", "Selain ei auennut. Kentät ovat täällä:"),
     "LOL_RESTART_LEVEL": ("Restart level", "Aloita kenttä alusta"),
     "LOL_END_LEVEL": ("End level", "Lopeta kenttä"),
     "LOL_END_PLAYBACK": ("End playback", "Lopeta toisto"),

@@ -68,12 +68,7 @@ bool IsValidWebServiceId(const std::string& id)
     return true;
 }
 
-std::string OpenPopUpLine(const std::vector<std::string>& args)
-{
-    std::string line = "Game::OpenPopUp(";
-    for (std::size_t i = 0; i < args.size(); ++i) line += (i ? ", " : "") + QuoteConsoleText(args[i]);
-    return line + ")";
-}
+std::string OpenPopUpLine(const std::vector<std::string>& args) { return QuotedConsoleLine("Game::OpenPopUp", args); }
 
 CWebInterface::CUpdateWebInterface::CUpdateWebInterface(CWebInterface* owner) : myOwner(owner)
 {

@@ -76,6 +76,7 @@ const SShown SHOWN[] = {
       "LOL_SORRY,_UPLOAD_FAILED", "LOL_SORRY,_DOWNLOAD_FAILED", "LOL_YOU_CAN_ONLY", "LOL_CLICKING_THE_BALL",
       "LOL_DONE_AN_OVERLY", "LOL_YOU_CANNOT_ACCESS", "{LOL_YOU_NEED} 105 {LOL_STARS_TO_ENTER}",
       "{LOL_SORRY,_YOU_HAVE} 12 {LOL_SORRY,_YOU_HAVE_P2}", "12:34.56",
+      "{LOL_NO_BROWSER}\nhttps://quillo.example.org/levels/",
       // What libcurl says when the service does not answer.
       "Operation timed out after 60021 milliseconds with 0 bytes received",
       "Failed to connect to localhost port 80 after 0 ms: Connection refused"}},
