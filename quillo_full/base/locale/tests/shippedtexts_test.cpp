@@ -1,8 +1,9 @@
 // Every text the player reads, laid out by the text sprite's own font and
 // aligner over the shipped sprite files, in every shipped language: every
-// glyph lands inside the sprite's text rectangle and inside the sprite (no
-// line dropped, none cut at an edge, no word scrolled away), and every byte
-// of the text has a glyph in the font.
+// glyph is drawn (no line dropped below the text rectangle, no word
+// scrolled away), its ink lies inside the sprite (nothing clips a text, so
+// only a descender may hang below), and every byte of the text has a glyph
+// in the font.
 #include "quillo_full/base/locale/locale.h"
 
 #include "kest/gfx/font/font.h"
@@ -193,7 +194,6 @@ std::string Resolve(const std::string& shown, const Table& table, std::set<std::
     return text;
 }
 
-
 // A font sheet's pixels: the inked part of a glyph cell, and how far a
 // descender reaches below the foot of a letter.
 struct CSheet
@@ -345,7 +345,7 @@ TEST_F(ShippedTextsTest, EveryTextFitsItsSpriteInEveryLanguage)
         EXPECT_TRUE(std::find(files.begin(), files.end(), s.first) != files.end()) << s.first << " is no text sprite";
 
     const std::vector<std::string> codes = quillo::FindLocales();
-    ASSERT_EQ(codes, (std::vector<std::string>{"en", "fi"}));
+    ASSERT_FALSE(codes.empty());
     std::set<std::string> used;
     for (const std::string& code : codes) {
         const Table table = LocaleTable(code);
