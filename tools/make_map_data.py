@@ -69,6 +69,11 @@ LEVELS = [
 EXIT_POSITION = (300, 560)
 STEP = (230, -60)
 WAVE = 90
+# Levels to a row: the road turns back below it, so that every node stays
+# within the x the drawings accept (a drawing that starts right of 2048 is
+# logged as corrupted).
+ROW_LENGTH = 7
+ROW_DROP = 380
 
 INKS = [(40, 52, 160), (178, 34, 52), (34, 110, 58), (112, 66, 32)]
 ROUTE_INK = (58, 58, 68)
@@ -119,8 +124,11 @@ def layout():
         nodes.append(("", EXIT_POSITION[0], EXIT_POSITION[1], 3, number))
         previous = exit_id
         for step, (_, name) in enumerate(item for item in LEVELS if item[0] == number):
-            x = EXIT_POSITION[0] + STEP[0] * (step + 1)
-            y = EXIT_POSITION[1] + STEP[1] * (step + 1) + (WAVE if step % 2 else -WAVE)
+            row, column = divmod(step, ROW_LENGTH)
+            if row % 2:
+                column = ROW_LENGTH - 1 - column
+            x = EXIT_POSITION[0] + STEP[0] * (column + 1)
+            y = EXIT_POSITION[1] + STEP[1] * (column + 1) + (WAVE if column % 2 else -WAVE) + ROW_DROP * row
             nodes.append((name, x, y, 0, number))
             connections.append((previous, len(nodes) - 1))
             previous = len(nodes) - 1

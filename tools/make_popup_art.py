@@ -35,9 +35,26 @@ CHILD_Z = 29
 BUTTON_COLOURS = menu.COLOURS
 
 
-def label(w, h, align="center", font_y=None):
-    """A text sprite with no backdrop, the text roughly centred in height."""
-    return menu.text_sprite(w, h, CHILD_Z, None, font_y if font_y is not None else max(0, (h - 26) // 2), align)
+# A label has no frame to keep its text from: the text may run to 2 pixels
+# from its edges.
+LABEL_MARGIN = 2
+
+
+def label(w, h, align="center", font_y=None, lines=1):
+    """A text sprite with no backdrop, one line roughly centred in height,
+    or as many lines as its widget has room for from font_y."""
+    # A centred line counts the space that ended it: half a space more.
+    margin = LABEL_MARGIN + (4 if align == "center" else 0)
+    return menu.text_sprite(w, h, CHILD_Z, None, font_y if font_y is not None else max(0, (h - 26) // 2), align,
+                            margin=margin, lines=lines)
+
+
+def text_right_of(sprite, w, text_x):
+    """A text sprite whose text starts at text_x, right of its picture, and
+    ends 4 pixels before its right edge."""
+    return sprite.replace('<FontRect x="8"', '<FontRect x="%d"' % text_x).replace(
+        'w="%d" h="%d"/>\n  <FontStartPosition x="8"' % (w - 16, menu.LINE_H),
+        'w="%d" h="%d"/>\n  <FontStartPosition x="%d"' % (w - text_x - 4, menu.LINE_H, text_x))
 
 
 def button(files, images, name, w, h, colour, seed):
@@ -114,9 +131,8 @@ def check_box(files, images, name, w, h, seed):
     files[frames + ".xml"] = gui.animated_xml(UI + frames + ".png", w, h, [("check_false", 0), ("check_true", 1)],
                                               "check_false", CHILD_Z + 1)
     text_x = min(26, h - 4) + 12
-    files[name + ".xml"] = menu.text_sprite(w, h, CHILD_Z, UI + frames + ".xml", max(0, (h - 26) // 2),
-                                            "left").replace('<FontRect x="8"', '<FontRect x="%d"' % text_x).replace(
-                                                '<FontStartPosition x="8"', '<FontStartPosition x="%d"' % text_x)
+    files[name + ".xml"] = text_right_of(menu.text_sprite(w, h, CHILD_Z, UI + frames + ".xml", max(0, (h - 26) // 2),
+                                                          "left"), w, text_x)
 
 
 SPIRAL_FRAMES = 8
@@ -177,7 +193,7 @@ def login_boxes(files, images):
 
     # The register box.
     images["register_title.png"] = menu.lettering("Sign up", scale=3, seed=459)
-    files["register_description.xml"] = label(340, 60, "left", 2)
+    files["register_description.xml"] = label(340, 60, "left", 0, lines=2)
     files["register_input_desc.xml"] = label(145, 21, "left", 0)
     text_field(files, images, "register_input", 148, 26, 460)
     button(files, images, "register_small_button", 109, 43, BUTTON_COLOURS["blue"], 461)
@@ -185,7 +201,7 @@ def login_boxes(files, images):
     check_box(files, images, "register_checkbox", 200, 25, 462)
 
     # The play-offline box.
-    files["offline_text.xml"] = label(365, 90, "left", 2)
+    files["offline_text.xml"] = label(365, 90, "left", 0, lines=3)
     button(files, images, "offline_small_button", 109, 43, BUTTON_COLOURS["blue"], 463)
     button(files, images, "offline_wide_button", 148, 43, BUTTON_COLOURS["green"], 464)
     check_box(files, images, "offline_remember_me", 200, 50, 465)
@@ -244,7 +260,7 @@ def main():
 
     # The message and new-star boxes.
     files["message_box_title.xml"] = label(424, 30, font_y=2)
-    files["message_box_text.xml"] = label(424, 60)
+    files["message_box_text.xml"] = label(424, 60, font_y=0, lines=2)
     button(files, images, "message_box_button", 109, 43, BUTTON_COLOURS["green"], 410)
     button(files, images, "new_star_close", 109, 43, BUTTON_COLOURS["yellow"], 411)
     files["new_star_descrition.xml"] = label(315, 30, "left", 2)
@@ -253,7 +269,7 @@ def main():
     # The upload box.
     title = menu.lettering("Share", scale=4, seed=420)
     images["upload_title.png"] = title
-    files["upload_description.xml"] = label(337, 69, "left")
+    files["upload_description.xml"] = label(337, 69, "left", 4, lines=2)
     files["upload_input_desc.xml"] = label(337, 21, "left", 0)
     for name, w, h, seed in (("upload_input", 321, 26, 421), ("upload_big_input", 320, 108, 422)):
         text_field(files, images, name, w, h, seed)
@@ -285,9 +301,8 @@ def main():
     files["options_checkme_frames.xml"] = gui.animated_xml(UI + "options_checkme_frames.png", 288, 92,
                                                            [("check_false", 0), ("check_true", 1)], "check_false",
                                                            CHILD_Z + 1)
-    files["options_checkme.xml"] = menu.text_sprite(288, 92, CHILD_Z, UI + "options_checkme_frames.xml", 3,
-                                                    "left").replace('<FontRect x="8"', '<FontRect x="44"').replace(
-                                                        '<FontStartPosition x="8"', '<FontStartPosition x="44"')
+    files["options_checkme.xml"] = text_right_of(menu.text_sprite(288, 92, CHILD_Z, UI + "options_checkme_frames.xml",
+                                                                  3, "left"), 288, 44)
 
     login_boxes(files, images)
 

@@ -239,10 +239,12 @@ IFontAlign::Point CFontAlignLeft::LayoutText(CFont* font, IPixel* target, const 
                                             : text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(n));
             font->DrawLine(target, shown, x, y);
         } else {
-            // No caret: the longest end of the text that fits.
+            // No caret: the longest end of the text that fits. It is what
+            // shows, so a click is mapped from its first character.
             for (int i = 0; i < length; ++i) {
                 if (measure.Width(i, length) < rect.w) {
                     font->DrawLine(target, text.substr(static_cast<std::size_t>(i)), x, y);
+                    myFirstVisible = i;
                     break;
                 }
             }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kest {
@@ -63,6 +64,25 @@ int OpenLogFile(const std::string& fileName, bool fresh)
     return fd;
 }
 
+// "log.txt" -> "log_previous.txt"
+std::string PreviousLogName(const std::string& fileName)
+{
+    const std::string::size_type slash = fileName.find_last_of('/');
+    const std::string::size_type dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName + "_previous";
+    return fileName.substr(0, dot) + "_previous" + fileName.substr(dot);
+}
+
+// A new run's log keeps the run before beside it (one file), so that the
+// log of a run that went wrong survives the next start. Only a regular file
+// moves; a link in its place stays as it is.
+void KeepPreviousRun(const std::string& fileName)
+{
+    struct stat info;
+    if (::lstat(fileName.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return;
+    ::rename(fileName.c_str(), PreviousLogName(fileName).c_str());
+}
+
 void ReportToLog(int kind, const std::string& message)
 {
     if (tConstructionReports)
@@ -108,6 +128,7 @@ CLogFileWriter::CLogFileWriter(const std::string& fileName, const std::string& v
             fresh = true;
         }
     }
+    if (fresh) KeepPreviousRun(myFileName);
     const int fd = OpenLogFile(myFileName, fresh);
     if (fd >= 0) ::close(fd);
     if (fresh) WriteHeader();

@@ -42,4 +42,11 @@ std::string QuoteConsoleText(const std::string& text)
     return quoted + "\"";
 }
 
+std::string QuotedConsoleLine(const std::string& prefix, const std::vector<std::string>& texts)
+{
+    std::string line = prefix + "(";
+    for (std::size_t i = 0; i < texts.size(); ++i) line += (i ? ", " : "") + QuoteConsoleText(texts[i]);
+    return line + ")";
+}
+
 } // namespace quillo

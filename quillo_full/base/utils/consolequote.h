@@ -30,6 +30,10 @@ bool BuildConsoleLine(const std::string& prefix, const std::vector<std::string>&
 // keeps commas, ")" and ";" inside quotes as they are.
 std::string QuoteConsoleText(const std::string& text);
 
+// prefix + "(" + each text through QuoteConsoleText, joined by ", " + ")":
+// Game::OpenPopUp("popup_messagebox", "Sorry, ...").
+std::string QuotedConsoleLine(const std::string& prefix, const std::vector<std::string>& texts);
+
 } // namespace quillo
 
 #endif

@@ -3,6 +3,7 @@
 #include "kest/application/application.h"
 #include "kest/gfx/animation/externalanimator.h"
 #include "kest/gfx/sprites/spritefactory.h"
+#include "kest/platform/shell/shell.h"
 #include "kest/gfx/sprites/spriterelease.h"
 #include "kest/ui/desktop.h"
 #include "kest/utils/console/console.h"
@@ -502,7 +503,10 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::OnWebSite(int)
                                                  << WEB_SITE_FILE << std::endl;
         return;
     }
-    OpenInShell(address);
+    if (OpenInShell(address) || !kest::IsWebAddress(address)) return;
+    // No browser to open it: the player gets the address to copy.
+    quillo::ExecuteCommand(QuotedConsoleLine(
+        "Game::OpenPopUp", {"popup_messagebox", Localize("LOL_NO_BROWSER") + "\n" + address, "", Localize("LOL_LEVELS_ONLINE")}));
 }
 
 void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::OnLogin(int) { quillo::ExecuteCommand(OPEN_LOGIN); }

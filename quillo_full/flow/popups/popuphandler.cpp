@@ -170,6 +170,15 @@ void CPopUpHandler::ClosePopUp()
     if (current.IsNull()) return;
     current->OnClose();
     if (current->IsMoving() || current != myCurrent) return;
+    if (myMessageWaits)
+    {
+        myMessageWaits = false;
+        if (IPopUpWindow* message = MakeBox(POPUP_MESSAGEBOX, myWaitingMessage))
+        {
+            ShowPopUp(message);
+            return;
+        }
+    }
     myCloseRequested = true;
     ShowPopUp(nullptr);
 }
@@ -210,6 +219,13 @@ IPopUpWindow* CPopUpHandler::MakeBox(int type, const std::vector<std::string>& t
 
 void CPopUpHandler::OpenPopUp(int type, const std::vector<std::string>& args)
 {
+    const CSlideShow* show = dynamic_cast<const CSlideShow*>(GetCurrent());
+    if (type == POPUP_MESSAGEBOX && show && !show->IsClosed())
+    {
+        myMessageWaits = true;
+        myWaitingMessage = args;
+        return;
+    }
     Desktop()->SetClipping(false);
     IPopUpWindow* box = MakeBox(type, args);
     kest::CLog::GetSingletonPtr()->Debug() << "CPopUpHandler::OpenPopUp() - box " << type

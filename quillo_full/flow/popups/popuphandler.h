@@ -79,6 +79,10 @@ private:
     kest::CTimer myTimer;
     CPopUpWindowPtr myCurrent;
     CPopUpWindowPtr myLeaving;
+    // A message asked for while a slide show runs (the language notice of
+    // an options box that opened the credits) comes when the show ends.
+    bool myMessageWaits = false;
+    std::vector<std::string> myWaitingMessage;
     CGuiStopEvents* myStopEvents;
     // The blocker goes with the desktop when the UI task stops first.
     std::weak_ptr<void> myStopEventsLife;

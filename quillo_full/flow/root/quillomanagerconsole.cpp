@@ -245,14 +245,20 @@ int CQuilloManagerTask::CConsoleImpl::HeightForWidth(int width, int height)
     }
 }
 
+std::string CQuilloManagerTask::CConsoleImpl::WindowSizeLine()
+{
+    const GameOptions& game = *CGlobalOptions::GetSingletonPtr()->myGame;
+    std::ostringstream resize;
+    resize << "Window::Resize(" << game.resolution << "," << HeightForWidth(game.resolution, game.resolutionY)
+           << ")";
+    return resize.str();
+}
+
 std::vector<std::string> CQuilloManagerTask::CConsoleImpl::GameOptionLines()
 {
     const GameOptions& game = *CGlobalOptions::GetSingletonPtr()->myGame;
     std::vector<std::string> lines;
-    std::ostringstream resize;
-    resize << "Window::Resize(" << game.resolution << "," << HeightForWidth(game.resolution, game.resolutionY)
-           << ")";
-    lines.push_back(resize.str());
+    lines.push_back(WindowSizeLine());
     lines.push_back("Window::SetFullscreen(" + std::to_string(game.fullscreen) + ")");
     std::ostringstream effects;
     effects << "Audio::SetEffectVolume(" << game.soundFxVolume << ")";

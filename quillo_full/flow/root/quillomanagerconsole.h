@@ -35,8 +35,10 @@ public:
     // The window size that ApplyGameOptions asks for: a height of 0 follows
     // from the width (4:3; 640, 800 and 1024 give 480, 600 and 768).
     static int HeightForWidth(int width, int height);
-    // The lines ApplyGameOptions runs, in order.
+    // The lines ApplyGameOptions runs, in order; the first one sizes the
+    // window, which the root task's start also runs.
     static std::vector<std::string> GameOptionLines();
+    static std::string WindowSizeLine();
 
     kest::CConsole* GetConsole() { return myConsole.get(); }
 

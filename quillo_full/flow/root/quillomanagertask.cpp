@@ -206,6 +206,9 @@ bool CQuilloManagerTask::InitWithParameters(kest::CConsoleArgs* args)
     }
     myConsole.reset();
     myConsole.reset(new CConsoleImpl(this));
+    // The start-up script opens the window at its own size; the player's
+    // chosen size comes back with the next start.
+    kest::CApplicationFactory::GetSingletonPtr()->GetConsole()->Execute(CConsoleImpl::WindowSizeLine());
     StartSubTask(name, args);
     return true;
 }

@@ -59,12 +59,7 @@ std::string DropLine(const std::string& path) { return "Game::DragNDropFile(\"" 
 
 } // namespace
 
-std::string OpenPopUpLine(const std::vector<std::string>& args)
-{
-    std::string line = "Game::OpenPopUp(";
-    for (std::size_t i = 0; i < args.size(); ++i) line += (i ? ", " : "") + QuoteConsoleText(args[i]);
-    return line + ")";
-}
+std::string OpenPopUpLine(const std::vector<std::string>& args) { return QuotedConsoleLine("Game::OpenPopUp", args); }
 
 CWebInterface::CUpdateWebInterface::CUpdateWebInterface(CWebInterface* owner) : myOwner(owner)
 {

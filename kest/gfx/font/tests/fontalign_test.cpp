@@ -242,6 +242,20 @@ TEST_F(AlignTest, CaretPositionsAndIndicesUnderPoints)
     EXPECT_EQ(centre.GetCharIndexAt(Point(12, 25), font.get(), text, NARROW), 0);
 }
 
+// A field that shows the end of a long text (no caret yet, as a remembered
+// e-mail address before its field has the focus): a click lands on the
+// character under the pointer, not on the one at that place from the start.
+TEST_F(AlignTest, AClickOnATextShownByItsEndLandsOnTheCharacterUnderIt)
+{
+    const CRect<int> field(0, 0, 45, 20);
+    CFontAlignLeft align;
+    align.SetSingleLine(true);
+    align.LayoutText(font.get(), nullptr, "abcdefghij", field);
+    EXPECT_EQ(align.GetFirstVisible(), 6);  // "ghij" is shown
+    EXPECT_EQ(align.GetCharIndexAt(Point(12, 5), font.get(), "abcdefghij", field), 7);  // before the h
+    EXPECT_EQ(align.GetCharIndexAt(Point(38, 5), font.get(), "abcdefghij", field), 10);  // after the j
+}
+
 TEST(AlignNamesTest, KindsNamesAndFactory)
 {
     const char* names[] = {"left", "center", "right", "justify"};

@@ -168,8 +168,29 @@ TEST_F(LogTest, PlantedLinkAsLogFileIsNotFollowed)
     Log() << "a line" << std::endl;
     Log().Error() << "another" << std::endl;
     EXPECT_EQ(ReadLines(target), std::vector<std::string>{"keep me"});
+    EXPECT_FALSE(kest::FileExists(myRoot + "/Quillotopia/log_previous.txt"));
     CLog::Delete();
     unlink(LogFile().c_str());
+}
+
+// Each start of the program begins a new log; the run before stays beside
+// it, so a player can send the log of the run that went wrong.
+TEST_F(LogTest, TheRunBeforeIsKeptBesideTheNewLog)
+{
+    const std::string previous = myRoot + "/Quillotopia/log_previous.txt";
+    Log() << "run one" << std::endl;
+    EXPECT_FALSE(kest::FileExists(previous));
+    for (const char* run : {"run two", "run three"})
+    {
+        CLog::Delete();
+        CLogFileWriter::ResetLastFileName();  // as a new process finds it
+        Log() << run << std::endl;
+    }
+    EXPECT_EQ(Body(), std::vector<std::string>{"( ) run three"});
+    const std::vector<std::string> before = ReadLines(previous);
+    ASSERT_EQ(before.size(), 6u);
+    EXPECT_EQ(before[0], DASHES);
+    EXPECT_EQ(before[5], "( ) run two");
 }
 
 TEST_F(LogTest, TextWithoutLineEndStaysPending)

@@ -75,6 +75,9 @@ bool FakeLauncher(const Strings& argv)
     return true;
 }
 
+// As when xdg-open is missing.
+bool FailingLauncher(const Strings&) { return false; }
+
 const char* const FIRST_LEVEL = "data/levels/first_roll.xml";
 
 class MainMenuTaskTest : public kest_test::CSpriteTest
@@ -459,6 +462,25 @@ TEST_F(MainMenuTaskTest, WebSiteLoginAndRefreshLogin)
     Run("Game::RefreshLogin()");
     EXPECT_NE(Menu()->GetLoginButton(), nullptr);
     EXPECT_NE(Menu()->GetWebSiteButton(), nullptr);
+}
+
+// Without a program to open web pages the player is told, with the address
+// to copy, in the language of the game.
+TEST_F(MainMenuTaskTest, WebSiteWithoutABrowserShowsTheAddress)
+{
+    std::filesystem::copy(std::string(KEST_DATA) + "/locales", myWork.Path("data/locales"));
+    quillo::CGlobalOptions::GetSingletonPtr()->myGame->language = "en";
+    quillo::ResetLocalesForTests();
+    StartMenu(false);
+    Take();
+    kest::SetShellLauncher(&FailingLauncher);
+    Menu()->OnWebSite();
+    const std::string expected = "popup " + std::to_string(quillo::POPUP_MESSAGEBOX) + " [" +
+                                 quillo::Localize("LOL_NO_BROWSER") + "\nhttps://quillo.example.org/levels/] [] [" +
+                                 quillo::Localize("LOL_LEVELS_ONLINE") + "]";
+    EXPECT_EQ(Take(), Strings{expected});
+    EXPECT_EQ(quillo::Localize("LOL_NO_BROWSER"), "No browser opened. The levels are at:");
+    quillo::ResetLocalesForTests();
 }
 
 TEST_F(MainMenuTaskTest, AutomaticLoginNotWhenPlayingOffline)

@@ -313,4 +313,45 @@ TEST_F(SlideShowTest, TheCreditsOpenFromTheOptionsBoxAndEscEndsThem)
     EXPECT_TRUE(FramesUntilNoPopUp(5));
 }
 
+// The notice of a language changed in the box comes after the credits the
+// box opened, not in their place.
+TEST_F(SlideShowTest, TheLanguageNoticeWaitsForTheCreditsToEnd)
+{
+    WriteShow(myWork.Path("data/gfx/credits.xml"), "<Slide wait_time=\"2000\"/>\n");
+    Run("Game::OpenPopUp(popup_options)");
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_TRUE(DesktopHas("options_box"));
+    SetLanguage("fi");
+    Run(COptionsBox::OPEN_CREDITS);
+    for (int i = 0; i < 40 && DesktopHas("options_box"); ++i) Frame();
+    ASSERT_FALSE(DesktopHas("options_box"));
+    // The options are gone and the credits run: no notice yet.
+    EXPECT_FALSE(DesktopHas(CMessageBox::LAYOUT.name));
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_FALSE(DesktopHas(CMessageBox::LAYOUT.name));
+    // The show's two seconds are over: the notice slides in and stays.
+    for (int i = 0; i < 120 && !DesktopHas(CMessageBox::LAYOUT.name); ++i) Frame();
+    EXPECT_TRUE(DesktopHas(CMessageBox::LAYOUT.name));
+    for (int i = 0; i < 60; ++i) Frame();
+    EXPECT_TRUE(DesktopHas(CMessageBox::LAYOUT.name));
+    // Once it rests, Escape closes it and nothing else comes.
+    Run("Game::EscPressed()");
+    EXPECT_TRUE(FramesUntilNoPopUp());
+}
+
+// Escape ends the credits early; the notice still comes.
+TEST_F(SlideShowTest, CreditsEndedWithEscStillShowTheLanguageNotice)
+{
+    WriteShow(myWork.Path("data/gfx/credits.xml"), "<Slide wait_time=\"100000\"/>\n");
+    Run("Game::OpenPopUp(popup_options)");
+    for (int i = 0; i < 30; ++i) Frame();
+    SetLanguage("fi");
+    Run(COptionsBox::OPEN_CREDITS);
+    for (int i = 0; i < 40 && DesktopHas("options_box"); ++i) Frame();
+    EXPECT_FALSE(DesktopHas(CMessageBox::LAYOUT.name));
+    Run("Game::EscPressed()");
+    for (int i = 0; i < 60 && !DesktopHas(CMessageBox::LAYOUT.name); ++i) Frame();
+    EXPECT_TRUE(DesktopHas(CMessageBox::LAYOUT.name));
+}
+
 } // namespace

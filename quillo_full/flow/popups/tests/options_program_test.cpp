@@ -3,7 +3,9 @@
 // the music down and a click on the next-language arrow switches to Finnish;
 // the box goes with Close, the language notice with Return. After a restart
 // with the same home the menu's labels are Finnish and the music slider
-// still stands low. The log is read only to say what went wrong.
+// still stands low, and a window size stored in the options is the
+// window's size at the next start. The log is read only to say what went
+// wrong.
 #include "quillo_full/flow/root/tests/gameprogram.h"
 
 #include "kest/testing/files.h"
@@ -145,6 +147,20 @@ TEST_P(OptionsProgramTest, MusicVolumeAndLanguageChangeAndAreKept)
     ASSERT_TRUE(WaitForShot(frame, [lowMusic](const CFrame& f) { return ShowsOptions(f) && MusicFill(f) <= lowMusic + 40; },
                             "the options box with the music low"))
         << Log();
+    EXPECT_EQ(Quit(), 0);
+}
+
+// The size the options box stored comes back with the next start.
+TEST_P(OptionsProgramTest, TheStoredWindowSizeComesBackAtTheNextStart)
+{
+    ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/gameoptions.xml",
+                                     "<GameOptions><playOffline>1</playOffline><resolution>640</resolution>"
+                                     "<resolutionY>0</resolutionY></GameOptions>\n"));
+    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
+    CFrame frame;
+    ASSERT_TRUE(WaitForShot(frame, [](const CFrame& f) { return f.Width() == 640 && f.Height() == 480; },
+                            "a window of 640 x 480", 180))
+        << "the window is " << frame.Width() << " x " << frame.Height() << "; " << Log();
     EXPECT_EQ(Quit(), 0);
 }
 

@@ -10,6 +10,7 @@
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/map/ball/ballroller.h"
 #include "quillo_full/map/levelmap/levelmap.h"
+#include "quillo_full/map/mapdata/levelmapdata.h"
 #include "quillo_full/map/mapdata/tests/mapentry.h"
 #include "quillo_full/map/resources/xmlresources.h"
 #include "quillo_full/map/thumbnails/levelthumbnails.h"
@@ -22,6 +23,7 @@
 #include "kest/testing/logcapture.h"
 #include "kest/testing/spritefakes.h"
 #include "kest/testing/temphome.h"
+#include "kest/utils/xml/xmlserialize.h"
 
 #include <gtest/gtest.h>
 
@@ -290,3 +292,36 @@ TEST_F(LevelMapWidgetTest, MapEditingJoinsBoxesOnceAndStoresWhereTheyWereDropped
     Build();
     EXPECT_TRUE(myView.GetEditButtons().empty());
 }
+
+// Every island of the shipped map with every level played: its boxes,
+// flags and roads are drawings within the range the drawings accept, so
+// none is logged as corrupted (island 3's levels went out to x 3060).
+TEST_F(LevelMapWidgetTest, TheShippedIslandsDrawNothingTheDrawingsCallCorrupted)
+{
+    CLevelMapData map;
+    ASSERT_TRUE(kest::XmlFileToValue(map, MAP_DATA_FILE, "MapData"));
+    for (LevelEntry& entry : map.myEntries) entry.completed = true;
+    kest_test::CLogCapture log;
+    for (int island = 1; island <= 3; ++island) {
+        kest::CSmartPtr<CBallRoller> ball(new CBallRoller);
+        ball->Init(map.myEntries, map.myConnections, 1);
+        CQuilloDrawingResourceManager drawings;
+        CLevelMapWidget view;
+        view.SetBall(ball);
+        view.SetDrawingCache(&drawings);
+        view.SwitchIsland(island, false);
+        view.BuildLevelBoxes(map.myEntries, map.myConnections);
+        std::string last;
+        for (const LevelEntry& entry : map.myEntries)
+            if (entry.island_id == island && !entry.LevelFilename.empty()) last = entry.LevelFilename;
+        view.SetConnections(map.myConnections, last);
+        Run(view, 3000);
+        for (const LevelEntry& entry : map.myEntries)
+            if (entry.island_id == island) {
+                EXPECT_LE(entry.GfxPosition.x, 2048) << entry.LevelFilename;
+                EXPECT_GE(entry.GfxPosition.x, -1024) << entry.LevelFilename;
+            }
+    }
+    EXPECT_EQ(log.Count("Level structure corrupted contains #ind elements", kest::LOG_ERROR), 0);
+}
+
