@@ -104,7 +104,7 @@ TEXTS = {
     "LOL_YOUR_LEVEL_HAS": ("Your level has been shared.", "Kenttäsi on jaettu."),
     "LOL_LEVEL_SHARED!": ("Level shared!", "Kenttä jaettu!"),
     # Followed by the shared level's id, which a friend types into the game.
-    "LOL_ITS_ID_IS": ("To play it, type its id into the game:", "Pelaa sitä kirjoittamalla sen tunnus peliin:"),
+    "LOL_ITS_ID_IS": ("Its id to type into the game:", "Sen tunnus peliin:"),
     "LOL_SORRY,_UPLOAD_FAILED": ("Sorry, the upload failed.", "Valitettavasti lähetys epäonnistui."),
     "LOL_SORRY,_DOWNLOAD_FAILED": ("Sorry, the download failed.", "Valitettavasti lataus epäonnistui."),
     "LOL_PASSWORD_2": ("Password", "Salasana"),

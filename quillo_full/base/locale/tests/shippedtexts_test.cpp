@@ -68,7 +68,8 @@ const SShown SHOWN[] = {
     {"data/gfx/ui/pause_text_button_red.xml", {"LOL_QUIT_TO_MENU", "LOL_UPLOAD_LEVEL"}},
     // The message box: its titles and every message the game sends it.
     {"data/gfx/ui/message_box_title.xml",
-     {"LOL_ERROR", "LOL_TIME:", "LOL_NEW_ACCOUNT!", "LOL_LEVEL_SHARED!", "LOL_NEEDS_MORE_STARS", "LOL_DESCRIPTION"}},
+     {"LOL_ERROR", "LOL_TIME:", "LOL_NEW_ACCOUNT!", "LOL_LEVEL_SHARED!", "LOL_NEEDS_MORE_STARS", "LOL_DESCRIPTION",
+      "LOL_LEVEL_NOT_READ"}},
     {"data/gfx/ui/message_box_text.xml",
      {"LOL_LANGUAGE_CHANGE_MESSAGE", "LOL_UNKNOWN_FILE_FORMAT!SORRY",
       "{LOL_LEVEL_NOT_SAVED}\ndata/editor/my_level.xml", "LOL_PLEASE_ENTER_A", "LOL_PLEASE_ENTER_YOUR",
@@ -77,7 +78,10 @@ const SShown SHOWN[] = {
       "LOL_SORRY,_UPLOAD_FAILED", "LOL_SORRY,_DOWNLOAD_FAILED", "LOL_YOU_CAN_ONLY", "LOL_CLICKING_THE_BALL",
       "LOL_DONE_AN_OVERLY", "LOL_YOU_CANNOT_ACCESS", "{LOL_YOU_NEED} 105 {LOL_STARS_TO_ENTER}",
       "{LOL_SORRY,_YOU_HAVE} 12 {LOL_SORRY,_YOU_HAVE_P2}", "12:34.56",
-      "{LOL_NO_BROWSER}\nhttps://quillo.example.org/levels/",
+      "{LOL_NO_BROWSER}\nhttps://quillo.example.org/levels/", "{LOL_YOUR_LEVEL_HAS}\n{LOL_ITS_ID_IS} L123",
+      "{LOL_SORRY,_DOWNLOAD_FAILED}\nthe service answered 404",
+      "{LOL_SORRY,_DOWNLOAD_FAILED}\nno answer within 20 seconds",
+      "{LOL_SORRY,_UPLOAD_FAILED}\nthe service answered 500", "tutorial_draw_a_box.xml",
       // What libcurl says when the service does not answer.
       "Operation timed out after 60021 milliseconds with 0 bytes received",
       "Failed to connect to localhost port 80 after 0 ms: Connection refused"}},
