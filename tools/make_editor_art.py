@@ -177,14 +177,19 @@ def placed_frames_xml(image, rect, z, names):
     return text.replace('<ImageRect x="0" y="0"', '<ImageRect x="%d" y="%d"' % (x, y), 1)
 
 
+# The hover note: room for three lines (a drawing tool's note also names
+# the undo and redo keys).
+ALT_W, ALT_H = 300, 64
+
+
 def alt_text_xml():
     return ('<Sprite type="sprite_text">\n'
-            '  <ImageRect x="0" y="0" w="240" h="40"/>\n  <Z>2</Z>\n'
-            '  <FontRect x="8" y="6" w="224" h="30"/>\n  <FontStartPosition x="8" y="6"/>\n'
+            '  <ImageRect x="0" y="0" w="%d" h="%d"/>\n  <Z>2</Z>\n'
+            '  <FontRect x="8" y="6" w="%d" h="%d"/>\n  <FontStartPosition x="8" y="6"/>\n'
             '  <Text></Text>\n  <HackAnimation>1</HackAnimation>\n'
             '  <FontFile>%s</FontFile>\n  <FontAlignment>left</FontAlignment>\n'
             '  <BackdropFile>data/gfx/editor/editor_alt_text.png</BackdropFile>\n'
-            '</Sprite>\n' % FONT_FILE)
+            '</Sprite>\n' % (ALT_W, ALT_H, ALT_W - 16, ALT_H - 10, FONT_FILE))
 
 
 def base_xml(image, rect, z):
@@ -234,7 +239,7 @@ def main():
         image = "editor/%s.png" % name
         save(image, button_strip(kind, rect[2], rect[3], 1000 + 200 * i).png())
         save("editor/%s.xml" % name, placed_frames_xml(image, rect, 10, [(n, k) for k, n in enumerate(STATES)]))
-    save("editor/editor_alt_text.png", paper_strip(240, 40, 1901).png())
+    save("editor/editor_alt_text.png", paper_strip(ALT_W, ALT_H, 1901).png())
     save("editor/editor_alt_text.xml", alt_text_xml())
     save("editor/editor_stop_background.png", paper_strip(159, 107, 1911).png())
     save("editor/editor_stop_background.xml", base_xml("editor/editor_stop_background.png", (0, 0, 159, 107), 8))

@@ -312,3 +312,32 @@ TEST_F(LevelEditorTest, TheUploadHandsALevelPictureInThePerUserTempFolderToTheWe
     // An upload is no save.
     EXPECT_EQ(CLevelEditor::EMPTY_LEVEL, myEditor->GetLevelFileName());
 }
+
+// The shipped rocket and force, from the console's import and from their
+// toolbar buttons dragged into the level: one Undo takes each away whole,
+// one Redo puts it back where it was dropped.
+TEST_F(LevelEditorTest, OneUndoTakesAnImportedObjectAway)
+{
+    quillo::ILevelEditorCommandSet* commands = myEditor->GetCommandSet();
+    for (const char* file : {"data/editor/rocket_object.xml", "data/editor/force_object.xml"}) {
+        for (const bool fromToolbar : {false, true}) {
+            SCOPED_TRACE(std::string(file) + (fromToolbar ? " from the toolbar" : " from the console"));
+            const std::string before = LevelText(World());
+            MouseAt(4, -3);
+            if (fromToolbar) {
+                commands->ImportObjectOnDrag(file, 900, 800);
+                for (int i = 1; i <= 5; ++i) MouseAt(4 - i, -3 - i);
+                myEditor->MouseButtonUp(quillo::CMouseController::LEFT);
+            } else {
+                myEditor->ImportObject(file);
+            }
+            const std::string placed = LevelText(World());
+            ASSERT_NE(before, placed);
+            myEditor->Undo();
+            EXPECT_EQ(before, LevelText(World()));
+            myEditor->Redo();
+            EXPECT_EQ(placed, LevelText(World()));
+            myEditor->Undo();
+        }
+    }
+}

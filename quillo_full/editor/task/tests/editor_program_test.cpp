@@ -318,6 +318,41 @@ TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
     EXPECT_EQ(Quit(), 0);
 }
 
+// The start-up script's own keys: ctrl+z takes the ball away again, ctrl+y
+// and ctrl+shift+z bring it back (the three-key one only redoes).
+TEST_P(EditorProgramTest, UndoAndRedoByTheStartUpScriptsKeys)
+{
+    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
+    for (int i = 0; i < 20 && !WaitForLog(MENU, 1, 5); ++i) Press("Escape");
+    ASSERT_TRUE(WaitForLog(MENU, 1, 5)) << Log();
+    ASSERT_TRUE(OpenEditor(1)) << Log();
+
+    CFrame empty, frame;
+    ASSERT_TRUE(WaitForStill(empty, "the empty editor")) << Log();
+    MouseAt(BALL_X, BALL_Y);
+    ASSERT_TRUE(Handled()) << Log();
+    Press("F2");
+    ASSERT_TRUE(WaitForShot(frame, [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; },
+                            "the ball at its place", 180))
+        << Log();
+    MouseAt(14, -16);
+    ASSERT_TRUE(Handled()) << Log();
+    const auto ballShown = [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; };
+    const auto ballGone = [&empty](const CFrame& f) { return BallDifference(f, empty) < 5; };
+    for (const char* redo : {"ctrl+y", "ctrl+shift+z"}) {
+        SCOPED_TRACE(redo);
+        Press("ctrl+z");
+        ASSERT_TRUE(WaitForShot(frame, ballGone, "the ball undone", 180)) << Log();
+        Press(redo);
+        ASSERT_TRUE(WaitForShot(frame, ballShown, "the ball redone", 180)) << Log();
+        // Nothing more happens after the key: the ball stays.
+        ASSERT_TRUE(RunOn()) << Log();
+        ASSERT_TRUE(Shot(frame));
+        EXPECT_TRUE(ballShown(frame));
+    }
+    EXPECT_EQ(Quit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, EditorProgramTest,
                          ::testing::Values(std::make_pair(QUILLO_OPENGL_PATH, "autoexec.txt"),
                                            std::make_pair(QUILLO_FULL_PATH, "autoexec_d3d.txt")),
