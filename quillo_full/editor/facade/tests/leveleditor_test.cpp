@@ -13,11 +13,14 @@
 #include "quillo_full/editor/undo/undoqueue.h"
 #include "quillo_full/flow/root/flowservices.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
+#include "quillo_full/world/objects/wallpins.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
+#include <set>
 
 using quillo::CLevelEditor;
 
@@ -340,4 +343,65 @@ TEST_F(LevelEditorTest, OneUndoTakesAnImportedObjectAway)
             myEditor->Undo();
         }
     }
+}
+
+// Each pin of the pins button comes out with its own sprite: a level that
+// names it saves and loads without a refused name.
+TEST_F(LevelEditorTest, EveryPinOfThePinsButtonHasItsSprite)
+{
+    quillo::ILevelEditorCommandSet* commands = myEditor->GetCommandSet();
+    for (int pin = 1; pin <= 3; ++pin) {
+        SCOPED_TRACE(pin);
+        myLog.Clear();
+        MouseAt(-6.0f + 3 * pin, -2);
+        commands->AddWallPinOnDrag(42, 821, pin);
+        for (int i = 1; i <= 4; ++i) MouseAt(-6.0f + 3 * pin, -2.0f + 0.5f * i);
+        myEditor->MouseButtonUp(quillo::CMouseController::LEFT);
+        const std::string level = LevelText(World());
+        EXPECT_NE(level.find("gfx_file=\"" + quillo::WallPinSpriteFile(pin) + "\""), std::string::npos);
+        myEditor->Undo();
+        myEditor->Redo();
+        EXPECT_EQ(level, LevelText(World()));
+        EXPECT_EQ(0, myLog.Count("refused file name")) << ::testing::PrintToString(myLog.Texts());
+    }
+}
+
+// Every sprite file the editor names (its toolbars, the pins it makes, its
+// selection and backdrop) and every sprite file a shipped level or object
+// file names lies in data/.
+TEST(EditorSpriteFiles, EverySpriteFileTheEditorOrTheShippedDataNamesShips)
+{
+    const std::string root = std::string(QUILLO_DATA_DIR) + "/../";
+    std::set<std::string> names;
+    for (const char* file :
+         {"center_point", "rotation_point", "editor_alt_text", "editor_basic_background", "editor_pins_button",
+          "editor_ball_button", "editor_star_button", "editor_advanced_background", "editor_userpins_button",
+          "editor_rocket_button", "editor_force_button", "editor_drawing_background", "editor_draw_icon",
+          "editor_move_icon", "editor_rope_icon", "editor_play_background", "editor_play_button",
+          "editor_menu_button", "editor_stop_background", "editor_stop_button"})
+        names.insert(std::string("data/gfx/editor/") + file + ".xml");
+    // The pins button's three and the random one of AddAWallPin; the game
+    // pins button's three.
+    for (int pin = 1; pin <= 5; ++pin) names.insert(quillo::WallPinSpriteFile(pin));
+    for (int pin = 1; pin <= 3; ++pin) names.insert("data/gfx/game_pin_0" + std::to_string(pin) + ".xml");
+
+    const std::regex sprite("data/gfx/[A-Za-z0-9_./-]+?\\.xml");
+    int levels = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(QUILLO_DATA_DIR)) {
+        const std::string path = entry.path().string();
+        const std::string extension = entry.path().extension().string();
+        std::string text;
+        if (path.find("/levels/") != std::string::npos && extension == ".png") {
+            quillo::types::CXmlNodePtr level(quillo::ParseLevelFile(path));
+            ASSERT_FALSE(level.IsNull()) << path;
+            text = Text(level.Get());
+            ++levels;
+        } else if (extension == ".xml") {
+            text = kest_test::ReadText(path);
+        }
+        for (std::sregex_iterator at(text.begin(), text.end(), sprite), end; at != end; ++at) names.insert(at->str());
+    }
+    EXPECT_GT(levels, 0);
+    for (const std::string& name : names)
+        EXPECT_TRUE(std::filesystem::is_regular_file(root + name)) << name << " is missing";
 }
