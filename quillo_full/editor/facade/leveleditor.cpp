@@ -302,8 +302,8 @@ void CLevelEditor::CLevelEditorImpl::UpdateMetaData()
 {
     CLevelMetaData& meta = myWorld->GetLevelMetaData();
     meta.UID = GetUserId();
-    // The logged-in player; nobody offline.
-    const auto& author = GetFlowServices().webUserName;
+    // The logged-in player's web id; nobody offline.
+    const auto& author = GetFlowServices().webUserId;
     meta.Author = author ? author() : std::string();
     char date[81] = {0};
     const std::time_t now = std::time(nullptr);

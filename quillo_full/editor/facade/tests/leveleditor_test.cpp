@@ -298,6 +298,7 @@ TEST_F(LevelEditorTest, TheUploadHandsALevelPictureInThePerUserTempFolderToTheWe
     const quillo::SFlowServices saved = services;
     services.uploadLevelPicture = [&uploaded](const std::string& picture) { uploaded.push_back(picture); };
     services.webUserName = [] { return std::string("maker"); };
+    services.webUserId = [] { return std::string("4711"); };
     myEditor->UploadLevel();
     myEditor->UploadLevel();
     services = saved;
@@ -311,7 +312,8 @@ TEST_F(LevelEditorTest, TheUploadHandsALevelPictureInThePerUserTempFolderToTheWe
         quillo::types::CXmlNodePtr level(quillo::ParseLevelFile(picture));
         EXPECT_FALSE(level.IsNull());
     }
-    EXPECT_EQ("maker", World().GetLevelMetaData().Author);
+    // The author is the web user's id, not the name.
+    EXPECT_EQ("4711", World().GetLevelMetaData().Author);
     // An upload is no save.
     EXPECT_EQ(CLevelEditor::EMPTY_LEVEL, myEditor->GetLevelFileName());
 }
@@ -404,4 +406,51 @@ TEST(EditorSpriteFiles, EverySpriteFileTheEditorOrTheShippedDataNamesShips)
     EXPECT_GT(levels, 0);
     for (const std::string& name : names)
         EXPECT_TRUE(std::filesystem::is_regular_file(root + name)) << name << " is missing";
+}
+
+namespace {
+
+int Occurrences(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+} // namespace
+
+// A rope drawn with the rope tool between two game pins is one rope in the
+// level and nothing else: the empty rope entries stay one for each other
+// body (here the ground alone), through undo, a test play and a save.
+TEST_F(LevelEditorTest, ARopeStrokeAddsOneRopeAndNoOtherEntry)
+{
+    const std::string empty = "<RopeBodies game_specific=\"\" >";
+    const int before = Occurrences(LevelText(World()), empty);
+    EXPECT_EQ(1, before);
+    // Between two game pins, which hold its ends.
+    MouseAt(-6, -4);
+    myEditor->AddAGamePin();
+    MouseAt(6, -4);
+    myEditor->AddAGamePin();
+    myEditor->GetCommandSet()->SetDrawingRope(true);
+    MouseAt(-6, -4);
+    myEditor->MouseButtonDown(quillo::CMouseController::LEFT);
+    for (int i = 1; i <= 24; ++i) MouseAt(-6.0f + 0.5f * i, -4);
+    myEditor->MouseButtonUp(quillo::CMouseController::LEFT);
+    Frames(5);
+    myEditor->GetCommandSet()->SetDrawingRope(false);
+    const std::string drawn = LevelText(World());
+    EXPECT_EQ(1, Occurrences(drawn, "<RopeBodies game_specific=\"da_rope_")) << drawn;
+    EXPECT_EQ(before, Occurrences(drawn, empty)) << drawn;
+
+    myEditor->Undo();
+    myEditor->Redo();
+    EXPECT_EQ(before, Occurrences(LevelText(World()), empty));
+    myEditor->ToggleSimulation();
+    Frames(30);
+    myEditor->ToggleSimulation();
+    EXPECT_EQ(before, Occurrences(LevelText(World()), empty));
+    ASSERT_TRUE(myEditor->SaveLevel("rope.xml"));
+    EXPECT_EQ(before, Occurrences(kest_test::ReadText("rope.xml"), "<RopeBodies game_specific=\"\""));
+    std::remove("rope.xml");
 }
