@@ -146,9 +146,14 @@ void SwitchSubTask(const std::string& name, kest::CConsoleArgs* args, LevelDocum
     if (CQuilloManagerTask* root = FindRootTask("SwitchSubTask()")) root->StartSubTask(name, args, std::move(level));
 }
 
-void OpenFileAtStart(const std::string& path)
+void OpenFileAtStart(const std::string& path, const std::string& bytes)
 {
-    if (CQuilloManagerTask* root = FindRootTask("OpenFileAtStart()")) root->OnDropFile(path);
+    CQuilloManagerTask* root = FindRootTask("OpenFileAtStart()");
+    if (!root) return;
+    if (bytes.empty())
+        root->OnDropFile(path);
+    else
+        root->OnDroppedFile(path, DroppedFileTypeOf(path, bytes), bytes);
 }
 
 CQuilloManagerTask::CQuilloManagerTask()
@@ -441,6 +446,11 @@ void CQuilloManagerTask::OnDropFile(const std::string& path)
 {
     std::string bytes;
     const int kind = ReadDroppedFile(path, bytes);
+    OnDroppedFile(path, kind, bytes);
+}
+
+void CQuilloManagerTask::OnDroppedFile(const std::string& path, int kind, const std::string& bytes)
+{
     kest::CLog::GetSingletonPtr()->Debug() << "Drag-n-dropped: " << path << ", " << kind << std::endl;
     switch (kind)
     {
