@@ -12,6 +12,8 @@
 #include "quillo_full/editor/mouse/editormousecontroller.h"
 #include "quillo_full/editor/undo/undoqueue.h"
 #include "quillo_full/flow/root/flowservices.h"
+#include "quillo_full/look/background/levelbackground.h"
+#include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 #include "quillo_full/world/objects/wallpins.h"
 #include "quillo_full/world/tests/worldtesting.h"
@@ -453,4 +455,46 @@ TEST_F(LevelEditorTest, ARopeStrokeAddsOneRopeAndNoOtherEntry)
     ASSERT_TRUE(myEditor->SaveLevel("rope.xml"));
     EXPECT_EQ(before, Occurrences(kest_test::ReadText("rope.xml"), "<RopeBodies game_specific=\"\""));
     std::remove("rope.xml");
+}
+
+// The right button in draw-to-background mode rubs out what it crosses with
+// the editor's own eraser: a stroke on the background loses the stamps
+// under the eraser's path and keeps the rest; a drawn body's stroke changes
+// only where the path crosses it.
+TEST_F(LevelEditorTest, TheRightButtonErasesTheBackgroundAndTheBodiesDrawings)
+{
+    const auto stroke = [this](int button, CVector2<float> from, CVector2<float> to) {
+        MouseAt(from.x, from.y);
+        myEditor->MouseButtonDown(button);
+        for (int i = 1; i <= 20; ++i) MouseAt(from.x + (to.x - from.x) * i / 20, from.y + (to.y - from.y) * i / 20);
+        myEditor->MouseButtonUp(button);
+    };
+    const int LEFT = quillo::CMouseController::LEFT, RIGHT = quillo::CMouseController::RIGHT;
+    // A body drawn the usual way, then a line on the background.
+    stroke(LEFT, CVector2<float>(4, 2), CVector2<float>(8, 2));
+    ASSERT_EQ(1u, World().GetBodies().size() - 1);
+    myEditor->SetDrawingToBackground(true);
+    stroke(LEFT, CVector2<float>(-8, -4), CVector2<float>(-2, -4));
+    ASSERT_TRUE(World().GetBackground().myDrawing);
+    ASSERT_EQ(1u, World().GetBackground().myDrawing->myDrawings.size());
+    const quillo::CQuilloDrawingData& line = *World().GetBackground().myDrawing->myDrawings[0];
+
+    // Far from both: nothing changes.
+    const std::string before = LevelText(World());
+    stroke(RIGHT, CVector2<float>(-8, 6), CVector2<float>(8, 6));
+    EXPECT_EQ(before, LevelText(World()));
+    EXPECT_FALSE(myEditor->GetEditorMouseController()->IsErasing());
+
+    // Across the line: the stamps by the crossing go, the others stay.
+    stroke(RIGHT, CVector2<float>(-5, -6), CVector2<float>(-5, -2));
+    ASSERT_FALSE(line.myStamps.empty());
+    const CVector2<float> crossing = Pixels(-5, -4);
+    for (const CVector2<float>& stamp : line.myStamps)
+        EXPECT_GT((stamp - crossing).Length(), 4.0f) << stamp.x << ", " << stamp.y;
+    const std::string lineErased = LevelText(World());
+    EXPECT_NE(before, lineErased);
+
+    // Across the body's stroke: the level changes again.
+    stroke(RIGHT, CVector2<float>(6, 0), CVector2<float>(6, 4));
+    EXPECT_NE(lineErased, LevelText(World()));
 }

@@ -125,6 +125,7 @@ protected:
                "Keyboard::BindOnDown( f3, \"Game::AddCollectable()\" )\n"
                "Keyboard::BindOnDown( f4, \"Game::ToggleSimulation()\" )\n"
                "Keyboard::BindOnDown( f6, \"Game::ToggleDrawingStatic()\" )\n"
+               "Keyboard::BindOnDown( f7, \"Game::ToggleDrawingToBackground()\" )\n"
                "Keyboard::BindOnDown( f12, \"Keyboard::EditorTestMark()\" )\n";
     }
     std::string Log() const { return "log: " + kest_test::ReadText(myRun.LogFile()); }
@@ -350,6 +351,48 @@ TEST_P(EditorProgramTest, UndoAndRedoByTheStartUpScriptsKeys)
         ASSERT_TRUE(Shot(frame));
         EXPECT_TRUE(ballShown(frame));
     }
+    EXPECT_EQ(Quit(), 0);
+}
+
+// Drawing to the background: a line drawn there, then the right button
+// dragged across its middle rubs out the crossing; its ends stay.
+TEST_P(EditorProgramTest, TheRightButtonErasesALineOnTheBackground)
+{
+    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
+    for (int i = 0; i < 20 && !WaitForLog(MENU, 1, 5); ++i) Press("Escape");
+    ASSERT_TRUE(WaitForLog(MENU, 1, 5)) << Log();
+    ASSERT_TRUE(OpenEditor(1)) << Log();
+
+    CFrame empty, frame;
+    ASSERT_TRUE(WaitForStill(empty, "the empty editor")) << Log();
+    Press("F7");
+    ASSERT_TRUE(Handled()) << Log();
+    Mouse(quillo_test::LineActions(myWindow, -8, -4, -2, -4));
+    // Where the eraser crosses the line, and a piece of it far from there.
+    const auto crossing = [](const CFrame& a, const CFrame& b) {
+        return Differing(a, b, quillo_test::PixelX(-5) - 2, quillo_test::PixelY(-4) - 10, 4, 20);
+    };
+    const auto end = [](const CFrame& a, const CFrame& b) {
+        return Differing(a, b, quillo_test::PixelX(-7.5f) - 10, quillo_test::PixelY(-4) - 10, 20, 20);
+    };
+    ASSERT_TRUE(WaitForShot(
+        frame, [&](const CFrame& f) { return crossing(f, empty) > 0 && end(f, empty) > 0; }, "the line", 180))
+        << Log();
+    MouseAt(14, -16);
+    CFrame drawn;
+    ASSERT_TRUE(WaitForStill(drawn, "the line drawn")) << Log();
+
+    std::string rub = quillo_test::LineActions(myWindow, -5, -6, -5, -2);
+    rub.replace(rub.find(" mousedown 1"), 12, " mousedown 3");
+    rub.replace(rub.find(" mouseup 1"), 10, " mouseup 3");
+    Mouse(rub);
+    MouseAt(14, -16);
+    EXPECT_TRUE(WaitForShot(frame, [&](const CFrame& f) { return crossing(f, empty) == 0; }, "the crossing rubbed out",
+                            180))
+        << Log();
+    ASSERT_TRUE(WaitForStill(frame, "the line rubbed")) << Log();
+    EXPECT_EQ(end(frame, drawn), 0) << "the line's end went too";
+    EXPECT_GT(end(frame, empty), 0);
     EXPECT_EQ(Quit(), 0);
 }
 
