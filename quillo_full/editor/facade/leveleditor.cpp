@@ -198,6 +198,11 @@ CLevelEditor::CLevelEditorImpl::CLevelEditorImpl(const std::string& file, LevelD
 {
     myBackground = LoadDecoration("data/gfx/editor/editor_background.xml");
     myBlackHole = LoadDecoration("data/gfx/editor/editor_blackhole.xml");
+    // The desk fills the window whatever the camera shows.
+    if (myBlackHole.IsValid()) {
+        myBlackHole->SetSize(1024, 768);
+        myBlackHole->SetUseCamera(false);
+    }
     myMouse.reset(new CEditorMouseController);
     myMouse->SetPhysicsTask(myWorld.get());
     if (ToolbarsMaker()) myToolbars.reset(ToolbarsMaker()(this));

@@ -8,7 +8,9 @@
 #include "kest/utils/filesystem/filesystem.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
+#include "kest/utils/xml/xmlserialize.h"
 #include "kest/utils/xml/xmlwriter.h"
+#include "quillo_full/base/camera/cameraanimation.h"
 #include "quillo_full/editor/mouse/editormousecontroller.h"
 #include "quillo_full/editor/undo/undoqueue.h"
 #include "quillo_full/flow/root/flowservices.h"
@@ -382,7 +384,8 @@ TEST(EditorSpriteFiles, EverySpriteFileTheEditorOrTheShippedDataNamesShips)
           "editor_ball_button", "editor_star_button", "editor_advanced_background", "editor_userpins_button",
           "editor_rocket_button", "editor_force_button", "editor_drawing_background", "editor_draw_icon",
           "editor_move_icon", "editor_rope_icon", "editor_play_background", "editor_play_button",
-          "editor_menu_button", "editor_stop_background", "editor_stop_button"})
+          "editor_menu_button", "editor_stop_background", "editor_stop_button", "editor_background",
+          "editor_blackhole"})
         names.insert(std::string("data/gfx/editor/") + file + ".xml");
     // The pins button's three and the random one of AddAWallPin; the game
     // pins button's three.
@@ -497,4 +500,36 @@ TEST_F(LevelEditorTest, TheRightButtonErasesTheBackgroundAndTheBodiesDrawings)
     // Across the body's stroke: the level changes again.
     stroke(RIGHT, CVector2<float>(6, 0), CVector2<float>(6, 4));
     EXPECT_NE(lineErased, LevelText(World()));
+}
+
+// The edit camera at rest shows the level and every toolbar (at its place
+// when shown) whole in the 1024 x 768 window.
+TEST(EditorCamera, ShowsTheLevelAndEveryToolbarWholeInTheWindow)
+{
+    const std::string data = std::string(QUILLO_DATA_DIR) + "/";
+    quillo::CCameraTarget camera;
+    ASSERT_TRUE(kest::XmlFileToValue(camera, data + "editor/camera_editor.xml", "CameraTarget"));
+    EXPECT_EQ(0.0f, camera.Angle);
+    const auto onScreen = [&camera](float x, float y) {
+        return CVector2<float>(camera.Offset.x + camera.Scale * (x - 512), camera.Offset.y + camera.Scale * (y - 384));
+    };
+    std::vector<std::pair<std::string, kest::CRect<int> > > parts = {{"the level", kest::CRect<int>(0, 0, 1024, 768)}};
+    for (const char* file : {"editor_basic_background", "editor_advanced_background", "editor_drawing_background",
+                             "editor_play_background", "editor_menu_button", "editor_play_button"}) {
+        kest::CXmlNode* sprite = kest::XmlReadFile(data + "gfx/editor/" + file + ".xml");
+        ASSERT_NE(nullptr, sprite) << file;
+        const kest::CXmlNode* rect = kest::XmlFindChild(sprite, "ImageRect");
+        kest::CRect<int> r;
+        EXPECT_TRUE(rect && kest::XmlReadAttribute(rect, "x", r.x) && kest::XmlReadAttribute(rect, "y", r.y) &&
+                    kest::XmlReadAttribute(rect, "w", r.w) && kest::XmlReadAttribute(rect, "h", r.h))
+            << file;
+        parts.emplace_back(file, r);
+        kest::CXmlNode::FreeNode(sprite);
+    }
+    for (const auto& part : parts) {
+        const kest::CRect<int>& r = part.second;
+        const CVector2<float> a = onScreen(r.x, r.y), b = onScreen(r.x + r.w, r.y + r.h);
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && b.x <= 1024 && b.y <= 768)
+            << part.first << " shows from " << a.x << ", " << a.y << " to " << b.x << ", " << b.y;
+    }
 }
