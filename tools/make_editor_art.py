@@ -182,9 +182,9 @@ def placed_frames_xml(image, rect, z, names):
     return text.replace('<ImageRect x="0" y="0"', '<ImageRect x="%d" y="%d"' % (x, y), 1)
 
 
-# The hover note: room for three lines (a drawing tool's note also names
-# the undo and redo keys).
-ALT_W, ALT_H = 300, 64
+# The hover note: room for three lines of forty letters (a drawing tool's
+# note also names the undo and redo keys).
+ALT_W, ALT_H = 420, 92
 
 
 def alt_text_xml():

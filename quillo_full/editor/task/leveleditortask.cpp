@@ -79,9 +79,11 @@ const char* const CLevelEditorTask::MENU_GONE = "CLevelEditorTask - the editor m
 class CLevelEditorTask::CLevelEditorTaskImpl : public kest::CMouseableImpl
 {
 public:
-    // document: the level as the root task read it, or none to read the file.
+    // document: the level file as read (by the root task or the task), or none.
     CLevelEditorTaskImpl(const std::string& file, LevelDocument document)
-        : myEditor(file, std::move(document)), myConsole(kest::CApplicationFactory::GetSingletonPtr()->CreateConsole()), myCommands(myEditor)
+        : myEditor(file, std::move(document)),
+          myConsole(kest::CApplicationFactory::GetSingletonPtr()->CreateConsole()),
+          myCommands(myEditor)
     {
         kest::SetRandomSeed(static_cast<double>(std::time(nullptr)));
         kest::CMouse::GetSingletonPtr()->AddCapture(this);

@@ -235,7 +235,8 @@ TEST(SystemDialogHandler, TextBoxRoutes)
         EXPECT_EQ(text, c.text);
         if (!c.display && !c.terminal)
         {
-            EXPECT_TRUE(log.Has("CSystemDialogHandler::EnterText() - no dialog can be shown, cancelled: CAssert error"));
+            EXPECT_TRUE(
+                log.Has("CSystemDialogHandler::EnterText() - no dialog can be shown, cancelled: CAssert error"));
         }
     }
 }

@@ -43,9 +43,14 @@ const char* const MENU_GONE = "CLevelEditorTask - the editor menu has gone";
 // The keyboard task's line for a command it does not know: logged for each press.
 const char* const MARK = "no command named \"EditorTestMark\"";
 
-// Where the ball and the star are placed, in physics units.
+// Where the ball and the star are placed, in physics units, taken to the
+// window as if at the level's own scale (PixelX, PixelY): the edit camera
+// shows the level a little smaller, with the toolbars under it, so every
+// place here lies well inside the level (none below physics y 2).
 const float BALL_X = -6, BALL_Y = -4;
-const float STAR_X = 6, STAR_Y = 1;
+const float STAR_X = 6, STAR_Y = -1.5f;
+// The static ground across the level.
+const float GROUND_TOP = 0.5f, GROUND_BOTTOM = 1.5f;
 
 // The editor menu's buttons (window pixels).
 const int MENU_BUTTON_X = 511, LOAD_Y = 294, SAVE_Y = 344, QUIT_Y = 544;
@@ -117,9 +122,7 @@ protected:
 
     std::string Script() const
     {
-        // No camera zoom, so that the screen shows the level at its own scale.
         return kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().second) +
-               "Game::gameplay_editorZoomCamera = 0\n"
                "Game::gameplay_customCursorsInUse = 0\n"
                "Keyboard::BindOnDown( f2, \"Game::AddTheBall()\" )\n"
                "Keyboard::BindOnDown( f3, \"Game::AddCollectable()\" )\n"
@@ -143,6 +146,17 @@ protected:
             WaitForLog(EDITING, count, 10);
         }
         return WaitForLog(EDITING, count, 1);
+    }
+    // The program started on the test's script, past the welcome and the
+    // logo, in the editor opened from the main menu; empty: the editor at rest.
+    ::testing::AssertionResult StartInTheEditor(CFrame& empty)
+    {
+        if (Start(GetParam().first, Script()).empty()) return ::testing::AssertionFailure() << "no window";
+        for (int i = 0; i < 20 && !WaitForLog(MENU, 1, 5); ++i) Press("Escape");
+        ::testing::AssertionResult step = WaitForLog(MENU, 1, 5);
+        if (step) step = OpenEditor(1);
+        if (step) step = WaitForStill(empty, "the empty editor");
+        return step;
     }
     void MouseAt(float x, float y)
     {
@@ -247,9 +261,13 @@ TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
     // before the next: a key and a stroke handled in one frame could swap.
     Press("F6");
     ASSERT_TRUE(Handled()) << Log();
-    Mouse(quillo_test::BoxActions(myWindow, -12, 3.5f, 12, 4.5f));
+    Mouse(quillo_test::BoxActions(myWindow, -12, GROUND_TOP, 12, GROUND_BOTTOM));
     ASSERT_TRUE(WaitForShot(
-        frame, [&empty](const CFrame& f) { return Differing(f, empty, 40, 690, 944, 40) > 100; }, "the ground", 180))
+        frame,
+        [&empty](const CFrame& f) {
+            return Differing(f, empty, 40, quillo_test::PixelY(GROUND_TOP) - 8, 944, 48) > 100;
+        },
+        "the ground", 180))
         << Log();
     // The ground on the screen: its stroke has been handled.
     Press("F6");
@@ -323,13 +341,8 @@ TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
 // and ctrl+shift+z bring it back (the three-key one only redoes).
 TEST_P(EditorProgramTest, UndoAndRedoByTheStartUpScriptsKeys)
 {
-    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
-    for (int i = 0; i < 20 && !WaitForLog(MENU, 1, 5); ++i) Press("Escape");
-    ASSERT_TRUE(WaitForLog(MENU, 1, 5)) << Log();
-    ASSERT_TRUE(OpenEditor(1)) << Log();
-
     CFrame empty, frame;
-    ASSERT_TRUE(WaitForStill(empty, "the empty editor")) << Log();
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
     MouseAt(BALL_X, BALL_Y);
     ASSERT_TRUE(Handled()) << Log();
     Press("F2");
@@ -358,13 +371,8 @@ TEST_P(EditorProgramTest, UndoAndRedoByTheStartUpScriptsKeys)
 // dragged across its middle rubs out the crossing; its ends stay.
 TEST_P(EditorProgramTest, TheRightButtonErasesALineOnTheBackground)
 {
-    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
-    for (int i = 0; i < 20 && !WaitForLog(MENU, 1, 5); ++i) Press("Escape");
-    ASSERT_TRUE(WaitForLog(MENU, 1, 5)) << Log();
-    ASSERT_TRUE(OpenEditor(1)) << Log();
-
     CFrame empty, frame;
-    ASSERT_TRUE(WaitForStill(empty, "the empty editor")) << Log();
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
     Press("F7");
     ASSERT_TRUE(Handled()) << Log();
     Mouse(quillo_test::LineActions(myWindow, -8, -4, -2, -4));

@@ -209,6 +209,15 @@ protected:
         return WaitForLog(editing, 1, 1);
     }
 
+    // The program started on the test's script, in the editor at rest.
+    ::testing::AssertionResult StartInTheEditor(CFrame& empty)
+    {
+        if (Start(GetParam().first, Script()).empty()) return ::testing::AssertionFailure() << "no window";
+        ::testing::AssertionResult step = OpenEditor();
+        if (step) step = WaitForStill(empty, "the empty editor at rest", 180);
+        return step;
+    }
+
     // Drags what a button of the basic toolbar gives to a place of the
     // level. The toolbar reports a drag only while the pointer moves over
     // the pressed button, and looks at the pointer once a frame: the pointer
@@ -263,10 +272,8 @@ protected:
 
 TEST_P(EditorHandlesProgramTest, BallAndStarFromTheToolbarBoxDraggedAndTurned)
 {
-    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
-    ASSERT_TRUE(OpenEditor()) << Log();
     CFrame empty;
-    ASSERT_TRUE(WaitForStill(empty, "the empty editor at rest", 180)) << Log();
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
     Press("F2");
 
     ASSERT_TRUE(DragOut("editor_ball_button.xml", BALL, empty, "ball")) << Log();
@@ -374,10 +381,8 @@ TEST_P(EditorHandlesProgramTest, BallAndStarFromTheToolbarBoxDraggedAndTurned)
 // advanced one retracted, its top edge peeking out).
 TEST_P(EditorHandlesProgramTest, TheLevelLiesOnPaperOnTheDeskWithEveryToolbarWhole)
 {
-    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
-    ASSERT_TRUE(OpenEditor()) << Log();
     CFrame empty;
-    ASSERT_TRUE(WaitForStill(empty, "the empty editor at rest", 180)) << Log();
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
 
     const SPoint levelTop = OnScreen({0, 0}), levelBottom = OnScreen({1024, 768});
     const int lx = Pixel(levelTop.x), ly = Pixel(levelTop.y);
@@ -410,10 +415,8 @@ TEST_P(EditorHandlesProgramTest, TheLevelLiesOnPaperOnTheDeskWithEveryToolbarWho
 // shows there.
 TEST_P(EditorHandlesProgramTest, EveryPinOfThePinsButtonShowsInTheLevel)
 {
-    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
-    ASSERT_TRUE(OpenEditor()) << Log();
     CFrame empty;
-    ASSERT_TRUE(WaitForStill(empty, "the empty editor at rest", 180)) << Log();
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
     // The pins button's three pins (world pixels) and where each goes.
     const SPoint pins[] = {{42, 821}, {77, 808}, {75, 839}};
     const SPoint places[] = {{300, 300}, {500, 300}, {700, 300}};

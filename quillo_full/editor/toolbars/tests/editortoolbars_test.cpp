@@ -122,7 +122,8 @@ TEST(EditorUndoKeys, BoundInBothScriptsAndNamedInTheDrawingToolsNotes)
     for (const char* script : {"autoexec.txt", "autoexec_d3d.txt"})
     {
         const std::string text = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + script);
-        for (const std::string& line : bindings) EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << script << ": " << line;
+        for (const std::string& line : bindings)
+            EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << script << ": " << line;
     }
     for (const char* locale : {"en.xml", "fi.xml"})
     {
