@@ -158,6 +158,16 @@ protected:
         if (step) step = WaitForStill(empty, "the empty editor");
         return step;
     }
+    // The ball placed by its key where the pointer is, until it shows.
+    ::testing::AssertionResult PlaceTheBall(CFrame& frame, const CFrame& empty)
+    {
+        MouseAt(BALL_X, BALL_Y);
+        ::testing::AssertionResult handled = Handled();
+        if (!handled) return handled;
+        Press("F2");
+        return WaitForShot(frame, [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; },
+                           "the ball at its place", 180);
+    }
     void MouseAt(float x, float y)
     {
         Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(quillo_test::PixelX(x)) + " " +
@@ -276,12 +286,7 @@ TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
     ASSERT_TRUE(WaitForShot(
         frame, [&empty](const CFrame& f) { return DifferenceAround(f, empty, 0.5f, -2) > 10; }, "the box", 180))
         << Log();
-    MouseAt(BALL_X, BALL_Y);
-    ASSERT_TRUE(Handled()) << Log();
-    Press("F2");
-    ASSERT_TRUE(WaitForShot(frame, [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; },
-                            "the ball at its place", 180))
-        << Log();
+    ASSERT_TRUE(PlaceTheBall(frame, empty)) << Log();
     MouseAt(STAR_X, STAR_Y);
     ASSERT_TRUE(Handled()) << Log();
     Press("F3");
@@ -343,12 +348,7 @@ TEST_P(EditorProgramTest, UndoAndRedoByTheStartUpScriptsKeys)
 {
     CFrame empty, frame;
     ASSERT_TRUE(StartInTheEditor(empty)) << Log();
-    MouseAt(BALL_X, BALL_Y);
-    ASSERT_TRUE(Handled()) << Log();
-    Press("F2");
-    ASSERT_TRUE(WaitForShot(frame, [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; },
-                            "the ball at its place", 180))
-        << Log();
+    ASSERT_TRUE(PlaceTheBall(frame, empty)) << Log();
     MouseAt(14, -16);
     ASSERT_TRUE(Handled()) << Log();
     const auto ballShown = [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; };
