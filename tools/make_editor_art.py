@@ -17,6 +17,11 @@
                                     the selected_ pair
   editor/editor_alt_text            the hover note of a button (text sprite)
   editor/editor_stop_background     the stop window of a test play
+  editor/editor_background.xml      the paper under the level (the levels'
+                                    data/gfx/paper.png at world 0, 0)
+  editor/editor_blackhole.png / .xml  the desk the paper and the toolbars
+                                    lie on, 256 x 192 (stretched over the
+                                    whole window, without the camera)
 
 Everything comes from fixed seeds: running the script again gives the same
 bytes. Python 3 standard library only.
@@ -177,18 +182,35 @@ def placed_frames_xml(image, rect, z, names):
     return text.replace('<ImageRect x="0" y="0"', '<ImageRect x="%d" y="%d"' % (x, y), 1)
 
 
-# The hover note: two lines of the menu font (30 pixels each) on a strip.
-ALT_TEXT_W, ALT_TEXT_H = 440, 72
+# The hover note: room for three lines of forty letters (a drawing tool's
+# note also names the undo and redo keys).
+ALT_W, ALT_H = 420, 92
 
 
 def alt_text_xml():
     return ('<Sprite type="sprite_text">\n'
             '  <ImageRect x="0" y="0" w="%d" h="%d"/>\n  <Z>2</Z>\n'
-            '  <FontRect x="8" y="6" w="%d" h="60"/>\n  <FontStartPosition x="8" y="6"/>\n'
+            '  <FontRect x="8" y="6" w="%d" h="%d"/>\n  <FontStartPosition x="8" y="6"/>\n'
             '  <Text></Text>\n  <HackAnimation>1</HackAnimation>\n'
             '  <FontFile>%s</FontFile>\n  <FontAlignment>left</FontAlignment>\n'
             '  <BackdropFile>data/gfx/editor/editor_alt_text.png</BackdropFile>\n'
-            '</Sprite>\n' % (ALT_TEXT_W, ALT_TEXT_H, ALT_TEXT_W - 16, FONT_FILE))
+            '</Sprite>\n' % (ALT_W, ALT_H, ALT_W - 16, ALT_H - 10, FONT_FILE))
+
+
+DESK = (112, 92, 76)
+DESK_GRAIN = (86, 68, 56)
+
+
+def desk():
+    """A plain wooden desk: warm brown with long wavy grain."""
+    w, h = 256, 192
+    c = Canvas(w, h)
+    c.fill(lambda x, y: 1.0, DESK, 1.0, 1921)
+    for i in range(14):
+        y0 = 7 + i * 13.5
+        line = [(x, y0 + 2.2 * math.sin(x / 23.0 + i * 1.7) + 1.1 * math.sin(x / 7.0 + i)) for x in range(-4, w + 8, 8)]
+        c.stroke(line, 1.4, DESK_GRAIN, 0.55, 1930 + i)
+    return c
 
 
 def base_xml(image, rect, z):
@@ -238,10 +260,14 @@ def main():
         image = "editor/%s.png" % name
         save(image, button_strip(kind, rect[2], rect[3], 1000 + 200 * i).png())
         save("editor/%s.xml" % name, placed_frames_xml(image, rect, 10, [(n, k) for k, n in enumerate(STATES)]))
-    save("editor/editor_alt_text.png", paper_strip(ALT_TEXT_W, ALT_TEXT_H, 1901).png())
+    save("editor/editor_alt_text.png", paper_strip(ALT_W, ALT_H, 1901).png())
     save("editor/editor_alt_text.xml", alt_text_xml())
     save("editor/editor_stop_background.png", paper_strip(159, 107, 1911).png())
     save("editor/editor_stop_background.xml", base_xml("editor/editor_stop_background.png", (0, 0, 159, 107), 8))
+    # Behind the level: its paper (the levels' own), and furthest back the desk.
+    save("editor/editor_background.xml", base_xml("paper.png", (0, 0, 1024, 768), 1000))
+    save("editor/editor_blackhole.png", desk().png())
+    save("editor/editor_blackhole.xml", base_xml("editor/editor_blackhole.png", (0, 0, 256, 192), 1010))
     # The play toolbar's background and the stop button are the playback's
     # too: tools/make_overlay_art.py draws them.
 

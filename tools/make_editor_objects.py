@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Writes the editor's object files, which the advanced toolbar's rocket and
 force buttons drop into a level (root "Draggable", as the editor's
-ExportObject writes them):
+ExportObject writes them), and the editor's two camera targets:
 
 - data/editor/force_object.xml: a force arrow (handle type 4) pointing up;
 - data/editor/rocket_object.xml: a selection (type 6) of a wooden crate
   (type 3, game id "da_rocket"), a force arrow on it and a wall pin inside
-  the arrow (type 1), which makes the crate a rocket when the level runs.
+  the arrow (type 1), which makes the crate a rocket when the level runs;
+- data/editor/camera_editor.xml: the edit view, the level (world y 0 to 768)
+  and the toolbars below it (to y 875) zoomed out to fit the 1024 x 768
+  window whole, a little space above and below;
+- data/editor/camera_playable.xml: the play view, the level at its own scale.
 
 The objects are built around the world origin (pixel 512, 584), the point
 an import drags to where the user lets go. The crate is drawn in the pencil
@@ -68,11 +72,24 @@ def force_object():
     return '<?xml version="1.0" ?>\n' + draggable(4, force_xml(0.0, 0.0, 0.0, -8.0))
 
 
+# The edit view: a world point p shows at OFFSET + SCALE * (p - (512, 384)).
+EDITOR_CAMERA = (0.85, 512, 338)
+PLAYABLE_CAMERA = (1, 512, 384)
+
+
+def camera_xml(scale, x, y):
+    return ('<CameraTarget angle_filter="1" scale_filter="1" offset_filter="1">\n'
+            '  <Angle>0</Angle>\n  <Scale>%s</Scale>\n  <Offset x="%d" y="%d"/>\n</CameraTarget>\n'
+            % (num(scale), x, y))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "editor")
     os.makedirs(folder, exist_ok=True)
-    for name, text in (("rocket_object.xml", rocket_object()), ("force_object.xml", force_object())):
+    for name, text in (("rocket_object.xml", rocket_object()), ("force_object.xml", force_object()),
+                       ("camera_editor.xml", camera_xml(*EDITOR_CAMERA)),
+                       ("camera_playable.xml", camera_xml(*PLAYABLE_CAMERA))):
         with open(os.path.join(folder, name), "w", newline="\n") as f:
             f.write(text)
 

@@ -152,7 +152,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_levels  # noqa: E402
 TEXTS.update(make_levels.locale_texts())
 
-# The hover texts of the editor's toolbar buttons.
+# The hover texts of the editor's toolbar buttons. The drawing tools name
+# the undo and redo keys the start-up scripts bind.
+UNDO_EN = " Ctrl+Z undoes, Ctrl+Y or Ctrl+Shift+Z redoes."
+UNDO_FI = " Ctrl+Z kumoaa, Ctrl+Y tai Ctrl+Shift+Z tekee uudelleen."
 TEXTS.update({
     "LOL_PINS!_DRAG_THESE": ("Pins! Drag these onto the level to pin things down.",
                              "Nastat! Raahaa näitä kenttään kiinnittämään asioita."),
@@ -165,12 +168,12 @@ TEXTS.update({
     "LOL_ROCKET!_ROCKETS_WHAT": ("Rocket! Rockets, what else?", "Raketti! Raketteja, mitäpä muuta?"),
     "LOL_FORCE!_FORCE_ARROWS": ("Force! Force arrows push what is pinned inside them.",
                                 "Voima! Voimanuolet työntävät sitä, mikä on kiinnitetty niiden sisään."),
-    "LOL_DRAWING_TOOL._DRAW": ("Drawing tool. Draw boxes, lines and shapes.",
-                               "Piirtotyökalu. Piirrä laatikoita, viivoja ja muotoja."),
-    "LOL_MOVE_TOOL._ALLOWS": ("Move tool. Allows you to move and turn objects.",
-                              "Siirtotyökalu. Voit siirtää ja kääntää esineitä."),
-    "LOL_ROPE_DRAWING_TOOL.": ("Rope drawing tool. Draw ropes between things.",
-                               "Köysityökalu. Piirrä köysiä asioiden välille."),
+    "LOL_DRAWING_TOOL._DRAW": ("Drawing tool. Draw boxes, lines and shapes." + UNDO_EN,
+                               "Piirtotyökalu. Piirrä laatikoita, viivoja ja muotoja." + UNDO_FI),
+    "LOL_MOVE_TOOL._ALLOWS": ("Move tool. Allows you to move and turn objects." + UNDO_EN,
+                              "Siirtotyökalu. Voit siirtää ja kääntää esineitä." + UNDO_FI),
+    "LOL_ROPE_DRAWING_TOOL.": ("Rope drawing tool. Draw ropes between things." + UNDO_EN,
+                               "Köysityökalu. Piirrä köysiä asioiden välille." + UNDO_FI),
 })
 
 LANGUAGES = [("en", "English", 0), ("fi", "Suomi", 1)]

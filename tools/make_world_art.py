@@ -10,7 +10,7 @@ colour under them, transparent around them so they sit on the paper):
                                because the game tints them (the player's ink,
                                the red of a single point); 01 (the level's
                                pins) blue, 02 green, 03 orange
-  pin_02 .. pin_05.png / .xml  wall pins (nail heads), two frames side by side:
+  pin_01 .. pin_05.png / .xml  wall pins (nail heads), two frames side by side:
                                "normal" and "on_drag" (lighter, ringed)
   single_axis_pin_01.png / .xml  an axle ring: a body turning about a pin
   cross_pin_01.png / .xml      a small pencil cross
@@ -323,7 +323,8 @@ def main():
         save("game_pin_%02d.png" % i, push_pin(head, 100 + 10 * i).png())
         save("game_pin_%02d.xml" % i, sprite_xml("game_pin_%02d.png" % i, 20, 20, 40))
 
-    tones = {2: (176, 176, 184), 3: (196, 180, 150), 4: (160, 168, 180), 5: (186, 170, 170)}
+    # 01 is the editor's pins button's first pin.
+    tones = {1: (168, 172, 164), 2: (176, 176, 184), 3: (196, 180, 150), 4: (160, 168, 180), 5: (186, 170, 170)}
     for n, tone in tones.items():
         strip = Canvas(40, 20)
         strip.paste(nail(tone, False, 200 + 10 * n), 0, 0)

@@ -59,7 +59,8 @@ extern "C" int SDL_main(int argc, char* argv[])
 {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    const std::string open = quillo::TakeFileToOpen(args);
+    std::string openBytes;
+    const std::string open = quillo::TakeFileToOpen(args, &openBytes);
     quillo::CGlobalOptions::GetSingletonPtr();
     // Written before any task stops, and when the X server is lost.
     kest::AddSaveNowWriter("the player's files", &quillo::WritePlayerFiles);
@@ -69,7 +70,7 @@ extern "C" int SDL_main(int argc, char* argv[])
     int code = 0;
     {
         kest::CApplication application(args, QUILLO_DEFAULT_SCRIPT);
-        if (!open.empty()) quillo::OpenFileAtStart(open);
+        if (!open.empty()) quillo::OpenFileAtStart(open, openBytes);
         code = application.Run();
         // The web workers end while the log still stands.
         quillo::EndOnlineServices();

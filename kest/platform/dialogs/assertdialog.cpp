@@ -43,8 +43,33 @@ void ShowAssertDialog(CAssertRecord* record)
     CAssertDialog(record).Run();
 }
 
-CAssertDialog::CAssertDialog(CAssertRecord* record) : myRecord(record)
+const char* const CAssertDialog::DESCRIPTION =
+    "Write a little description on what happened and then press the mail button";
+
+CAssertDialog::CAssertDialog(CAssertRecord* record) : myRecord(record), myDescription(DESCRIPTION)
 {
+}
+
+std::vector<std::string> CAssertDialog::GetChoices() const
+{
+    std::vector<std::string> choices = GetButtons();
+    if (myRecord)
+        for (const CAssertWatch* watch : myRecord->GetWatches())
+            if (!watch->IsConst()) choices.push_back("Change " + watch->GetName());
+    choices.push_back("Change description");
+    return choices;
+}
+
+bool CAssertDialog::AskFor(int watch)
+{
+    if (watch < 0) return ShowTextBox(CTextBox(GetTitle(), "Description", myDescription), myDescription);
+    const CAssertWatch* w = myRecord->GetWatches()[watch];
+    std::string text;
+    const std::string label = ReadableTypeName(w->GetTypeName()) + " " + w->GetName() + " =";
+    if (!ShowTextBox(CTextBox(GetTitle(), label, w->GetReference()->ToString()), text)) return false;
+    // The value box of the watch, then its "Change" button.
+    ChangeValue(2 * watch + 1, text);
+    return true;
 }
 
 std::vector<std::string> CAssertDialog::GetButtons()
@@ -63,13 +88,28 @@ std::string CAssertDialog::GetMessage() const
         message += ReadableTypeName(watch->GetTypeName()) + " " + watch->GetName() + " = " +
                    watch->GetReference()->ToString() + "\n";
     }
-    return message;
+    return message + "\nDescription: " + myDescription + "\n";
 }
 
 void CAssertDialog::Run()
 {
-    const int choice = ShowChoiceBox(CChoiceBox(GetTitle(), GetMessage(), GetButtons(), 0));
-    OnButton(ID_CONTINUE + (choice < 0 ? 0 : choice));
+    const int buttons = static_cast<int>(GetButtons().size());
+    for (int round = 0; round < MAX_ROUNDS; ++round)
+    {
+        const int choice = ShowChoiceBox(CChoiceBox(GetTitle(), GetMessage(), GetChoices(), 0));
+        if (choice < buttons)
+        {
+            OnButton(ID_CONTINUE + (choice < 0 ? 0 : choice));
+            return;
+        }
+        // The "Change" buttons of the watches that are not constant, then the description's.
+        int watch = -1;
+        for (int i = 0, shown = buttons; myRecord && i < static_cast<int>(myRecord->GetWatches().size()); ++i)
+            if (!myRecord->GetWatches()[i]->IsConst() && shown++ == choice) watch = i;
+        AskFor(watch);
+    }
+    CLog::GetSingletonPtr()->Warning() << "CAssertDialog::Run() - no end to the changes, continuing" << std::endl;
+    OnButton(ID_CONTINUE);
 }
 
 bool CAssertDialog::OnButton(int id)

@@ -1,7 +1,10 @@
 // The dialog of a failed assertion (assertion.h): the failed expression with
-// its file and line and the watched variables, with the buttons "Continue",
-// "Debug", "Abort", "Ignore", "Ignore All" and "Send mail". It asks through
-// the dialog layer (dialogs.h), whose handler tests replace.
+// its file and line, the watched variables and a description, with the
+// buttons "Continue", "Debug", "Abort", "Ignore", "Ignore All" and "Send
+// mail", a "Change" button for each watch that is not constant and one for
+// the description. A "Change" asks for the value in a text box and shows
+// the dialog again with the variable's new value. It asks through the
+// dialog layer (dialogs.h), whose handler tests replace.
 //
 // The program's entry installs ShowAssertDialog as the assertion handler;
 // without it a failure is only logged.
@@ -35,16 +38,24 @@ public:
         ID_SEND_MAIL = 106
     };
     enum { MAX_VALUE_LENGTH = 255 };
+    // A dialog answered with "Change" again and again ends as "Continue".
+    enum { MAX_ROUNDS = 100 };
+    static const char* const DESCRIPTION;  // the description box's first text
 
     explicit CAssertDialog(CAssertRecord* record);
 
-    // Asks the dialog layer once and carries the answer out.
+    // Asks the dialog layer until one of the six buttons is chosen and
+    // carries that out.
     void Run();
 
     // Title, message and buttons (in id order) as the dialog layer gets them.
     static const char* GetTitle() { return "CAssert error"; }
     std::string GetMessage() const;
     static std::vector<std::string> GetButtons();
+    // The six buttons, "Change <name>" for each watch that is not constant
+    // (in watch order) and "Change description".
+    std::vector<std::string> GetChoices() const;
+    const std::string& GetDescription() const { return myDescription; }
 
     // One of the six buttons; false for any other id.
     bool OnButton(int id);
@@ -55,7 +66,12 @@ public:
     std::string ChangeValue(int id, const std::string& text);
 
 private:
+    // The text box of watch i, or of the description for i = -1; false when
+    // it was cancelled.
+    bool AskFor(int watch);
+
     CAssertRecord* myRecord;
+    std::string myDescription;
 };
 
 } // namespace kest

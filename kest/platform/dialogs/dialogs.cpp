@@ -88,6 +88,16 @@ std::string ShowSaveFileBox(const CSaveFileBox& box)
     return path;
 }
 
+bool ShowTextBox(const CTextBox& box, std::string& text)
+{
+    std::string typed = box.myText;
+    if (!GetDialogHandler()->EnterText(box, typed)) return false;
+    for (char& c : typed)
+        if (c == '\n' || c == '\r') c = ' ';
+    text = typed;
+    return true;
+}
+
 void ShowMessageBox(const std::string& title, const std::string& message)
 {
     ShowChoiceBox(CChoiceBox(title, message, {"OK"}, 0));
@@ -305,6 +315,59 @@ int CSystemDialogHandler::ChooseOnTerminal(const CChoiceBox& box)
             if (ToLower(answer) == ToLower(box.myButtons[i])) return static_cast<int>(i);
     }
     return Neutral(box, "no valid answer on the terminal");
+}
+
+std::vector<std::string> CSystemDialogHandler::MakeZenityArguments(const std::string& zenityPath,
+                                                                   const CTextBox& box)
+{
+    return {zenityPath, "--entry", "--title=" + box.myTitle, "--text=" + box.myMessage, "--entry-text=" + box.myText};
+}
+
+bool CSystemDialogHandler::EnterText(const CTextBox& box, std::string& text)
+{
+    if (mySystem.HasDisplay())
+    {
+        const std::string zenity = mySystem.FindProgram("zenity");
+        const int typed = zenity.empty() ? -1 : EnterTextWithZenity(zenity, box, text);
+        if (typed >= 0) return typed == 1;
+    }
+    if (mySystem.IsInputTerminal()) return EnterTextOnTerminal(box, text);
+    CLog::GetSingletonPtr()->Warning() << "CSystemDialogHandler::EnterText() - no dialog can be shown, cancelled: "
+                                       << box.myTitle << std::endl;
+    return false;
+}
+
+int CSystemDialogHandler::EnterTextWithZenity(const std::string& zenityPath, const CTextBox& box, std::string& text)
+{
+    std::string output;
+    int status = -1;
+    if (!mySystem.RunProgram(MakeZenityArguments(zenityPath, box), output, status))
+    {
+        CLog::GetSingletonPtr()->Warning()
+            << "CSystemDialogHandler::EnterText() - could not start " << zenityPath << std::endl;
+        return -1;
+    }
+    if (status == 0)
+    {
+        DropLineEnds(output);
+        text = output;
+        return 1;
+    }
+    // 1 and 5: shown and closed (or timed out) without a text.
+    if (status == 1 || status == 5) return 0;
+    CLog::GetSingletonPtr()->Warning() << "CSystemDialogHandler::EnterText() - zenity failed with status " << status
+                                       << std::endl;
+    return -1;
+}
+
+bool CSystemDialogHandler::EnterTextOnTerminal(const CTextBox& box, std::string& text)
+{
+    mySystem.WriteTerminal("\n" + box.myTitle + "\n" + box.myMessage + "\n");
+    mySystem.WriteTerminal("Text (Enter: keep \"" + box.myText + "\"): ");
+    std::string line;
+    if (!mySystem.ReadTerminalLine(line)) return false;
+    text = line.empty() ? box.myText : line;
+    return true;
 }
 
 int CSystemDialogHandler::Neutral(const CChoiceBox& box, const std::string& why)

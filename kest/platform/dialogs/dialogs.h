@@ -35,6 +35,22 @@ public:
     int myNeutral = 0;
 };
 
+// One line of text to type: a title, a message and the text the box starts
+// with.
+class CTextBox
+{
+public:
+    CTextBox() {}
+    CTextBox(const std::string& title, const std::string& message, const std::string& text)
+        : myTitle(title), myMessage(message), myText(text)
+    {
+    }
+
+    std::string myTitle;
+    std::string myMessage;
+    std::string myText;
+};
+
 // Picking one existing file to open.
 class COpenFileBox
 {
@@ -77,6 +93,14 @@ public:
         (void)box;
         return std::string();
     }
+    // The text typed into the box (which starts with box.myText); false
+    // when cancelled.
+    virtual bool EnterText(const CTextBox& box, std::string& text)
+    {
+        (void)box;
+        (void)text;
+        return false;
+    }
 };
 
 // Installs handler (not owned) and returns the previous one; null puts the
@@ -97,6 +121,10 @@ std::string ShowOpenFileBox(const COpenFileBox& box);
 // when it is absolute, names no folder and its folder exists, else the empty
 // text (cancelled).
 std::string ShowSaveFileBox(const CSaveFileBox& box);
+
+// Asks the current handler for a line of text: true with the text typed,
+// false (text unchanged) when cancelled. Line ends are taken out.
+bool ShowTextBox(const CTextBox& box, std::string& text);
 
 // A message with a single "OK" button.
 void ShowMessageBox(const std::string& title, const std::string& message);

@@ -57,6 +57,9 @@ public:
     // dialog cancels.
     std::string OpenFile(const COpenFileBox& box) override;
     std::string SaveFile(const CSaveFileBox& box) override;
+    // zenity's entry, else a line on the terminal (Enter keeps the text),
+    // else cancelled with a log line.
+    bool EnterText(const CTextBox& box, std::string& text) override;
 
     // The zenity command line for box; each text is one argument of its own.
     static std::vector<std::string> MakeZenityArguments(const std::string& zenityPath,
@@ -65,6 +68,8 @@ public:
                                                         const COpenFileBox& box);
     static std::vector<std::string> MakeZenityArguments(const std::string& zenityPath,
                                                         const CSaveFileBox& box);
+    static std::vector<std::string> MakeZenityArguments(const std::string& zenityPath,
+                                                        const CTextBox& box);
 
     enum { TERMINAL_ATTEMPTS = 3 };
 
@@ -78,6 +83,9 @@ private:
                             const char* caller, std::string& path);
     std::string PickFileOnTerminal(const COpenFileBox& box, bool save);
     int Neutral(const CChoiceBox& box, const std::string& why);
+    // 1: typed, 0: cancelled, -1: zenity could not show the dialog.
+    int EnterTextWithZenity(const std::string& zenityPath, const CTextBox& box, std::string& text);
+    bool EnterTextOnTerminal(const CTextBox& box, std::string& text);
 
     IDialogSystem& mySystem;
 };

@@ -56,7 +56,7 @@ void SetEditorToolbarsMaker(EditorToolbarsMaker maker) { ToolbarsMaker() = std::
 class CLevelEditor::CLevelEditorImpl : public ILevelEditorCommandSet
 {
 public:
-    explicit CLevelEditorImpl(const std::string& file);
+    CLevelEditorImpl(const std::string& file, LevelDocument document);
     ~CLevelEditorImpl() override;
 
     // The command set of the toolbars.
@@ -98,7 +98,7 @@ public:
     void StartSimulation() override { SetEditMode(false); }
     void StopSimulation() override { SetEditMode(true); }
 
-    bool LoadLevel(const std::string& file);
+    bool LoadLevel(const std::string& file, LevelDocument document = LevelDocument());
     bool SaveLevel(const std::string& file);
     void UploadLevel();
     void RestartLevel();
@@ -193,11 +193,16 @@ private:
     }
 };
 
-CLevelEditor::CLevelEditorImpl::CLevelEditorImpl(const std::string& file)
+CLevelEditor::CLevelEditorImpl::CLevelEditorImpl(const std::string& file, LevelDocument document)
     : myWorld(new CPhysicsTask), myLevelFileName(file)
 {
     myBackground = LoadDecoration("data/gfx/editor/editor_background.xml");
     myBlackHole = LoadDecoration("data/gfx/editor/editor_blackhole.xml");
+    // The desk fills the window whatever the camera shows.
+    if (myBlackHole.IsValid()) {
+        myBlackHole->SetSize(1024, 768);
+        myBlackHole->SetUseCamera(false);
+    }
     myMouse.reset(new CEditorMouseController);
     myMouse->SetPhysicsTask(myWorld.get());
     if (ToolbarsMaker()) myToolbars.reset(ToolbarsMaker()(this));
@@ -206,7 +211,7 @@ CLevelEditor::CLevelEditorImpl::CLevelEditorImpl(const std::string& file)
     myWorld->SetEditorMode(true);
     kest::XmlFileToValue(myColors, CLevelEditor::COLORS_FILE, "ColorScheme");
     myMouse->LoadColorScheme(CLevelEditor::COLORS_FILE);
-    LoadLevel(file);
+    LoadLevel(file, std::move(document));
     myMouse->SetDrawingColor(myColors.RandomColor());
     kest::XmlFileToValue(myEditorCamera, CLevelEditor::EDITOR_CAMERA_FILE, "CameraTarget");
     kest::XmlFileToValue(myPlayableCamera, CLevelEditor::PLAYABLE_CAMERA_FILE, "CameraTarget");
@@ -228,11 +233,16 @@ CLevelEditor::CLevelEditorImpl::~CLevelEditorImpl()
     myWorld.reset();
 }
 
-bool CLevelEditor::CLevelEditorImpl::LoadLevel(const std::string& file)
+bool CLevelEditor::CLevelEditorImpl::LoadLevel(const std::string& file, LevelDocument document)
 {
     const std::string extension = kest::GetFileExtension(file);
     bool read = false;
-    if (extension == "xml") {
+    if (document) {
+        // Read whole by the caller: a level text or a level picture's.
+        myWorld->LoadFromXml(document.get());
+        myLoadedLevel = myWorld->SaveToXml();
+        read = true;
+    } else if (extension == "xml") {
         // Checked whole first: the world would keep a cut-off file's first part.
         const LevelDocument level = ReadLevelDocument(file, "CLevelEditor::LoadLevel()");
         read = level != nullptr;
@@ -302,8 +312,8 @@ void CLevelEditor::CLevelEditorImpl::UpdateMetaData()
 {
     CLevelMetaData& meta = myWorld->GetLevelMetaData();
     meta.UID = GetUserId();
-    // The logged-in player; nobody offline.
-    const auto& author = GetFlowServices().webUserName;
+    // The logged-in player's web id; nobody offline.
+    const auto& author = GetFlowServices().webUserId;
     meta.Author = author ? author() : std::string();
     char date[81] = {0};
     const std::time_t now = std::time(nullptr);
@@ -415,7 +425,10 @@ void CLevelEditor::CLevelEditorImpl::MouseButtonUp(int button)
 
 // The facade ----------------------------------------------------------------
 
-CLevelEditor::CLevelEditor(const std::string& levelFile) : myImpl(new CLevelEditorImpl(levelFile)) {}
+CLevelEditor::CLevelEditor(const std::string& levelFile, LevelDocument document)
+    : myImpl(new CLevelEditorImpl(levelFile, std::move(document)))
+{
+}
 CLevelEditor::~CLevelEditor() {}
 
 void CLevelEditor::MouseMoveTo(const CVector2<float>& worldPoint) { myImpl->MouseMoveTo(worldPoint); }

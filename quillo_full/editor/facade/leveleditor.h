@@ -15,6 +15,7 @@
 
 #include "kest/utils/color/color.h"
 #include "kest/utils/math/vector2.h"
+#include "quillo_full/base/utils/leveltext.h"
 #include "quillo_full/editor/toolbars/toolbarcommands.h"
 
 #include <functional>
@@ -70,7 +71,9 @@ public:
     static constexpr const char* PLAYABLE_CAMERA_FILE = "data/editor/camera_playable.xml";
     static constexpr const char* GAME_VERSION = "00.00.55";
 
-    explicit CLevelEditor(const std::string& levelFile);
+    // document: the level file's document when the caller has read it
+    // already (it is not read again), else none.
+    explicit CLevelEditor(const std::string& levelFile, LevelDocument document = LevelDocument());
     virtual ~CLevelEditor();
     CLevelEditor(const CLevelEditor&) = delete;
     CLevelEditor& operator=(const CLevelEditor&) = delete;

@@ -533,13 +533,19 @@ bool ImportObject(CPhysicsTask* task, const std::string& name, const CVector2<fl
         return false;
     }
     kest::CXmlNode* root = kest::XmlReadFile(kest::FindUserFile(name));
+    // The object's parts (a rocket's thrust, its pin) would each leave an
+    // undo state of their own: the caller records the whole object once.
+    ILevelChangeListener* history = task->myUndoHistory;
+    task->myUndoHistory = nullptr;
     CDraggableInterfaceFactory factory(task);
     IDraggableInterface* handle = root ? factory.CreateFromXml(root) : nullptr;
     kest::CXmlNode::FreeNode(root);
-    if (!handle) return false;
-    handle->DragTo(PhysicsToPixels(point));
-    DeleteDraggable(handle);
-    return true;
+    if (handle) {
+        handle->DragTo(PhysicsToPixels(point));
+        DeleteDraggable(handle);
+    }
+    task->myUndoHistory = history;
+    return handle != nullptr;
 }
 
 } // namespace quillo

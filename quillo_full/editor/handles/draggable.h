@@ -285,7 +285,8 @@ IDraggableInterface* GetDraggableAt(CPhysicsTask* task, const CVector2<float>& p
 // under the per-user folder (an import falls back to the game's own file of
 // that name). Export writes root "Draggable" with the handle's
 // serialisation; import makes the object anew and drags it to the world
-// point. False, with a log line, when nothing was written or made.
+// point, leaving no undo state (the caller records the whole object once).
+// False, with a log line, when nothing was written or made.
 bool ExportObject(CPhysicsTask* task, IDraggableInterface* handle, const std::string& name);
 bool ImportObject(CPhysicsTask* task, const std::string& name, const CVector2<float>& point);
 

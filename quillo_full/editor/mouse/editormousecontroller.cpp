@@ -1,4 +1,5 @@
 #include "quillo_full/editor/mouse/editormousecontroller.h"
+#include "quillo_full/editor/mouse/editoreraser.h"
 
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/base/options/globaloptions.h"
@@ -35,8 +36,9 @@ CMouseCursor& Cursor() { return *CMouseCursor::GetSingletonPtr(); }
 
 } // namespace
 
-CEditorMouseController::CEditorMouseController()
+CEditorMouseController::CEditorMouseController() : myOwnEraser(new CEditorEraser)
 {
+    myEraser = myOwnEraser.get();
     // Bodies drawn in the editor belong to the level.
     myAddFlag = false;
 }

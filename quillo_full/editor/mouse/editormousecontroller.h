@@ -12,6 +12,7 @@
 
 #include "quillo_full/play/controller/mousecontroller.h"
 
+#include <memory>
 #include <string>
 
 namespace quillo {
@@ -67,8 +68,10 @@ public:
     bool IsDrawingToBackground() const { return myDrawingToBackground; }
     void SetPickAnyBody(bool on) { myPickAnyBody = on; }
     bool IsPickAnyBody() const { return myPickAnyBody; }
-    // Not owned; null: the right button in draw-to-background mode erases nothing.
+    // The controller's own eraser (CEditorEraser) unless another is set; not
+    // owned; null: the right button in draw-to-background mode erases nothing.
     void SetEraser(IEditorEraser* eraser) { myEraser = eraser; }
+    IEditorEraser* GetEraser() const { return myEraser; }
 
     bool IsMovingObjects() const { return myMovingObjects; }
     bool IsDraggingOne() const { return myDraggingOne; }
@@ -96,6 +99,7 @@ private:
     bool myRotatingSelection = false;
     IDraggableInterface* myDragged = nullptr;  // owned while set
     CVector2<float> myDragOffset;
+    std::unique_ptr<IEditorEraser> myOwnEraser;
     IEditorEraser* myEraser = nullptr;
     CEditorSelection* mySelection = nullptr;  // owned
 };

@@ -79,8 +79,11 @@ const char* const CLevelEditorTask::MENU_GONE = "CLevelEditorTask - the editor m
 class CLevelEditorTask::CLevelEditorTaskImpl : public kest::CMouseableImpl
 {
 public:
-    explicit CLevelEditorTaskImpl(const std::string& file)
-        : myEditor(file), myConsole(kest::CApplicationFactory::GetSingletonPtr()->CreateConsole()), myCommands(myEditor)
+    // document: the level file as read (by the root task or the task), or none.
+    CLevelEditorTaskImpl(const std::string& file, LevelDocument document)
+        : myEditor(file, std::move(document)),
+          myConsole(kest::CApplicationFactory::GetSingletonPtr()->CreateConsole()),
+          myCommands(myEditor)
     {
         kest::SetRandomSeed(static_cast<double>(std::time(nullptr)));
         kest::CMouse::GetSingletonPtr()->AddCapture(this);
@@ -249,12 +252,16 @@ bool CLevelEditorTask::InitWithParameters(kest::CConsoleArgs* args)
     const std::string file =
         args && args->Size() > 0 && args->IsType(0, kest::CVariable::TYPE_STRING) ? args->GetString(0) : std::string();
     const bool arrived = myArrivedDocument && myArrivedFile == file;
+    // The document the root task read is the level; else the file is read
+    // here, once, and the editor takes what was read.
+    LevelDocument document = arrived ? std::move(myArrivedDocument) : LevelDocument();
     myArrivedDocument.reset();
     myImpl.reset();
-    myUnreadable = !file.empty() && !arrived && !LevelFileReadable(file, "CLevelEditorTask");
+    if (!file.empty() && !document) document = ReadLevelDocument(file, "CLevelEditorTask");
+    myUnreadable = !file.empty() && !document;
     if (myUnreadable) return true;
     kest::CLog::GetSingletonPtr()->Debug() << "CLevelEditorTask - editing the level: " << file << std::endl;
-    myImpl.reset(new CLevelEditorTaskImpl(file));
+    myImpl.reset(new CLevelEditorTaskImpl(file, std::move(document)));
     return true;
 }
 

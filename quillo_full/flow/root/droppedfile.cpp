@@ -57,13 +57,20 @@ int ReadDroppedFile(const std::string& path, std::string& bytes)
     return kind;
 }
 
+int DroppedFileTypeOf(const std::string& path, const std::string& bytes)
+{
+    const std::string extension = kest::GetFileExtension(path);
+    if (extension != "xml" && extension != "png") return DROPPED_UNKNOWN;
+    return FileType(extension, bytes);
+}
+
 int GetDroppedFileType(const std::string& path)
 {
     std::string bytes;
     return ReadDroppedFile(path, bytes);
 }
 
-std::string TakeFileToOpen(std::vector<std::string>& args)
+std::string TakeFileToOpen(std::vector<std::string>& args, std::string* bytes)
 {
     for (size_t i = 0; i + 1 < args.size(); ++i)
         if (args[i] == "--open")
@@ -72,10 +79,12 @@ std::string TakeFileToOpen(std::vector<std::string>& args)
             args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
             return file;
         }
-    if (!args.empty() && GetDroppedFileType(args[0]) != DROPPED_UNKNOWN)
+    std::string read;
+    if (!args.empty() && ReadDroppedFile(args[0], read) != DROPPED_UNKNOWN)
     {
         const std::string file = args[0];
         args.erase(args.begin());
+        if (bytes) bytes->swap(read);
         return file;
     }
     return std::string();

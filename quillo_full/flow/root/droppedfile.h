@@ -33,6 +33,8 @@ extern const char* const WEB_ID_KEY;       // WebId
 // picture with the key whose text chunks carry a compressed level is a level).
 // Anything else, or a file that cannot be read: 0.
 int GetDroppedFileType(const std::string& path);
+// The kind of a file from bytes of it read before.
+int DroppedFileTypeOf(const std::string& path, const std::string& bytes);
 // The same, keeping the bytes read to tell it (empty for kind 0), so that
 // what is handed on from them is not read again.
 int ReadDroppedFile(const std::string& path, std::string& bytes);
@@ -41,8 +43,10 @@ int ReadDroppedFile(const std::string& path, std::string& bytes);
 // the window: "--open <file>" anywhere (both words are taken out), else a
 // first argument that holds a level, a solution or a web level (taken out,
 // so the default script runs; a file manager's "open with" passes one).
-// Empty when there is none; the remaining arguments are left in args.
-std::string TakeFileToOpen(std::vector<std::string>& args);
+// Empty when there is none; the remaining arguments are left in args. The
+// bytes read to tell a first argument go to bytes (when given), so that
+// opening it need not read it again; "--open" reads nothing.
+std::string TakeFileToOpen(std::vector<std::string>& args, std::string* bytes = nullptr);
 
 // 1 to 32 of [0-9A-Za-z_-]: the only web ids handed on.
 bool IsValidWebId(const std::string& id);

@@ -23,9 +23,10 @@ struct SFlowServices
     // The web service's download of a shared level by its checked web id.
     std::function<void(const std::string& webId)> downloadAndPlayLevel;
     // The web service's automatic login with the remembered account, and
-    // the name of the player logged in ("" when nobody is).
+    // the name and the web id of the player logged in ("" when nobody is).
     std::function<void()> autoLogin;
     std::function<std::string()> webUserName;
+    std::function<std::string()> webUserId;
     // Writes the web file cache's index (the root task's stop).
     std::function<void()> saveWebCache;
     // The level editor's upload of a level picture: the upload box, or the

@@ -159,9 +159,14 @@ bool RunSubTaskSwitch(const std::string& line)
     return root && (tasks->FindTask("Game") != root || root->GetSubTaskSerial() != serial);
 }
 
-void OpenFileAtStart(const std::string& path)
+void OpenFileAtStart(const std::string& path, const std::string& bytes)
 {
-    if (CQuilloManagerTask* root = FindRootTask("OpenFileAtStart()")) root->OnDropFile(path);
+    CQuilloManagerTask* root = FindRootTask("OpenFileAtStart()");
+    if (!root) return;
+    if (bytes.empty())
+        root->OnDropFile(path);
+    else
+        root->OnDroppedFile(path, DroppedFileTypeOf(path, bytes), bytes);
 }
 
 CQuilloManagerTask::CQuilloManagerTask()
@@ -462,6 +467,11 @@ void CQuilloManagerTask::OnDropFile(const std::string& path)
 {
     std::string bytes;
     const int kind = ReadDroppedFile(path, bytes);
+    OnDroppedFile(path, kind, bytes);
+}
+
+void CQuilloManagerTask::OnDroppedFile(const std::string& path, int kind, const std::string& bytes)
+{
     kest::CLog::GetSingletonPtr()->Debug() << "Drag-n-dropped: " << path << ", " << kind << std::endl;
     switch (kind)
     {

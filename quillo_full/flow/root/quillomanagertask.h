@@ -109,8 +109,8 @@ public:
 
 // The dropped-file road for a file named at start (TakeFileToOpen), on the
 // root task "Game" that the start-up script started; an error line when
-// there is none.
-void OpenFileAtStart(const std::string& path);
+// there is none. bytes: the file as TakeFileToOpen read it, empty to read it.
+void OpenFileAtStart(const std::string& path, const std::string& bytes = std::string());
 
 // The player's files as they stand now: the options and the level list,
 // where they exist, and the solution index once a root task has read it.
@@ -141,6 +141,8 @@ public:
     void OnResize(int width, int height) override;
     void OnFocusChange(bool gained) override;
     void OnDropFile(const std::string& path) override;
+    // A dropped file whose bytes have been read already.
+    void OnDroppedFile(const std::string& path, int kind, const std::string& bytes);
 
     // Replaces the current sub-task; args (may be null) reach its start. A
     // level file among them is read here unless its document comes along

@@ -400,6 +400,10 @@ void InstallWebFlowServices()
         const WebUser user = CWebApiData::GetSingletonPtr()->GetWebUser();
         return user.loggedIn ? user.userName : std::string();
     };
+    services.webUserId = [] {
+        const WebUser user = CWebApiData::GetSingletonPtr()->GetWebUser();
+        return user.loggedIn ? user.userId : std::string();
+    };
     services.saveWebCache = [] { CWebFileCache::GetSingletonPtr()->Save(); };
     services.uploadLevelPicture = [](const std::string& picture) {
         CWebInterface::GetSingletonPtr()->UploadLevel(picture);

@@ -26,14 +26,11 @@ const CProgram FULL = {"quillo_full", QUILLO_FULL_PATH, "autoexec_d3d.txt"};
 const CProgram OPENGL = {"quillo_opengl", QUILLO_OPENGL_PATH, "autoexec.txt"};
 const CProgram TESTTASKS = {"quillo_testtasks", QUILLO_TESTTASKS_PATH, "autoexec.txt"};
 
-// The order in which the task factory registers the task types; a program
-// has the ones it is built with, in this order. The test program's own
-// types come after them.
+// The order in which the task factory registers the task types; every
+// program has them all, in this order. The test program's own types come
+// after them.
 const Strings REGISTRATION_ORDER = {"debug", "keyboard", "mouse", "gfxtest", "ui", "unittest", "menu", "quillo",
                                     "game", "editor", "map", "updatedownloader", "utils_updatelevels"};
-// Those that every program has.
-const Strings ENGINE_AND_GAME_TYPES = {"debug", "keyboard", "mouse", "gfxtest", "ui", "unittest", "menu", "quillo", "game",
-                                       "map"};
 
 using CRun = kest_test::SProgramResult;
 
@@ -146,7 +143,7 @@ TEST_F(ProgramsTest, EachProgramRunsItsDefaultScriptOrTheFirstArgument)
         EXPECT_EQ(listed, inOrder) << "registered in another order than the task factory's";
         // The listed types come first: no listed type after a test type.
         EXPECT_EQ(Strings(types.begin(), types.begin() + static_cast<long>(listed.size())), listed);
-        for (const std::string& type : ENGINE_AND_GAME_TYPES)
+        for (const std::string& type : REGISTRATION_ORDER)
             EXPECT_NE(std::find(listed.begin(), listed.end(), type), listed.end()) << "not registered: " << type;
     }
 }

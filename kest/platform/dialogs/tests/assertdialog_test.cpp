@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -22,19 +23,38 @@ const kest_test::CTempHome* const gEnvironment = kest_test::TempHome();
 
 using kest_test::CLogCapture;
 
-// Answers the dialog layer with a button label and keeps what it was shown.
+// Answers the dialog layer with a button label (the queued ones first, then
+// answer) and the queued texts, and keeps what it was shown.
 class CAnswerDialog : public IDialogHandler
 {
 public:
     int Choose(const CChoiceBox& box) override
     {
         boxes.push_back(box);
+        std::string label = answer;
+        if (!answers.empty())
+        {
+            label = answers.front();
+            answers.erase(answers.begin());
+        }
         for (size_t i = 0; i < box.myButtons.size(); ++i)
-            if (box.myButtons[i] == answer) return static_cast<int>(i);
+            if (box.myButtons[i] == label) return static_cast<int>(i);
         return box.myNeutral;
     }
+    // An empty queue cancels.
+    bool EnterText(const CTextBox& box, std::string& text) override
+    {
+        textBoxes.push_back(box);
+        if (texts.empty()) return false;
+        text = texts.front();
+        texts.erase(texts.begin());
+        return true;
+    }
     std::string answer = "Continue";
+    std::vector<std::string> answers;
+    std::vector<std::string> texts;
     std::vector<CChoiceBox> boxes;
+    std::vector<CTextBox> textBoxes;
 };
 
 int gAborts = 0;
@@ -86,14 +106,64 @@ TEST_F(AssertTest, DialogShowsReportAndValues)
     ASSERT_EQ(dialog.boxes.size(), 1u);
     const CChoiceBox& box = dialog.boxes[0];
     EXPECT_EQ(box.myTitle, "CAssert error");
-    const std::vector<std::string> buttons = {"Continue", "Debug", "Abort", "Ignore", "Ignore All", "Send mail"};
+    // A "Change" for the watch that is not constant, and the description's.
+    const std::vector<std::string> buttons = {"Continue", "Debug",        "Abort",
+                                              "Ignore",   "Ignore All",   "Send mail",
+                                              "Change count", "Change description"};
     EXPECT_EQ(box.myButtons, buttons);
     EXPECT_EQ(box.myButtons[box.myNeutral], "Continue");
     EXPECT_EQ(box.myMessage,
               "[ERROR] Assertion failed in file: game.cpp at line: 20\n\n"
               "Expression: 'count > 0 && a < b'\n\n"
               "int count = -3\n"
-              "const float scale = 0.5\n");
+              "const float scale = 0.5\n"
+              "\nDescription: Write a little description on what happened and then press the mail button\n");
+}
+
+// "Change" asks for the value in a box that starts with it, sets the
+// variable and shows the dialog again with the new value; a cancelled box
+// changes nothing; the description box keeps what was written. The dialog
+// ends only with one of the six buttons.
+TEST_F(AssertTest, ChangeButtonsAskForTheValueAndShowTheDialogAgain)
+{
+    int count = -3;
+    const float scale = 0.5f;
+    std::string name = "ball";
+    dialog.answers = {"Change count", "Change name", "Change count", "Change description", "Ignore"};
+    dialog.texts = {"42", "star"};
+    AssertFailed("count > 0", "game.cpp", 30).Watch("count", count).Watch("scale", scale).Watch("name", name);
+    EXPECT_EQ(count, 42);
+    EXPECT_EQ(name, "star");
+    EXPECT_EQ(scale, 0.5f);
+
+    ASSERT_EQ(dialog.boxes.size(), 5u);
+    EXPECT_NE(dialog.boxes[1].myMessage.find("int count = 42\n"), std::string::npos);
+    EXPECT_NE(dialog.boxes[2].myMessage.find(" name = star\n"), std::string::npos);
+    ASSERT_EQ(dialog.textBoxes.size(), 4u);
+    EXPECT_EQ(dialog.textBoxes[0].myMessage, "int count =");
+    EXPECT_EQ(dialog.textBoxes[0].myText, "-3");
+    EXPECT_EQ(dialog.textBoxes[1].myText, "ball");
+    // Cancelled: the value stays, the next box starts with it.
+    EXPECT_EQ(dialog.textBoxes[2].myText, "42");
+    EXPECT_EQ(dialog.textBoxes[3].myText, CAssertDialog::DESCRIPTION);
+    for (const CChoiceBox& box : dialog.boxes)
+        EXPECT_EQ(std::count(box.myButtons.begin(), box.myButtons.end(), "Change scale"), 0);
+    // "Ignore" closed it.
+    Fail(30);
+    EXPECT_EQ(dialog.boxes.size(), 6u);
+    AssertFailed("count > 0", "game.cpp", 30).Watch("count", count);
+    EXPECT_EQ(dialog.boxes.size(), 6u);
+}
+
+// A handler that only ever answers "Change" does not hold the program.
+TEST_F(AssertTest, EndlessChangesEndAsContinue)
+{
+    int count = 1;
+    dialog.answer = "Change count";
+    AssertFailed("count == 0", "game.cpp", 50).Watch("count", count);
+    EXPECT_EQ(dialog.boxes.size(), static_cast<size_t>(CAssertDialog::MAX_ROUNDS));
+    EXPECT_TRUE(log.Has("CAssertDialog::Run() - no end to the changes, continuing"));
+    EXPECT_TRUE(log.Has("Handled"));
 }
 
 TEST_F(AssertTest, ButtonsDecideWhatHappensNext)

@@ -192,6 +192,55 @@ private:
     int myAnswer;
 };
 
+// A line of text: zenity's entry starting with the text, else the terminal
+// (Enter keeps the text), else cancelled with a log line.
+TEST(SystemDialogHandler, TextBoxRoutes)
+{
+    const CTextBox box("CAssert error", "int count =", "-3");
+    EXPECT_EQ(CSystemDialogHandler::MakeZenityArguments("/usr/bin/zenity", box),
+              (std::vector<std::string>{"/usr/bin/zenity", "--entry", "--title=CAssert error", "--text=int count =",
+                                        "--entry-text=-3"}));
+    struct Case
+    {
+        bool display, zenity;
+        int status;
+        const char* output;
+        bool terminal;
+        std::vector<std::string> input;
+        bool typed;
+        const char* text;
+    };
+    const Case cases[] = {
+        {true, true, 0, "42\n", false, {}, true, "42"},
+        {true, true, 1, "", true, {"7"}, false, "unchanged"},
+        {true, true, 255, "", true, {"7"}, true, "7"},
+        {false, true, 0, "42\n", true, {""}, true, "-3"},
+        {false, false, 0, "", true, {}, false, "unchanged"},
+        {false, false, 0, "", false, {}, false, "unchanged"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.output) + " " + c.text);
+        CFakeDialogSystem system;
+        system.display = c.display;
+        system.zenityInstalled = c.zenity;
+        system.zenityStatus = c.status;
+        system.zenityOutput = c.output;
+        system.terminal = c.terminal;
+        system.input.assign(c.input.begin(), c.input.end());
+        CSystemDialogHandler handler(system);
+        CLogCapture log;
+        std::string text = "unchanged";
+        EXPECT_EQ(handler.EnterText(box, text), c.typed);
+        EXPECT_EQ(text, c.text);
+        if (!c.display && !c.terminal)
+        {
+            EXPECT_TRUE(
+                log.Has("CSystemDialogHandler::EnterText() - no dialog can be shown, cancelled: CAssert error"));
+        }
+    }
+}
+
 TEST(DialogHandler, ReplaceableAndChecked)
 {
     CAnswerHandler handler(7);

@@ -45,9 +45,14 @@ const char* const MENU_GONE = "CLevelEditorTask - the editor menu has gone";
 // The keyboard task's line for a command it does not know: logged for each press.
 const char* const MARK = "no command named \"EditorTestMark\"";
 
-// Where the ball and the star are placed, in physics units.
+// Where the ball and the star are placed, in physics units, taken to the
+// window as if at the level's own scale (PixelX, PixelY): the edit camera
+// shows the level a little smaller, with the toolbars under it, so every
+// place here lies well inside the level (none below physics y 2).
 const float BALL_X = -6, BALL_Y = -4;
-const float STAR_X = 6, STAR_Y = 1;
+const float STAR_X = 6, STAR_Y = -1.5f;
+// The static ground across the level.
+const float GROUND_TOP = 0.5f, GROUND_BOTTOM = 1.5f;
 
 const int MENU_BUTTON_X = quillo_test::EDITOR_MENU_BUTTON_X, LOAD_Y = quillo_test::EDITOR_MENU_LOAD_Y,
           SAVE_Y = quillo_test::EDITOR_MENU_SAVE_Y, QUIT_Y = quillo_test::EDITOR_MENU_QUIT_Y;
@@ -108,14 +113,13 @@ protected:
 
     std::string Script() const
     {
-        // No camera zoom, so that the screen shows the level at its own scale.
         return kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().second) +
-               "Game::gameplay_editorZoomCamera = 0\n"
                "Game::gameplay_customCursorsInUse = 0\n"
                "Keyboard::BindOnDown( f2, \"Game::AddTheBall()\" )\n"
                "Keyboard::BindOnDown( f3, \"Game::AddCollectable()\" )\n"
                "Keyboard::BindOnDown( f4, \"Game::ToggleSimulation()\" )\n"
                "Keyboard::BindOnDown( f6, \"Game::ToggleDrawingStatic()\" )\n"
+               "Keyboard::BindOnDown( f7, \"Game::ToggleDrawingToBackground()\" )\n"
                "Keyboard::BindOnDown( f12, \"Keyboard::EditorTestMark()\" )\n";
     }
     std::string Log() const { return "log: " + kest_test::ReadText(myRun.LogFile()); }
@@ -133,6 +137,27 @@ protected:
             WaitForLog(EDITING, count, 10);
         }
         return WaitForLog(EDITING, count, 1);
+    }
+    // The program started on the test's script, past the welcome and the
+    // logo, in the editor opened from the main menu; empty: the editor at rest.
+    ::testing::AssertionResult StartInTheEditor(CFrame& empty)
+    {
+        if (Start(GetParam().first, Script()).empty()) return ::testing::AssertionFailure() << "no window";
+        for (int i = 0; i < 20 && !WaitForLog(MENU, 1, 5); ++i) Press("Escape");
+        ::testing::AssertionResult step = WaitForLog(MENU, 1, 5);
+        if (step) step = OpenEditor(1);
+        if (step) step = WaitForStill(empty, "the empty editor");
+        return step;
+    }
+    // The ball placed by its key where the pointer is, until it shows.
+    ::testing::AssertionResult PlaceTheBall(CFrame& frame, const CFrame& empty)
+    {
+        MouseAt(BALL_X, BALL_Y);
+        ::testing::AssertionResult handled = Handled();
+        if (!handled) return handled;
+        Press("F2");
+        return WaitForShot(frame, [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; },
+                           "the ball at its place", 180);
     }
     void MouseAt(float x, float y)
     {
@@ -237,9 +262,13 @@ TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
     // before the next: a key and a stroke handled in one frame could swap.
     Press("F6");
     ASSERT_TRUE(Handled()) << Log();
-    Mouse(quillo_test::BoxActions(myWindow, -12, 3.5f, 12, 4.5f));
+    Mouse(quillo_test::BoxActions(myWindow, -12, GROUND_TOP, 12, GROUND_BOTTOM));
     ASSERT_TRUE(WaitForShot(
-        frame, [&empty](const CFrame& f) { return Differing(f, empty, 40, 690, 944, 40) > 100; }, "the ground", 180))
+        frame,
+        [&empty](const CFrame& f) {
+            return Differing(f, empty, 40, quillo_test::PixelY(GROUND_TOP) - 8, 944, 48) > 100;
+        },
+        "the ground", 180))
         << Log();
     // The ground on the screen: its stroke has been handled.
     Press("F6");
@@ -248,12 +277,7 @@ TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
     ASSERT_TRUE(WaitForShot(
         frame, [&empty](const CFrame& f) { return DifferenceAround(f, empty, 0.5f, -2) > 10; }, "the box", 180))
         << Log();
-    MouseAt(BALL_X, BALL_Y);
-    ASSERT_TRUE(Handled()) << Log();
-    Press("F2");
-    ASSERT_TRUE(WaitForShot(frame, [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; },
-                            "the ball at its place", 180))
-        << Log();
+    ASSERT_TRUE(PlaceTheBall(frame, empty)) << Log();
     MouseAt(STAR_X, STAR_Y);
     ASSERT_TRUE(Handled()) << Log();
     Press("F3");
@@ -306,6 +330,68 @@ TEST_P(EditorProgramTest, DrawPlayStopSaveAndLoadThroughTheDialogs)
     EXPECT_TRUE(WaitForShot(frame, [&drawn](const CFrame& f) { return ShowsTheSameLevel(f, drawn); },
                             "the saved level in the editor", 180))
         << Log();
+    EXPECT_EQ(Quit(), 0);
+}
+
+// The start-up script's own keys: ctrl+z takes the ball away again, ctrl+y
+// and ctrl+shift+z bring it back (the three-key one only redoes).
+TEST_P(EditorProgramTest, UndoAndRedoByTheStartUpScriptsKeys)
+{
+    CFrame empty, frame;
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
+    ASSERT_TRUE(PlaceTheBall(frame, empty)) << Log();
+    MouseAt(14, -16);
+    ASSERT_TRUE(Handled()) << Log();
+    const auto ballShown = [&empty](const CFrame& f) { return BallDifference(f, empty) > 20; };
+    const auto ballGone = [&empty](const CFrame& f) { return BallDifference(f, empty) < 5; };
+    for (const char* redo : {"ctrl+y", "ctrl+shift+z"}) {
+        SCOPED_TRACE(redo);
+        Press("ctrl+z");
+        ASSERT_TRUE(WaitForShot(frame, ballGone, "the ball undone", 180)) << Log();
+        Press(redo);
+        ASSERT_TRUE(WaitForShot(frame, ballShown, "the ball redone", 180)) << Log();
+        // Nothing more happens after the key: the ball stays.
+        ASSERT_TRUE(RunOn()) << Log();
+        ASSERT_TRUE(Shot(frame));
+        EXPECT_TRUE(ballShown(frame));
+    }
+    EXPECT_EQ(Quit(), 0);
+}
+
+// Drawing to the background: a line drawn there, then the right button
+// dragged across its middle rubs out the crossing; its ends stay.
+TEST_P(EditorProgramTest, TheRightButtonErasesALineOnTheBackground)
+{
+    CFrame empty, frame;
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
+    Press("F7");
+    ASSERT_TRUE(Handled()) << Log();
+    Mouse(quillo_test::LineActions(myWindow, -8, -4, -2, -4));
+    // Where the eraser crosses the line, and a piece of it far from there.
+    const auto crossing = [](const CFrame& a, const CFrame& b) {
+        return Differing(a, b, quillo_test::PixelX(-5) - 2, quillo_test::PixelY(-4) - 10, 4, 20);
+    };
+    const auto end = [](const CFrame& a, const CFrame& b) {
+        return Differing(a, b, quillo_test::PixelX(-7.5f) - 10, quillo_test::PixelY(-4) - 10, 20, 20);
+    };
+    ASSERT_TRUE(WaitForShot(
+        frame, [&](const CFrame& f) { return crossing(f, empty) > 0 && end(f, empty) > 0; }, "the line", 180))
+        << Log();
+    MouseAt(14, -16);
+    CFrame drawn;
+    ASSERT_TRUE(WaitForStill(drawn, "the line drawn")) << Log();
+
+    std::string rub = quillo_test::LineActions(myWindow, -5, -6, -5, -2);
+    rub.replace(rub.find(" mousedown 1"), 12, " mousedown 3");
+    rub.replace(rub.find(" mouseup 1"), 10, " mouseup 3");
+    Mouse(rub);
+    MouseAt(14, -16);
+    EXPECT_TRUE(WaitForShot(frame, [&](const CFrame& f) { return crossing(f, empty) == 0; }, "the crossing rubbed out",
+                            180))
+        << Log();
+    ASSERT_TRUE(WaitForStill(frame, "the line rubbed")) << Log();
+    EXPECT_EQ(end(frame, drawn), 0) << "the line's end went too";
+    EXPECT_GT(end(frame, empty), 0);
     EXPECT_EQ(Quit(), 0);
 }
 

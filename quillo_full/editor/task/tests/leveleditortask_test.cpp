@@ -19,6 +19,7 @@
 #include "quillo_full/base/utils/xmlnodeptr.h"
 #include "quillo_full/editor/facade/leveleditor.h"
 #include "quillo_full/editor/mouse/editormousecontroller.h"
+#include "quillo_full/flow/root/droppedfile.h"
 #include "quillo_full/flow/root/flowservices.h"
 #include "quillo_full/flow/root/quillomanagertask.h"
 #include "quillo_full/flow/root/tests/startedtask.h"
@@ -28,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using quillo::CLevelEditorTask;
 using Strings = std::vector<std::string>;
@@ -356,4 +359,82 @@ TEST_F(LevelEditorTaskTest, ATestPlayOfALevelThatCannotBeReadKeepsTheEditorAsItW
     Run("Game::SwapToBetweenEditorAndGame()");
     Frame();
     EXPECT_EQ(Take(), (Strings{"Game start [mine/level.xml] [1]"}));
+}
+
+namespace {
+
+// The reads of one file: opens that read from it before they closed.
+class CReadCounter
+{
+public:
+    explicit CReadCounter(const std::string& path) : myFd(inotify_init1(IN_NONBLOCK))
+    {
+        if (myFd >= 0) inotify_add_watch(myFd, path.c_str(), IN_OPEN | IN_ACCESS | IN_CLOSE_NOWRITE);
+    }
+    ~CReadCounter()
+    {
+        if (myFd >= 0) close(myFd);
+    }
+    bool Watching() const { return myFd >= 0; }
+    int Reads()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(myFd, buffer, sizeof(buffer))) > 0;)
+            for (char* at = buffer; at < buffer + got;) {
+                const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->mask & IN_OPEN) myRead = false;
+                if (event->mask & IN_ACCESS) myRead = true;
+                if ((event->mask & IN_CLOSE_NOWRITE) && myRead) ++myReads;
+                at += sizeof(inotify_event) + event->len;
+            }
+        return myReads;
+    }
+
+private:
+    int myFd;
+    bool myRead = false;
+    int myReads = 0;
+};
+
+} // namespace
+
+// A level reaches the editor with one read of its file, however it comes:
+// dropped on the window, named by "--open" or as the bare first argument,
+// or started by name; as level text and as a level picture.
+TEST_F(LevelEditorTaskTest, ALevelIsReadOnceWhicheverWayItIsOpened)
+{
+    Run("Game::StartSubTask( Editor, \"mine/level.xml\" )");
+    MouseAt(400, 200);
+    Run("Game::AddCollectable()");
+    Run("Game::SaveToFileWithoutDialog()");
+    ASSERT_TRUE(Editor()->SaveLevel("mine/level.png"));
+    const std::string saved = LevelText(World());
+    Run("Game::StartSubTask( Menu )");
+
+    enum EWay { DROPPED, OPEN_OPTION, FIRST_ARGUMENT, BY_NAME };
+    for (const char* file : {"mine/level.xml", "mine/level.png"}) {
+        for (const EWay way : {DROPPED, OPEN_OPTION, FIRST_ARGUMENT, BY_NAME}) {
+            SCOPED_TRACE(std::string(file) + " way " + std::to_string(way));
+            CReadCounter counter(myWork.Path(file));
+            ASSERT_TRUE(counter.Watching());
+            std::vector<std::string> args;
+            if (way == OPEN_OPTION) args = {"--open", file};
+            if (way == FIRST_ARGUMENT) args = {file};
+            std::string bytes;
+            if (way == DROPPED)
+                quillo::OpenFileAtStart(file);
+            else if (way == BY_NAME)
+                Run(std::string("Game::StartSubTask( Editor, \"") + file + "\" )");
+            else {
+                ASSERT_EQ(file, quillo::TakeFileToOpen(args, &bytes));
+                EXPECT_TRUE(args.empty());
+                quillo::OpenFileAtStart(file, bytes);
+            }
+            ASSERT_NE(nullptr, Editor());
+            EXPECT_EQ(file, Editor()->GetLevelFileName());
+            EXPECT_EQ(saved, LevelText(World()));
+            EXPECT_EQ(1, counter.Reads());
+            Run("Game::StartSubTask( Menu )");
+        }
+    }
 }

@@ -98,6 +98,26 @@ const char* const BOX_COLOUR = "Game::SetDrawingColor( 40, 90, 200 )";
 // over paper.
 bool IsHandleRed(const SColour& c) { return c.r - std::max(c.g, c.b) > 30; }
 
+// The warm white of the level's paper and the toolbars' strips; the brown
+// of the desk around them.
+bool IsPaper(const SColour& c) { return c.r > 200 && c.g > 190 && c.b > 160 && c.r >= c.b; }
+bool IsDesk(const SColour& c)
+{
+    return std::abs(c.r - 112) < 30 && std::abs(c.g - 92) < 30 && std::abs(c.b - 76) < 30 && c.r > c.b;
+}
+
+// A sprite file's rectangle, in world pixels.
+struct SRect
+{
+    float x, y, w, h;
+};
+SRect SpriteRect(const std::string& spriteFile)
+{
+    const std::string text = DataText("gfx/editor/" + spriteFile);
+    return {XmlNumber(text, "ImageRect", "x"), XmlNumber(text, "ImageRect", "y"), XmlNumber(text, "ImageRect", "w"),
+            XmlNumber(text, "ImageRect", "h")};
+}
+
 bool IsGreen(const SColour& c) { return c.g > c.r + 30 && c.g > c.b + 20 && c.g < 200; }
 // The main menu's scene: its green New game button.
 bool ShowsMenu(const CFrame& f) { return quillo_test::CountInternal(f, 261, 440, 522, 40, IsGreen) > 80; }
@@ -189,6 +209,15 @@ protected:
         return WaitForLog(editing, 1, 1);
     }
 
+    // The program started on the test's script, in the editor at rest.
+    ::testing::AssertionResult StartInTheEditor(CFrame& empty)
+    {
+        if (Start(GetParam().first, Script()).empty()) return ::testing::AssertionFailure() << "no window";
+        ::testing::AssertionResult step = OpenEditor();
+        if (step) step = WaitForStill(empty, "the empty editor at rest", 180);
+        return step;
+    }
+
     // Drags what a button of the basic toolbar gives to a place of the
     // level. The toolbar reports a drag only while the pointer moves over
     // the pressed button, and looks at the pointer once a frame: the pointer
@@ -243,10 +272,8 @@ protected:
 
 TEST_P(EditorHandlesProgramTest, BallAndStarFromTheToolbarBoxDraggedAndTurned)
 {
-    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
-    ASSERT_TRUE(OpenEditor()) << Log();
     CFrame empty;
-    ASSERT_TRUE(WaitForStill(empty, "the empty editor at rest", 180)) << Log();
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
     Press("F2");
 
     ASSERT_TRUE(DragOut("editor_ball_button.xml", BALL, empty, "ball")) << Log();
@@ -346,6 +373,71 @@ TEST_P(EditorHandlesProgramTest, BallAndStarFromTheToolbarBoxDraggedAndTurned)
         shot, QUILLO_REFERENCE_FRAMES,
         std::string("editor_handles_") + (GetParam().second == std::string("autoexec.txt") ? "opengl" : "full") + ".png",
         40, 2, "editor_handles_seen_"));
+    EXPECT_EQ(Quit(), 0);
+}
+
+// What a level maker sees on opening the editor: the level on its paper,
+// the desk around it, and every toolbar whole inside the window (the
+// advanced one retracted, its top edge peeking out).
+TEST_P(EditorHandlesProgramTest, TheLevelLiesOnPaperOnTheDeskWithEveryToolbarWhole)
+{
+    CFrame empty;
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
+
+    const SPoint levelTop = OnScreen({0, 0}), levelBottom = OnScreen({1024, 768});
+    const int lx = Pixel(levelTop.x), ly = Pixel(levelTop.y);
+    const int lw = Pixel(levelBottom.x) - lx, lh = Pixel(levelBottom.y) - ly;
+    // The level's middle, away from the hover note and the toolbars.
+    const int inside = quillo_test::CountInternal(empty, lx + lw / 4, ly + lh / 4, lw / 2, lh / 2, IsPaper);
+    EXPECT_GT(inside, lw / 2 * lh / 2 / 4 * 9 / 10) << "no paper under the level";
+    // Left and right of the level: the desk.
+    for (const int x : {2, Pixel(levelBottom.x) + 2}) {
+        SCOPED_TRACE(x);
+        const int w = std::min(lx - 4, 1024 - x - 2);
+        ASSERT_GT(w, 4);
+        EXPECT_GT(quillo_test::CountInternal(empty, x, 100, w, 500, IsDesk), w / 2 * 250 * 9 / 10) << "no desk";
+    }
+    // Each toolbar's strip of paper down to its bottom edge, inside the window.
+    for (const char* file : {"editor_basic_background.xml", "editor_drawing_background.xml",
+                             "editor_play_background.xml"}) {
+        SCOPED_TRACE(file);
+        const SRect r = SpriteRect(file);
+        const SPoint a = OnScreen({r.x, r.y}), b = OnScreen({r.x + r.w, r.y + r.h});
+        ASSERT_LE(b.y, 768.0f);
+        const int x0 = Pixel(a.x) + 8, w = Pixel(b.x) - Pixel(a.x) - 16;
+        const int bottom = quillo_test::CountInternal(empty, x0, Pixel(b.y) - 10, w, 6, IsPaper);
+        EXPECT_GT(bottom, w / 2 * 3 * 6 / 10) << "the toolbar's bottom edge does not show";
+    }
+    EXPECT_EQ(Quit(), 0);
+}
+
+// Each of the three pins of the pins button comes out into the level and
+// shows there.
+TEST_P(EditorHandlesProgramTest, EveryPinOfThePinsButtonShowsInTheLevel)
+{
+    CFrame empty;
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
+    // The pins button's three pins (world pixels) and where each goes.
+    const SPoint pins[] = {{42, 821}, {77, 808}, {75, 839}};
+    const SPoint places[] = {{300, 300}, {500, 300}, {700, 300}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i + 1);
+        const SPoint press = OnScreen(pins[i]);
+        MoveTo(press);
+        CFrame frame;
+        ASSERT_TRUE(WaitForShot(frame, [&](const CFrame& f) { return ShowsHoverText(f, empty); },
+                                "the pins button's hover text", 120))
+            << Log();
+        Mouse("mousedown 1");
+        Glide(press, OnScreen(places[i]));
+        Mouse("mouseup 1");
+        MoveTo(OnScreen(EMPTY_PLACE));
+        EXPECT_TRUE(WaitForShot(frame, [&](const CFrame& f) { return Differ(f, empty, OnScreen(places[i]), 10, 12); },
+                                "the pin in the level", 120))
+            << Log();
+        ASSERT_TRUE(WaitForStill(frame, "the pin put")) << Log();
+    }
+    EXPECT_EQ(0, myRun.LogCount("refused file name")) << Log();
     EXPECT_EQ(Quit(), 0);
 }
 

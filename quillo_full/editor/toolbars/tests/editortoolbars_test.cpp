@@ -11,6 +11,8 @@
 #include "quillo_full/flow/cheapwidgets/cheapwidget.h"
 #include "quillo_full/flow/overlays/tests/overlaytest.h"
 
+#include "kest/testing/files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -105,6 +107,37 @@ protected:
 
     CRecordingCommands commands;
 };
+
+// The undo and redo keys: both start-up scripts bind them to the editor's
+// lines, and the drawing tools' hover notes name them in every language.
+TEST(EditorUndoKeys, BoundInBothScriptsAndNamedInTheDrawingToolsNotes)
+{
+    const Strings bindings = {
+        "Keyboard::BindOnDown( \"left_ctrl z\", \"Game::Undo()\" )",
+        "Keyboard::BindOnDown( \"right_ctrl z\", \"Game::Undo()\" )",
+        "Keyboard::BindOnDown( \"left_ctrl y\", \"Game::Redo()\" )",
+        "Keyboard::BindOnDown( \"right_ctrl y\", \"Game::Redo()\" )",
+        "Keyboard::BindOnDown( \"left_ctrl left_shift z\", \"Game::Redo()\", 5 )",
+        "Keyboard::BindOnDown( \"right_ctrl right_shift z\", \"Game::Redo()\", 5 )"};
+    for (const char* script : {"autoexec.txt", "autoexec_d3d.txt"})
+    {
+        const std::string text = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + script);
+        for (const std::string& line : bindings)
+            EXPECT_NE(text.find("\n" + line + "\n"), std::string::npos) << script << ": " << line;
+    }
+    for (const char* locale : {"en.xml", "fi.xml"})
+    {
+        const std::string text = kest_test::ReadText(std::string(KEST_DATA) + "/locales/" + locale);
+        for (const char* key : {"LOL_DRAWING_TOOL._DRAW", "LOL_MOVE_TOOL._ALLOWS", "LOL_ROPE_DRAWING_TOOL."})
+        {
+            const std::string::size_type at = text.find(std::string("id=\"") + key + "\"");
+            ASSERT_NE(at, std::string::npos) << locale << ": " << key;
+            const std::string entry = text.substr(at, text.find("</Entry>", at) - at);
+            for (const char* keys : {"Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z"})
+                EXPECT_NE(entry.find(keys), std::string::npos) << locale << ": " << key << " names no " << keys;
+        }
+    }
+}
 
 TEST_F(EditorToolbarsTest, TheSetAsBuilt)
 {

@@ -19,6 +19,7 @@
 #include "quillo_full/online/webapi/webtransfer.h"
 #include "quillo_full/online/webcache/webfilecache.h"
 #include "quillo_full/base/utils/tests/recordargs.h"
+#include "quillo_full/flow/root/flowservices.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,24 @@ TEST_F(WebInterfaceTest, LoginChecksTheFormThenReportsAFailureAndASuccessInOrder
     // The upload box comes at once now.
     Web()->UploadLevel(level);
     EXPECT_EQ(Take(), (Strings{Popup({"popup_upload", level})}));
+}
+
+// What the game and the editor learn of the player: nobody before the log
+// in, then the account's name and its web id (a saved level's author).
+TEST_F(WebInterfaceTest, TheFlowServicesGiveTheLoggedInPlayersNameAndWebId)
+{
+    quillo::SFlowServices& services = quillo::GetFlowServices();
+    const quillo::SFlowServices saved = services;
+    quillo::InstallWebFlowServices();
+    EXPECT_EQ(services.webUserName(), "");
+    EXPECT_EQ(services.webUserId(), "");
+    LogIn();
+    const quillo::WebUser user = quillo::CWebApiData::GetSingletonPtr()->GetWebUser();
+    EXPECT_EQ(services.webUserName(), "Ann");
+    EXPECT_FALSE(user.userId.empty());
+    EXPECT_NE(user.userId, user.userName);
+    EXPECT_EQ(services.webUserId(), user.userId);
+    services = saved;
 }
 
 TEST_F(WebInterfaceTest, WithoutAutomaticUpdatesTheLoginStartsNoUpdateTask)
