@@ -155,7 +155,7 @@ TEXTS.update(make_levels.locale_texts())
 # The hover texts of the editor's toolbar buttons. The drawing tools name
 # the undo and redo keys the start-up scripts bind.
 UNDO_EN = " Ctrl+Z undoes, Ctrl+Y or Ctrl+Shift+Z redoes."
-UNDO_FI = " Ctrl+Z kumoaa, Ctrl+Y tai Ctrl+Shift+Z tekee uudelleen."
+UNDO_FI = " Ctrl+Z kumoaa, Ctrl+Y tai Ctrl+Shift+Z palauttaa."
 TEXTS.update({
     "LOL_PINS!_DRAG_THESE": ("Pins! Drag these onto the level to pin things down.",
                              "Nastat! Raahaa näitä kenttään kiinnittämään asioita."),

@@ -61,7 +61,7 @@ int DroppedFileTypeOf(const std::string& path, const std::string& bytes)
 {
     const std::string extension = kest::GetFileExtension(path);
     if (extension != "xml" && extension != "png") return DROPPED_UNKNOWN;
-    return FileType(extension, bytes);
+    return FileType(path, extension, bytes);
 }
 
 int GetDroppedFileType(const std::string& path)
