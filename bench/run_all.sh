@@ -83,7 +83,7 @@ while IFS=$'\t' read -r key median min max; do put "$key" "$min"; put "$key" "$m
 step "CPU"
 for ((i = 0; i < rounds; ++i)); do
   for program in quillo_opengl quillo_full; do
-    for what in menu paused busy; do
+    for what in menu paused busy drag; do
       bench/idle_cpu.sh "$tree/bin/$program" "$cpu_seconds" "$what" >"$out/cpu.txt" 2>&1 ||
         { cat "$out/cpu.txt" >&2; exit 1; }
       awk -v p="$program" '/^cpu / { print "cpu." p "." $2 "\t" $3 }' "$out/cpu.txt" >>"$results"
@@ -92,6 +92,8 @@ for ((i = 0; i < rounds; ++i)); do
   if [ -x "$peer" ]; then
     bench/idle_cpu.sh "$peer" "$cpu_seconds" level >"$out/cpu.txt" 2>&1 || { cat "$out/cpu.txt" >&2; exit 1; }
     awk '/^cpu / { print "cpu.peer\t" $3 }' "$out/cpu.txt" >>"$results"
+    bench/idle_cpu.sh "$peer" "$cpu_seconds" drag >"$out/cpu.txt" 2>&1 || { cat "$out/cpu.txt" >&2; exit 1; }
+    awk '/^cpu / { print "cpu.peer.drag\t" $3 }' "$out/cpu.txt" >>"$results"
   fi
 done
 [ -x "$peer" ] || echo "run_all: $peer is not installed: the CPU rows have no reference" >&2

@@ -82,6 +82,16 @@ for state, name in (("menu", "menu"), ("paused", "paused level"), ("level", "lev
     for program in ("quillo_opengl", "quillo_full"):
         row("idle CPU, %s, %s" % (name, program), find(r"cpu\.%s\.%s" % (program, state)), "%", peer_cpu,
             peer_name, "<= 1.0x peer", at_most_ratio(1.0))
+# The peer dragging a stroke in its own first level; without it, its 3.2 %
+# of a core measured earlier on this machine.
+peer_drag = find(r"cpu\.peer\.drag")
+for program, limit in (("quillo_opengl", 8.0), ("quillo_full", 3.0)):
+    if peer_drag:
+        row("drawing a stroke CPU, %s" % program, find(r"cpu\.%s\.drag" % program), "%", peer_drag, "peer",
+            "<= %.0fx peer" % limit, at_most_ratio(limit))
+    else:
+        row("drawing a stroke CPU, %s" % program, find(r"cpu\.%s\.drag" % program), "%", None,
+            "peer 3.2% (earlier)", "<= %.1f%% (%.0fx peer)" % (3.2 * limit, limit), at_most(3.2 * limit))
 for program in ("quillo_opengl", "quillo_full"):
     # 3x the peer's 6% of a core on the same kind of scene.
     row("busy level CPU (100 crates), %s" % program, find(r"cpu\.%s\.busy" % program), "%", None,

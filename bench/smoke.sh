@@ -94,7 +94,7 @@ done
 
 # The CPU and memory scripts on both programs, a second each.
 for program in quillo_opengl quillo_full; do
-  for what in menu paused busy; do
+  for what in menu paused busy drag; do
     status=0
     SETTLE_SECONDS=1 timeout 300 bench/idle_cpu.sh "$tree/bin/$program" 1 "$what" >"$out/cpu.$program.$what.txt" 2>&1 ||
       status=$?

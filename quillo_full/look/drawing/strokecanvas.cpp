@@ -82,8 +82,8 @@ public:
     {
         if (!myStrokeInProgress) return kest::CSpritePtr();
         const kest::CRect<int>& b = myStrokeBounds;
+        // A new buffer is clear already.
         kest::IPixel* surface = kest::Gfx::NewBuffer(SurfaceSide(b.w), SurfaceSide(b.h));
-        surface->Clean(kest::CRect<int>(0, 0, surface->GetWidth(), surface->GetHeight()));
         myCanvasSurface->BlitTo(surface, kest::CRect<int>(b.x + BORDER, b.y + BORDER, surface->GetWidth(), surface->GetHeight()),
                                 kest::CRect<int>(0, 0, surface->GetWidth(), surface->GetHeight()));
         kest::CSprite* stroke = new kest::CSprite();
