@@ -88,7 +88,8 @@ public:
                                         std::abs(p.x - myLastPoint.x) + 2 * e.x + 1,
                                         std::abs(p.y - myLastPoint.y) + 2 * e.y + 1);
             const kest::CRect<int> shown = kest::IntersectRects(step, myDirtyRect);
-            if (shown.w > 0 && shown.h > 0) kest::CScreenLayer::GetSingletonPtr()->AddDirtyArea(myCanvasSprite.Get(), shown);
+            if (shown.w > 0 && shown.h > 0)
+                kest::CScreenLayer::GetSingletonPtr()->AddDirtyArea(myCanvasSprite.Get(), shown);
         }
         myLastPoint = p;
     }
