@@ -110,9 +110,13 @@ public:
         stroke->SetParent(kest::CScreenLayer::GetSingletonPtr());
 
         myStrokeInProgress = false;
+        // All the canvas showed lies within the stroke's bounds, where the
+        // new sprite shows the same pixels from now on: nothing else of the
+        // screen need be drawn again.
+        const bool wasDirty = myCanvasSprite->IsDirty();
         myCanvasSprite->SetClipRect(IDLE_CLIP);
+        if (!wasDirty) myCanvasSprite->ClearDirty();
         CleanStrokeArea();
-        myCanvasSprite->SetDirty();
         return kest::CSpritePtr(stroke);
     }
 
