@@ -17,8 +17,9 @@
 // which pauses the level while it is on screen.
 //
 // BM_StrokeRelease: a stroke's release in the first level, as the player
-// does it: before each measured pass a small closed stroke is drawn in the
-// sky (the button pressed, 16 moves a pass each), unmeasured; the measured
+// does it: before each measured pass, once the last stroke's body is at
+// rest (1.5 s on), a small closed stroke is drawn in the sky (the button
+// pressed, 16 moves a pass each), unmeasured; the measured
 // pass is the one that takes the button's release: the stroke cut out of
 // the canvas, recognised, made a body and dressed, and the frame that shows
 // it drawn and presented. "own_cpu_ms" is the main thread's CPU time in it
@@ -127,6 +128,10 @@ void PushMouse(Uint8 type, int x, int y)
 // program ended.
 bool DrawStroke(kest::CApplication& application, int index)
 {
+    // The last stroke's body falls and comes to rest first: its frames are
+    // not the release's.
+    for (int i = 0; i < 90; ++i)
+        if (!application.Update()) return false;
     const int x = 300 + (index % 8) * 60, y = 170;
     const int corners[5][2] = {{x, y}, {x + 60, y}, {x + 60, y + 40}, {x, y + 40}, {x, y + 4}};
     PushMouse(SDL_MOUSEMOTION, x, y);

@@ -25,7 +25,7 @@ peer=/usr/games/numptyphysics
 
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEST_BUILD_TESTS=ON -DKEST_BUILD_BENCH=ON >/dev/null
 targets=(quillo_opengl quillo_full startup_bench sprite_bench xml_bench world_bench stroke_bench
-  levelpicture_bench replay_bench d3d9sw_bench)
+  levelpicture_bench replay_bench d3d9sw_bench menu_bench)
 echo "run_all: building ${targets[*]} in $tree" >&2
 cmake --build "$tree" -j "${JOBS:-2}" --target "${targets[@]}" >"$tree/run_all_build.log" 2>&1 ||
   { tail -n 30 "$tree/run_all_build.log" >&2; exit 1; }
@@ -61,6 +61,8 @@ step "world step"
 gbench world_bench 'Pile/bodies:'
 step "stroke release"
 gbench stroke_bench 'StrokeToBody/64'
+# In the game: the pass that takes the button's release, the frame included.
+gbench menu_bench 'BM_StrokeRelease'
 step "PNG level load"
 gbench levelpicture_bench 'LoadPngLevel'
 step "software device"
