@@ -35,8 +35,8 @@ public:
     virtual void Release() = 0;
     // Everything is to be drawn again (after a video-mode change).
     virtual void RequestFullRedraw() = 0;
-    // These textures' texels changed behind the sprites' backs (sorted, no
-    // null; see CChangedTextures): what shows them is to be drawn again. A
+    // These textures' texels changed behind the sprites' backs (sorted by
+    // std::less, no null; see CChangedTextures): what shows them is to be drawn again. A
     // scene that cannot tell what shows them draws everything again.
     virtual void RedrawShowing(const std::vector<const void*>& textures, TextureOfSurface textureOf)
     {

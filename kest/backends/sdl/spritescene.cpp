@@ -4,6 +4,7 @@
 #include "kest/gfx/sprites/spritelayer.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace kest {
 
@@ -17,7 +18,7 @@ void MarkShowing(const CSpriteLayer::ChildList& children, bool visible, const st
     for (CSprite* child : children) {
         if (const IPixel* image = child->GetImage()) {
             const void* texture = textureOf(image);
-            const auto at = std::lower_bound(textures.begin(), textures.end(), texture);
+            const auto at = std::lower_bound(textures.begin(), textures.end(), texture, std::less<const void*>());
             if (texture && at != textures.end() && *at == texture) {
                 shown[static_cast<std::size_t>(at - textures.begin())] = 1;
                 if (visible) child->SetDirty();

@@ -29,6 +29,7 @@
 #include "kest/utils/log/log.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -231,7 +232,7 @@ private:
     {
         TakeChangedTextures(myChangedTextures);
         if (myChangedTextures.empty()) return;
-        std::sort(myChangedTextures.begin(), myChangedTextures.end());
+        std::sort(myChangedTextures.begin(), myChangedTextures.end(), std::less<const void*>());
         myChangedTextures.erase(std::unique(myChangedTextures.begin(), myChangedTextures.end()),
                                 myChangedTextures.end());
         if (myChangedTextures.front() == nullptr)

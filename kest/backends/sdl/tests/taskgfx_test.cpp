@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,7 @@ TEST(TaskGfxTest, TheSpriteSceneRedrawsWhatShowsAChangedTexture)
             group->ClearDirty();
             nested->ClearDirty();
             std::vector<const void*> sorted = c.textures;
-            std::sort(sorted.begin(), sorted.end());
+            std::sort(sorted.begin(), sorted.end(), std::less<const void*>());
             scene->RedrawShowing(sorted, ItselfAsTexture);
             EXPECT_EQ(layer->dirtied, c.dirtied);
             EXPECT_EQ(layer->fullRedraws, c.fullRedraws);
