@@ -175,6 +175,18 @@ kest_test::CFrame ReadWholeScreen()
     return pixels;
 }
 
+// A red 4 x 4 mark at internal (x, y) painted into the back buffer behind
+// the layer's back.
+void PaintMark(int x, int y)
+{
+    OpenGL_FlushSpriteBatch();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, 767 - (y + 3), 4, 4);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAlone)
 {
     std::string fault;
@@ -198,12 +210,7 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     root->RequestFullRedraw();
     root->Update();
     screen->Flip();
-    OpenGL_FlushSpriteBatch();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(900, 767 - 703, 4, 4);  // internal rows 700..703
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    PaintMark(900, 700);
     ExpectNear(ReadScreen(901, 701), Rgb{255, 0, 0}, "the mark");
     far->MoveTo(200, 100);
     root->Update();
@@ -216,57 +223,29 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     ExpectNear(ReadScreen(901, 701), Rgb{0, 0, 0}, "the mark after a whole frame");
     screen->Flip();
 
+    // An area of a sprite told changed (a stroke's step on a canvas) is
+    // drawn again in that frame and the next (its pixels may reach the
+    // texture after the frame), and nothing else of the sprite.
+    PaintMark(201, 101);
+    PaintMark(211, 111);
+    root->AddDirtyArea(far.Get(), CRect<int>(200, 100, 8, 8));
+    root->Update();
+    ExpectNear(ReadScreen(202, 102), Rgb{0, 0, 255}, "the told area");
+    ExpectNear(ReadScreen(212, 112), Rgb{255, 0, 0}, "the rest of the sprite");
+    screen->Flip();
+    PaintMark(201, 101);
+    root->Update();
+    ExpectNear(ReadScreen(202, 102), Rgb{0, 0, 255}, "the told area in the next frame");
+    screen->Flip();
+    PaintMark(201, 101);
+    root->Update();
+    ExpectNear(ReadScreen(202, 102), Rgb{255, 0, 0}, "the told area two frames on");
+    ExpectNear(ReadScreen(212, 112), Rgb{255, 0, 0}, "the rest of the sprite two frames on");
+    screen->Flip();
+
     far = nullptr;
     StopRenderer(renderer);
 }
-
-// An area told changed (a stroke's step on a canvas) is drawn again in
-// that frame and the next (its pixels may reach the texture after the
-// frame), and nothing else of the sprite: marks painted behind the layer's
-// back elsewhere on it stay.
-TEST(SpriteOpenGLTest, AToldAreaIsDrawnInThisFrameAndTheNextAndTheRestOfTheSpriteIsLeftAlone)
-{
-    std::string fault;
-    if (!kest_test::OpenTestWindow(1024, 768, fault)) KEST_NO_WINDOW(fault);
-    CRenderer renderer = StartRenderer();
-    CPixelScreenOpenGL* screen = renderer.screen;
-    CScreenLayer* root = renderer.root;
-    ASSERT_TRUE(SettleForPartialFrames(screen));
-    CSpritePtr big(CStaticSingleton<CSpriteFactory>::GetSingletonPtr()->LoadSprite(
-        WriteImage("big.png", 200, 200, Rgb{0, 0, 255})));
-    big->MoveTo(100, 100);
-    root->RequestFullRedraw();
-    root->Update();
-    screen->Flip();
-    const auto mark = [](int x, int y) {
-        OpenGL_FlushSpriteBatch();
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(x, 767 - y - 3, 4, 4);
-        glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-    };
-    mark(110, 110);
-    mark(280, 280);
-    root->AddDirtyArea(big.Get(), CRect<int>(100, 100, 40, 40));
-    root->Update();
-    ExpectNear(ReadScreen(111, 111), Rgb{0, 0, 255}, "the told area");
-    ExpectNear(ReadScreen(281, 281), Rgb{255, 0, 0}, "the rest of the sprite");
-    screen->Flip();
-    mark(110, 110);
-    root->Update();
-    ExpectNear(ReadScreen(111, 111), Rgb{0, 0, 255}, "the told area in the next frame");
-    screen->Flip();
-    mark(110, 110);
-    root->Update();
-    ExpectNear(ReadScreen(111, 111), Rgb{255, 0, 0}, "the told area two frames on");
-    ExpectNear(ReadScreen(281, 281), Rgb{255, 0, 0}, "the rest of the sprite two frames on");
-    screen->Flip();
-
-    big = nullptr;
-    StopRenderer(renderer);
-}
-
 
 // Whole frames over still children begin with the screen's copy of them
 // (a frame buffer object): the frames are those the whole redraws give, and
