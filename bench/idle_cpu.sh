@@ -12,7 +12,10 @@
 # it at rest, after SETTLE_SECONDS (default 6); "paused" measures the level
 # at rest too, then again with the pause menu open (Escape); "busy" plays that level with 100 more crates
 # (bench/busy_level.py) and measures from the start, while they fall and
-# settle. Each figure also comes as a machine-readable line "cpu WHAT PERCENT".
+# settle; "drag" plays that level and, once it is at rest, holds the left
+# button down and drags a stroke to and fro across the sky with xdotool
+# (60 moves a second) for the measured span, then lets it go. Each figure
+# also comes as a machine-readable line "cpu WHAT PERCENT".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/bin/quillo_opengl}
@@ -34,12 +37,12 @@ case "$what" in
   menu) game='starttask( quillo, Game, 30, Menu )'
     mkdir -p "$home/Quillotopia/data/dev"
     echo '<GameOptions><playOffline>1</playOffline></GameOptions>' > "$home/Quillotopia/data/dev/gameoptions.xml" ;;
-  level|paused) game="starttask( quillo, Game, 30, Game, \"$level\" )" ;;
+  level|paused|drag) game="starttask( quillo, Game, 30, Game, \"$level\" )" ;;
   busy)
     python3 bench/busy_level.py "$level" "$home/busy_level.xml"
     game="starttask( quillo, Game, 30, Game, \"$home/busy_level.xml\" )" ;;
   idle) game= ;;
-  *) echo "idle_cpu: no such state $what (idle, menu, level, paused, busy)" >&2; exit 1 ;;
+  *) echo "idle_cpu: no such state $what (idle, menu, level, paused, busy, drag)" >&2; exit 1 ;;
 esac
 if [ "$library" = peer ]; then
   :
@@ -84,7 +87,7 @@ settle=${SETTLE_SECONDS:-6}
 case "$what" in
   # The menu's fade from black and the music's fade in are over after 4 s.
   menu) sleep 4 ;;
-  level|paused) sleep "$settle" ;;
+  level|paused|drag) sleep "$settle" ;;
 esac
 sleep 1
 
@@ -101,10 +104,32 @@ measure() {
 report() {
   awk -v c="$1" -v t="$ticks" -v s="$2" -v e="$3" -v w="$4" 'BEGIN {
     name["menu"] = "menu scene"; name["idle"] = "idle window"; name["level"] = "level at rest"
-    name["paused"] = "paused level"; name["busy"] = "busy level"
+    name["paused"] = "paused level"; name["busy"] = "busy level"; name["drag"] = "drawing a stroke"
     share = 100 * c / t / (e - s)
     printf "%s: %.1f%% of one core over %.1f s (%.2f s CPU)\ncpu %s %.2f\n", name[w], share, e - s, c / t, w, share }'
 }
+# The drag: a zigzag over the sky between x 250 and 770, down and up by
+# 120 pixels, 4 pixels a move, as long as the measured span.
+drag_actions() {
+  local moves=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 60 }') i x y
+  printf 'mousemove --sync --window %s 250 150 mousedown 1' "$window"
+  for ((i = 1; i <= moves; ++i)); do
+    x=$((250 + (i * 4) % 1040)); [ "$x" -gt 770 ] && x=$((1290 - x))
+    y=$((150 + (i * 4) % 240)); [ "$y" -gt 270 ] && y=$((390 - y))
+    printf ' sleep 0.0166 mousemove --window %s %d %d' "$window" "$x" "$y"
+  done
+}
+if [ "$what" = drag ]; then
+  actions=$(drag_actions)
+  before=$(cpu); start=$(date +%s.%N)
+  # shellcheck disable=SC2086
+  xdotool $actions 2>/dev/null
+  after=$(cpu); end=$(date +%s.%N)
+  xdotool mouseup 1 2>/dev/null
+  kill -0 "$pid" 2>/dev/null || { echo "idle_cpu: the program ended early" >&2; exit 1; }
+  report $((after - before)) "$start" "$end" drag
+  exit 0
+fi
 if [ "$what" = paused ]; then
   measure level
   # The pause menu slides in over a second.

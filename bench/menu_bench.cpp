@@ -15,6 +15,15 @@
 // The level and pop-up runs start in the first level instead; the pop-up
 // run keeps a message box sliding (opened, then closed, every 40 frames),
 // which pauses the level while it is on screen.
+//
+// BM_StrokeRelease: a stroke's release in the first level, as the player
+// does it: before each measured pass, once the last stroke's body is at
+// rest (1.5 s on), a small closed stroke is drawn in the sky (the button
+// pressed, 16 moves a pass each), unmeasured; the measured
+// pass is the one that takes the button's release: the stroke cut out of
+// the canvas, recognised, made a body and dressed, and the frame that shows
+// it drawn and presented. "own_cpu_ms" is the main thread's CPU time in it
+// (without the renderer's worker threads: our own work).
 #include "bench/allocationcount.h"
 #include "bench/benchclock.h"
 #include "kest/application/application.h"
@@ -43,14 +52,17 @@ struct SFrame
     double ms = -1;  // < 0: the program ended
     double cpuMs = 0;
     double allocations = 0;
+    double ownCpuMs = 0;
 };
 
-double ProcessCpuMs()
+double CpuMs(clockid_t clock)
 {
     timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
 
 // What the child shows: the menu scene, the first level, or the first
 // level with its pause menu open.
@@ -59,7 +71,8 @@ enum EScene
     SCENE_MENU,
     SCENE_LEVEL,
     SCENE_PAUSE,
-    SCENE_SLIDING_BOX
+    SCENE_SLIDING_BOX,
+    SCENE_STROKE
 };
 
 // The shipped script, with its own caption and the menu without its first
@@ -90,6 +103,47 @@ void MoveBox(int frame)
     if (frame % 40 != 0) return;
     kest::CConsole* console = kest::CApplicationFactory::GetSingletonPtr()->GetConsole();
     console->Execute(frame % 80 == 0 ? "Game::OpenPopUp( popup_messagebox, \"Bench\", \"\" )" : "Game::EscPressed()");
+}
+
+void PushMouse(Uint8 type, int x, int y)
+{
+    SDL_Event event = {};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.type = type;
+        event.motion.x = static_cast<Uint16>(x);
+        event.motion.y = static_cast<Uint16>(y);
+    } else {
+        event.button.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.button.x = static_cast<Uint16>(x);
+        event.button.y = static_cast<Uint16>(y);
+    }
+    SDL_PushEvent(&event);
+}
+
+// A closed stroke of about 60 x 40 pixels in the first level's sky, a
+// little further right each time, drawn up to its release; false when the
+// program ended.
+bool DrawStroke(kest::CApplication& application, int index)
+{
+    // The last stroke's body falls and comes to rest first: its frames are
+    // not the release's.
+    for (int i = 0; i < 90; ++i)
+        if (!application.Update()) return false;
+    const int x = 300 + (index % 8) * 60, y = 170;
+    const int corners[5][2] = {{x, y}, {x + 60, y}, {x + 60, y + 40}, {x, y + 40}, {x, y + 4}};
+    PushMouse(SDL_MOUSEMOTION, x, y);
+    PushMouse(SDL_MOUSEBUTTONDOWN, x, y);
+    if (!application.Update()) return false;
+    for (int c = 1; c < 5; ++c)
+        for (int s = 1; s <= 4; ++s) {
+            PushMouse(SDL_MOUSEMOTION, corners[c - 1][0] + (corners[c][0] - corners[c - 1][0]) * s / 4,
+                      corners[c - 1][1] + (corners[c][1] - corners[c - 1][1]) * s / 4);
+            if (!application.Update()) return false;
+        }
+    return true;
 }
 
 // The child: starts the program's tasks, lets the menu's fade from black
@@ -126,15 +180,21 @@ void MoveBox(int frame)
     int served = 0;
     while (read(requests, &request, 1) == 1) {
         if (scene == SCENE_SLIDING_BOX) MoveBox(served);
+        if (scene == SCENE_STROKE && alive) {
+            alive = DrawStroke(application, served);
+            PushMouse(SDL_MOUSEBUTTONUP, 300 + (served % 8) * 60, 174);
+        }
         ++served;
         SFrame frame;
         const long allocations = kest_bench::Allocations();
         const double cpu = ProcessCpuMs();
+        const double ownCpu = ThreadCpuMs();
         const double start = kest_bench::MonotonicMs();
         if (alive) alive = application.Update();
         if (alive) {
             frame.ms = kest_bench::MonotonicMs() - start;
             frame.cpuMs = ProcessCpuMs() - cpu;
+            frame.ownCpuMs = ThreadCpuMs() - ownCpu;
             frame.allocations = static_cast<double>(kest_bench::Allocations() - allocations);
         }
         if (write(answers, &frame, sizeof frame) != static_cast<ssize_t>(sizeof frame)) break;
@@ -198,7 +258,7 @@ void SceneFrames(benchmark::State& state, const char* library, EScene scene)
         state.SkipWithError("no child process");
         return;
     }
-    double cpuMs = 0, allocations = 0;
+    double cpuMs = 0, allocations = 0, ownCpuMs = 0;
     for (auto _ : state) {
         SFrame frame;
         if (!Frame(child, frame)) {
@@ -207,10 +267,12 @@ void SceneFrames(benchmark::State& state, const char* library, EScene scene)
         }
         state.SetIterationTime(frame.ms / 1e3);
         cpuMs += frame.cpuMs;
+        ownCpuMs += frame.ownCpuMs;
         allocations += frame.allocations;
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpuMs / frames;
+    state.counters["own_cpu_ms"] = ownCpuMs / frames;
     state.counters["allocations"] = allocations / frames;
 }
 
@@ -222,6 +284,8 @@ void BM_SlidingBoxFrame(benchmark::State& state, const char* library)
     SceneFrames(state, library, SCENE_SLIDING_BOX);
 }
 
+void BM_StrokeRelease(benchmark::State& state, const char* library) { SceneFrames(state, library, SCENE_STROKE); }
+
 BENCHMARK_CAPTURE(BM_MenuFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_MenuFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_LevelFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -230,6 +294,10 @@ BENCHMARK_CAPTURE(BM_LevelFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::k
 BENCHMARK_CAPTURE(BM_PauseMenuFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_SlidingBoxFrame, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(BM_SlidingBoxFrame, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Each iteration draws a stroke first: a fixed count keeps the level's
+// pile of bodies small.
+BENCHMARK_CAPTURE(BM_StrokeRelease, opengl, "opengl")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(24);
+BENCHMARK_CAPTURE(BM_StrokeRelease, d3d, "d3d")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(24);
 
 } // namespace
 

@@ -25,7 +25,7 @@ peer=/usr/games/numptyphysics
 
 cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKEST_BUILD_TESTS=ON -DKEST_BUILD_BENCH=ON >/dev/null
 targets=(quillo_opengl quillo_full startup_bench sprite_bench xml_bench world_bench stroke_bench
-  levelpicture_bench replay_bench d3d9sw_bench)
+  levelpicture_bench replay_bench d3d9sw_bench menu_bench)
 echo "run_all: building ${targets[*]} in $tree" >&2
 cmake --build "$tree" -j "${JOBS:-2}" --target "${targets[@]}" >"$tree/run_all_build.log" 2>&1 ||
   { tail -n 30 "$tree/run_all_build.log" >&2; exit 1; }
@@ -61,6 +61,8 @@ step "world step"
 gbench world_bench 'Pile/bodies:'
 step "stroke release"
 gbench stroke_bench 'StrokeToBody/64'
+# In the game: the pass that takes the button's release, the frame included.
+gbench menu_bench 'BM_StrokeRelease'
 step "PNG level load"
 gbench levelpicture_bench 'LoadPngLevel'
 step "software device"
@@ -83,7 +85,7 @@ while IFS=$'\t' read -r key median min max; do put "$key" "$min"; put "$key" "$m
 step "CPU"
 for ((i = 0; i < rounds; ++i)); do
   for program in quillo_opengl quillo_full; do
-    for what in menu paused busy; do
+    for what in menu paused busy drag; do
       bench/idle_cpu.sh "$tree/bin/$program" "$cpu_seconds" "$what" >"$out/cpu.txt" 2>&1 ||
         { cat "$out/cpu.txt" >&2; exit 1; }
       awk -v p="$program" '/^cpu / { print "cpu." p "." $2 "\t" $3 }' "$out/cpu.txt" >>"$results"
@@ -92,6 +94,8 @@ for ((i = 0; i < rounds; ++i)); do
   if [ -x "$peer" ]; then
     bench/idle_cpu.sh "$peer" "$cpu_seconds" level >"$out/cpu.txt" 2>&1 || { cat "$out/cpu.txt" >&2; exit 1; }
     awk '/^cpu / { print "cpu.peer\t" $3 }' "$out/cpu.txt" >>"$results"
+    bench/idle_cpu.sh "$peer" "$cpu_seconds" drag >"$out/cpu.txt" 2>&1 || { cat "$out/cpu.txt" >&2; exit 1; }
+    awk '/^cpu / { print "cpu.peer.drag\t" $3 }' "$out/cpu.txt" >>"$results"
   fi
 done
 [ -x "$peer" ] || echo "run_all: $peer is not installed: the CPU rows have no reference" >&2

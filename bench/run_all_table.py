@@ -25,6 +25,10 @@ for name in os.listdir(folder):
             if run.get("run_type") != "iteration":
                 continue
             figures.setdefault(run["run_name"], []).append(run["real_time"] * TO_MS[run["time_unit"]])
+            # Counters of milliseconds as figures of their own, "NAME:COUNTER".
+            for counter in ("own_cpu_ms", "cpu_ms"):
+                if counter in run:
+                    figures.setdefault(run["run_name"] + ":" + counter, []).append(run[counter])
 
 
 def find(pattern):
@@ -82,6 +86,16 @@ for state, name in (("menu", "menu"), ("paused", "paused level"), ("level", "lev
     for program in ("quillo_opengl", "quillo_full"):
         row("idle CPU, %s, %s" % (name, program), find(r"cpu\.%s\.%s" % (program, state)), "%", peer_cpu,
             peer_name, "<= 1.0x peer", at_most_ratio(1.0))
+# The peer dragging a stroke in its own first level; without it, its 3.2 %
+# of a core measured earlier on this machine.
+peer_drag = find(r"cpu\.peer\.drag")
+for program, limit in (("quillo_opengl", 8.0), ("quillo_full", 3.0)):
+    if peer_drag:
+        row("drawing a stroke CPU, %s" % program, find(r"cpu\.%s\.drag" % program), "%", peer_drag, "peer",
+            "<= %.0fx peer" % limit, at_most_ratio(limit))
+    else:
+        row("drawing a stroke CPU, %s" % program, find(r"cpu\.%s\.drag" % program), "%", None,
+            "peer 3.2% (earlier)", "<= %.1f%% (%.0fx peer)" % (3.2 * limit, limit), at_most(3.2 * limit))
 for program in ("quillo_opengl", "quillo_full"):
     # 3x the peer's 6% of a core on the same kind of scene.
     row("busy level CPU (100 crates), %s" % program, find(r"cpu\.%s\.busy" % program), "%", None,
@@ -113,6 +127,12 @@ for bodies in (10, 100, 1000):
     row("world step x240, {:,} bodies".format(bodies), find(r"LevelWorldPile/bodies:%d(/.*)?" % bodies), "ms",
         find(r"BareBox2DPile/bodies:%d(/.*)?" % bodies), "bare Box2D")
 row("stroke release to body, 64 points", find(r"StrokeToBody/64.*"), "ms", goal="<= 1 ms", check=at_most(1.0))
+for library, program in (("opengl", "quillo_opengl"), ("d3d", "quillo_full")):
+    # Mouse-up to the end of the next present; our own work is the main
+    # thread's CPU time (llvmpipe draws on threads of its own).
+    row("stroke release in the game, own work, %s" % program,
+        find(r"BM_StrokeRelease/%s/iterations:\d+/manual_time:own_cpu_ms" % library), "ms", goal="<= 1 ms", check=at_most(1.0))
+    row("  the same pass, wall time", find(r"BM_StrokeRelease/%s/iterations:\d+/manual_time" % library), "ms")
 row("PNG level load, 100 bodies", find(r"LoadPngLevel.*"), "ms")
 for kind in ("clicks", "strokes"):
     row("replay of a 32 MiB solution (%s), longest frame" % kind, find(r"replay\.%s" % kind), "ms",

@@ -26,7 +26,7 @@ declare -A args=(
   [map_bench]="gbench ."
   [map_moving_bench]="gbench ."
   [mapviews_bench]="gbench BM_OpenMap|BM_MapFrame"
-  [menu_bench]="gbench BM_MenuFrame|BM_PauseMenuFrame/opengl"
+  [menu_bench]="gbench BM_MenuFrame|BM_PauseMenuFrame/opengl|BM_StrokeRelease"
   [sprite_bench]="gbench sprites:100/own_textures:[01]/moving:1/atlas:1"
   [stroke_bench]="gbench StrokeToBody/64|points:2048"
   [world_bench]="gbench Pile/bodies:(10|100)\$"
@@ -94,7 +94,7 @@ done
 
 # The CPU and memory scripts on both programs, a second each.
 for program in quillo_opengl quillo_full; do
-  for what in menu paused busy; do
+  for what in menu paused busy drag; do
     status=0
     SETTLE_SECONDS=1 timeout 300 bench/idle_cpu.sh "$tree/bin/$program" 1 "$what" >"$out/cpu.$program.$what.txt" 2>&1 ||
       status=$?

@@ -11,7 +11,14 @@
 #ifndef KEST_BACKENDS_SDL_GFXSCENE_H
 #define KEST_BACKENDS_SDL_GFXSCENE_H
 
+#include <vector>
+
 namespace kest {
+
+class IPixel;
+
+// The renderer's record of the texture a surface shows (null for none).
+typedef const void* (*TextureOfSurface)(const IPixel* surface);
 
 class IGfxScene
 {
@@ -28,6 +35,15 @@ public:
     virtual void Release() = 0;
     // Everything is to be drawn again (after a video-mode change).
     virtual void RequestFullRedraw() = 0;
+    // These textures' texels changed behind the sprites' backs (sorted by
+    // std::less, no null; see CChangedTextures): what shows them is to be drawn again. A
+    // scene that cannot tell what shows them draws everything again.
+    virtual void RedrawShowing(const std::vector<const void*>& textures, TextureOfSurface textureOf)
+    {
+        (void)textures;
+        (void)textureOf;
+        RequestFullRedraw();
+    }
 };
 
 // Null returns to the sprite scene. Not owned.

@@ -19,6 +19,10 @@ public:
     void Update(unsigned animationTime) override;
     void Release() override;
     void RequestFullRedraw() override;
+    // Dirties the sprites whose image shows a changed texture; a texture no
+    // sprite shows (drawn by other means, or by a hidden sprite's picture
+    // shown elsewhere) redraws the whole screen.
+    void RedrawShowing(const std::vector<const void*>& textures, TextureOfSurface textureOf) override;
 };
 
 } // namespace kest

@@ -29,6 +29,7 @@
 #include "kest/utils/log/log.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,10 @@ public:
         // saved is drawn whole.
         const unsigned frame = myFrameCount + 1;
         const bool shot = myScreen && myScreenshots.IsDue(frame);
-        if (TakeTexturesChanged() || HasDebugLines() || shot) GetGfxScene()->RequestFullRedraw();
+        if (HasDebugLines() || shot)
+            GetGfxScene()->RequestFullRedraw();
+        else
+            RedrawChangedTextures();
         CTaskGfx::Update();
         if (shot) SaveScreenshots(frame);
         if (myScreen) myScreen->Flip();
@@ -104,7 +108,7 @@ public:
             SetUploadBeforeDrawing(false);
             FlushTextureBuffers();
             // Uploaded after presenting: shown by the next frame.
-            if (TakeTexturesChanged()) GetGfxScene()->RequestFullRedraw();
+            RedrawChangedTextures();
         }
     }
 
@@ -194,7 +198,10 @@ protected:
     virtual bool GetUploadBeforeDrawing() = 0;
     virtual void SetUploadBeforeDrawing(bool upload) = 0;
     virtual void FlushTextureBuffers() = 0;
-    virtual bool TakeTexturesChanged() = 0;
+    // The textures changed since the last call (see CChangedTextures).
+    virtual void TakeChangedTextures(std::vector<const void*>& textures) = 0;
+    // The renderer's record of the texture the surface shows.
+    virtual TextureOfSurface GetTextureOf() const = 0;
     virtual bool HasDebugLines() = 0;
     // Unloads the preloads and gives the textures still in use.
     virtual int UnloadUnusedTextures() = 0;
@@ -218,6 +225,23 @@ protected:
 private:
     CTaskGfxBase(const CTaskGfxBase&) = delete;
     CTaskGfxBase& operator=(const CTaskGfxBase&) = delete;
+
+    // A changed texture dirties what shows it; one the renderer cannot
+    // name, everything.
+    void RedrawChangedTextures()
+    {
+        TakeChangedTextures(myChangedTextures);
+        if (myChangedTextures.empty()) return;
+        std::sort(myChangedTextures.begin(), myChangedTextures.end(), std::less<const void*>());
+        myChangedTextures.erase(std::unique(myChangedTextures.begin(), myChangedTextures.end()),
+                                myChangedTextures.end());
+        if (myChangedTextures.front() == nullptr)
+            GetGfxScene()->RequestFullRedraw();
+        else
+            GetGfxScene()->RedrawShowing(myChangedTextures, GetTextureOf());
+    }
+
+    std::vector<const void*> myChangedTextures;
 
     // Ends the drawn frame, reads it back and saves it for every request due.
     void SaveScreenshots(unsigned frame)

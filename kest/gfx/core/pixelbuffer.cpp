@@ -1,5 +1,7 @@
 #include "kest/gfx/core/pixelbuffer.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace kest {
@@ -24,6 +26,25 @@ CPixelBuffer::CPixelBuffer(int w, int h)
 CPixelBuffer::~CPixelBuffer()
 {
     delete[] pixels;
+}
+
+void CPixelBuffer::CopyFrom(const CPixelBuffer& from, int fromX, int fromY, int toX, int toY, int w, int h,
+                            int& copiedX, int& copiedY, int& copiedW, int& copiedH)
+{
+    copiedX = copiedY = copiedW = copiedH = 0;
+    if (!from.IsValid() || !IsValid()) return;
+    const int jStart = std::max({0, -fromX, -toX});
+    const int iStart = std::max({0, -fromY, -toY});
+    const int jEnd = std::min({w, from.width - fromX, width - toX});
+    const int iEnd = std::min({h, from.height - fromY, height - toY});
+    if (jEnd <= jStart || iEnd <= iStart) return;
+    const std::size_t bytes = static_cast<std::size_t>(jEnd - jStart) * 4u;
+    for (int i = iStart; i < iEnd; ++i)
+        std::memmove(&At(toX + jStart, toY + i), from.pixels + from.Index(fromX + jStart, fromY + i), bytes);
+    copiedX = toX + jStart;
+    copiedY = toY + iStart;
+    copiedW = jEnd - jStart;
+    copiedH = iEnd - iStart;
 }
 
 } // namespace kest

@@ -33,6 +33,12 @@ public:
     int yOffset;
     std::string name;
 
+    // Copies the w x h block at (fromX, fromY) of from to (toX, toY) here,
+    // row by row; only pixels inside both buffers are copied. The block
+    // copied, in this buffer's coordinates (empty when nothing was).
+    void CopyFrom(const CPixelBuffer& from, int fromX, int fromY, int toX, int toY, int w, int h,
+                  int& copiedX, int& copiedY, int& copiedW, int& copiedH);
+
 private:
     CPixelBuffer(const CPixelBuffer&) = delete;
     CPixelBuffer& operator=(const CPixelBuffer&) = delete;

@@ -7,6 +7,7 @@
 #include "kest/gfx/renderer/renderglobals.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kest {
 
@@ -252,6 +253,30 @@ void CScreenLayerImmediateMode::OnChildDirty(CSprite* sprite)
     ForgetBackdropOf(sprite);
 }
 
+void CScreenLayerImmediateMode::AddDirtyArea(CSprite* sprite, const CRect<int>& area)
+{
+    if (!sprite || area.w <= 0 || area.h <= 0) return;
+    CRect<int> onScreen = area;
+    if (sprite->GetUseCamera()) {
+        CRect<float> seen;
+        float angle = 0.0f;
+        GetCamera()->Transform(seen, angle, CRect<float>(static_cast<float>(area.x), static_cast<float>(area.y),
+                                                         static_cast<float>(area.w), static_cast<float>(area.h)),
+                               0.0f);
+        // A turned view: the area's box is not the area.
+        if (angle != 0.0f) {
+            sprite->SetDirty();
+            return;
+        }
+        const int left = static_cast<int>(std::floor(seen.x)), top = static_cast<int>(std::floor(seen.y));
+        onScreen = CRect<int>(left, top, static_cast<int>(std::ceil(seen.x + seen.w)) - left,
+                              static_cast<int>(std::ceil(seen.y + seen.h)) - top);
+    }
+    myDirtyAreas.push_back(onScreen);
+    myChanged = true;
+    ForgetBackdropOf(sprite);
+}
+
 void CScreenLayerImmediateMode::SetDrawTarget(CSprite* target) { (void)target; }
 
 void CScreenLayerImmediateMode::HideChild(CSprite* sprite)
@@ -390,6 +415,8 @@ bool CScreenLayerImmediateMode::RedrawChanged(IPartialScreen* partial)
         myDrawnBounds[child] = now;
     }
     partial->SetMeasuring(false);
+    for (const CRect<int>& area : myDirtyAreas) myRegion.Add(area);
+    for (const CRect<int>& area : myLastDirtyAreas) myRegion.Add(area);
 
     const long long whole = static_cast<long long>(screen.w) * screen.h;
     // Most of the screen changed: one pass over it costs less.
@@ -452,6 +479,8 @@ void CScreenLayerImmediateMode::Update()
             break;
         }
     }
+    // Areas told in the last frame are drawn once more.
+    if (!myLastDirtyAreas.empty()) myChanged = true;
     // A still screen costs nothing: the frame is drawn only after a change.
     if (!myChanged) return;
     myChanged = false;
@@ -461,6 +490,8 @@ void CScreenLayerImmediateMode::Update()
         RedrawAll(myScreenSprite);
     else
         RedrawChanged(partial);
+    myLastDirtyAreas.swap(myDirtyAreas);
+    myDirtyAreas.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -562,6 +593,17 @@ const CSpriteLayer::ChildList& CScreenLayer::GetHiddenChildren() const
 }
 
 bool CScreenLayer::RedrawAll(CSprite* target) { return myStrategy ? myStrategy->RedrawAll(target) : false; }
+
+void CScreenLayer::AddDirtyArea(CSprite* sprite, const CRect<int>& area)
+{
+    if (myStrategy) myStrategy->AddDirtyArea(sprite, area);
+}
+
+void IScreenLayer::AddDirtyArea(CSprite* sprite, const CRect<int>& area)
+{
+    (void)area;
+    if (sprite) sprite->SetDirty();
+}
 
 void CScreenLayer::RequestFullRedraw()
 {

@@ -100,6 +100,11 @@ public:
     virtual void RequestFullRedraw() = 0;
     // Further to the classic interface: see CSpriteLayer::DetachChild.
     virtual void DetachChild(CSprite* sprite) { (void)sprite; }
+    // Only this area (in the child's coordinates, before the camera) of
+    // the child's picture changes, in this frame and the next (what is
+    // painted into a texture shows once it is uploaded, after the frame or
+    // before it); by default the child is dirty.
+    virtual void AddDirtyArea(CSprite* sprite, const CRect<int>& area);
     virtual const ChildList& GetChildren() const;
     virtual const ChildList& GetHiddenChildren() const;
 };
@@ -167,6 +172,7 @@ public:
     void SetDirty() override;
     void RequestFullRedraw() override;
     void DetachChild(CSprite* sprite) override;
+    void AddDirtyArea(CSprite* sprite, const CRect<int>& area) override;
     const ChildList& GetChildren() const override { return myChildren; }
     const ChildList& GetHiddenChildren() const override { return myHiddenChildren; }
 
@@ -204,6 +210,9 @@ private:
     std::unordered_map<const CSprite*, CRect<int> > myDrawnBounds;
     // Areas to draw again in the next partial frame.
     CDirtyRegion myRegion;
+    // Changed areas of children (screen), told this frame and the last.
+    std::vector<CRect<int> > myDirtyAreas;
+    std::vector<CRect<int> > myLastDirtyAreas;
     // The children the screen's copy holds, from the back; empty: no copy.
     std::vector<const CSprite*> myBackdrop;
     // Unchanged children at the back in the last whole frame.
@@ -237,6 +246,8 @@ public:
     void DetachChild(CSprite* sprite) override;
     const ChildList& GetChildren() const override;
     const ChildList& GetHiddenChildren() const override;
+    // See IScreenLayer::AddDirtyArea.
+    void AddDirtyArea(CSprite* sprite, const CRect<int>& area);
 
     virtual bool RedrawAll(CSprite* target);
     virtual void RequestFullRedraw();

@@ -2,11 +2,14 @@
 
 #include "kest/gfx/core/gfxfactory.h"
 #include "kest/gfx/core/partialscreen.h"
+#include "kest/gfx/core/surfacetools.h"
 #include "kest/gfx/sprites/spritelayer.h"
+#include "kest/utils/anycontainer/anycontainer.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/look/drawing/drawingrenderer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace quillo {
 
@@ -28,6 +31,9 @@ public:
         LoadBrushFile(myBrush, myBrushFile);
         // A new buffer is clear already.
         myCanvasSurface = kest::Gfx::NewBuffer(CANVAS_W, CANVAS_H);
+        // Each stroke step tells the screen layer the area it painted; the
+        // upload of the canvas need not redraw all of it.
+        myCanvasSurface->SetAttribute(kest::PIXEL_ATTRIBUTE_CHANGES_TOLD, kest::CAnyContainer(true));
         kest::CSprite* sprite = new kest::CSprite(myCanvasSurface);
         myCanvasSprite = kest::CSpritePtr(sprite);
         sprite->SetUseCamera(myUseCamera);
@@ -73,7 +79,17 @@ public:
             GrowInSteps(myDirtyRect.x, myDirtyRect.w, p.x, e.x);
             GrowInSteps(myDirtyRect.y, myDirtyRect.h, p.y, e.y);
             if (myCanvasSprite->GetClipRect() != myDirtyRect) myCanvasSprite->SetClipRect(myDirtyRect);
+            // Only the step's own area is drawn again, not all the canvas
+            // shows: the brush's stamps would make the sprite dirty.
+            const bool wasDirty = myCanvasSprite->IsDirty();
             kest::CBrush::DrawLine(myLastPoint, p, &myBrush, myCanvasSprite.Get());
+            if (!wasDirty) myCanvasSprite->ClearDirty();
+            const kest::CRect<int> step(std::min(myLastPoint.x, p.x) - e.x, std::min(myLastPoint.y, p.y) - e.y,
+                                        std::abs(p.x - myLastPoint.x) + 2 * e.x + 1,
+                                        std::abs(p.y - myLastPoint.y) + 2 * e.y + 1);
+            const kest::CRect<int> shown = kest::IntersectRects(step, myDirtyRect);
+            if (shown.w > 0 && shown.h > 0)
+                kest::CScreenLayer::GetSingletonPtr()->AddDirtyArea(myCanvasSprite.Get(), shown);
         }
         myLastPoint = p;
     }
@@ -82,8 +98,8 @@ public:
     {
         if (!myStrokeInProgress) return kest::CSpritePtr();
         const kest::CRect<int>& b = myStrokeBounds;
+        // A new buffer is clear already.
         kest::IPixel* surface = kest::Gfx::NewBuffer(SurfaceSide(b.w), SurfaceSide(b.h));
-        surface->Clean(kest::CRect<int>(0, 0, surface->GetWidth(), surface->GetHeight()));
         myCanvasSurface->BlitTo(surface, kest::CRect<int>(b.x + BORDER, b.y + BORDER, surface->GetWidth(), surface->GetHeight()),
                                 kest::CRect<int>(0, 0, surface->GetWidth(), surface->GetHeight()));
         kest::CSprite* stroke = new kest::CSprite();
@@ -94,9 +110,13 @@ public:
         stroke->SetParent(kest::CScreenLayer::GetSingletonPtr());
 
         myStrokeInProgress = false;
+        // All the canvas showed lies within the stroke's bounds, where the
+        // new sprite shows the same pixels from now on: nothing else of the
+        // screen need be drawn again.
+        const bool wasDirty = myCanvasSprite->IsDirty();
         myCanvasSprite->SetClipRect(IDLE_CLIP);
+        if (!wasDirty) myCanvasSprite->ClearDirty();
         CleanStrokeArea();
-        myCanvasSprite->SetDirty();
         return kest::CSpritePtr(stroke);
     }
 

@@ -18,7 +18,7 @@ namespace {
 
 bool theUploadBeforeDrawing = false;
 int theHelperCount = 0;
-bool theTexturesChanged = false;
+CChangedTextures theChangedTextures;
 
 IDirect3DTexture9* NewBlankObject(int w, int h)
 {
@@ -66,7 +66,7 @@ void CD3DDrawingHelper::Update(CD3DTexture* texture)
                     &pixels.At(dirtyX, dirtyY + i), static_cast<std::size_t>(dirtyW) * 4u);
     texture->texture->UnlockRect(0);
     dirty = false;
-    if (!texture->changesTold) theTexturesChanged = true;
+    if (!texture->changesTold) theChangedTextures.Note(texture);
 }
 
 // ---------------------------------------------------------------------------
@@ -222,7 +222,7 @@ HRESULT D3D_ClearBuffer(CD3DTexture* texture, const CRect<int>& rect)
     for (int y = 0; y < bottom - top; ++y)
         std::memset(static_cast<unsigned char*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch, 0,
                     static_cast<std::size_t>(right - left) * 4u);
-    theTexturesChanged = true;
+    theChangedTextures.Note(texture);
     return texture->texture->UnlockRect(0);
 }
 
@@ -242,7 +242,7 @@ void D3D_ReleaseAllTextures()
 void D3D_RecreateAllTextures()
 {
     if (CD3DTexture::IsEmpty()) return;
-    theTexturesChanged = true;
+    theChangedTextures.NoteAll();
     CLog* log = CLog::GetSingletonPtr();
     CD3DTexture::CWalker walker;
     while (CD3DTexture* texture = walker.Next())
@@ -288,14 +288,9 @@ void D3D_UpdateAllDrawingHelpers()
         if (texture->texture && texture->helper) texture->helper->Update(texture);
 }
 
-bool D3D_TakeTexturesChanged()
-{
-    const bool changed = theTexturesChanged;
-    theTexturesChanged = false;
-    return changed;
-}
+void D3D_TakeChangedTextures(std::vector<const void*>& textures) { theChangedTextures.TakeInto(textures); }
 
-void D3D_MarkTexturesChanged() { theTexturesChanged = true; }
+void D3D_MarkTextureChanged(const CD3DTexture* texture) { theChangedTextures.Note(texture); }
 
 bool D3D_GetUploadBeforeDrawing() { return theUploadBeforeDrawing; }
 void D3D_SetUploadBeforeDrawing(bool raised) { theUploadBeforeDrawing = raised; }

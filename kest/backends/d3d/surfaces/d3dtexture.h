@@ -18,6 +18,7 @@
 #ifndef KEST_BACKENDS_D3D_SURFACES_D3DTEXTURE_H
 #define KEST_BACKENDS_D3D_SURFACES_D3DTEXTURE_H
 
+#include "kest/gfx/core/changedtextures.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelbuffer.h"
 #include "kest/gfx/core/texturemanager.h"
@@ -120,11 +121,11 @@ inline void D3D_FlushTextureBuffers() { D3D_UpdateAllDrawingHelpers(); }
 // uploads before drawing rather than after presenting.
 bool D3D_GetUploadBeforeDrawing();
 void D3D_SetUploadBeforeDrawing(bool raised);
-// True once when some texture's texels changed since the last call
-// (uploads, clears, copies, re-creation): a scene that draws only what
-// changed must then draw everything again.
-bool D3D_TakeTexturesChanged();
-void D3D_MarkTexturesChanged();
+// The textures whose texels changed since the last call (uploads, clears,
+// copies; null: all of them, re-created), see CChangedTextures: a scene
+// that draws only what changed must draw what shows them again.
+void D3D_TakeChangedTextures(std::vector<const void*>& textures);
+void D3D_MarkTextureChanged(const CD3DTexture* texture);
 // Live drawing helpers (for the game's memory dump).
 int D3D_GetDrawingHelperCount();
 // Failed loads and blank textures are logged while this is on (the default).

@@ -77,7 +77,7 @@ void CPixelD3D::PutPixel(int x, int y, Color color)
     const std::uint32_t value = color.Get32();
     std::memcpy(locked.pBits, &value, 4);
     myTexture->texture->UnlockRect(0);
-    D3D_MarkTexturesChanged();
+    D3D_MarkTextureChanged(myTexture);
 }
 
 IPixel::Color CPixelD3D::GetPixel(int, int)
@@ -350,30 +350,22 @@ bool CPixelD3D::CopyToTexture(CPixelD3D* target, const CRect<int>& source, const
     D3DXLoadSurfaceFromSurface(to, nullptr, &toArea, from, nullptr, &fromArea, FILTER_POINT, 0);
     from->Release();
     to->Release();
-    D3D_MarkTexturesChanged();
+    D3D_MarkTextureChanged(targetTexture);
 
     if (!myTexture->helper) return true;
     CD3DDrawingHelper* targetHelper = D3D_CreateDrawingHelper(targetTexture);
     if (!targetHelper) return true;
-    const CPixelBuffer& fromPixels = myTexture->helper->pixels;
-    CPixelBuffer& toPixels = targetHelper->pixels;
-    if (!fromPixels.IsValid() || !toPixels.IsValid()) return true;
     // Only pixels inside both buffers are copied.
-    const int w = std::min(s.w, t.w);
-    const int h = std::min(s.h, t.h);
-    const int jStart = std::max({0, -s.x, -t.x});
-    const int iStart = std::max({0, -s.y, -t.y});
-    const int jEnd = std::min({w, fromPixels.width - s.x, toPixels.width - t.x});
-    const int iEnd = std::min({h, fromPixels.height - s.y, toPixels.height - t.y});
-    for (int i = iStart; i < iEnd; ++i)
-        for (int j = jStart; j < jEnd; ++j) toPixels.At(t.x + j, t.y + i) = fromPixels.At(s.x + j, s.y + i);
+    int x, y, w, h;
+    targetHelper->pixels.CopyFrom(myTexture->helper->pixels, s.x, s.y, t.x, t.y, std::min(s.w, t.w),
+                                  std::min(s.h, t.h), x, y, w, h);
     // The device copy above took the source's texture, which lacks what was
     // drawn into its helper since the last upload (the end of a stroke cut
     // out in the frame it was drawn in): the target's texture gets the
     // copied pixels now.
-    if (iEnd > iStart && jEnd > jStart)
+    if (w > 0 && h > 0)
     {
-        targetHelper->AddDirtyRect(t.x + jStart, t.y + iStart, jEnd - jStart, iEnd - iStart);
+        targetHelper->AddDirtyRect(x, y, w, h);
         targetHelper->Update(targetTexture);
     }
     return true;

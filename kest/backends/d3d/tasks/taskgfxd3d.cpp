@@ -250,7 +250,15 @@ void CTaskGfxD3D::SetUploadBeforeDrawing(bool upload) { D3D_SetUploadBeforeDrawi
 
 void CTaskGfxD3D::FlushTextureBuffers() { D3D_FlushTextureBuffers(); }
 
-bool CTaskGfxD3D::TakeTexturesChanged() { return D3D_TakeTexturesChanged(); }
+void CTaskGfxD3D::TakeChangedTextures(std::vector<const void*>& textures) { D3D_TakeChangedTextures(textures); }
+
+TextureOfSurface CTaskGfxD3D::GetTextureOf() const
+{
+    return [](const IPixel* surface) -> const void* {
+        const CPixelD3D* pixel = dynamic_cast<const CPixelD3D*>(surface);
+        return pixel ? pixel->GetTexture() : nullptr;
+    };
+}
 
 bool CTaskGfxD3D::HasDebugLines() { return !impl::CGlobalD3D::GetSingletonPtr()->GetDebugLines()->IsEmpty(); }
 

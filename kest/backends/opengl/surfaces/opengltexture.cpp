@@ -271,31 +271,16 @@ void COpenGLDrawingHelper::Update(COpenGLTexture* texture)
     OpenGL_FlushSpriteBatch();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture->name);
+    // Straight from the buffer, no copy: its 0xAARRGGBB words are what GL
+    // calls BGRA in 8_8_8_8_REV order, the rows a pitch apart.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // Pieces of whole rows (or of rows cut to the staging width) that fit.
-    const int pieceW = std::min(dirtyW, OpenGLStagingPixels);
-    const int pieceRows = std::max(1, OpenGLStagingPixels / std::max(pieceW, 1));
-    for (int x0 = 0; x0 < dirtyW; x0 += pieceW) {
-        const int w = std::min(pieceW, dirtyW - x0);
-        for (int y0 = 0; y0 < dirtyH; y0 += pieceRows) {
-            const int h = std::min(pieceRows, dirtyH - y0);
-            unsigned char* out = theStaging;
-            for (int r = 0; r < h; ++r) {
-                for (int c = 0; c < w; ++c) {
-                    const std::uint32_t v = pixels.At(dirtyX + x0 + c, dirtyY + y0 + r);
-                    *out++ = static_cast<unsigned char>((v >> 16) & 0xff);
-                    *out++ = static_cast<unsigned char>((v >> 8) & 0xff);
-                    *out++ = static_cast<unsigned char>(v & 0xff);
-                    *out++ = static_cast<unsigned char>((v >> 24) & 0xff);
-                }
-            }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX + x0, dirtyY + y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                            theStaging);
-        }
-    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, pixels.pitch);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, dirtyX, dirtyY, dirtyW, dirtyH, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    &pixels.At(dirtyX, dirtyY));
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glDisable(GL_TEXTURE_2D);
     dirty = false;
-    if (!texture->changesTold) OpenGL_NoteTexturesChanged();
+    if (!texture->changesTold) OpenGL_NoteTextureChanged(texture);
 }
 
 // ---------------------------------------------------------------------------
@@ -513,20 +498,12 @@ void OpenGL_UpdateAllDrawingHelpers()
 }
 
 namespace {
-bool theTexturesChanged = false;
+CChangedTextures theChangedTextures;
 }
 
-void OpenGL_NoteTexturesChanged()
-{
-    theTexturesChanged = true;
-}
+void OpenGL_NoteTextureChanged(const COpenGLTexture* texture) { theChangedTextures.Note(texture); }
 
-bool OpenGL_TakeTexturesChanged()
-{
-    const bool changed = theTexturesChanged;
-    theTexturesChanged = false;
-    return changed;
-}
+void OpenGL_TakeChangedTextures(std::vector<const void*>& textures) { theChangedTextures.TakeInto(textures); }
 
 bool OpenGL_GetUploadBeforeDrawing()
 {

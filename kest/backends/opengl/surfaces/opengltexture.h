@@ -30,6 +30,7 @@
 #ifndef KEST_BACKENDS_OPENGL_SURFACES_OPENGLTEXTURE_H
 #define KEST_BACKENDS_OPENGL_SURFACES_OPENGLTEXTURE_H
 
+#include "kest/gfx/core/changedtextures.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelbuffer.h"
 #include "kest/gfx/core/texturemanager.h"
@@ -150,10 +151,11 @@ inline void OpenGL_FlushTextureBuffers() { OpenGL_UpdateAllDrawingHelpers(); }
 bool OpenGL_GetUploadBeforeDrawing();
 void OpenGL_SetUploadBeforeDrawing(bool raised);
 
-// Raised by every upload of pixels into an existing texture: what shows it
-// must be drawn again, although no sprite changed. Take reads and lowers it.
-void OpenGL_NoteTexturesChanged();
-bool OpenGL_TakeTexturesChanged();
+// Every upload of pixels into an existing texture notes it: what shows it
+// must be drawn again, although no sprite changed (see CChangedTextures).
+// Take gives the textures noted since it was last called.
+void OpenGL_NoteTextureChanged(const COpenGLTexture* texture);
+void OpenGL_TakeChangedTextures(std::vector<const void*>& textures);
 // After a new video mode (the context is gone): drop every texture object,
 // then rebuild from files, helpers or blank.
 void OpenGL_DeleteAllTextureNames();

@@ -154,7 +154,7 @@ void CPixelOpenGL::Clean(const CRect<int>& rect)
     // The cleared area is this image's alone.
     OpenGL_TakeOutOfAtlas(myTexture);
     OpenGL_UploadZeros(myTexture->name, area.x, area.y, area.w, area.h);
-    OpenGL_NoteTexturesChanged();
+    OpenGL_NoteTextureChanged(myTexture);
 }
 
 IPixel* CPixelOpenGL::Resize(int w, int h)
@@ -365,20 +365,11 @@ bool CPixelOpenGL::CopyToTexture(CPixelOpenGL* target, const CRect<int>& source,
     COpenGLDrawingHelper* targetHelper = OpenGL_CreateDrawingHelper(targetTexture);
     if (!targetHelper) return true;
 
-    const CPixelBuffer& from = myTexture->helper->pixels;
-    CPixelBuffer& to = targetHelper->pixels;
-    if (from.IsValid() && to.IsValid()) {
-        // The areas are not clipped at their left and top, nor to the
-        // textures: only pixels inside both buffers are copied.
-        const int w = std::min(s.w, t.w);
-        const int h = std::min(s.h, t.h);
-        const int jStart = std::max({0, -s.x, -t.x});
-        const int iStart = std::max({0, -s.y, -t.y});
-        const int jEnd = std::min({w, from.width - s.x, to.width - t.x});
-        const int iEnd = std::min({h, from.height - s.y, to.height - t.y});
-        for (int i = iStart; i < iEnd; ++i)
-            for (int j = jStart; j < jEnd; ++j) to.At(t.x + j, t.y + i) = from.At(s.x + j, s.y + i);
-    }
+    // The areas are not clipped at their left and top, nor to the
+    // textures: only pixels inside both buffers are copied.
+    int x, y, w, h;
+    targetHelper->pixels.CopyFrom(myTexture->helper->pixels, s.x, s.y, t.x, t.y, std::min(s.w, t.w),
+                                  std::min(s.h, t.h), x, y, w, h);
     targetHelper->AddDirtyRect(0, 0, targetTexture->width, targetTexture->height);
     targetHelper->Update(targetTexture);
     return true;

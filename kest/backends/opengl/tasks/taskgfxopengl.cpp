@@ -82,7 +82,15 @@ void CTaskGfxOpenGL::SetUploadBeforeDrawing(bool upload) { OpenGL_SetUploadBefor
 
 void CTaskGfxOpenGL::FlushTextureBuffers() { OpenGL_FlushTextureBuffers(); }
 
-bool CTaskGfxOpenGL::TakeTexturesChanged() { return OpenGL_TakeTexturesChanged(); }
+void CTaskGfxOpenGL::TakeChangedTextures(std::vector<const void*>& textures) { OpenGL_TakeChangedTextures(textures); }
+
+TextureOfSurface CTaskGfxOpenGL::GetTextureOf() const
+{
+    return [](const IPixel* surface) -> const void* {
+        const CPixelOpenGL* pixel = dynamic_cast<const CPixelOpenGL*>(surface);
+        return pixel ? pixel->GetTexture() : nullptr;
+    };
+}
 
 bool CTaskGfxOpenGL::HasDebugLines() { return !impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines()->IsEmpty(); }
 

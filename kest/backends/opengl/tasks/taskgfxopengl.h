@@ -50,7 +50,8 @@ protected:
     bool GetUploadBeforeDrawing() override;
     void SetUploadBeforeDrawing(bool upload) override;
     void FlushTextureBuffers() override;
-    bool TakeTexturesChanged() override;
+    void TakeChangedTextures(std::vector<const void*>& textures) override;
+    TextureOfSurface GetTextureOf() const override;
     bool HasDebugLines() override;
     int UnloadUnusedTextures() override;
     void ShutDownTextureManager() override;

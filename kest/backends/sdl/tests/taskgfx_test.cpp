@@ -1,14 +1,18 @@
 // The graphics task base: its animation timer drives the scene, stands still
-// before the start and after the stop; the default scene is the sprites'.
+// before the start and after the stop; the default scene is the sprites',
+// which draws again what shows a changed texture.
 #include "kest/gfx/animation/animationupdator.h"
 #include "kest/gfx/animation/externalanimator.h"
 #include "kest/gfx/sprites/spritelayer.h"
 #include "kest/backends/sdl/gfxscene.h"
 #include "kest/backends/sdl/taskgfx.h"
 #include "kest/backends/sdl/tests/testsupport.h"
+#include "kest/testing/bufferpixel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,80 @@ public:
 class CPlainGfxTask : public kest::CTaskGfx
 {
 };
+
+// The root layer's strategy that records what the scene asks of it.
+class CRecordingLayer : public kest::CScreenLayerNull
+{
+public:
+    void AddChild(kest::CSprite* sprite) override { children.push_back(sprite); }
+    void RemoveChild(kest::CSprite* sprite) override { children.remove(sprite); }
+    void DetachChild(kest::CSprite* sprite) override { children.remove(sprite); }
+    void OnChildDirty(kest::CSprite* sprite) override { dirtied.push_back(sprite); }
+    void RequestFullRedraw() override { ++fullRedraws; }
+    const ChildList& GetChildren() const override { return children; }
+
+    ChildList children;
+    std::vector<kest::CSprite*> dirtied;
+    int fullRedraws = 0;
+};
+
+// Surfaces stand for their own textures here.
+const void* ItselfAsTexture(const kest::IPixel* surface) { return surface; }
+
+// A changed texture dirties the sprites that show it, also inside sprite
+// layers, and asks for no whole frame; one no sprite shows asks for one.
+TEST(TaskGfxTest, TheSpriteSceneRedrawsWhatShowsAChangedTexture)
+{
+    kest_test::CBufferFactory factory;
+    kest_test::CFactoryScope scope(&factory);
+    kest::SetGfxScene(nullptr);
+    kest::IGfxScene* scene = kest::GetGfxScene();
+    kest::CScreenLayer* root = kest::CScreenLayer::GetSingletonPtr();
+    CRecordingLayer* layer = new CRecordingLayer;
+    root->SetImplementation(layer);
+    kest::IPixel* canvas = kest::Gfx::NewBuffer(4, 4);
+    kest::IPixel* inLayer = kest::Gfx::NewBuffer(4, 4);
+    kest::IPixel* nowhere = kest::Gfx::NewBuffer(4, 4);
+    {
+        kest::CSpritePtr shown(new kest::CSprite(canvas));
+        shown->SetParent(root);
+        kest::CSpriteLayer* groupLayer = new kest::CSpriteLayer;
+        kest::CSpritePtr group(groupLayer);
+        group->SetParent(root);
+        kest::CSpritePtr nested(new kest::CSprite(inLayer));
+        nested->SetParent(groupLayer);
+        group->ClearDirty();
+        nested->ClearDirty();
+
+        struct SCase
+        {
+            std::vector<const void*> textures;
+            std::vector<kest::CSprite*> dirtied;
+            int fullRedraws;
+        };
+        const std::vector<SCase> cases = {
+            {{canvas}, {shown.Get()}, 0},
+            {{inLayer}, {group.Get()}, 0},  // the nested sprite tells its layer
+            {{canvas, inLayer}, {shown.Get(), group.Get()}, 0},
+            {{nowhere}, {}, 1},
+        };
+        for (const SCase& c : cases)
+        {
+            layer->dirtied.clear();
+            layer->fullRedraws = 0;
+            shown->ClearDirty();
+            group->ClearDirty();
+            nested->ClearDirty();
+            std::vector<const void*> sorted = c.textures;
+            std::sort(sorted.begin(), sorted.end(), std::less<const void*>());
+            scene->RedrawShowing(sorted, ItselfAsTexture);
+            EXPECT_EQ(layer->dirtied, c.dirtied);
+            EXPECT_EQ(layer->fullRedraws, c.fullRedraws);
+        }
+    }
+    kest::Gfx::FreeImage(nowhere);
+    kest::CStaticSingleton<kest::CScreenLayer>::Delete();
+}
 
 TEST(TaskGfxTest, AnimationTimeDrivesTheSceneUntilTheStop)
 {

@@ -97,7 +97,14 @@ public:
     }
     void Release() override { ++released; }
     void RequestFullRedraw() override { ++redraws; }
+    void RedrawShowing(const std::vector<const void*>& textures, kest::TextureOfSurface textureOf) override
+    {
+        changed.insert(changed.end(), textures.begin(), textures.end());
+        textureOfSurface = textureOf;
+    }
     int immediate = 0, frames = 0, released = 0, redraws = 0;
+    std::vector<const void*> changed;
+    kest::TextureOfSurface textureOfSurface = nullptr;
     kest::IPixel* surface = nullptr;
 };
 
@@ -241,16 +248,23 @@ TEST_F(TaskGfxD3DTest, ALostDeviceDrawsNothingUntilItCanBeResetThenTexturesComeB
     EXPECT_EQ(device->GetBackBufferImage().Row(10)[10], 0xffff0000u);
 
     // Texels painted on the processor reach the texture at the frame's
-    // upload, and the scene draws everything again to show them.
+    // upload, and the scene is told which texture changed, to draw again
+    // what shows it: no whole frame.
     kest::IPixel* canvas = kest::Gfx::NewBuffer(4, 4);
     ASSERT_NE(kest::D3D_CreateDrawingHelper(static_cast<kest::CPixelD3D*>(canvas)->GetTexture()), nullptr);
     Pass(task);
     scene.redraws = 0;
+    scene.changed.clear();
     canvas->GetPixelBuffer(true)->At(0, 0) = 0xffffffffu;
     Pass(task);
-    EXPECT_EQ(scene.redraws, 1);
+    const void* texture = static_cast<kest::CPixelD3D*>(canvas)->GetTexture();
+    EXPECT_EQ(scene.changed, std::vector<const void*>{texture});
+    ASSERT_NE(scene.textureOfSurface, nullptr);
+    EXPECT_EQ(scene.textureOfSurface(canvas), texture);
+    EXPECT_EQ(scene.textureOfSurface(image), static_cast<kest::CPixelD3D*>(image)->GetTexture());
     Pass(task);
-    EXPECT_EQ(scene.redraws, 1);
+    EXPECT_EQ(scene.changed.size(), 1u);
+    EXPECT_EQ(scene.redraws, 0);
     kest::Gfx::FreeImage(canvas);
 
     scene.surface = nullptr;

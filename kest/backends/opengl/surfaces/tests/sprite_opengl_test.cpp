@@ -175,6 +175,18 @@ kest_test::CFrame ReadWholeScreen()
     return pixels;
 }
 
+// A red 4 x 4 mark at internal (x, y) painted into the back buffer behind
+// the layer's back.
+void PaintMark(int x, int y)
+{
+    OpenGL_FlushSpriteBatch();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, 767 - (y + 3), 4, 4);
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
 TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAlone)
 {
     std::string fault;
@@ -198,12 +210,7 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     root->RequestFullRedraw();
     root->Update();
     screen->Flip();
-    OpenGL_FlushSpriteBatch();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(900, 767 - 703, 4, 4);  // internal rows 700..703
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    PaintMark(900, 700);
     ExpectNear(ReadScreen(901, 701), Rgb{255, 0, 0}, "the mark");
     far->MoveTo(200, 100);
     root->Update();
@@ -216,10 +223,29 @@ TEST(SpriteOpenGLTest, PartialFramesGiveTheFramesOfWholeRedrawsAndLeaveTheRestAl
     ExpectNear(ReadScreen(901, 701), Rgb{0, 0, 0}, "the mark after a whole frame");
     screen->Flip();
 
+    // An area of a sprite told changed (a stroke's step on a canvas) is
+    // drawn again in that frame and the next (its pixels may reach the
+    // texture after the frame), and nothing else of the sprite.
+    PaintMark(201, 101);
+    PaintMark(211, 111);
+    root->AddDirtyArea(far.Get(), CRect<int>(200, 100, 8, 8));
+    root->Update();
+    ExpectNear(ReadScreen(202, 102), Rgb{0, 0, 255}, "the told area");
+    ExpectNear(ReadScreen(212, 112), Rgb{255, 0, 0}, "the rest of the sprite");
+    screen->Flip();
+    PaintMark(201, 101);
+    root->Update();
+    ExpectNear(ReadScreen(202, 102), Rgb{0, 0, 255}, "the told area in the next frame");
+    screen->Flip();
+    PaintMark(201, 101);
+    root->Update();
+    ExpectNear(ReadScreen(202, 102), Rgb{255, 0, 0}, "the told area two frames on");
+    ExpectNear(ReadScreen(212, 112), Rgb{255, 0, 0}, "the rest of the sprite two frames on");
+    screen->Flip();
+
     far = nullptr;
     StopRenderer(renderer);
 }
-
 
 // Whole frames over still children begin with the screen's copy of them
 // (a frame buffer object): the frames are those the whole redraws give, and
