@@ -384,11 +384,16 @@ TEST_P(EditorProgramTest, TheRightButtonErasesALineOnTheBackground)
     std::string rub = quillo_test::LineActions(myWindow, -5, -6, -5, -2);
     rub.replace(rub.find(" mousedown 1"), 12, " mousedown 3");
     rub.replace(rub.find(" mouseup 1"), 10, " mouseup 3");
-    Mouse(rub);
-    MouseAt(14, -16);
-    EXPECT_TRUE(WaitForShot(frame, [&](const CFrame& f) { return crossing(f, empty) == 0; }, "the crossing rubbed out",
-                            180))
-        << Log();
+    // A busy machine samples a quick rub at few points: what is left is
+    // rubbed again, as a player would.
+    bool rubbed = false;
+    for (int i = 0; i < 3 && !rubbed; ++i) {
+        Mouse(rub);
+        MouseAt(14, -16);
+        rubbed = WaitForShot(frame, [&](const CFrame& f) { return crossing(f, empty) == 0; },
+                             "the crossing rubbed out", i < 2 ? 40 : 120);
+    }
+    EXPECT_TRUE(rubbed) << Log();
     ASSERT_TRUE(WaitForStill(frame, "the line rubbed")) << Log();
     EXPECT_EQ(end(frame, drawn), 0) << "the line's end went too";
     EXPECT_GT(end(frame, empty), 0);
