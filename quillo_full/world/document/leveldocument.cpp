@@ -116,7 +116,8 @@ struct CForceObjectsElement
     }
 };
 
-// "UserPins": appended to the level's list, which the clearing emptied.
+// "UserPins": appended to the level's list, which the clearing emptied. The
+// pins the wall pins' rebuild placed are left out: each load makes them.
 struct CUserPinsElement
 {
     const CLevelContents* level;
@@ -125,7 +126,8 @@ struct CUserPinsElement
         if (!level->userPins) return;
         CUserPins& pins = *level->userPins;
         if (context.IsWriting()) {
-            for (const auto& pin : pins.GetPins()) kest::XmlWriteChild(context, *pin, "UserPin");
+            for (const auto& pin : pins.GetPins())
+                if (!pin->fromWallPin) kest::XmlWriteChild(context, *pin, "UserPin");
             return;
         }
         ForEachChild(context, "UserPin", [this, &pins](const kest::CXmlNode* child) {
