@@ -423,6 +423,58 @@ TEST_F(LevelDocumentTest, WallPinsKeepTheirPicturesAndPlacesAfterATestPlay)
     }
 }
 
+// A level cannot make the game draw thousands of stars or pins, nor reach
+// out to 1e30: counts beyond the level limits and places beyond 1000 units
+// (drawing points beyond 100000 pixels) are not read, each with a log line.
+TEST_F(LevelDocumentTest, CountsAndPlacesALevelGivesAreBounded)
+{
+    const auto count = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    std::string stars, wallPins, userPins, forces;
+    for (int i = 0; i < 150; ++i)
+        stars += "<Collectable><Position x=\"" + std::to_string(i % 30) + "\" y=\"1\"/></Collectable>";
+    for (int i = 0; i < 300; ++i) {
+        const std::string at = "<Position x=\"" + std::to_string(i % 30) + "\" y=\"-3\"/>";
+        wallPins += "<WallPin gfx_file=\"data/gfx/pin_02.xml\">" + at + "</WallPin>";
+        userPins += "<UserPin>" + at + "</UserPin>";
+    }
+    for (int i = 0; i < 70; ++i) forces += "<ForceObject><ForcePosition x=\"3\" y=\"4\"/></ForceObject>";
+    const std::string far = "<Position x=\"1e30\" y=\"2\"/>";
+    const std::string body = "<Body><Position x=\"0\" y=\"5\"/><Shapes><Shape shape_type=\"0\"><Radius>0.5</Radius>"
+                             "</Shape></Shapes><Gfx shape=\"0\" type=\"drawing_collection\"><DrawingData><DrawData>"
+                             "<Points><DrawData>1,2;1e30,3;5,-1e29;8,9;</DrawData></Points></DrawData></DrawingData>"
+                             "</Gfx></Body>";
+    const std::string level =
+        "<Level version=\"1.8.0\"><Collectables><Collectable>" + far + "</Collectable>" + stars +
+        "</Collectables><WallPins><WallPin>" + far + "</WallPin>" + wallPins + "</WallPins><ForceObjects>" + forces +
+        "</ForceObjects><UserPins>" + userPins + "</UserPins><World><Bodies><Body angularDamping=\"0\">" + far +
+        "<Shapes><Shape shape_type=\"0\"/></Shapes></Body>" + body + "</Bodies></World></Level>";
+    kest_test::CLogCapture log;
+    myTask->SetResetAfterLoad(false);
+    Load(level);
+    const std::string text = Text();
+    EXPECT_EQ(100, count(text, "<Collectable "));
+    EXPECT_EQ(256, count(text, "<WallPin "));
+    EXPECT_EQ(256, count(text, "<UserPin "));
+    EXPECT_EQ(64, count(text, "<ForceObject>"));
+    EXPECT_EQ(1, count(text, "<Body "));
+    EXPECT_EQ(std::string::npos, text.find("e+")) << "no place of 1e30 is kept";
+    // The two near points, moved as drawings without a version are.
+    EXPECT_NE(std::string::npos, text.find("113,86;120,93;")) << text.substr(text.find("<Points"), 200);
+    for (const char* line : {"Level: 151 Collectable elements, only the first 100 are read",
+                             "Level: 301 WallPin elements, only the first 256 are read",
+                             "Level: 300 UserPin elements, only the first 256 are read",
+                             "Level: 70 ForceObject elements, only the first 64 are read",
+                             "Level: a star at 1e+30, 2 lies more than 1000 from the origin and is not read",
+                             "Level: a wall pin at 1e+30, 2 lies more than 1000 from the origin",
+                             "Level: a body at 1e+30, 2 lies more than 1000 from the origin",
+                             "Drawing: 2 points beyond 100000 pixels are not read"})
+        EXPECT_TRUE(log.Has(line)) << line;
+}
+
 namespace {
 
 // Shapes and bodies of a level text, told apart by their frictions.
