@@ -49,8 +49,10 @@ parallel=${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}
 # by nature (whole levels: ours are 24-29 kB).
 declare -A max_len=([level_document]=32768)
 max_len[old_level_document]=16384
+# Our level pictures are 22-25 kB.
+max_len[level_picture]=65536
 # Seeds beside fuzz/seeds/<target>: the game's own files of that kind.
-declare -A more_seeds=([level_document]="$root/data/levels")
+declare -A more_seeds=([level_document]="$root/data/levels" [level_picture]="$root/data/levels")
 
 run_one() {
   local target=$1
