@@ -188,8 +188,11 @@ bool CLevelScriptGate::CheckStatement(const std::string& statement, int depth, s
         }
         std::string file = kest::Trim(pieces[0]);
         if (IsQuoted(file)) file = file.substr(1, file.size() - 2);
-        if (!IsEffectFile(file)) {
-            why = "effect outside data/sfx/";
+        // Under data/sfx/, and a regular file there (the rule for names
+        // from level data): never a pipe or a device that the mixer would
+        // wait on.
+        if (!IsEffectFile(file) || CheckDataFileName(file).empty()) {
+            why = "effect that is not a file of data/sfx/";
             return false;
         }
         return true;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 using quillo::CLevelScriptGate;
 
 namespace {
@@ -43,6 +45,9 @@ struct CGateFixture
 
 TEST(LevelScriptGateTest, GameplayLinesOfOurLevelsPass)
 {
+    std::filesystem::create_directories(theHome->Path("Quillotopia/data/sfx"));
+    for (const char* sound : {"star.wav", "hit_soft.ogg"})
+        ASSERT_TRUE(kest_test::WriteText(theHome->Path("Quillotopia/data/sfx/") + sound, "RIFF"));
     CGateFixture f;
     const CLevelScriptGate gate(&f.console);
     for (const char* line : {
@@ -64,6 +69,11 @@ TEST(LevelScriptGateTest, GameplayLinesOfOurLevelsPass)
 
 TEST(LevelScriptGateTest, WhatAHostileLevelMightRunIsRefused)
 {
+    std::filesystem::create_directories(theHome->Path("Quillotopia/data/sfx"));
+    const std::string pipe = theHome->Path("Quillotopia/data/sfx/pipe.wav");
+    if (!std::filesystem::exists(pipe)) {
+        ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    }
     CGateFixture f;
     const CLevelScriptGate gate(&f.console);
     for (const char* line : {
@@ -94,6 +104,9 @@ TEST(LevelScriptGateTest, WhatAHostileLevelMightRunIsRefused)
              "Audio::PlayEffect( data/sfx/../../etc/passwd )",
              "Audio::PlayEffect( /dev/zero )",
              "Audio::PlayEffect( data/sfx/a.wav, data/sfx/b.wav )",
+             "Audio::PlayEffect( data/sfx/missing.wav )",
+             "Audio::PlayEffect( data/sfx )",
+             "Audio::PlayEffect( data/sfx/pipe.wav )",
              "Game::SetTimeAt( \"Window::Resize(1,1)\", 1 )",
              "game::Reset()",
              "Game::SetTimeAt( \"Game::SetTimeout( \\\"Game::Reset()\\\", 0 )\", 10 )",
