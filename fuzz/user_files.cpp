@@ -1,22 +1,26 @@
 // Files the game keeps in the per-user folder and reads back at start: the
 // remembered log-in ("updates/userinfo.xml"), the web cache's index
-// ("cache/cache_manager.xml"), the user id ("userid.txt") and an update's
-// checksum file. Anything may stand there (another program, a damaged
-// disk): the first byte of the input picks the file, the rest is its text.
+// ("cache/cache_manager.xml"), the user id ("userid.txt"), an update's
+// checksum file, the pending update ("updates/update_info.xml") and the
+// installed version ("version.xml" in the game's folder). Anything may
+// stand there (another program, a damaged disk): the first byte of the
+// input picks the file, the rest is its text.
 #include "fuzz/fuzzsupport.h"
 
 #include "kest/utils/filesystem/filesystem.h"
 #include "quillo_full/base/gameutils/gameutils.h"
 #include "quillo_full/base/gameutils/updateinfo.h"
 #include "quillo_full/base/userid/userid.h"
+#include "quillo_full/online/updater/updatedownloader.h"
 #include "quillo_full/online/userinfo/userinfo.h"
 #include "quillo_full/online/webcache/webfilecache.h"
 
 #include <string>
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    kest_fuzz::SetUpQuietProcess();
+    // The game's folder is the scratch folder: "version.xml" is written there.
+    kest_fuzz::WorkInScratchFolder(argc, argv);
     return 0;
 }
 
@@ -24,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 6) {
     case 0:
         kest_fuzz::WriteFile(kest::GetUserDataPath(quillo::UserInfo::FILE_NAME), text);
         quillo::LoadUserInfo();
@@ -39,6 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kest_fuzz::WriteFile(kest::GetUserDataPath("userid.txt"), text);
         quillo::ForgetUserIdForTests();
         quillo::GetUserId();
+        break;
+    case 3:
+        kest_fuzz::WriteFile(kest::GetUserDataPath("updates/update_info.xml"), text);
+        quillo::MakeUpdateCheck();
+        break;
+    case 4:
+        kest_fuzz::WriteFile("version.xml", text);
+        quillo::MakeUpdateCheck();
         break;
     default: {
         quillo::UpdateInfo info;
