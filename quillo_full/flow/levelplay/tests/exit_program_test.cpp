@@ -263,4 +263,40 @@ TEST_F(ExitProgramTest, SigtermWhileAHugeLevelLoadsEndsTheLoadAndTheProgram)
     EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
 }
 
+// A level of 20,000 more stars plays with the first 100 (the log says so) and
+// ends at a TERM with the player's files written; the time taken is only
+// printed.
+TEST_F(ExitProgramTest, ALevelOfTwentyThousandStarsPlaysItsFirstHundredAndEndsAtATerm)
+{
+    std::string level = kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"));
+    const std::string::size_type stars = level.find("<Collectables>");
+    ASSERT_NE(stars, std::string::npos);
+    std::string many = "<Collectables>\n";
+    for (int i = 0; i < 20000; ++i)
+        many += "<Collectable gfx_file=\"data/gfx/collectable.xml\"><Position x=\"" + std::to_string(i % 40 - 20) +
+                "\" y=\"" + std::to_string(i / 40 % 20 - 10) + "\"/><Radius>1</Radius></Collectable>\n";
+    level.replace(stars, std::string("<Collectables>").size(), many);
+    ASSERT_TRUE(myRun.Write("data/levels/stars.xml", level));
+
+    const std::string script = "taskload( opengl )\n"
+                               "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"Quillotopia\" )\n"
+                               "starttask( event, Event, 5 )\n"
+                               "starttask( gfx, Gfx, 50 )\n"
+                               "starttask( quillo, Game, 30 )\n"
+                               "Game::StartSubTask( Game, \"data/levels/stars.xml\" )\n";
+    ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
+    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/stars.xml"));
+    const auto sent = std::chrono::steady_clock::now();
+    myRun.Signal(SIGTERM);
+    const kest_test::SProgramResult result = Finish(120);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    std::printf("the program ended %.2f s after the TERM\n", seconds);
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.With(" Collectable elements, only the first 100 are read").size(), 1u)
+        << Faults(result);
+    EXPECT_EQ(result.With("SaveNow() - writing the player's files").size(), 1u);
+    EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
+}
+
 } // namespace
