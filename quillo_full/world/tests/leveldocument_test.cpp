@@ -475,6 +475,23 @@ TEST_F(LevelDocumentTest, CountsAndPlacesALevelGivesAreBounded)
         EXPECT_TRUE(log.Has(line)) << line;
 }
 
+// The pictures a level names for its pins follow the rule for file names
+// from level data: a name outside the game's data is refused with a log
+// line (a wall pin shows nothing, a user pin the game's pin) and not kept.
+TEST_F(LevelDocumentTest, PinPicturesOutsideTheGameDataAreRefused)
+{
+    kest_test::CLogCapture log;
+    myTask->SetResetAfterLoad(false);
+    Load("<Level version=\"1.8.0\"><WallPins><WallPin gfx_file=\"/etc/passwd\"><Position x=\"1\" y=\"2\"/>"
+         "</WallPin></WallPins><UserPins><UserPin gfx_file=\"data/../../x.xml\"><Position x=\"3\" y=\"4\"/>"
+         "</UserPin></UserPins></Level>");
+    EXPECT_TRUE(log.Has("CWallPin::Serialize() - refused file name: /etc/passwd", kest::LOG_WARNING));
+    EXPECT_TRUE(log.Has("CUserPin::Serialize() - refused file name: data/../../x.xml", kest::LOG_WARNING));
+    const std::string text = Text();
+    EXPECT_EQ(std::string::npos, text.find("passwd"));
+    EXPECT_EQ(std::string::npos, text.find("x.xml"));
+}
+
 namespace {
 
 // Shapes and bodies of a level text, told apart by their frictions.
