@@ -1,5 +1,6 @@
-// The level text a new level world gives back for a level text: loaded and
-// saved. Shared by the level document targets.
+// The level text a new level world gives back for a level text: loaded,
+// stepped (as a test play runs it) and saved. Shared by the level document
+// targets and the level tests.
 #ifndef FUZZ_LEVELROUNDTRIP_H
 #define FUZZ_LEVELROUNDTRIP_H
 
@@ -21,15 +22,21 @@ inline std::string SaveLevel(quillo::CPhysicsTask& task)
 }
 
 // Empty when the text is no XML.
-inline std::string LoadAndSave(const std::string& text)
+inline std::string LoadStepAndSave(const std::string& text, int steps)
 {
     kest::CXmlNode* level = kest::XmlReadString(text);
     if (!level) return std::string();
     quillo::CPhysicsTask task;
     task.LoadFromXml(level);
     kest::CXmlNode::FreeNode(level);
+    for (int i = 0; i < steps; ++i) task.Update(quillo::CPhysicsTask::STEP_SECONDS);
     return SaveLevel(task);
 }
+
+inline std::string LoadAndSave(const std::string& text) { return LoadStepAndSave(text, 0); }
+
+// The steps of a short test play, before the level is saved again.
+constexpr int TEST_PLAY_STEPS = 8;
 
 } // namespace kest_fuzz
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (build/fuzz) and runs each for SECONDS,
 # several at once, on its corpus (build/fuzz/corpus/<target>, grown by the
-# runs) and its seeds (fuzz/seeds/<target>). Fails when any target reports a
+# runs) and its seeds (fuzz/seeds/<target>, and for some targets the game's
+# own files of that kind). Fails when any target reports a
 # crash, leak, time-out, memory blow-up or sanitizer error; what failed is
 # kept in build/fuzz/artifacts/ and its log in build/fuzz/logs/.
 #   fuzz/run.sh SECONDS [TARGET ...]      e.g. fuzz/run.sh 20, fuzz/run.sh 600 console_lines
@@ -45,15 +46,19 @@ mkdir -p "$build/logs" "$build/artifacts"
 parallel=${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}
 
 # Inputs are cut to 4096 bytes, except for targets whose inputs are larger
-# by nature (whole levels).
-declare -A max_len=([level_document]=16384)
+# by nature (whole levels: ours are 24-29 kB).
+declare -A max_len=([level_document]=32768)
 max_len[old_level_document]=16384
+# Our level pictures are 22-25 kB.
+max_len[level_picture]=65536
+# Seeds beside fuzz/seeds/<target>: the game's own files of that kind.
+declare -A more_seeds=([level_document]="$root/data/levels" [level_picture]="$root/data/levels")
 
 run_one() {
   local target=$1
   local corpus="$build/corpus/$target"
   mkdir -p "$corpus"
-  "$build/fuzz/fuzz_$target" "$corpus" "$root/fuzz/seeds/$target" \
+  "$build/fuzz/fuzz_$target" "$corpus" "$root/fuzz/seeds/$target" ${more_seeds[$target]:-} \
     -max_total_time="$seconds" -max_len="${max_len[$target]:-4096}" -timeout=20 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
     >"$build/logs/$target.log" 2>&1

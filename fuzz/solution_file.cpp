@@ -1,7 +1,9 @@
 // Solution files as a player may be handed one (or a raw recording left in
-// the per-user folder): read, the embedded level document parsed, and
-// replayed through a mouse controller into a small level world, frame by
-// frame, so that every action read reaches the controller and the world.
+// the per-user folder): read, the embedded level document parsed and built
+// as the game builds it (a raw recording, which carries none, plays over a
+// small level of the target's own), and replayed through a mouse
+// controller frame by frame, so that every action read reaches the
+// controller and the world.
 #include "fuzz/fuzzsupport.h"
 
 #include "kest/utils/xml/xmlnode.h"
@@ -21,11 +23,17 @@ void Replay(quillo::CPlaybackPlayer& player)
 {
     std::unique_ptr<kest::CXmlNode, void (*)(kest::CXmlNode*)> level(player.Load(), &kest::CXmlNode::FreeNode);
     quillo::CPhysicsTask task;
-    quillo::CWorldTestAccess access(task);
-    access.AddSimpleBody(CVector2<float>(0, 4), 0, CVector2<float>(40, 2), 0, true);
-    task.AddBall(CVector2<float>(0, -6));
-    task.AddCollectable(CVector2<float>(3, 2.2f));
-    task.RecheckBallPosition();
+    if (level) {
+        // As the game does: the level the solution carries.
+        task.LoadFromXml(level.get());
+    } else {
+        // A raw recording plays over the level in play: a small one.
+        quillo::CWorldTestAccess access(task);
+        access.AddSimpleBody(CVector2<float>(0, 4), 0, CVector2<float>(40, 2), 0, true);
+        task.AddBall(CVector2<float>(0, -6));
+        task.AddCollectable(CVector2<float>(3, 2.2f));
+        task.RecheckBallPosition();
+    }
     quillo::CMouseController controller;
     controller.SetPhysicsTask(&task);
     player.SetMouseController(&controller);

@@ -1,6 +1,7 @@
 #include "kest/physics/additions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace kest {
@@ -270,11 +271,36 @@ float DampingToCoefficient(float factor, float step)
     return std::min(FULL_DAMPING, factor / ((1 - factor) * step));
 }
 
+namespace {
+
+// Characters of the shortest text that reads back as the value.
+size_t TextLength(float value)
+{
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
+    return written.ec == std::errc() ? static_cast<size_t>(written.ptr - text) : sizeof(text);
+}
+
+} // namespace
+
 float DampingFromCoefficient(float coefficient, float step)
 {
     if (!(coefficient > 0)) return 0;
     if (coefficient >= FULL_DAMPING) return 1;
-    return coefficient * step / (1 + coefficient * step);
+    const double c = coefficient, h = step;
+    const float guess = static_cast<float>(c * h / (1 + c * h));
+    // Several factors give the same coefficient: of those, the one with the
+    // shortest text, so a factor a designer typed ("0.11") comes back as
+    // typed and every save of a level writes the same text.
+    float low = guess;
+    for (int i = 0; i < 64 && DampingToCoefficient(low, step) > coefficient; ++i) low = std::nextafter(low, 0.0f);
+    for (int i = 0; i < 64 && DampingToCoefficient(low, step) < coefficient; ++i) low = std::nextafter(low, 1.0f);
+    if (DampingToCoefficient(low, step) != coefficient) return guess;
+    while (low > 0 && DampingToCoefficient(std::nextafter(low, 0.0f), step) == coefficient) low = std::nextafter(low, 0.0f);
+    float best = low;
+    for (float d = low; d <= 1 && DampingToCoefficient(d, step) == coefficient; d = std::nextafter(d, 2.0f))
+        if (TextLength(d) < TextLength(best)) best = d;
+    return best;
 }
 
 } // namespace physics

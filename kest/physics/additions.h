@@ -174,7 +174,8 @@ private:
 // clamped to 0..1 first (not a number counts as 0) and 1 gives a coefficient
 // so large that nothing moves.
 float DampingToCoefficient(float factor, float step);
-// The factor back from a coefficient (the inverse of the above).
+// The factor back from a coefficient (the inverse of the above): of the
+// factors that give exactly this coefficient, the one of the shortest text.
 float DampingFromCoefficient(float coefficient, float step);
 
 // Whether adding the fixture definitions one by one to a body of this type

@@ -29,6 +29,16 @@ const int MAX_CELL = 1024;
 const int MAX_IMAGE_CELL = 4096;
 const int MAX_GRID = 256;
 const int MAX_CHARACTERS = 256;
+// A sheet (as drawn and as loaded) of at most this many pixels and this
+// many a side: every pixel of it is tinted one by one. Our sheets are
+// below 256 x 256.
+const long long MAX_SHEET_PIXELS = 1LL << 20;
+const long long MAX_SHEET_SIDE = 4096;
+
+bool IsSheetTooLarge(long long w, long long h)
+{
+    return w > MAX_SHEET_SIDE || h > MAX_SHEET_SIDE || w * h > MAX_SHEET_PIXELS;
+}
 
 // A whole decimal integer in int range, blanks around allowed.
 bool ParseInt(const std::string& text, int& value)
@@ -206,6 +216,15 @@ bool COgfFontLoader::Load(CFont* font, const std::string& fileName)
                       << cellWidth << " x " << cellHeight << " and " << count << std::endl;
         return false;
     }
+    // Sheets of another resolution draw at the nominal cell size.
+    const long long nominalW = static_cast<long long>(columns) * cellWidth;
+    const long long nominalH = static_cast<long long>(rows) * cellHeight;
+    if (IsSheetTooLarge(nominalW, nominalH)) {
+        Log().Error() << "COgfFontLoader::Load() - " << fileName << " refused: a sheet of " << nominalW << " x "
+                      << nominalH << " pixels, more than " << MAX_SHEET_PIXELS << " or " << MAX_SHEET_SIDE
+                      << " a side" << std::endl;
+        return false;
+    }
     const COgfTint tint = ParseOgfTint(pieces[6]);
 
     // The character list may itself hold ";": pieces are joined again until
@@ -249,6 +268,13 @@ bool COgfFontLoader::Load(CFont* font, const std::string& fileName)
         Gfx::FreeImage(image);
         return false;
     }
+    if (IsSheetTooLarge(image->GetWidth(), image->GetHeight())) {
+        Log().Error() << "COgfFontLoader::Load() - " << fileName << " refused: the sheet " << imageName << " is "
+                      << image->GetWidth() << " x " << image->GetHeight() << " pixels, more than "
+                      << MAX_SHEET_PIXELS << " or " << MAX_SHEET_SIDE << " a side" << std::endl;
+        Gfx::FreeImage(image);
+        return false;
+    }
     for (int j = 0; j < count; ++j) {
         const int digits = (widths[static_cast<std::size_t>(2 * j)] - '0') * 10 + (widths[static_cast<std::size_t>(2 * j + 1)] - '0');
         const CRect<int> glyph((j % columns) * stepX, (j / columns) * stepY,
@@ -274,16 +300,11 @@ bool COgfFontLoader::Load(CFont* font, const std::string& fileName)
         }
     }
 
-    // Sheets of another resolution draw at the nominal cell size.
-    const long long nominalW = static_cast<long long>(columns) * cellWidth;
-    const long long nominalH = static_cast<long long>(rows) * cellHeight;
     if (nominalW != image->GetWidth() || nominalH != image->GetHeight()) {
-        if (nominalW <= 2147483647LL && nominalH <= 2147483647LL) {
-            IPixel* resized = image->Resize(static_cast<int>(nominalW), static_cast<int>(nominalH));
-            if (resized && resized != image) {
-                Gfx::FreeImage(image);
-                image = resized;
-            }
+        IPixel* resized = image->Resize(static_cast<int>(nominalW), static_cast<int>(nominalH));
+        if (resized && resized != image) {
+            Gfx::FreeImage(image);
+            image = resized;
         }
     }
 

@@ -1,6 +1,8 @@
 #include "kest/physics/additions.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -212,4 +214,23 @@ TEST(Damping, FactorAndCoefficientRoundTrip)
     EXPECT_EQ(0.0f, DampingToCoefficient(std::nanf(""), h));
     EXPECT_EQ(1.0f, DampingFromCoefficient(DampingToCoefficient(7.0f, h), h));
     EXPECT_GT(DampingToCoefficient(1.0f, h) * h, 1000.0f);
+}
+
+// A factor a level gives comes back exactly, so saving a level never moves
+// it: every factor of two decimals, and long ones come back as a factor of
+// the same coefficient (the next save writes the same).
+TEST(Damping, FactorsComeBackExactly)
+{
+    const float h = 0.017f;
+    for (int hundredths = 0; hundredths <= 100; ++hundredths) {
+        const float d = std::strtof(("0." + std::string(hundredths < 10 ? "0" : "") + std::to_string(hundredths)).c_str(), nullptr);
+        const float factor = hundredths == 100 ? 1.0f : d;
+        EXPECT_EQ(factor, DampingFromCoefficient(DampingToCoefficient(factor, h), h)) << factor;
+    }
+    for (float d : {0.110000014f, 0.123456789f, 3e-5f, 0.99991f}) {
+        const float c = DampingToCoefficient(d, h);
+        const float back = DampingFromCoefficient(c, h);
+        EXPECT_EQ(c, DampingToCoefficient(back, h)) << d;
+        EXPECT_EQ(back, DampingFromCoefficient(DampingToCoefficient(back, h), h)) << d;
+    }
 }

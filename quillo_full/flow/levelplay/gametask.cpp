@@ -14,6 +14,7 @@
 #include "quillo_full/flow/levelplay/gametaskimpl.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/levellist.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 
 #include <ctime>
 
@@ -29,6 +30,7 @@ const unsigned FADE_OUT_MS = 1000;
 const unsigned FADE_IN_MS = 3000;
 // The level-end timer must read more than this before the next level.
 const unsigned LEVEL_END_MS = 1000;
+const unsigned LEVEL_SCRIPT_RESET_MS = 1000;
 const unsigned DRAWING_ANIMATION_OFF_MS = 2000;
 const char* const BACKGROUND_SPRITE = "data/gfx/black_hole.xml";
 // The fade from black as the map opens after "end level".
@@ -165,7 +167,8 @@ bool CQuilloTask::ExecuteCommand(const std::string& line)
 
 CQuilloTask::CQuilloTaskImpl::CQuilloTaskImpl(const std::string& t, LevelDocument document)
     : myPauseCount(0), myReturnToMenu(false), myOpenInEditor(false), myLevelFinished(false),
-      myLevelEndTime(0), myLevelEndTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myHeldButtons(0),
+      myLevelEndTime(0), myLevelEndTimer(*kest::CGlobalAppTimer::GetSingletonPtr()),
+      myLevelStartTimer(*kest::CGlobalAppTimer::GetSingletonPtr()), myHeldButtons(0),
       myReleasedByPause(0), myMovedWhilePaused(false), myPausedMouse(0, 0), myPlayback(false), myPlaybackEnded(false)
 {
     myPlay.reset(MakeLevelPlay(this));
@@ -416,6 +419,7 @@ void CQuilloTask::CQuilloTaskImpl::PlayLevel(const LevelDocument& document)
     myMovieBars.Drop();
     myStopButton.reset();
     kest::CLog::GetSingletonPtr()->Debug() << "Loaded level: " << myLevelName << std::endl;
+    myLevelStartTimer.Reset();
     if (myPlay)
     {
         myPlay->OnLevelReset();
@@ -527,6 +531,9 @@ bool CQuilloTask::CQuilloTaskImpl::ExecuteTextCommand(const std::string& line)
         // leave the level list without it.
         if (myLevelFinished || myLevelEndTime != 0)
             log->Debug() << "CQuilloTask - the level is ending, Reset() is not run" << std::endl;
+        else if (IsLevelScriptRunning() && myLevelStartTimer.GetTime() < LEVEL_SCRIPT_RESET_MS)
+            log->Warning() << "CQuilloTask - a level's script may not reset the level within "
+                           << LEVEL_SCRIPT_RESET_MS << " ms of its start: Reset() is not run" << std::endl;
         else if (ReloadLevel() && myTutorialRunner)
             myTutorialRunner->OnResetLevel();
     }

@@ -116,6 +116,10 @@ private:
     bool myLevelFinished;
     unsigned myLevelEndTime;   // application time; 0: not set
     kest::CTimer myLevelEndTimer;
+    // Since the level in play was loaded: a level's own script may not
+    // reset it sooner (a level resetting itself at its start would reload
+    // without end).
+    kest::CTimer myLevelStartTimer;
     std::string myLevelName;
     // Buttons whose press reached the level and whose release has not yet.
     unsigned myHeldButtons;

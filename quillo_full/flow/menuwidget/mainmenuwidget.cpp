@@ -9,7 +9,6 @@
 #include "quillo_full/base/progress/levellist.h"
 
 #include <cstdio>
-#include <fstream>
 
 namespace quillo {
 
@@ -43,10 +42,7 @@ void ClearUserDrawnMapFiles()
         const std::string name = "data/map/island0" + std::to_string(i) + "_drawing.xml";
         const std::string own = kest::FindUserFile(name);
         if (own == name) continue;  // the shipped drawing: never touched
-        {
-            std::ofstream blank(own, std::ios::trunc);
-            blank << " \n";
-        }
+        // Removed, never written: a planted link goes, what it names stays.
         if (std::remove(own.c_str()) != 0)
             kest::CLog::GetSingletonPtr()->Warning() << "ClearUserDrawnMapFiles() - could not delete " << own
                                                      << std::endl;

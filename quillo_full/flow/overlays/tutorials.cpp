@@ -8,6 +8,7 @@
 #include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/base/locale/locale.h"
+#include "quillo_full/base/utils/filenames.h"
 
 namespace quillo {
 
@@ -148,6 +149,8 @@ void STutorialPage::Serialize(kest::CXmlSerializeContext& context)
     if (context.IsReading()) myEventTrigger = TutorialEventFromName(trigger);
     kest::XmlSerializeAttribute(context, myTimeout, "timeout");
     kest::XmlSerializeAttribute(context, myUseTimeout, "use_timeout");
+    // A page of a level's tutorial shows only a picture of the game's data.
+    if (context.IsReading()) myImageFile = DataFileNameOr(myImageFile, std::string(), "CTutorialGeneric::Load()");
 }
 
 CTutorialGeneric::CTutorialGeneric() : CTutorialPages(1) {}
@@ -155,7 +158,9 @@ CTutorialGeneric::CTutorialGeneric() : CTutorialPages(1) {}
 void CTutorialGeneric::Load(const std::string& file)
 {
     myPages.clear();
-    kest::CXmlNode* root = kest::XmlReadFile(file);
+    // Levels name the file: the rule for names from level data holds.
+    const std::string checked = DataFileNameOr(file, std::string(), "CTutorialGeneric::Load()");
+    kest::CXmlNode* root = checked.empty() ? nullptr : kest::XmlReadFile(checked);
     if (!root)
     {
         kest::CLog::GetSingletonPtr()->Warning() << "CTutorialGeneric - no tutorial in " << file << std::endl;

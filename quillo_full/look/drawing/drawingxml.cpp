@@ -41,9 +41,23 @@ std::vector<std::string> SplitNonEmpty(const std::string& text, char separator)
     return pieces;
 }
 
-void AddPoint(std::vector<CVector2<float> >& points, float x, float y)
+// Pixels from the origin, either way: far beyond any screen or level (a
+// level reaches 32000), and near enough that a stroke's bounds stay small.
+constexpr float MAX_POINT_COORDINATE = 100000.0f;
+
+// Points are kept within that reach: returns false for one that is not.
+bool AddPoint(std::vector<CVector2<float> >& points, float x, float y)
 {
-    if (std::isfinite(x) && std::isfinite(y)) points.push_back(CVector2<float>(x, y));
+    if (!(std::fabs(x) <= MAX_POINT_COORDINATE && std::fabs(y) <= MAX_POINT_COORDINATE)) return false;
+    points.push_back(CVector2<float>(x, y));
+    return true;
+}
+
+void LogDroppedPoints(int dropped)
+{
+    if (dropped > 0)
+        kest::CLog::GetSingletonPtr()->Warning() << "Drawing: " << dropped << " points beyond "
+                                                 << MAX_POINT_COORDINATE << " pixels are not read" << std::endl;
 }
 
 // The brush file named by a drawing, under the rule for names from level
@@ -82,13 +96,17 @@ std::string PointsToCompactText(const std::vector<CVector2<float> >& points)
 void AppendCompactTextPoints(const std::string& text, std::vector<CVector2<float> >& points,
                              const CVector2<float>& offset)
 {
+    int dropped = 0;
     for (const std::string& piece : SplitNonEmpty(text, ';'))
     {
         const std::vector<std::string> parts = SplitNonEmpty(piece, ',');
         if (parts.size() < 2) continue;
-        AddPoint(points, kest::CastFromString<float>(parts[0]) + offset.x,
-                 kest::CastFromString<float>(parts[1]) + offset.y);
+        const float x = kest::CastFromString<float>(parts[0]) + offset.x;
+        const float y = kest::CastFromString<float>(parts[1]) + offset.y;
+        // Not a number is dropped without a word, as before.
+        if (!AddPoint(points, x, y) && std::isfinite(x) && std::isfinite(y)) ++dropped;
     }
+    LogDroppedPoints(dropped);
 }
 
 void CDrawingPointsSerializer::Serialize(kest::CXmlSerializeContext& context)

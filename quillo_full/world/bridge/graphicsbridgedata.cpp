@@ -50,6 +50,22 @@ float Fraction(float centre, float low, float high)
     return extent != 0.0f && std::isfinite(fraction) ? fraction : 0.5f;
 }
 
+// The sprite's rotation centre from its top-left corner as it stands
+// unturned, which is how a load sets it: a turned sprite's rectangle is its
+// turned middle, so its centre is turned back about that middle (and kept in
+// whole pixels, as a load gives it).
+CVector2<float> UnturnedPivot(kest::CSprite& sprite)
+{
+    const CVector2<float> corner(static_cast<float>(sprite.GetX()), static_cast<float>(sprite.GetY()));
+    const kest::CSpriteCenter* centre = sprite.GetCenterPoint();
+    if (!centre || centre->angle == 0.0f) return sprite.GetCenterPosition() - corner;
+    const kest::CRect<int> rect = sprite.GetRect();
+    const CVector2<float> half(rect.w * 0.5f, rect.h * 0.5f);
+    const CVector2<float> off = sprite.GetCenterPosition() - CVector2<float>(centre->anchorX, centre->anchorY) - half;
+    const float c = std::cos(centre->angle), s = std::sin(centre->angle);
+    return CVector2<float>(std::round(c * off.x + s * off.y + half.x), std::round(c * off.y - s * off.x + half.y));
+}
+
 // The listener as the element's "type" and its own data.
 class CListenerRef
 {
@@ -102,8 +118,9 @@ void CQuilloGraphicsBridge::Serialize(CXmlSerializeContext& context)
             fraction = CVector2<float>(Fraction(centre.x, low.x, high.x), Fraction(centre.y, low.y, high.y));
         } else {
             const kest::CRect<int> rect = main->GetRect();
-            fraction = CVector2<float>(Fraction(centre.x, static_cast<float>(main->GetX()), static_cast<float>(main->GetX() + rect.w)),
-                         Fraction(centre.y, static_cast<float>(main->GetY()), static_cast<float>(main->GetY() + rect.h)));
+            const CVector2<float> pivot = UnturnedPivot(*main);
+            fraction = CVector2<float>(Fraction(pivot.x, 0, static_cast<float>(rect.w)),
+                                       Fraction(pivot.y, 0, static_cast<float>(rect.h)));
         }
         kest::XmlWriteChild(context, fraction, "CenterPoint");
 

@@ -276,7 +276,10 @@ void CPhysicsTask::CPhysicsTaskImpl::RebuildWallPins()
         const size_t before = myUserPins ? myUserPins->GetCount() : 0;
         PlaceUserPin(pin->position, SINGLE_POINT_USER_PIN_SPRITE, kest::CColor<unsigned char>(190, 25, 24, 255));
         // Only a pin placed just now marks the single point.
-        if (myUserPins && myUserPins->GetCount() > before) myUserPins->GetPins().back()->removeable = false;
+        if (myUserPins && myUserPins->GetCount() > before) {
+            myUserPins->GetPins().back()->removeable = false;
+            myUserPins->GetPins().back()->fromWallPin = true;
+        }
         pin->SetCrossSprite();
     }
 }

@@ -53,6 +53,29 @@ void CPhysicsTask::CPhysicsTaskImpl::OnObjectDrawn(int objectType, const CVector
     myBallTracker.OnObjectDrawn(objectType, centre);
 }
 
+namespace {
+
+// Box2D adds a pair in a time that grows with the contacts its bodies have:
+// one body of a stroke overlapping another in thousands of pairs makes a
+// step of hundreds of milliseconds. A new body may bring this many pairs,
+// and the world may not reach the overload table's size through it.
+constexpr int NEW_OBJECT_MAX_PAIRS = 512;
+
+} // namespace
+
+b2Body* CPhysicsTask::CPhysicsTaskImpl::AdmitNewObject(b2Body* body)
+{
+    if (!body || !myWorld) return body;
+    const int before = myWorld->GetContactCount();
+    const int room = std::max(0, std::min(NEW_OBJECT_MAX_PAIRS, kest::physics::MAX_PAIRS - before));
+    const int pairs = kest::physics::CountOverlappingPairs(*myWorld, body, room);
+    if (pairs < room) return body;
+    Log().Warning() << "A drawn object overlapping in " << pairs << " or more pairs is refused (at most "
+                    << NEW_OBJECT_MAX_PAIRS << ", and " << before << " contacts already)" << std::endl;
+    RemoveBody(body, true);
+    return nullptr;
+}
+
 b2Body* CPhysicsTask::CPhysicsTaskImpl::PinNewObject(b2Body* body)
 {
     if (body && myOwner && myOwner->myPinNewObjects && myUserPins) myUserPins->AttachBody(body);
@@ -71,7 +94,8 @@ b2Body* CPhysicsTask::AddObject(const CVector2<float>& centre, float angle, cons
         return nullptr;
     }
     myImpl->OnObjectDrawn(objectType, centre);
-    return myImpl->PinNewObject(myImpl->CreateShapeObject(centre, angle, size, objectType, isStatic, removeable, outline, sprite));
+    return myImpl->PinNewObject(myImpl->AdmitNewObject(
+        myImpl->CreateShapeObject(centre, angle, size, objectType, isStatic, removeable, outline, sprite)));
 }
 
 b2Body* CPhysicsTask::AddPolygonObject(const CVector2<float>& centre, float angle,
@@ -80,7 +104,8 @@ b2Body* CPhysicsTask::AddPolygonObject(const CVector2<float>& centre, float angl
 {
     if (myImpl->IsOverloaded() || outline.size() < 3) return nullptr;
     myImpl->OnObjectDrawn(objectType, centre);
-    return myImpl->PinNewObject(myImpl->CreatePolygonObject(centre, angle, outline, objectType, isStatic, removeable, sprite));
+    return myImpl->PinNewObject(myImpl->AdmitNewObject(
+        myImpl->CreatePolygonObject(centre, angle, outline, objectType, isStatic, removeable, sprite)));
 }
 
 b2Body* CPhysicsTask::AddLineObject(const CVector2<float>& centre, float angle,
@@ -89,7 +114,8 @@ b2Body* CPhysicsTask::AddLineObject(const CVector2<float>& centre, float angle,
 {
     if (myImpl->IsOverloaded() || outline.size() < 2) return nullptr;
     myImpl->OnObjectDrawn(objectType, centre);
-    return myImpl->PinNewObject(myImpl->CreateLineObject(centre, angle, outline, isStatic, removeable, sprite));
+    return myImpl->PinNewObject(
+        myImpl->AdmitNewObject(myImpl->CreateLineObject(centre, angle, outline, isStatic, removeable, sprite)));
 }
 
 // --- the implementation's steps -------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "quillo_full/world/document/physicsserializer.h"
 #include "quillo_full/world/document/xmltext.h"
 
+#include <cmath>
 #include <set>
 
 namespace quillo {
@@ -44,6 +45,29 @@ struct CEventsElement
     void Serialize(kest::CXmlSerializeContext& context) { events->SerializeEvents(context); }
 };
 
+// What a level may hold, far above any of ours (a few stars, a dozen pins,
+// some twenty bodies) and within the editor's reach; a hostile level of
+// thousands would take seconds a frame. What lies beyond is not read, with
+// a log line.
+constexpr int MAX_STARS = 100;
+constexpr int MAX_WALL_PINS = 256;
+constexpr int MAX_FORCE_OBJECTS = 64;
+constexpr int MAX_USER_PINS = 256;
+constexpr int MAX_BODIES = 2048;
+// World units from the origin, either way (the screen is 32 x 24).
+constexpr float MAX_PLACE = 1000.0f;
+
+bool IsInLevel(float x, float y) { return std::fabs(x) <= MAX_PLACE && std::fabs(y) <= MAX_PLACE; }
+bool IsInLevel(const CVector2<float>& p) { return IsInLevel(p.x, p.y); }
+
+// Logs that the object is not read; false.
+bool LogOutside(const char* what, const CVector2<float>& p)
+{
+    Log().Warning() << "Level: a " << what << " at " << p.x << ", " << p.y << " lies more than " << MAX_PLACE
+                    << " from the origin and is not read" << std::endl;
+    return false;
+}
+
 // Calls f for every child of the context's node of that name, in order.
 template <typename F>
 void ForEachChild(kest::CXmlSerializeContext& context, const std::string& name, F f)
@@ -51,6 +75,20 @@ void ForEachChild(kest::CXmlSerializeContext& context, const std::string& name, 
     const kest::CXmlNode* node = context.GetCurrentNode();
     for (int i = 0; node && i < node->GetChildCount(); ++i)
         if (node->GetChild(i)->GetName() == name) f(node->GetChild(i));
+}
+
+// The same up to limit children that f keeps (it says whether it did).
+template <typename F>
+void ForEachChildUpTo(kest::CXmlSerializeContext& context, const std::string& name, int limit, F keep)
+{
+    int kept = 0, given = 0;
+    ForEachChild(context, name, [&](const kest::CXmlNode* child) {
+        ++given;
+        if (kept < limit && keep(child)) ++kept;
+    });
+    if (kept == limit && given > kept)
+        Log().Warning() << "Level: " << given << " " << name << " elements, only the first " << limit
+                        << " are read" << std::endl;
 }
 
 // "Collectables": the stars in list order; their ids are their places.
@@ -65,12 +103,16 @@ struct CCollectablesElement
             return;
         }
         stars.clear();
-        ForEachChild(context, "Collectable", [&stars](const kest::CXmlNode* child) {
-            CCollectable star;
-            kest::XmlNodeToValue(child, star);
-            star.id = static_cast<int>(stars.size());
-            stars.push_back(star);
-        });
+        ForEachChildUpTo(
+            context, "Collectable", MAX_STARS,
+            [&stars](const kest::CXmlNode* child) {
+                CCollectable star;
+                kest::XmlNodeToValue(child, star);
+                if (!IsInLevel(star.position)) return LogOutside("star", star.position);
+                star.id = static_cast<int>(stars.size());
+                stars.push_back(star);
+                return true;
+            });
     }
 };
 
@@ -86,11 +128,15 @@ struct CWallPinsElement
             return;
         }
         pins.clear();
-        ForEachChild(context, "WallPin", [&pins](const kest::CXmlNode* child) {
-            std::unique_ptr<CWallPin> pin(new CWallPin);
-            kest::XmlNodeToValue(child, *pin);
-            pins.push_back(std::move(pin));
-        });
+        ForEachChildUpTo(
+            context, "WallPin", MAX_WALL_PINS,
+            [&pins](const kest::CXmlNode* child) {
+                std::unique_ptr<CWallPin> pin(new CWallPin);
+                kest::XmlNodeToValue(child, *pin);
+                if (!IsInLevel(pin->position)) return LogOutside("wall pin", pin->position);
+                pins.push_back(std::move(pin));
+                return true;
+            });
     }
 };
 
@@ -108,15 +154,20 @@ struct CForceObjectsElement
             return;
         }
         forces.clear();
-        ForEachChild(context, "ForceObject", [&forces](const kest::CXmlNode* child) {
-            std::unique_ptr<CForceObject> force(new CForceObject);
-            kest::XmlNodeToValue(child, *force);
-            forces.push_back(std::move(force));
-        });
+        ForEachChildUpTo(
+            context, "ForceObject", MAX_FORCE_OBJECTS,
+            [&forces](const kest::CXmlNode* child) {
+                std::unique_ptr<CForceObject> force(new CForceObject);
+                kest::XmlNodeToValue(child, *force);
+                if (!IsInLevel(force->GetPosition())) return LogOutside("force object", force->GetPosition());
+                forces.push_back(std::move(force));
+                return true;
+            });
     }
 };
 
-// "UserPins": appended to the level's list, which the clearing emptied.
+// "UserPins": appended to the level's list, which the clearing emptied. The
+// pins the wall pins' rebuild placed are left out: each load makes them.
 struct CUserPinsElement
 {
     const CLevelContents* level;
@@ -125,14 +176,19 @@ struct CUserPinsElement
         if (!level->userPins) return;
         CUserPins& pins = *level->userPins;
         if (context.IsWriting()) {
-            for (const auto& pin : pins.GetPins()) kest::XmlWriteChild(context, *pin, "UserPin");
+            for (const auto& pin : pins.GetPins())
+                if (!pin->fromWallPin) kest::XmlWriteChild(context, *pin, "UserPin");
             return;
         }
-        ForEachChild(context, "UserPin", [this, &pins](const kest::CXmlNode* child) {
-            std::unique_ptr<CUserPin> pin(new CUserPin(level->objects));
-            kest::XmlNodeToValue(child, *pin);
-            pins.AddPin(pin.release());
-        });
+        ForEachChildUpTo(
+            context, "UserPin", MAX_USER_PINS,
+            [this, &pins](const kest::CXmlNode* child) {
+                std::unique_ptr<CUserPin> pin(new CUserPin(level->objects));
+                kest::XmlNodeToValue(child, *pin);
+                if (!IsInLevel(pin->position)) return LogOutside("user pin", pin->position);
+                pins.AddPin(pin.release());
+                return true;
+            });
     }
 };
 
@@ -155,11 +211,24 @@ void ApplyBallRestitution(b2World& world)
 struct COverlapBudget
 {
     int pairs = 0;
+    int bodies = 0;
     bool spent = false;
+
+    bool Full() const { return bodies >= MAX_BODIES; }
+    // A body placed beyond the level's reach is not made.
+    static bool Placed(const CPhysicsSerializer::CBodyRecord& record)
+    {
+        const b2Vec2& p = record.myBodyDef.position;
+        if (IsInLevel(p.x, p.y)) return true;
+        LogOutside("body", CVector2<float>(p.x, p.y));
+        return false;
+    }
 
     void Admit(const b2World& world, const b2Body* body)
     {
         if (spent || !body) return;
+        if (++bodies == MAX_BODIES)
+            Log().Warning() << "Level: " << MAX_BODIES << " bodies, no more are read" << std::endl;
         pairs += kest::physics::CountOverlappingPairs(world, body, kest::physics::MAX_PAIRS - pairs);
         if (pairs < kest::physics::MAX_PAIRS) return;
         spent = true;
@@ -197,12 +266,12 @@ struct CWorldElement
             return;
         }
         const kest::CXmlNode* node = context.NextChild("Bodies");
-        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->Stopped(); --i) {
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->Stopped() && !budget->Full(); --i) {
             const kest::CXmlNode* child = node->GetChild(i);
             if (child->GetName() != "Body") continue;
             CPhysicsSerializer::CBodyRecord record(level->bridgeFactory, 0);
             kest::XmlNodeToValue(child, record);
-            budget->Admit(*world, record.CreateBody(world));
+            if (COverlapBudget::Placed(record)) budget->Admit(*world, record.CreateBody(world));
         }
     }
 };
@@ -232,9 +301,10 @@ struct CRopeBodiesElement
         std::vector<b2Body*>& pieces = made;
         pieces.clear();
         ForEachChild(context, "RBody", [this, &pieces](const kest::CXmlNode* child) {
-            if (budget && budget->Stopped()) return;
+            if (budget && (budget->Stopped() || budget->Full())) return;
             CPhysicsSerializer::CBodyRecord record(level->bridgeFactory, 0);
             kest::XmlNodeToValue(child, record);
+            if (!COverlapBudget::Placed(record)) return;
             if (b2Body* body = record.CreateBody(level->objects->GetWorld())) {
                 pieces.push_back(body);
                 if (budget) budget->Admit(*level->objects->GetWorld(), body);
@@ -300,7 +370,7 @@ struct CRopesElement
             return;
         }
         const kest::CXmlNode* node = context.GetCurrentNode();
-        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->Stopped(); --i) {
+        for (int i = node ? node->GetChildCount() - 1 : -1; i >= 0 && !budget->Stopped() && !budget->Full(); --i) {
             const kest::CXmlNode* child = node->GetChild(i);
             if (child->GetName() == "RopeBodies") {
                 CRopeBodiesElement element{level, CRopeBodies(), budget};

@@ -328,6 +328,7 @@ void CUserPins::OnBodyGone(b2Body* body)
         const CVector2<float> at = old->GetWorldPosition();
         CUserPin* moved = AddPinOnBody(at, other, old->sprite);
         moved->removeable = old->removeable;
+        moved->fromWallPin = old->fromWallPin;
         for (b2Joint* joint : old->joints)
             for (b2Body* end : {joint->GetBodyA(), joint->GetBodyB()})
                 if (end != body && end != other &&

@@ -94,6 +94,9 @@ public:
     kest::CSpritePtr sprite;
     bool placed = false;
     bool removeable = true;
+    // Placed by the rebuild of a single-point wall pin, which makes it again
+    // at each load: the level does not keep it.
+    bool fromWallPin = false;
 
 private:
     void SetSprite(const kest::CSpritePtr& newSprite);

@@ -27,11 +27,11 @@ std::string WallPinSpriteFile(int number) { return "data/gfx/pin_0" + std::to_st
 
 // --- one wall pin ---------------------------------------------------------------------
 
-CWallPin::CWallPin() : radius(Gameplay().wallPinInGameRadius) { LoadSprite(WallPinSpriteFile(kest::Random(2, 5))); }
+CWallPin::CWallPin() : radius(Gameplay().wallPinInGameRadius) { LoadPicture(WallPinSpriteFile(kest::Random(2, 5))); }
 
 CWallPin::CWallPin(const CVector2<int>& screenPoint, int number) : radius(Gameplay().wallPinInGameRadius)
 {
-    LoadSprite(WallPinSpriteFile(number));
+    LoadPicture(WallPinSpriteFile(number));
     DragTo(screenPoint);
     EndDrag();
 }
@@ -40,6 +40,15 @@ CWallPin::~CWallPin()
 {
     joints.clear();
     sprite = kest::CSpritePtr();
+}
+
+void CWallPin::LoadPicture(const std::string& file)
+{
+    pictureFile = file;
+    if (file.empty())
+        sprite = kest::CSpritePtr();
+    else
+        LoadSprite(file);
 }
 
 void CWallPin::LoadSprite(const std::string& file)
@@ -109,23 +118,21 @@ void CWallPin::SetSinglePoint(bool single)
 
 void CWallPin::SetCrossSprite()
 {
+    // Shown where the pin is: a drag to its screen point would move it to
+    // whole pixels.
     LoadSprite(CROSS_PIN_SPRITE);
-    DragTo(screenPosition);
-    EndDrag();
+    PlaceSprite();
 }
 
 void CWallPin::Serialize(kest::CXmlSerializeContext& context)
 {
-    std::string file = sprite.Get() ? sprite->GetName() : std::string();
+    std::string file = pictureFile;
     kest::XmlSerializeAttribute(context, file, "gfx_file");
     kest::XmlSerialize(context, position, "Position");
     kest::XmlSerialize(context, radius, "Radius");
     if (!context.IsReading()) return;
     if (!file.empty()) file = DataFileNameOr(file, "", "CWallPin::Serialize()");
-    if (file.empty())
-        sprite = kest::CSpritePtr();
-    else
-        LoadSprite(file);
+    LoadPicture(file);
     joints.clear();
     dragging = false;
     screenPosition = Camera().PhysicsToWorld(position);

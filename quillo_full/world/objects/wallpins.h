@@ -64,11 +64,13 @@ public:
     void SetWorldPosition(const CVector2<float>& point);
     // The step moves the pin with its joint.
     void MoveTo(const b2Vec2& point) { SetWorldPosition(CVector2<float>(point.x, point.y)); }
-    // True: the single-point picture; false: no picture.
+    // True: the single-point picture; false: no picture. What a rebuild
+    // shows never changes the pin's own picture (pictureFile) or position.
     void SetSinglePoint(bool singlePoint);
     void SetCrossSprite();
     void ClearSprite() { sprite = kest::CSpritePtr(); }
-    // gfx_file, Position, Radius; reading loads the sprite and empties the joints.
+    // gfx_file (the pin's own picture), Position, Radius; reading loads the
+    // sprite and empties the joints.
     void Serialize(kest::CXmlSerializeContext& context);
     // The joint was destroyed elsewhere.
     void ForgetJoint(const b2Joint* joint);
@@ -77,6 +79,8 @@ public:
     CVector2<float> position;
     CVector2<int> screenPosition;
     kest::CSpritePtr sprite;
+    // The picture the pin was made or read with, which the level keeps.
+    std::string pictureFile;
     bool singlePoint = false;
     std::vector<b2Joint*> joints;
     bool dragging = false;
@@ -84,6 +88,8 @@ public:
     int savedLayer = -10000;
 
 private:
+    // The pin's own picture.
+    void LoadPicture(const std::string& file);
     void LoadSprite(const std::string& file);
     void PlaceSprite();
 };

@@ -1,11 +1,15 @@
 #include "worldimpltesting.h"
 
+#include "fuzz/levelmutator.h"
+#include "fuzz/levelroundtrip.h"
 #include "kest/testing/files.h"
 #include "kest/utils/string/string.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/world/objects/forceobject.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -284,6 +288,208 @@ TEST_F(LevelDocumentTest, SavedLoadedAndSavedAgainGivesTheSameText)
     ASSERT_NE(nullptr, box);
     EXPECT_EQ(1.0f / 3.0f, box->GetPosition().x);
     EXPECT_EQ(2.0f / 7.0f, box->GetPosition().y);
+}
+
+namespace {
+
+// The first line where two texts part, for the message.
+std::string FirstDifference(const std::string& a, const std::string& b)
+{
+    size_t line = 0, start = 0;
+    for (size_t i = 0; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+        if (a[i] == '\n') {
+            ++line;
+            start = i + 1;
+        }
+    const auto lineAt = [start](const std::string& text) { return text.substr(start, text.find('\n', start) - start); };
+    return "line " + std::to_string(line + 1) + ":\n  " + lineAt(a) + "\n  " + lineAt(b);
+}
+
+} // namespace
+
+// The editor's test play: a level loaded, stepped a little and saved; that
+// text loaded and saved again is the same text. Over our shipped levels, the
+// level-document fuzz target's seeds and that target's own mutants of them
+// (QUILLO_LEVEL_MUTANTS per level, 8 unless set): dampings, turned pictures,
+// wall pins and user pins come back as written.
+TEST_F(LevelDocumentTest, ALevelSavedAfterATestPlayReadsBackAsWritten)
+{
+    std::vector<std::string> files;
+    for (const char* folder : {QUILLO_LEVEL_SEEDS, QUILLO_DATA_DIR "/levels"})
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".xml") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 30u);
+    const char* wanted = std::getenv("QUILLO_LEVEL_MUTANTS");
+    const int mutants = wanted ? std::atoi(wanted) : 8;
+
+    int tried = 0, differ = 0;
+    std::string first;
+    for (size_t f = 0; f < files.size(); ++f) {
+        const std::string level = kest_test::ReadText(files[f]);
+        for (int m = 0; m <= mutants; ++m) {
+            const std::string text =
+                m == 0 ? level : kest_fuzz::CLevelMutator(static_cast<uint32_t>(f * 100000 + m)).Mutate(level);
+            const std::string played = kest_fuzz::LoadStepAndSave(text, kest_fuzz::TEST_PLAY_STEPS);
+            if (played.empty()) continue;
+            ++tried;
+            const std::string again = kest_fuzz::LoadAndSave(played);
+            if (again == played) continue;
+            if (++differ == 1) first = files[f] + " mutant " + std::to_string(m) + ", " + FirstDifference(played, again);
+        }
+    }
+    EXPECT_EQ(0, differ) << "of " << tried << " levels; the first: " << first;
+}
+
+// A picture keeps its rotation centre however far its body has turned from
+// the picture's own angle, and a damping as the level gives it.
+TEST_F(LevelDocumentTest, ATurnedPictureKeepsItsCentreAndDampingsTheirDigits)
+{
+    const auto level = [](const char* rotation) {
+        return std::string("<Level version=\"1.8.0\"><World><Bodies><Body angularDamping=\"0.11\" "
+                           "linearDamping=\"0.37\"><Position x=\"1\" y=\"2\"/><Rotation>") +
+               rotation +
+               "</Rotation><Shapes><Shape shape_type=\"0\"><Density>1</Density><Radius>1</Radius></Shape></Shapes>"
+               "<Gfx shape=\"0\" type=\"file\"><GameSpecificData>turned</GameSpecificData>"
+               "<InitialRotation>0.7</InitialRotation><CenterPoint x=\"0.5\" y=\"0.9\"/>"
+               "<GfxFilename>data/gfx/big_star.xml</GfxFilename></Gfx></Body></Bodies></World></Level>";
+    };
+    const auto centre = [](const std::string& text) {
+        const size_t at = text.find("<CenterPoint");
+        return text.substr(at, text.find('>', at) - at);
+    };
+    Load(level("0.7"));
+    const std::string unturned = centre(Text());
+    for (const char* rotation : {"0.3", "-2", "3.1", "12"}) {
+        SCOPED_TRACE(rotation);
+        Load(level(rotation));
+        const std::string text = Text();
+        EXPECT_EQ(unturned, centre(text));
+        EXPECT_NE(std::string::npos, text.find("angularDamping=\"0.11\" linearDamping=\"0.37\"")) << text;
+        for (int step = 0; step < 8; ++step) myTask->Update(quillo::CPhysicsTask::STEP_SECONDS);
+        EXPECT_EQ(unturned, centre(Text()));
+    }
+}
+
+// After a test play our levels' wall pins are written with the pictures and
+// (where nothing moves them) at the places the level gives; the red pins a single point shows are made
+// again at each load, never written.
+TEST_F(LevelDocumentTest, WallPinsKeepTheirPicturesAndPlacesAfterATestPlay)
+{
+    struct CPin
+    {
+        std::string file;
+        float x, y;
+    };
+    const auto pins = [](const std::string& text, int& userPins) {
+        std::vector<CPin> found;
+        kest::CXmlNode* level = kest::XmlReadString(text);
+        const kest::CXmlNode* wall = kest::XmlFindChild(level, "WallPins");
+        for (int i = 0; wall && i < wall->GetChildCount(); ++i) {
+            const kest::CXmlNode* pin = wall->GetChild(i);
+            CPin p{std::string(), 0, 0};
+            kest::XmlReadAttribute(pin, "gfx_file", p.file);
+            const kest::CXmlNode* at = kest::XmlFindChild(pin, "Position");
+            kest::XmlReadAttribute(at, "x", p.x);
+            kest::XmlReadAttribute(at, "y", p.y);
+            found.push_back(p);
+        }
+        const kest::CXmlNode* user = kest::XmlFindChild(level, "UserPins");
+        userPins = user ? user->GetChildCount() : 0;
+        kest::CXmlNode::FreeNode(level);
+        return found;
+    };
+    // breaking_point's pins hold a falling bridge: they go with its joints.
+    const std::vector<std::pair<const char*, bool> > levels = {
+        {"pin_and_rope", true}, {"grand_tour", true}, {"open_the_way", true}, {"breaking_point", false}};
+    for (const auto& [name, staysPut] : levels) {
+        SCOPED_TRACE(name);
+        const std::string file = kest_test::ReadText(std::string(QUILLO_DATA_DIR) + "/levels/" + name + ".xml");
+        int userPinsBefore = 0, userPinsAfter = 0;
+        const std::vector<CPin> before = pins(file, userPinsBefore);
+        ASSERT_FALSE(before.empty());
+        Load(file);
+        EXPECT_FALSE(Probe().GetUserPins().empty()) << "a single point shows its red pin";
+        for (int step = 0; step < kest_fuzz::TEST_PLAY_STEPS; ++step) myTask->Update(quillo::CPhysicsTask::STEP_SECONDS);
+        const std::vector<CPin> after = pins(Text(), userPinsAfter);
+        ASSERT_EQ(before.size(), after.size());
+        EXPECT_EQ(userPinsBefore, userPinsAfter);
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(before[i].file, after[i].file) << i;
+            if (!staysPut) continue;
+            EXPECT_NEAR(before[i].x, after[i].x, 0.01f) << i;
+            EXPECT_NEAR(before[i].y, after[i].y, 0.01f) << i;
+        }
+    }
+}
+
+// A level cannot make the game draw thousands of stars or pins, nor reach
+// out to 1e30: counts beyond the level limits and places beyond 1000 units
+// (drawing points beyond 100000 pixels) are not read, each with a log line.
+TEST_F(LevelDocumentTest, CountsAndPlacesALevelGivesAreBounded)
+{
+    const auto count = [](const std::string& text, const std::string& part) {
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    };
+    std::string stars, wallPins, userPins, forces;
+    for (int i = 0; i < 150; ++i)
+        stars += "<Collectable><Position x=\"" + std::to_string(i % 30) + "\" y=\"1\"/></Collectable>";
+    for (int i = 0; i < 300; ++i) {
+        const std::string at = "<Position x=\"" + std::to_string(i % 30) + "\" y=\"-3\"/>";
+        wallPins += "<WallPin gfx_file=\"data/gfx/pin_02.xml\">" + at + "</WallPin>";
+        userPins += "<UserPin>" + at + "</UserPin>";
+    }
+    for (int i = 0; i < 70; ++i) forces += "<ForceObject><ForcePosition x=\"3\" y=\"4\"/></ForceObject>";
+    const std::string far = "<Position x=\"1e30\" y=\"2\"/>";
+    const std::string body = "<Body><Position x=\"0\" y=\"5\"/><Shapes><Shape shape_type=\"0\"><Radius>0.5</Radius>"
+                             "</Shape></Shapes><Gfx shape=\"0\" type=\"drawing_collection\"><DrawingData><DrawData>"
+                             "<Points><DrawData>1,2;1e30,3;5,-1e29;8,9;</DrawData></Points></DrawData></DrawingData>"
+                             "</Gfx></Body>";
+    const std::string level =
+        "<Level version=\"1.8.0\"><Collectables><Collectable>" + far + "</Collectable>" + stars +
+        "</Collectables><WallPins><WallPin>" + far + "</WallPin>" + wallPins + "</WallPins><ForceObjects>" + forces +
+        "</ForceObjects><UserPins>" + userPins + "</UserPins><World><Bodies><Body angularDamping=\"0\">" + far +
+        "<Shapes><Shape shape_type=\"0\"/></Shapes></Body>" + body + "</Bodies></World></Level>";
+    kest_test::CLogCapture log;
+    myTask->SetResetAfterLoad(false);
+    Load(level);
+    const std::string text = Text();
+    EXPECT_EQ(100, count(text, "<Collectable "));
+    EXPECT_EQ(256, count(text, "<WallPin "));
+    EXPECT_EQ(256, count(text, "<UserPin "));
+    EXPECT_EQ(64, count(text, "<ForceObject>"));
+    EXPECT_EQ(1, count(text, "<Body "));
+    EXPECT_EQ(std::string::npos, text.find("e+")) << "no place of 1e30 is kept";
+    // The two near points, moved as drawings without a version are.
+    EXPECT_NE(std::string::npos, text.find("113,86;120,93;")) << text.substr(text.find("<Points"), 200);
+    for (const char* line : {"Level: 151 Collectable elements, only the first 100 are read",
+                             "Level: 301 WallPin elements, only the first 256 are read",
+                             "Level: 300 UserPin elements, only the first 256 are read",
+                             "Level: 70 ForceObject elements, only the first 64 are read",
+                             "Level: a star at 1e+30, 2 lies more than 1000 from the origin and is not read",
+                             "Level: a wall pin at 1e+30, 2 lies more than 1000 from the origin",
+                             "Level: a body at 1e+30, 2 lies more than 1000 from the origin",
+                             "Drawing: 2 points beyond 100000 pixels are not read"})
+        EXPECT_TRUE(log.Has(line)) << line;
+}
+
+// The pictures a level names for its pins follow the rule for file names
+// from level data: a name outside the game's data is refused with a log
+// line (a wall pin shows nothing, a user pin the game's pin) and not kept.
+TEST_F(LevelDocumentTest, PinPicturesOutsideTheGameDataAreRefused)
+{
+    kest_test::CLogCapture log;
+    myTask->SetResetAfterLoad(false);
+    Load("<Level version=\"1.8.0\"><WallPins><WallPin gfx_file=\"/etc/passwd\"><Position x=\"1\" y=\"2\"/>"
+         "</WallPin></WallPins><UserPins><UserPin gfx_file=\"data/../../x.xml\"><Position x=\"3\" y=\"4\"/>"
+         "</UserPin></UserPins></Level>");
+    EXPECT_TRUE(log.Has("CWallPin::Serialize() - refused file name: /etc/passwd", kest::LOG_WARNING));
+    EXPECT_TRUE(log.Has("CUserPin::Serialize() - refused file name: data/../../x.xml", kest::LOG_WARNING));
+    const std::string text = Text();
+    EXPECT_EQ(std::string::npos, text.find("passwd"));
+    EXPECT_EQ(std::string::npos, text.find("x.xml"));
 }
 
 namespace {

@@ -135,6 +135,32 @@ TEST_F(WorldTest, LinesOfMoreThan64SegmentsSpreadTheir64BoxesOverTheWholeLine)
         for (int k = 0; k < 3; ++k) EXPECT_LT(triangles.myTriangles[t][k], 64);
 }
 
+// A stroke whose body would overlap another in thousands of pairs (a tight
+// spiral over a spiral) is refused with a log line, so no step takes long;
+// a stroke over it that touches in a few pairs is made.
+TEST_F(WorldTest, AStrokeOverlappingInThousandsOfPairsIsRefused)
+{
+    Points spiral;
+    for (int i = 0; i < 2000; ++i) {
+        const float turn = 0.0628f * i, radius = 0.2f + 0.0015f * i;
+        spiral.push_back(CVector2<float>(radius * std::cos(turn), radius * std::sin(turn)));
+    }
+    b2Body* first = myTask->AddLineObject(CVector2<float>(0, -5), 0, spiral, 3, false, true);
+    ASSERT_NE(nullptr, first);
+    kest_test::CLogCapture log;
+    EXPECT_EQ(nullptr, myTask->AddLineObject(CVector2<float>(0.05f, -5), 0, spiral, 3, false, true));
+    EXPECT_TRUE(log.Has("A drawn object overlapping in 512 or more pairs is refused", kest::LOG_WARNING));
+    int bodies = 0;
+    for (b2Body* body = World().GetBodyList(); body; body = body->GetNext()) ++bodies;
+    myTask->Update(quillo::CPhysicsTask::STEP_SECONDS);
+    EXPECT_LT(World().GetContactCount(), 512);
+
+    EXPECT_NE(nullptr, myTask->AddObject(CVector2<float>(3.5f, -5), 0, CVector2<float>(1, 1), 0, false, true, {}));
+    int after = 0;
+    for (b2Body* body = World().GetBodyList(); body; body = body->GetNext()) ++after;
+    EXPECT_EQ(bodies + 1, after);
+}
+
 // The first piece of a long stroke, short and far from the body's centre,
 // is kept: it follows the pieces that carry the body's turning.
 TEST_F(WorldTest, AShortFirstPieceFarFromTheCentreIsKept)

@@ -245,6 +245,38 @@ TEST_F(OgfLoaderTest, RefusedFilesAreLoggedAndKeepTheSheet)
                             kest::LOG_ERROR));
     }
 
+    // Every pixel of a sheet is tinted: a sheet, as drawn or as loaded, of
+    // more than 1048576 pixels or 4096 a side is refused before that.
+    {
+        const std::vector<unsigned char> pixels(1100u * 1000u * 4u, 255);
+        const std::string sheet = gEnvironment->GetRoot() + "/big_sheet.png";
+        ASSERT_EQ(lodepng::encode(sheet, pixels, 1100, 1000), 0u);
+        const struct
+        {
+            const char* name;
+            std::string text;
+            std::string message;
+        } sheets[] = {
+            {"big.ogf", "OGF;16;16;8;8;2;0.5,1,1;ab;6464;" + sheet,
+             " refused: the sheet " + sheet + " is 1100 x 1000 pixels, more than 1048576 or 4096 a side"},
+            {"drawn.ogf", "OGF;256;256;1024;1024;2;888;ab;6464;fonts/test_font.png",
+             " refused: a sheet of 262144 x 262144 pixels, more than 1048576 or 4096 a side"},
+            {"long.ogf", "OGF;256;1;17;15;2;888;ab;6464;fonts/test_font.png",
+             " refused: a sheet of 4352 x 15 pixels, more than 1048576 or 4096 a side"},
+        };
+        for (const auto& c : sheets) {
+            SCOPED_TRACE(c.name);
+            CFont font;
+            CLogCapture log;
+            const std::string path = WriteFile(c.name, c.text);
+            COgfFontLoader loader(&font, path);
+            EXPECT_FALSE(loader.IsLoaded());
+            EXPECT_EQ(font.GetImage(), nullptr);
+            EXPECT_TRUE(log.Has("COgfFontLoader::Load() - " + path + c.message, kest::LOG_ERROR))
+                << (log.lines.empty() ? "" : log.lines[0].text);
+        }
+    }
+
     // An image that cannot be loaded is a warning of its own.
     CFont font;
     CLogCapture log;

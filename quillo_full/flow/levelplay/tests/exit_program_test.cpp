@@ -35,6 +35,28 @@ protected:
         ASSERT_TRUE(myRun.Write("data/levels/timed.xml", "<Level version=\"1.8.0\" >\n</Level>\n"));
     }
 
+    // The start-up script of the OpenGL program playing the level at once.
+    static std::string PlayScript(const std::string& level)
+    {
+        return "taskload( opengl )\n"
+               "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"Quillotopia\" )\n"
+               "starttask( event, Event, 5 )\n"
+               "starttask( gfx, Gfx, 50 )\n"
+               "starttask( quillo, Game, 30 )\n"
+               "Game::StartSubTask( Game, \"" + level + "\" )\n";
+    }
+
+    // A TERM now and the end of the run; the time it took is only printed.
+    kest_test::SProgramResult TermAndFinish()
+    {
+        const auto sent = std::chrono::steady_clock::now();
+        myRun.Signal(SIGTERM);
+        kest_test::SProgramResult result = Finish(120);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        std::printf("the program ended %.2f s after the TERM\n", seconds);
+        return result;
+    }
+
     // The level starts and ends by a timed line at 100 ms of level time;
     // with timedQuit the program quits at 400 ms, during the fade, its clock
     // moving by 17 ms a frame (setframetime) so that the quit comes during
@@ -232,23 +254,14 @@ TEST_F(ExitProgramTest, SigtermWhileAHugeLevelLoadsEndsTheLoadAndTheProgram)
     ASSERT_GT(level.size(), 5000000u);
     ASSERT_TRUE(myRun.Write("data/levels/crowd.xml", level));
 
-    const std::string script = "taskload( opengl )\n"
-                               "starttask( window, Window, 1000, 1024, 768, 0, 0, 1, \"Quillotopia\" )\n"
-                               "starttask( event, Event, 5 )\n"
-                               "starttask( gfx, Gfx, 50 )\n"
-                               "starttask( quillo, Game, 30 )\n"
-                               "Game::StartSubTask( Game, \"data/levels/crowd.xml\" )\n";
+    const std::string script = PlayScript("data/levels/crowd.xml");
     std::vector<std::pair<std::string, std::filesystem::file_time_type> > options;
     for (const char* file : {"data/dev/gameoptions.xml", "data/dev/gameplayoptions.xml", "data/dev/debugoptions.xml"})
         options.emplace_back(file, std::filesystem::last_write_time(PlayerFile(file)));
     ASSERT_FALSE(std::filesystem::exists(PlayerFile("data/solution_manager.xml")));
     ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
     ASSERT_TRUE(WaitForLog("Reading level: data/levels/crowd.xml"));
-    const auto sent = std::chrono::steady_clock::now();
-    myRun.Signal(SIGTERM);
-    const kest_test::SProgramResult result = Finish(120);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
-    std::printf("the program ended %.2f s after the TERM\n", seconds);
+    const kest_test::SProgramResult result = TermAndFinish();
 
     EXPECT_EQ(result.exitCode, 0);
     const size_t abandoned = result.With("reading abandoned, the program is quitting").size() +
@@ -260,6 +273,33 @@ TEST_F(ExitProgramTest, SigtermWhileAHugeLevelLoadsEndsTheLoadAndTheProgram)
     EXPECT_TRUE(std::filesystem::is_regular_file(PlayerFile("data/solution_manager.xml")));
     for (const auto& option : options)
         EXPECT_NE(std::filesystem::last_write_time(PlayerFile(option.first)), option.second) << option.first;
+    EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
+}
+
+// A level of 20,000 more stars plays with the first 100 (the log says so) and
+// ends at a TERM with the player's files written; the time taken is only
+// printed.
+TEST_F(ExitProgramTest, ALevelOfTwentyThousandStarsPlaysItsFirstHundredAndEndsAtATerm)
+{
+    std::string level = kest_test::ReadText(myRun.Path("data/levels/first_roll.xml"));
+    const std::string::size_type stars = level.find("<Collectables>");
+    ASSERT_NE(stars, std::string::npos);
+    std::string many = "<Collectables>\n";
+    for (int i = 0; i < 20000; ++i)
+        many += "<Collectable gfx_file=\"data/gfx/collectable.xml\"><Position x=\"" + std::to_string(i % 40 - 20) +
+                "\" y=\"" + std::to_string(i / 40 % 20 - 10) + "\"/><Radius>1</Radius></Collectable>\n";
+    level.replace(stars, std::string("<Collectables>").size(), many);
+    ASSERT_TRUE(myRun.Write("data/levels/stars.xml", level));
+
+    const std::string script = PlayScript("data/levels/stars.xml");
+    ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty());
+    ASSERT_TRUE(WaitForLog("Loaded level: data/levels/stars.xml"));
+    const kest_test::SProgramResult result = TermAndFinish();
+
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.With(" Collectable elements, only the first 100 are read").size(), 1u)
+        << Faults(result);
+    EXPECT_EQ(result.With("SaveNow() - writing the player's files").size(), 1u);
     EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
 }
 

@@ -237,6 +237,34 @@ TEST_F(GameTaskTest, TextCommandsAndTheRest)
     EXPECT_EQ(Take(), (Strings{"step", "Editor start [data/levels/a.xml] [1]"}));
 }
 
+// A level whose own script resets it at every step (a time-out of 0 from its
+// start-up) is not reloaded in a loop: within a second of its start the
+// level's reset is refused with a log line, once it has run a second it may
+// reset; the player's own reset always works.
+TEST_F(GameTaskTest, ALevelCannotResetItselfInALoop)
+{
+    Run(std::string("Game::StartSubTask( Game, ") + LEVEL_A + ", 1 )");
+    CFakeLevelPlay::StepScript() = "Game::Reset()";
+    const auto loads = [this] {
+        const Strings events = Take();
+        return std::count(events.begin(), events.end(), std::string("load ") + LEVEL_A);
+    };
+    EXPECT_EQ(loads(), 1);
+    for (int frame = 0; frame < 50; ++frame) Frame(17);
+    EXPECT_EQ(loads(), 0);
+    EXPECT_TRUE(log.Has("a level's script may not reset the level within 1000 ms of its start"));
+
+    Run("Game::Reset()");
+    EXPECT_EQ(loads(), 1);
+    Run("Game::Reset()");
+    EXPECT_EQ(loads(), 1);
+
+    for (int frame = 0; frame < 58; ++frame) Frame(17);
+    EXPECT_EQ(loads(), 0);
+    Frame(17);  // 1003 ms since the player's reset
+    EXPECT_EQ(loads(), 1);
+}
+
 TEST_F(GameTaskTest, ALevelFromOutsideTheListCompletesNoListedLevel)
 {
     Run(std::string("Game::StartSubTask( Game, \"") + LEVEL_A + "\" )");

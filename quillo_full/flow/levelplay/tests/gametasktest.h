@@ -25,6 +25,7 @@
 #include "quillo_full/flow/levelplay/levelplay.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/progress/levellist.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 #include "quillo_full/flow/root/tests/startedtask.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,18 @@ public:
         Finished() = false;
         Events().push_back("load " + file);
     }
-    void Update() override { Events().push_back("step"); }
+    void Update() override
+    {
+        Events().push_back("step");
+        // As a level's timed command of 0 ms runs at each step.
+        if (!StepScript().empty()) quillo::RunLevelScript(StepScript());
+    }
+    // A line of the level's own script run at every step; empty: none.
+    static std::string& StepScript()
+    {
+        static std::string script;
+        return script;
+    }
     bool IsLevelFinished() override { return Finished(); }
     void ClearLevel() override { Events().push_back("clear"); }
     void SaveSolution() override { Events().push_back("save solution"); }
@@ -150,6 +162,7 @@ protected:
         CFakeLevelPlay::Finished() = false;
         CFakeLevelPlay::Loaded().reset();
         CFakeLevelPlay::Busy() = false;
+        CFakeLevelPlay::StepScript().clear();
 
         quillo::SetLevelPlayMaker([](quillo::ILevelPlayOwner*) { return new CFakeLevelPlay; });
         quillo::SetSubTaskMaker("Game", [] { return new CQuilloTask; });

@@ -249,6 +249,31 @@ TEST_F(MainMenuWidgetTest, OptionsAndClearMapsAreWiredHere)
     Lines().clear();
     ClearUserDrawnMapFiles();
     EXPECT_EQ(Lines(), expected);
+
+    // A drawing planted as a link to another file: the link goes, the file
+    // it names keeps every byte.
+    const std::string victim = myWork.Path("victim.txt");
+    ASSERT_TRUE(kest_test::WriteText(victim, "keep me\n"));
+    std::filesystem::create_symlink(victim, own);
+    menu->GetButton(Slot::SLOT_CLEAR_MAPS)->myClicked.Emit();
+    EXPECT_FALSE(std::filesystem::is_symlink(own));
+    EXPECT_EQ("keep me\n", kest_test::ReadText(victim));
+}
+
+// Files are written through the engine's safe writes only: no output file
+// stream in the program's code (tests and tools aside).
+TEST(ProgramSourcesTest, NoOutputFileStreamOutsideTestsAndTools)
+{
+    std::vector<std::string> found;
+    for (const char* room : {"kest", "quillo_full"})
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(QUILLO_SOURCE_ROOT) + "/" + room)) {
+            const std::string path = entry.path().string();
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+            if (path.find("/tests/") != std::string::npos || path.find("/kest/testing/") != std::string::npos) continue;
+            if (kest_test::ReadText(path).find("std::ofstream") != std::string::npos) found.push_back(path);
+        }
+    EXPECT_TRUE(found.empty()) << found.front();
 }
 
 TEST_F(MainMenuWidgetTest, SlideStepsAtSixteenMillisecondsAndSnaps)

@@ -5,6 +5,8 @@
 
 #include "quillo_full/flow/overlays/tests/overlaytest.h"
 
+#include "kest/testing/logcapture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -225,6 +227,38 @@ TEST_F(GenericTutorialTest, AFileWithoutPagesFinishesAtTheFirstUpdate)
         EXPECT_TRUE(myRunner->IsFinished());
         EXPECT_FALSE(Shown(*myRunner));
     }
+}
+
+// A level names its tutorial and the tutorial its pages: both follow the
+// rule for file names from level data. A file outside the game's data is
+// never read, a picture outside it never shown; each says so in the log.
+TEST_F(GenericTutorialTest, FilesOutsideTheGameDataAreNeitherReadNorShown)
+{
+    const std::string page = "data/tutorials/text_use_esc_to.xml";
+    Load("<TutorialPage image_filename=\"" + page + "\" />\n");
+    for (const std::string& name :
+         {myWork.Path("data/tutorials/t.xml"), std::string("data/tutorials/../tutorials/t.xml"), std::string("data/tutorials")}) {
+        SCOPED_TRACE(name);
+        kest_test::CLogCapture log;
+        myRunner->Load(name);
+        EXPECT_TRUE(myRunner->GetPages().empty());
+        EXPECT_TRUE(log.Has("CTutorialGeneric::Load() - refused file name"));
+    }
+
+    kest_test::CLogCapture log;
+    CTutorialGeneric& runner = *Load("<TutorialPage image_filename=\"" + myWork.Path(page) + "\" />\n"
+                                     "<TutorialPage image_filename=\"data/../" + page + "\" />\n"
+                                     "<TutorialPage image_filename=\"" + page + "\" />\n");
+    ASSERT_EQ(runner.GetPages().size(), 3u);
+    EXPECT_EQ(runner.GetPages()[0].myImageFile, "");
+    EXPECT_EQ(runner.GetPages()[1].myImageFile, "");
+    EXPECT_EQ(runner.GetPages()[2].myImageFile, page);
+    EXPECT_EQ(log.Count("refused file name"), 2);
+    // The page still comes and goes, showing nothing of the file.
+    RunTo(runner, 2010);
+    ASSERT_TRUE(Shown(runner));
+    EXPECT_EQ(runner.GetPageSprite()->GetText(), "");
+    EXPECT_EQ(runner.GetPageSprite()->GetName(), "");
 }
 
 } // namespace

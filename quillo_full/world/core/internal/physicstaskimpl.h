@@ -171,6 +171,9 @@ public:
     void OnObjectDrawn(int objectType, const CVector2<float>& centre);
     // User pins on the new body take it (when the owner pins new objects).
     b2Body* PinNewObject(b2Body* body);
+    // A new stroke body that would overlap in so many pairs that the next
+    // steps take too long is removed again, with a log line: null then.
+    b2Body* AdmitNewObject(b2Body* body);
     b2Body* CreateShapeObject(const CVector2<float>& centre, float angle, const CVector2<float>& size, int objectType,
                               bool isStatic, bool removeable, const std::vector<CVector2<float> >& outline,
                               const kest::CSpritePtr& sprite);

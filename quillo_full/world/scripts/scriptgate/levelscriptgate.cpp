@@ -188,8 +188,11 @@ bool CLevelScriptGate::CheckStatement(const std::string& statement, int depth, s
         }
         std::string file = kest::Trim(pieces[0]);
         if (IsQuoted(file)) file = file.substr(1, file.size() - 2);
-        if (!IsEffectFile(file)) {
-            why = "effect outside data/sfx/";
+        // Under data/sfx/, and a regular file there (the rule for names
+        // from level data): never a pipe or a device that the mixer would
+        // wait on.
+        if (!IsEffectFile(file) || CheckDataFileName(file).empty()) {
+            why = "effect that is not a file of data/sfx/";
             return false;
         }
         return true;
@@ -198,12 +201,13 @@ bool CLevelScriptGate::CheckStatement(const std::string& statement, int depth, s
         why = "not a Game:: line";
         return false;
     }
-    if (Lower(name) == "cameraloadanimation") {
+    if (Lower(name) == "cameraloadanimation" || (Lower(name) == "tutorialstart" && !kest::Trim(inside).empty())) {
         // A file name, never a line: the one rule for names from level data.
         std::string file = pieces.size() == 1 ? kest::Trim(pieces[0]) : std::string();
         if (IsQuoted(file)) file = file.substr(1, file.size() - 2);
         if (CheckDataFileName(file).empty()) {
-            why = "camera animation that is not a data file";
+            why = Lower(name) == "tutorialstart" ? "tutorial that is not a data file"
+                                                 : "camera animation that is not a data file";
             return false;
         }
         return true;

@@ -3,9 +3,9 @@
 // gate first. Levels come from downloads, dropped files and solution files,
 // so their lines are outside input: only "Game::" calls of the gameplay
 // script commands pass, with timed commands' lines checked in turn, and
-// "Audio::PlayEffect" of a file under "data/sfx/", and
-// "Game::CameraLoadAnimation" of a file that passes the data file-name rule
-// (quillo_full/base/utils/filenames.h). Anything else is refused,
+// "Audio::PlayEffect" of a file under "data/sfx/"; the sound, a
+// "Game::CameraLoadAnimation" file and a "Game::TutorialStart" file pass the
+// data file-name rule (quillo_full/base/utils/filenames.h). Anything else is refused,
 // logged once per distinct line, and never run.
 //
 // The check follows the console's own reading of a line: statements split

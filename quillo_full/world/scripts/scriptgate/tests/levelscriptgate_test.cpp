@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 using quillo::CLevelScriptGate;
 
 namespace {
@@ -43,6 +45,9 @@ struct CGateFixture
 
 TEST(LevelScriptGateTest, GameplayLinesOfOurLevelsPass)
 {
+    std::filesystem::create_directories(theHome->Path("Quillotopia/data/sfx"));
+    for (const char* sound : {"star.wav", "hit_soft.ogg"})
+        ASSERT_TRUE(kest_test::WriteText(theHome->Path("Quillotopia/data/sfx/") + sound, "RIFF"));
     CGateFixture f;
     const CLevelScriptGate gate(&f.console);
     for (const char* line : {
@@ -50,7 +55,7 @@ TEST(LevelScriptGateTest, GameplayLinesOfOurLevelsPass)
              "Game::SetTimeout( Game::GameSetLevelEnd(), 100 )",
              "Game::SetTimeout( \"Game::MovieBarsClose()\", 2500 )",
              "Game::settimeout( \"Game::PlayParticleEffect( smoke, 10, 20 )\", 0 )",
-             "Game::MovieBarsOpen(); Game::TutorialStart( data/tutorials/drawing.xml ) // comment",
+             "Game::MovieBarsOpen(); Game::TutorialStart() // comment",
              "Game::PhysicsSetCollisionBetween( box_a, box_b, 0 )",
              "Game::PhysicsAddConstantForce( 0, -1.5 )",
              "Audio::PlayEffect( data/sfx/star.wav )",
@@ -64,6 +69,11 @@ TEST(LevelScriptGateTest, GameplayLinesOfOurLevelsPass)
 
 TEST(LevelScriptGateTest, WhatAHostileLevelMightRunIsRefused)
 {
+    std::filesystem::create_directories(theHome->Path("Quillotopia/data/sfx"));
+    const std::string pipe = theHome->Path("Quillotopia/data/sfx/pipe.wav");
+    if (!std::filesystem::exists(pipe)) {
+        ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    }
     CGateFixture f;
     const CLevelScriptGate gate(&f.console);
     for (const char* line : {
@@ -94,6 +104,9 @@ TEST(LevelScriptGateTest, WhatAHostileLevelMightRunIsRefused)
              "Audio::PlayEffect( data/sfx/../../etc/passwd )",
              "Audio::PlayEffect( /dev/zero )",
              "Audio::PlayEffect( data/sfx/a.wav, data/sfx/b.wav )",
+             "Audio::PlayEffect( data/sfx/missing.wav )",
+             "Audio::PlayEffect( data/sfx )",
+             "Audio::PlayEffect( data/sfx/pipe.wav )",
              "Game::SetTimeAt( \"Window::Resize(1,1)\", 1 )",
              "game::Reset()",
              "Game::SetTimeAt( \"Game::SetTimeout( \\\"Game::Reset()\\\", 0 )\", 10 )",
@@ -128,40 +141,47 @@ TEST(LevelScriptGateTest, RefusedLinesNeverRunAndAreLoggedOnce)
     EXPECT_EQ(log.Count("level line refused"), 2);
 }
 
-// A camera animation runs when its file passes the rule for file names from
-// level data; a name that climbs out, an absolute path or a folder is
-// dropped with a log line, and so is a call that is not one file name.
-TEST(LevelScriptGateTest, CameraAnimationsOnlyOfDataFiles)
+// A camera animation or a tutorial runs when its file passes the rule for
+// file names from level data; a name that climbs out, an absolute path or a
+// folder is dropped with a log line, and so is a call that is not one file
+// name. A tutorial without a file is the game's own.
+TEST(LevelScriptGateTest, CameraAnimationsAndTutorialsOnlyOfDataFiles)
 {
     std::filesystem::create_directories(theHome->Path("Quillotopia/data/camera"));
     ASSERT_TRUE(kest_test::WriteText(theHome->Path("Quillotopia/data/camera/pan.xml"), "<CameraAnimation/>"));
     CGateFixture f;
     const CLevelScriptGate gate(&f.console);
-    for (const char* line : {"Game::CameraLoadAnimation( data/camera/pan.xml )",
-                             "Game::CameraLoadAnimation( \"data/camera/pan.xml\" )",
-                             "Game::SetTimeout( \"Game::CameraLoadAnimation( data/camera/pan.xml )\", 1500 )"}) {
-        std::string why;
-        EXPECT_TRUE(gate.IsAllowed(line, &why)) << line << ": " << why;
-    }
+    EXPECT_TRUE(gate.IsAllowed("Game::TutorialStart()"));
+    EXPECT_TRUE(gate.IsAllowed("Game::TutorialStart(  )"));
+    for (const std::string command : {"CameraLoadAnimation", "TutorialStart"}) {
+        SCOPED_TRACE(command);
+        const std::string call = "Game::" + command + "(";
+        for (const std::string& line : {call + " data/camera/pan.xml )", call + " \"data/camera/pan.xml\" )",
+                                        "Game::SetTimeout( \"" + call + " data/camera/pan.xml )\", 1500 )"}) {
+            std::string why;
+            EXPECT_TRUE(gate.IsAllowed(line, &why)) << line << ": " << why;
+        }
 
-    kest_test::CLogCapture log;
-    CLevelScriptGate running(&f.console);
-    const std::string absolute = theHome->Path("Quillotopia/data/camera/pan.xml");
-    const std::string refused[] = {
-        "Game::CameraLoadAnimation( ../x.xml )",
-        "Game::CameraLoadAnimation( data/camera/../../x.xml )",
-        "Game::CameraLoadAnimation( " + absolute + " )",
-        "Game::CameraLoadAnimation( data/camera )",
-        "Game::CameraLoadAnimation( data/camera/missing.xml )",
-        "Game::CameraLoadAnimation()",
-        "Game::CameraLoadAnimation( data/camera/pan.xml, data/camera/pan.xml )",
-        "Game::CameraLoadAnimation( data/camera/pan.xml ); quit",
-        "Game::SetTimeout( \"Game::CameraLoadAnimation( ../x.xml )\", 0 )",
-    };
-    for (const std::string& line : refused) {
-        EXPECT_FALSE(gate.IsAllowed(line)) << line;
-        running.Run(&f.console, line);
+        kest_test::CLogCapture log;
+        CLevelScriptGate running(&f.console);
+        const std::string absolute = theHome->Path("Quillotopia/data/camera/pan.xml");
+        const std::string refused[] = {
+            call + " ../x.xml )",
+            call + " data/camera/../../x.xml )",
+            call + " " + absolute + " )",
+            call + " data/camera )",
+            call + " data/camera/missing.xml )",
+            call + " /dev/zero )",
+            call + " data/camera/pan.xml, data/camera/pan.xml )",
+            call + " data/camera/pan.xml ); quit",
+            "Game::SetTimeout( \"" + call + " ../x.xml )\", 0 )",
+        };
+        for (const std::string& line : refused) {
+            EXPECT_FALSE(gate.IsAllowed(line)) << line;
+            running.Run(&f.console, line);
+        }
+        EXPECT_EQ(log.Count("level line refused"), static_cast<int>(sizeof(refused) / sizeof(refused[0])));
     }
-    EXPECT_EQ(log.Count("level line refused"), static_cast<int>(sizeof(refused) / sizeof(refused[0])));
+    EXPECT_FALSE(gate.IsAllowed("Game::CameraLoadAnimation()"));
     EXPECT_EQ(f.quit.myRuns, 0);
 }
