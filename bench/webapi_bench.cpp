@@ -189,6 +189,20 @@ bool WaitForResult(quillo::CWebApi& api)
     return true;
 }
 
+// A download posts its own outcome, not the shared result: polled until it
+// comes. True when the file arrived.
+bool WaitForDownload(quillo::CWebApi& api)
+{
+    const double start = kest_bench::MonotonicMs();
+    for (;;) {
+        api.PollResult();
+        const std::vector<quillo::SDownloadOutcome> outcomes = api.TakeDownloadOutcomes();
+        if (!outcomes.empty()) return outcomes.front().ok;
+        if (kest_bench::MonotonicMs() - start > 30000) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -264,8 +278,7 @@ int main(int argc, char** argv)
     };
     auto bareLogin = [&] { return BareExchange(port, bareLoginRequest).find("logged_in:1") != std::string::npos; };
     auto clientDownload = [&] {
-        api.StartDownload(url, target);
-        return WaitForResult(api) && api.TakeDownloadedFiles().size() == 1;
+        return api.StartDownload(url, target) != 0 && WaitForDownload(api);
     };
     auto curlDownload = [&] { return quillo::HttpDownloadToFile(url, target).ok; };
     auto bareDownload = [&] { return BareExchange(port, bareDownloadRequest).size() > level.size(); };
