@@ -84,11 +84,17 @@ TEST_P(MapProgramTest, APencilStrokeOnTheMapIsThereAfterARestart)
 }
 
 // The sea view, island 2's lock (the lock of an island sits above it) and
-// island 3's.
+// island 3's, up and right of island 3.
 bool IsLockGold(const SColour& c) { return c.r > 200 && c.g > 150 && c.b < 100; }
 bool ShowsSea(const CFrame& f) { return CountInternal(f, 0, 0, 1024, 768, quillo_test::IsMapSea) > 120000; }
 bool ShowsIsland2Lock(const CFrame& f) { return CountInternal(f, 490, 95, 60, 70, IsLockGold) > 200; }
-bool ShowsIsland3Lock(const CFrame& f) { return CountInternal(f, 790, 345, 60, 70, IsLockGold) > 200; }
+bool ShowsIsland3Lock(const CFrame& f) { return CountInternal(f, 900, 345, 60, 70, IsLockGold) > 200; }
+// Island 3's number ("15") stands above island 3 (x 795 to 1005 on the
+// sea), not on island 2's east shore (which ends at x 705).
+// Near black: not the blue of the clouds.
+bool IsNumberInk(const SColour& c) { return c.r < 100 && c.g < 100 && c.b < 100; }
+int Island3NumberInk(const CFrame& f) { return CountInternal(f, 795, 262, 120, 40, IsNumberInk); }
+int InkBesideIsland2(const CFrame& f) { return CountInternal(f, 706, 262, 60, 40, IsNumberInk); }
 
 // A player one star short of island 2 solves level 1 by drawing: its star
 // is the seventh, and the map goes out to the sea by itself to open island
@@ -162,6 +168,8 @@ TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
         };
         EXPECT_TRUE(WaitForShot(frame, atSea, c.open ? "the sea with island 2 open" : "the sea with island 2 locked", 180))
             << Log();
+        EXPECT_GT(Island3NumberInk(frame), 20) << c.open;
+        EXPECT_EQ(InkBesideIsland2(frame), 0) << c.open;
         EXPECT_EQ(Quit(), 0) << c.open;
     }
 }
