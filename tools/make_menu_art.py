@@ -316,17 +316,18 @@ def main():
         cloud(40 + i, w, h).write(os.path.join(ui, "main_menu_cloud_0%d.png" % (i + 1)))
         files["ui/main_menu_cloud_0%d.xml" % (i + 1)] = base_sprite(
             "data/gfx/ui/main_menu_cloud_0%d.png" % (i + 1), w, h, 900)
-    # Branch 1 (still) carries the title; 2 sways from the trunk, 3 and 4
-    # from the right edge.
-    places = [(100, 150, 380, 130, False), (100, 330, 300, 110, False), (690, 120, 330, 120, True),
-              (720, 400, 300, 110, True)]
+    # Branch 1 (still) carries the apple above the title; 2 sways from the
+    # trunk, 3 and 4 from the right edge, 4 right of the buttons (which end
+    # at x 783): none crosses the title or a button.
+    places = [(100, 60, 380, 130, False), (100, 330, 300, 110, False), (690, 120, 330, 120, True),
+              (790, 400, 230, 110, True)]
     for i, (x, y, w, h, flip) in enumerate(places):
         branch(60 + i, w, h, flip).write(os.path.join(ui, "main_menu_branch_0%d.png" % (i + 1)))
         pivot = (w - 4, h * 0.55) if flip else (4, h * 0.55)
         files["ui/main_menu_branch_0%d.xml" % (i + 1)] = base_sprite(
             "data/gfx/ui/main_menu_branch_0%d.png" % (i + 1), w, h, 880, x, y, pivot)
     apple().write(os.path.join(ui, "main_menu_apple.png"))
-    files["ui/main_menu_apple.xml"] = base_sprite("data/gfx/ui/main_menu_apple.png", 40, 56, 870, 360, 236,
+    files["ui/main_menu_apple.xml"] = base_sprite("data/gfx/ui/main_menu_apple.png", 40, 56, 870, 250, 146,
                                                   (20, 1))
     for side, flip in (("left", False), ("right", True)):
         torn_edge(80 + flip, flip).write(os.path.join(ui, "main_menu_ripped_%s.png" % side))
@@ -351,11 +352,12 @@ def main():
     pause_title.blit(lettering("Pause", scale=3, seed=9), 20, 3)
     pause_title.write(os.path.join(ui, "pause_title.png"))
 
-    # Cheap buttons: login / welcome top right, the web site bottom right;
+    # Cheap buttons: login / welcome top right, the web site bottom right
+    # (right of Quit, which ends at x 783);
     # the welcome's Skip on its card, in front of it (the card lies at 15).
     for name, w, h, x, y, seed, z in (("main_menu_login", 200, 50, 800, 16, 400, 20),
                                       ("main_menu_welcome", 200, 50, 800, 16, 401, 20),
-                                      ("main_menu_playground", 240, 50, 770, 700, 402, 20),
+                                      ("main_menu_playground", 230, 50, 790, 700, 402, 20),
                                       ("skip_registeration", 200, 50, 412, WELCOME_Y + 140, 403, 12)):
         gui.sheet([text_button_frame(w, h, COLOURS["blue"], seed, s) for s in range(4)]).write(
             os.path.join(ui, name + "_frames.png"))

@@ -77,6 +77,13 @@ protected:
     }
 };
 
+// The menu's leaves, not the green of the New game button's underline.
+bool IsLeaf(int r, int g, int b) { return g > r + 20 && r > b + 12 && g > 110; }
+// On the frame: the New game button, and the paper between Quit's right
+// edge and Levels online (below the ground's line).
+const quillo_test::SBox NEW_GAME_BUTTON = {238, 420, 782, 478};
+const quillo_test::SBox BETWEEN_QUIT_AND_LEVELS_ONLINE = {783, 708, 790, 740};
+
 TEST_P(MenuLookProgramTest, SceneFrameLooksLikeItsReference)
 {
     std::string script = Script(FRAME, "menu.png");
@@ -85,6 +92,21 @@ TEST_P(MenuLookProgramTest, SceneFrameLooksLikeItsReference)
     const SPicture shot = Shot(script, FRAME, "menu.png");
     ASSERT_EQ(shot.width, 1024u);
     ASSERT_EQ(shot.height, 768u);
+    // Nothing crosses the title or a button: no leaf on the title's ink or
+    // on the New game button (as the frame shows them, through the camera's
+    // drift), and the Levels online button stands right of Quit with paper
+    // between them.
+    const quillo_test::SBox title = quillo_test::InkBox(shot, {300, 170, 690, 260});
+    EXPECT_GT(title.x1 - title.x0, 300) << "no title " << title;
+    int leaves = -1;
+    quillo_test::BoxOf(shot, title, IsLeaf, &leaves);
+    EXPECT_EQ(leaves, 0) << "a branch crosses the title " << title;
+    quillo_test::BoxOf(shot, NEW_GAME_BUTTON, IsLeaf, &leaves);
+    EXPECT_EQ(leaves, 0) << "a branch crosses New game";
+    int between = -1;
+    quillo_test::BoxOf(shot, BETWEEN_QUIT_AND_LEVELS_ONLINE, [](int r, int g, int b) { return r + g + b < 600; },
+                       &between);
+    EXPECT_EQ(between, 0) << "Levels online runs into Quit";
     EXPECT_TRUE(quillo_test::LooksLikeReference(shot, QUILLO_REFERENCE_FRAMES, GetParam().reference, TOLERANCE,
                                                 "menu_look_"));
 }
