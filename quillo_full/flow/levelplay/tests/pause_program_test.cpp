@@ -58,10 +58,11 @@ protected:
         return "setframetime( 17 )\n" + script;
     }
 
-    // The tutorial's card across the top of the screen, with its ink text.
+    // The tutorial's card across the top of the screen, under the level's
+    // hint, with its ink text.
     static bool ShowsTutorialPage(const CFrame& f)
     {
-        return CountInternal(f, 160, 100, 700, 60, IsCard) > 6000 && CountInternal(f, 160, 110, 700, 40, IsPencil) > 40;
+        return CountInternal(f, 160, 140, 700, 60, IsCard) > 6000 && CountInternal(f, 160, 150, 700, 40, IsPencil) > 40;
     }
     // The pause card in the middle; the paper around it darkened.
     static bool ShowsPauseMenu(const CFrame& f)

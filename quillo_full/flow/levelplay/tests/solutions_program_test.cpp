@@ -539,9 +539,37 @@ TEST_P(LevelNameProgramTest, TheLevelsNameStandsClearOfTheStarCounter)
     EXPECT_GT(nameBox.x0, STAR_COUNTER.x1 + 10) << nameBox;
 }
 
+// Draw a Box with its tutorial: the page's card lies below the level's hint
+// line, which stays whole; the frame against a reference of its own.
+const quillo_test::SBox HINT_LINE = {48, 86, 948, 126};
+const int TUTORIAL_FRAME = 300;
+bool IsCardPaper(int r, int g, int b) { return r > 235 && g > 215 && g < 240 && b > 175 && b < 210; }
+
+TEST_P(LevelNameProgramTest, TheTutorialPageLeavesTheHintLineWhole)
+{
+    std::string script = "setframetime( 17 )\nsetrandomseed( 4711 )\n" +
+                         quillo_test::StartingInALevel(
+                             kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().script));
+    script += "\nGfx::SaveScreenshot( \"tutorial.png\", " + std::to_string(TUTORIAL_FRAME) + " )\n";
+    ASSERT_FALSE(Start(GetParam().path, script).empty());
+    EXPECT_TRUE(WaitForLog("CScreenshots::Save() - frame " + std::to_string(TUTORIAL_FRAME), 1, 180));
+    myRun.Signal(SIGTERM);
+    EXPECT_EQ(Finish().exitCode, 0);
+    quillo_test::SPicture shot;
+    const std::string file = myRun.Root() + "/Quillotopia/screenshots/tutorial.png";
+    ASSERT_EQ(lodepng::decode(shot.pixels, shot.width, shot.height, file), 0u) << file;
+    int paper = 0, hint = 0;
+    const quillo_test::SBox card = quillo_test::BoxOf(shot, {0, 0, 1024, 400}, IsCardPaper, &paper);
+    EXPECT_GT(paper, 20000) << "no tutorial page";
+    EXPECT_FALSE(quillo_test::Meet(card, HINT_LINE)) << "the page's card " << card << " lies on the hint line";
+    quillo_test::InkBox(shot, HINT_LINE, &hint);
+    EXPECT_GT(hint, 300) << "no hint";
+    EXPECT_TRUE(StartLooksLikeReference(shot, std::string(GetParam().references) + "tutorial_page.png"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRenderers, LevelNameProgramTest,
-                         ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "", 0},
-                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "", 0}),
+                         ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 0},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 0}),
                          [](const ::testing::TestParamInfo<SProgram>& info) {
                              return std::string(info.index == 0 ? "OpenGL" : "Direct3D");
                          });
