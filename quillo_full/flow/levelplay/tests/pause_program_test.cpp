@@ -70,9 +70,10 @@ protected:
         return CountInternal(f, 290, 180, 440, 440, IsCard) > 20000 &&
                CountInternal(f, 20, 200, 200, 300, [](const SColour& c) { return Brightness(c) > 200; }) < 1000;
     }
+    // The level without the pause card (the tutorial's card above it may show).
     static bool ShowsLevel(const CFrame& f)
     {
-        return CountInternal(f, 290, 180, 440, 440, IsCard) < 2000 &&
+        return CountInternal(f, 290, 210, 440, 410, IsCard) < 2000 &&
                CountInternal(f, 20, 200, 200, 300, [](const SColour& c) { return Brightness(c) > 200; }) > 10000;
     }
     // The box drawn on the floor between the slope and the star.
