@@ -543,7 +543,6 @@ TEST_P(LevelNameProgramTest, TheLevelsNameStandsClearOfTheStarCounter)
 // line, which stays whole; the frame against a reference of its own.
 const quillo_test::SBox HINT_LINE = {48, 86, 948, 126};
 const int TUTORIAL_FRAME = 300;
-bool IsCardPaper(int r, int g, int b) { return r > 235 && g > 215 && g < 240 && b > 175 && b < 210; }
 
 TEST_P(LevelNameProgramTest, TheTutorialPageLeavesTheHintLineWhole)
 {
@@ -559,7 +558,7 @@ TEST_P(LevelNameProgramTest, TheTutorialPageLeavesTheHintLineWhole)
     const std::string file = myRun.Root() + "/Quillotopia/screenshots/tutorial.png";
     ASSERT_EQ(lodepng::decode(shot.pixels, shot.width, shot.height, file), 0u) << file;
     int paper = 0, hint = 0;
-    const quillo_test::SBox card = quillo_test::BoxOf(shot, {0, 0, 1024, 400}, IsCardPaper, &paper);
+    const quillo_test::SBox card = quillo_test::BoxOf(shot, {0, 0, 1024, 400}, quillo_test::IsCardPaper, &paper);
     EXPECT_GT(paper, 20000) << "no tutorial page";
     EXPECT_FALSE(quillo_test::Meet(card, HINT_LINE)) << "the page's card " << card << " lies on the hint line";
     quillo_test::InkBox(shot, HINT_LINE, &hint);

@@ -111,9 +111,6 @@ TEST_P(MenuLookProgramTest, SceneFrameLooksLikeItsReference)
                                                 "menu_look_"));
 }
 
-// The warm paper of the cards and boxes.
-bool IsCard(int r, int g, int b) { return r > 235 && g > 215 && g < 240 && b > 175 && b < 210; }
-
 // The first start: the welcome card with its Skip opens with the register
 // box (which lies from (543, 371) on) and stands above it, whole. 4 s in on
 // the 40 ms clock: the box has slid in.
@@ -127,10 +124,10 @@ TEST_P(MenuLookProgramTest, TheWelcomeCardStandsWholeAboveTheRegisterBox)
     ASSERT_EQ(shot.height, 768u);
     const quillo_test::SBox above = {0, 0, 1024, REGISTER_BOX_TOP}, below = {0, REGISTER_BOX_TOP, 1024, 768};
     int paper = 0;
-    const quillo_test::SBox box = quillo_test::BoxOf(shot, below, IsCard, &paper);
+    const quillo_test::SBox box = quillo_test::BoxOf(shot, below, quillo_test::IsCardPaper, &paper);
     EXPECT_GT(paper, 50000) << "no register box";
     EXPECT_GE(box.x0, 540) << "paper left of the register box: " << box;
-    const quillo_test::SBox card = quillo_test::BoxOf(shot, above, IsCard, &paper);
+    const quillo_test::SBox card = quillo_test::BoxOf(shot, above, quillo_test::IsCardPaper, &paper);
     EXPECT_GT(paper, 100000) << "no welcome card";
     EXPECT_LT(card.y1, REGISTER_BOX_TOP - 20) << "the card runs on under the register box: " << card;
     // The welcome's text and, at the card's foot, its Skip: the ink inside

@@ -54,6 +54,9 @@ SBox BoxOf(const SPicture& picture, const SBox& within, Predicate is, int* count
 // Pencil and ink: dark grey on paper.
 inline bool IsDarkInk(int r, int g, int b) { return (r + g + b) / 3 < 110; }
 
+// The warm paper of the cards and boxes (welcome, tutorial pages, pop-ups).
+inline bool IsCardPaper(int r, int g, int b) { return r > 235 && g > 215 && g < 240 && b > 175 && b < 210; }
+
 // The box of the dark ink inside within.
 inline SBox InkBox(const SPicture& picture, const SBox& within, int* count = nullptr)
 {
