@@ -270,7 +270,8 @@ class Level:
         element shown from the start, and a pencil line under the name."""
         # Screen pixels: under the name, about as long as it is written.
         length = 20 * len(self.name) + 20
-        stroke = "".join("%.2f,%.2f;" % (52 + length * t / 24.0, 76 + 1.5 * math.sin(t * 0.9)) for t in range(25))
+        stroke = "".join("%.2f,%.2f;" % (NAME_X + 4 + length * t / 24.0, 76 + 1.5 * math.sin(t * 0.9))
+                         for t in range(25))
         r, g, b, a = INK
         return ("  <Background>\n"
                 "    <BackgroundDrawingData>\n"
@@ -824,13 +825,19 @@ def locale_texts():
     return texts
 
 
+# The name stands right of the star counter, which shows at every level
+# start in the top left corner (up to x 194, y 54), and left of the open-menu
+# button (from x 889); the hint runs under both, across the paper.
+NAME_X, NAME_W = 224, 640
+
+
 def text_sprite(file, part):
-    """The name big at the top left of the paper, the hint under it."""
-    y, h = (30, 44) if part == "name" else (86, 40)
+    """The name big at the top of the paper, the hint under it."""
+    x, y, w, h = (NAME_X, 30, NAME_W, 44) if part == "name" else (48, 86, 900, 40)
     return ('<Sprite type="sprite_text">\n'
-            '  <ImageRect x="48" y="%d" w="900" h="%d"/>\n' % (y, h) +
+            '  <ImageRect x="%d" y="%d" w="%d" h="%d"/>\n' % (x, y, w, h) +
             "  <Z>900</Z>\n"
-            '  <FontRect x="4" y="4" w="892" h="%d"/>\n' % (h - 8) +
+            '  <FontRect x="4" y="4" w="%d" h="%d"/>\n' % (w - 8, h - 8) +
             '  <FontStartPosition x="4" y="4"/>\n'
             "  <Text>%s</Text>\n" % text_key(file, part) +
             "  <HackAnimation>0</HackAnimation>\n"

@@ -164,7 +164,9 @@ def island_data():
         lines.append('  <IslandEntry island_id="%d" star_amount="%d" >' % (number, stars))
         lines.append("    <ImageFile>data/gfx/map/island%d.xml</ImageFile>" % number)
         lines.append('    <GfxPosition x="%d" y="%d" />' % (x, y))
-        lines.append('    <LockPosition x="0" y="-40" />')
+        # Island 3's lock a little east, so that its number (drawn up and
+        # left of the lock) stands over island 3, not on island 2's shore.
+        lines.append('    <LockPosition x="%d" y="-40" />' % (32 if number == 3 else 0))
         lines.append('    <TextPosition x="0" y="60" />')
         lines.append("  </IslandEntry>")
     lines.append("</IslandData>")

@@ -214,11 +214,11 @@ def island_background(island):
     return c
 
 
-def text_xml(w, h, z, align="center", text="", font="data/gui/menu_font.ogf"):
-    return ('<Sprite type="sprite_text">\n  <ImageRect x="0" y="0" w="%d" h="%d"/>\n  <Z>%d</Z>\n'
+def text_xml(w, h, z, align="center", text="", font="data/gui/menu_font.ogf", x=0, y=0):
+    return ('<Sprite type="sprite_text">\n  <ImageRect x="%d" y="%d" w="%d" h="%d"/>\n  <Z>%d</Z>\n'
             '  <FontRect x="0" y="0" w="%d" h="%d"/>\n  <FontStartPosition x="0" y="0"/>\n'
             '  <Text>%s</Text>\n  <FontFile>%s</FontFile>\n'
-            '  <FontAlignment>%s</FontAlignment>\n</Sprite>\n' % (w, h, z, w, h, text, font, align))
+            '  <FontAlignment>%s</FontAlignment>\n</Sprite>\n' % (x, y, w, h, z, w, h, text, font, align))
 
 
 def sprite_xml(image, w, h, z, centre=None, x=0, y=0, size=None):
@@ -326,7 +326,9 @@ def main():
         ui + "map_big_star.xml": sprite_xml("data/gfx/big_star.png", 66, 63, 4, (33, 31)),
         ui + "map_icon_text.xml": text_xml(40, 16, 58, "left", font="data/gui/ink_font.ogf"),
         ui + "island_x_of_x_text.xml": text_xml(64, 16, 58, "left", font="data/gui/ink_font.ogf"),
-        ui + "map_alt_text.xml": text_xml(207, 32, 52, "center"),
+        # The hovered level's name: centred at the foot of the screen, clear
+        # of the star counter in the top left corner.
+        ui + "map_alt_text.xml": text_xml(207, 32, 52, "center", x=(1024 - 207) // 2, y=722),
         "data/map/sea_drawing.xml": drawing_xml(sea_strokes(), (90, 130, 170, 200)),
     }
     for kind in FLAG_COLOURS:

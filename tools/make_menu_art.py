@@ -142,6 +142,11 @@ def base_sprite(image, w, h, z, x=0, y=0, centre=None):
                 image, centre_line, x, y, w, h, z)
 
 
+# The welcome card, its Skip at its foot, stands above the register box
+# that opens with it (its top at y 371, from x 543 on): neither is covered.
+WELCOME_Y = 96
+
+
 def branch(seed, w, h, flip):
     """A branch from its base at the left middle (the right when flipped),
     with a few leaves."""
@@ -318,17 +323,18 @@ def main():
         cloud(40 + i, w, h).write(os.path.join(ui, "main_menu_cloud_0%d.png" % (i + 1)))
         files["ui/main_menu_cloud_0%d.xml" % (i + 1)] = base_sprite(
             "data/gfx/ui/main_menu_cloud_0%d.png" % (i + 1), w, h, 900)
-    # Branch 1 (still) carries the title; 2 sways from the trunk, 3 and 4
-    # from the right edge.
-    places = [(100, 150, 380, 130, False), (100, 330, 300, 110, False), (690, 120, 330, 120, True),
-              (720, 400, 300, 110, True)]
+    # Branch 1 (still) carries the apple above the title; 2 sways from the
+    # trunk, 3 and 4 from the right edge, 4 right of the buttons (which end
+    # at x 783): none crosses the title or a button.
+    places = [(100, 60, 380, 130, False), (100, 330, 300, 110, False), (690, 120, 330, 120, True),
+              (790, 400, 230, 110, True)]
     for i, (x, y, w, h, flip) in enumerate(places):
         branch(60 + i, w, h, flip).write(os.path.join(ui, "main_menu_branch_0%d.png" % (i + 1)))
         pivot = (w - 4, h * 0.55) if flip else (4, h * 0.55)
         files["ui/main_menu_branch_0%d.xml" % (i + 1)] = base_sprite(
             "data/gfx/ui/main_menu_branch_0%d.png" % (i + 1), w, h, 880, x, y, pivot)
     apple().write(os.path.join(ui, "main_menu_apple.png"))
-    files["ui/main_menu_apple.xml"] = base_sprite("data/gfx/ui/main_menu_apple.png", 40, 56, 870, 360, 236,
+    files["ui/main_menu_apple.xml"] = base_sprite("data/gfx/ui/main_menu_apple.png", 40, 56, 870, 250, 146,
                                                   (20, 1))
     for side, flip in (("left", False), ("right", True)):
         torn_edge(80 + flip, flip).write(os.path.join(ui, "main_menu_ripped_%s.png" % side))
@@ -353,22 +359,24 @@ def main():
     pause_title.blit(lettering("Pause", scale=3, seed=9), 20, 3)
     pause_title.write(os.path.join(ui, "pause_title.png"))
 
-    # Cheap buttons: login / welcome top right, the web site bottom right.
-    for name, w, h, x, y, seed in (("main_menu_login", 200, 50, 800, 16, 400),
-                                   ("main_menu_welcome", 200, 50, 800, 16, 401),
-                                   ("main_menu_playground", 240, 50, 770, 700, 402),
-                                   ("skip_registeration", 200, 50, 412, 640, 403)):
+    # Cheap buttons: login / welcome top right, the web site bottom right
+    # (right of Quit, which ends at x 783);
+    # the welcome's Skip on its card, in front of it (the card lies at 15).
+    for name, w, h, x, y, seed, z in (("main_menu_login", 200, 50, 800, 16, 400, 20),
+                                      ("main_menu_welcome", 200, 50, 800, 16, 401, 20),
+                                      ("main_menu_playground", 230, 50, 790, 700, 402, 20),
+                                      ("skip_registeration", 200, 50, 412, WELCOME_Y + 140, 403, 12)):
         gui.sheet([text_button_frame(w, h, COLOURS["blue"], seed, s) for s in range(4)]).write(
             os.path.join(ui, name + "_frames.png"))
-        files["ui/%s_frames.xml" % name] = animated("data/gfx/ui/%s_frames.png" % name, w, h, 21, x, y)
-        files["ui/%s.xml" % name] = text_sprite(w, h, 20, "data/gfx/ui/%s_frames.xml" % name, 10, x=x, y=y)
+        files["ui/%s_frames.xml" % name] = animated("data/gfx/ui/%s_frames.png" % name, w, h, z + 1, x, y)
+        files["ui/%s.xml" % name] = text_sprite(w, h, z, "data/gfx/ui/%s_frames.xml" % name, 10, x=x, y=y)
 
     # First-start screens and the new-game message: cards whose texts the
     # menu sets from the locale.
     card(700, 200, 500).write(os.path.join(gfx, "message_card.png"))
-    files["message_card.xml"] = base_sprite("data/gfx/message_card.png", 700, 200, 15, 162, 284)
+    files["message_card.xml"] = base_sprite("data/gfx/message_card.png", 700, 200, 15, 162, WELCOME_Y)
     files["new_game_card.xml"] = base_sprite("data/gfx/message_card.png", 700, 200, 15, 162, 284)
-    files["welcome_message.xml"] = text_sprite(700, 200, 14, "data/gfx/message_card.xml", 85, x=162, y=284,
+    files["welcome_message.xml"] = text_sprite(700, 200, 14, "data/gfx/message_card.xml", 85, x=162, y=WELCOME_Y,
                                                wobble=0)
     files["new_game_message.xml"] = text_sprite(700, 200, 14, "data/gfx/new_game_card.xml", 85, x=162, y=284,
                                                 wobble=0)

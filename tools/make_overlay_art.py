@@ -39,7 +39,9 @@ PAGES = [
     ("text_use_pin", "LOL_TUTORIAL_USE_PIN"),
     ("text_draw_rope", "LOL_TUTORIAL_DRAW_ROPE"),
 ]
-CARD_W, CARD_H = 720, 70
+# Below the level's hint line (y 86 to 126, tools/make_levels.py), which
+# the player reads with the page.
+CARD_W, CARD_H, CARD_Y = 720, 70, 136
 
 
 def movie_bar():
@@ -110,7 +112,7 @@ def main():
     # front of the level (30 and on) and behind the pause menu's shades
     # (26, 27).
     menu.card(CARD_W, CARD_H, 640).write(os.path.join(tutorials, "tutorial_card.png"))
-    x, y = (1024 - CARD_W) // 2, 96
+    x, y = (1024 - CARD_W) // 2, CARD_Y
     files["tutorials/tutorial_card.xml"] = menu.base_sprite("data/tutorials/tutorial_card.png", CARD_W, CARD_H, 29,
                                                             x, y)
     for name, key in PAGES:

@@ -58,10 +58,11 @@ protected:
         return "setframetime( 17 )\n" + script;
     }
 
-    // The tutorial's card across the top of the screen, with its ink text.
+    // The tutorial's card across the top of the screen, under the level's
+    // hint, with its ink text.
     static bool ShowsTutorialPage(const CFrame& f)
     {
-        return CountInternal(f, 160, 100, 700, 60, IsCard) > 6000 && CountInternal(f, 160, 110, 700, 40, IsPencil) > 40;
+        return CountInternal(f, 160, 140, 700, 60, IsCard) > 6000 && CountInternal(f, 160, 150, 700, 40, IsPencil) > 40;
     }
     // The pause card in the middle; the paper around it darkened.
     static bool ShowsPauseMenu(const CFrame& f)
@@ -69,9 +70,10 @@ protected:
         return CountInternal(f, 290, 180, 440, 440, IsCard) > 20000 &&
                CountInternal(f, 20, 200, 200, 300, [](const SColour& c) { return Brightness(c) > 200; }) < 1000;
     }
+    // The level without the pause card (the tutorial's card above it may show).
     static bool ShowsLevel(const CFrame& f)
     {
-        return CountInternal(f, 290, 180, 440, 440, IsCard) < 2000 &&
+        return CountInternal(f, 290, 210, 440, 410, IsCard) < 2000 &&
                CountInternal(f, 20, 200, 200, 300, [](const SColour& c) { return Brightness(c) > 200; }) > 10000;
     }
     // The box drawn on the floor between the slope and the star.

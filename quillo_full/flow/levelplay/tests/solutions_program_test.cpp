@@ -20,6 +20,7 @@
 //       --gtest_also_run_disabled_tests --gtest_filter='*Record*'
 // (under an X display; QUILLO_RECORD_LEVELS unset records every level).
 #include "quillo_full/flow/root/tests/gameprogram.h"
+#include "quillo_full/flow/root/tests/apart.h"
 #include "quillo_full/flow/root/tests/referenceframe.h"
 #include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
@@ -490,6 +491,86 @@ INSTANTIATE_TEST_SUITE_P(BothRenderers, LevelStartProgramTest,
                          [](const ::testing::TestParamInfo<SProgram>& info) {
                              return std::string(info.index < PARTS ? "OpenGL" : "Direct3D") + "Part" +
                                     std::to_string(info.param.part + 1);
+                         });
+
+// The star counter shows in the top left corner at every level start and
+// fades some seconds later; the level's name stands clear of it. Seen at the
+// start (the counter's star there, the name beside it) and once the counter
+// has gone: nothing of the level lies in the counter's corner, and the box
+// of the name's ink (with its underline) does not meet it.
+const quillo_test::SBox STAR_COUNTER = {10, 14, 195, 55};
+const quillo_test::SBox TOP_OF_THE_PAPER = {0, 0, 889, 82};
+const int COUNTER_SHOWN_FRAME = START_FRAME, COUNTER_GONE_FRAME = 480;
+
+bool IsStarGold(int r, int g, int b) { return r > 200 && g > 150 && b < 100; }
+
+class LevelNameProgramTest : public SolutionsProgramTest, public ::testing::WithParamInterface<SProgram>
+{
+};
+
+TEST_P(LevelNameProgramTest, TheLevelsNameStandsClearOfTheStarCounter)
+{
+    std::string script = "setframetime( 17 )\nsetrandomseed( 4711 )\n" +
+                         quillo_test::StartingInALevel(
+                             kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().script),
+                             "data/levels/first_roll.xml");
+    for (int frame : {COUNTER_SHOWN_FRAME, COUNTER_GONE_FRAME})
+        script += "\nGfx::SaveScreenshot( \"start_" + std::to_string(frame) + ".png\", " + std::to_string(frame) + " )";
+    ASSERT_FALSE(Start(GetParam().path, script + "\n").empty());
+    EXPECT_TRUE(WaitForLog("CScreenshots::Save() - frame " + std::to_string(COUNTER_GONE_FRAME), 1, 180));
+    myRun.Signal(SIGTERM);
+    EXPECT_EQ(Finish().exitCode, 0);
+    quillo_test::SPicture shown, gone;
+    for (auto* shot : {&shown, &gone})
+    {
+        const int frame = shot == &shown ? COUNTER_SHOWN_FRAME : COUNTER_GONE_FRAME;
+        const std::string file = myRun.Root() + "/Quillotopia/screenshots/start_" + std::to_string(frame) + ".png";
+        ASSERT_EQ(lodepng::decode(shot->pixels, shot->width, shot->height, file), 0u) << file;
+    }
+    int gold = 0;
+    quillo_test::BoxOf(shown, STAR_COUNTER, IsStarGold, &gold);
+    EXPECT_GT(gold, 200) << "no star counter at the level start";
+    int inCorner = 0, name = 0;
+    quillo_test::InkBox(gone, STAR_COUNTER, &inCorner);
+    const quillo_test::SBox nameBox = quillo_test::InkBox(gone, TOP_OF_THE_PAPER, &name);
+    EXPECT_GT(name, 300) << "no name at the top of the paper";
+    EXPECT_EQ(inCorner, 0) << "the level draws in the star counter's corner";
+    EXPECT_FALSE(quillo_test::Meet(nameBox, STAR_COUNTER)) << "the name's ink " << nameBox;
+    EXPECT_GT(nameBox.x0, STAR_COUNTER.x1 + 10) << nameBox;
+}
+
+// Draw a Box with its tutorial: the page's card lies below the level's hint
+// line, which stays whole; the frame against a reference of its own.
+const quillo_test::SBox HINT_LINE = {48, 86, 948, 126};
+const int TUTORIAL_FRAME = 300;
+
+TEST_P(LevelNameProgramTest, TheTutorialPageLeavesTheHintLineWhole)
+{
+    std::string script = "setframetime( 17 )\nsetrandomseed( 4711 )\n" +
+                         quillo_test::StartingInALevel(
+                             kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().script));
+    script += "\nGfx::SaveScreenshot( \"tutorial.png\", " + std::to_string(TUTORIAL_FRAME) + " )\n";
+    ASSERT_FALSE(Start(GetParam().path, script).empty());
+    EXPECT_TRUE(WaitForLog("CScreenshots::Save() - frame " + std::to_string(TUTORIAL_FRAME), 1, 180));
+    myRun.Signal(SIGTERM);
+    EXPECT_EQ(Finish().exitCode, 0);
+    quillo_test::SPicture shot;
+    const std::string file = myRun.Root() + "/Quillotopia/screenshots/tutorial.png";
+    ASSERT_EQ(lodepng::decode(shot.pixels, shot.width, shot.height, file), 0u) << file;
+    int paper = 0, hint = 0;
+    const quillo_test::SBox card = quillo_test::BoxOf(shot, {0, 0, 1024, 400}, quillo_test::IsCardPaper, &paper);
+    EXPECT_GT(paper, 20000) << "no tutorial page";
+    EXPECT_FALSE(quillo_test::Meet(card, HINT_LINE)) << "the page's card " << card << " lies on the hint line";
+    quillo_test::InkBox(shot, HINT_LINE, &hint);
+    EXPECT_GT(hint, 300) << "no hint";
+    EXPECT_TRUE(StartLooksLikeReference(shot, std::string(GetParam().references) + "tutorial_page.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRenderers, LevelNameProgramTest,
+                         ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "level_", 0},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "level_d3d_", 0}),
+                         [](const ::testing::TestParamInfo<SProgram>& info) {
+                             return std::string(info.index == 0 ? "OpenGL" : "Direct3D");
                          });
 
 // Solution files in "My Solutions" that no index lists (a fresh home) are

@@ -43,11 +43,11 @@ protected:
     }
     std::string Log() const { return "log: " + kest_test::ReadText(myRun.LogFile()); }
 
-    static bool ShowsWelcome(const CFrame& f) { return CountInternal(f, 180, 300, 660, 40, IsCard) > 5000; }
+    static bool ShowsWelcome(const CFrame& f) { return CountInternal(f, 180, 150, 660, 40, IsCard) > 5000; }
     // The logo: ink lettering in the middle, no card.
     static bool ShowsLogo(const CFrame& f)
     {
-        return CountInternal(f, 180, 300, 660, 40, IsCard) < 100 && CountInternal(f, 100, 320, 824, 130, IsInk) > 300;
+        return CountInternal(f, 180, 150, 660, 40, IsCard) < 100 && CountInternal(f, 100, 320, 824, 130, IsInk) > 300;
     }
     // The scene: the green New game button (and the blue Options button).
     static bool ShowsMenu(const CFrame& f)

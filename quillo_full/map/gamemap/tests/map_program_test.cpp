@@ -83,12 +83,66 @@ TEST_P(MapProgramTest, APencilStrokeOnTheMapIsThereAfterARestart)
     EXPECT_EQ(Quit(), 0);
 }
 
+// The hovered level's name shows at the foot of the screen, clear of the
+// star counter in the top left corner: with the pointer on level 1's box
+// the counter's corner is as it was with the pointer aside, and the name's
+// ink has come at the foot.
+// Numbers and names in ink, near black: not the sea's blue.
+bool IsNumberInk(const SColour& c) { return c.r < 100 && c.g < 100 && c.b < 100; }
+
+// The name's place at the foot: what changes there when the pointer comes
+// onto the box (the island's own pencil crosses it).
+int NameAtTheFoot(const CFrame& aside, const CFrame& f)
+{
+    return quillo_test::DifferingInternal(aside, f, 408, 722, 207, 32);
+}
+
+TEST_P(MapProgramTest, TheHoveredLevelsNameStandsAtTheFootOfTheScreenNotOnTheCounter)
+{
+    // Level 1 solved: level 2's box is open and shows its picture and name
+    // under the pointer.
+    const std::string progress = quillo_test::PlayerProgress({{"tutorial_draw_a_box", 1}}, "tutorial_draw_a_box");
+    ASSERT_FALSE(progress.empty());
+    ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/player_level_list.xml", progress));
+    ASSERT_FALSE(Start(GetParam().first, quillo_test::StartingOnTheMap(Shipped())).empty());
+    PointerAside();
+    CFrame aside, hovered;
+    ASSERT_TRUE(WaitForShot(aside, quillo_test::ShowsMapBall, "the map of a new player", 180)) << Log();
+    // Moved onto the box again while no name shows: a busy machine may
+    // drop a motion.
+    const auto named = [&aside](const CFrame& f) { return NameAtTheFoot(aside, f) > 30; };
+    for (int i = 0; i < 5; ++i)
+    {
+        Mouse("mousemove --window " + myWindow + " " + std::to_string(quillo_test::LEVEL_2_BOX_X - 4 + i) + " " +
+              std::to_string(quillo_test::LEVEL_2_BOX_Y));
+        if (WaitForShot(hovered, named, "the name at the foot", 30)) break;
+    }
+    ASSERT_TRUE(named(hovered)) << Log();
+    // The pointer aside again, the name gone: the counter's corner holds
+    // the same ink as under the name (the sea moves, the count stays).
+    PointerAside();
+    CFrame after;
+    ASSERT_TRUE(WaitForShot(after, [&aside](const CFrame& f) { return NameAtTheFoot(aside, f) < 5; },
+                            "the name gone from the foot", 60))
+        << Log();
+    const auto ink = [](const CFrame& f) { return CountInternal(f, 0, 0, 220, 80, IsNumberInk); };
+    EXPECT_GT(ink(after), 5) << "no star counter";
+    // A digit of the count may change meanwhile (about 10); a name in the
+    // corner brings some 60 more.
+    EXPECT_NEAR(ink(hovered), ink(after), 25) << "ink in the star counter's corner under the hovered name";
+    EXPECT_EQ(Quit(), 0);
+}
+
 // The sea view, island 2's lock (the lock of an island sits above it) and
-// island 3's.
+// island 3's, up and right of island 3.
 bool IsLockGold(const SColour& c) { return c.r > 200 && c.g > 150 && c.b < 100; }
 bool ShowsSea(const CFrame& f) { return CountInternal(f, 0, 0, 1024, 768, quillo_test::IsMapSea) > 120000; }
 bool ShowsIsland2Lock(const CFrame& f) { return CountInternal(f, 490, 95, 60, 70, IsLockGold) > 200; }
-bool ShowsIsland3Lock(const CFrame& f) { return CountInternal(f, 790, 345, 60, 70, IsLockGold) > 200; }
+bool ShowsIsland3Lock(const CFrame& f) { return CountInternal(f, 900, 345, 60, 70, IsLockGold) > 200; }
+// Island 3's number ("15") stands above island 3 (x 795 to 1005 on the
+// sea), not on island 2's east shore (which ends at x 705).
+int Island3NumberInk(const CFrame& f) { return CountInternal(f, 795, 262, 120, 40, IsNumberInk); }
+int InkBesideIsland2(const CFrame& f) { return CountInternal(f, 706, 262, 60, 40, IsNumberInk); }
 
 // A player one star short of island 2 solves level 1 by drawing: its star
 // is the seventh, and the map goes out to the sea by itself to open island
@@ -162,6 +216,8 @@ TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
         };
         EXPECT_TRUE(WaitForShot(frame, atSea, c.open ? "the sea with island 2 open" : "the sea with island 2 locked", 180))
             << Log();
+        EXPECT_GT(Island3NumberInk(frame), 20) << c.open;
+        EXPECT_EQ(InkBesideIsland2(frame), 0) << c.open;
         EXPECT_EQ(Quit(), 0) << c.open;
     }
 }
