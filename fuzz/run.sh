@@ -48,6 +48,8 @@ parallel=${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}
 # by nature (whole levels).
 declare -A max_len=([level_document]=16384)
 max_len[old_level_document]=16384
+max_len[level_picture]=32768
+max_len[solution_file]=65536
 
 run_one() {
   local target=$1
