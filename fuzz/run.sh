@@ -51,6 +51,7 @@ max_len[old_level_document]=16384
 max_len[level_picture]=32768
 max_len[solution_file]=65536
 max_len[map_files]=16384
+max_len[scene_files]=32768
 
 run_one() {
   local target=$1
