@@ -89,6 +89,7 @@ std::string Repair(const std::string& png)
     };
     std::vector<Chunk> chunks;
     std::string pixels;
+    bool hasPixels = false;
     std::string level;
     std::size_t at = SIGNATURE;
     while (png.size() - at >= 12) {
@@ -96,7 +97,8 @@ std::string Repair(const std::string& png)
         if (length > png.size() - at - 12) break;
         Chunk chunk{png.substr(at + 4, 4), png.substr(at + 8, length)};
         if (chunk.type == "IDAT") {
-            if (pixels.empty()) chunks.push_back(Chunk{"IDAT", std::string()});
+            if (!hasPixels) chunks.push_back(Chunk{"IDAT", std::string()});
+            hasPixels = true;
             pixels += chunk.data;
         } else {
             if (chunk.type == "tEXt" && chunk.data.compare(0, 12, std::string("QuilloLevel\0", 12)) == 0)

@@ -15,10 +15,8 @@
 #include "quillo_full/map/mapdata/levelmapdata.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -27,19 +25,10 @@ typedef std::unique_ptr<kest::CXmlNode, void (*)(kest::CXmlNode*)> Tree;
 
 Tree ReadTree(const std::string& file) { return Tree(quillo::ReadMapFile(file), &kest::CXmlNode::FreeNode); }
 
-// The data folder holds only the file this input wrote: each input reads
-// its own file, none a file an earlier one left.
-void Write(const std::string& file, const std::string& text)
-{
-    std::error_code ignored;
-    std::filesystem::remove_all("data", ignored);
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
-    kest_fuzz::WriteFile(file, text);
-}
 
 void ReadMapData(const std::string& text)
 {
-    Write(quillo::MAP_DATA_FILE, text);
+    kest_fuzz::WriteOnlyDataFile(quillo::MAP_DATA_FILE, text);
     Tree root = ReadTree(quillo::MAP_DATA_FILE);
     if (!root) return;
     for (bool mapEditing : {false, true}) {
@@ -57,7 +46,7 @@ void ReadMapData(const std::string& text)
 
 void ReadIslandData(const std::string& text)
 {
-    Write(quillo::ISLAND_DATA_FILE, text);
+    kest_fuzz::WriteOnlyDataFile(quillo::ISLAND_DATA_FILE, text);
     Tree root = ReadTree(quillo::ISLAND_DATA_FILE);
     quillo::CIslandList list;
     if (root) kest::XmlNodeToValue(root.get(), list);
@@ -65,7 +54,7 @@ void ReadIslandData(const std::string& text)
 
 void ReadSeaRoutes(const std::string& text)
 {
-    Write(quillo::SEA_ROUTES_FILE, text);
+    kest_fuzz::WriteOnlyDataFile(quillo::SEA_ROUTES_FILE, text);
     quillo::CSeaRoutesHandler routes;
     kest::XmlFileToValue(routes, quillo::SEA_ROUTES_FILE, "SeaRoutesHandler");
     // The boat asks for the route between each two islands.
@@ -75,7 +64,7 @@ void ReadSeaRoutes(const std::string& text)
 
 void ReadCameras(const std::string& table, const std::string& camera)
 {
-    Write(quillo::ISLANDS_AND_CAMERAS_FILE, table);
+    kest_fuzz::WriteOnlyDataFile(quillo::ISLANDS_AND_CAMERAS_FILE, table);
     if (!camera.empty()) kest_fuzz::WriteFile("data/map/camera_sea.xml", camera);
     quillo::CCameraManager cameras;
     if (!cameras.ReadCameraTable()) return;
@@ -85,7 +74,7 @@ void ReadCameras(const std::string& table, const std::string& camera)
 
 void ReadHints(const std::string& text)
 {
-    Write(quillo::MAP_HINTS_FILE, text);
+    kest_fuzz::WriteOnlyDataFile(quillo::MAP_HINTS_FILE, text);
     Tree root = ReadTree(quillo::MAP_HINTS_FILE);
     if (!root) return;
     quillo::CMapHints hints;

@@ -18,20 +18,10 @@
 #include "quillo_full/look/background/levelbackground.h"
 #include "quillo_full/world/core/physicstask.h"
 
-#include <filesystem>
+#include <memory>
 #include <string>
-#include <system_error>
 
 namespace {
-
-// The data folder holds only the file this input wrote.
-void Write(const std::string& file, const std::string& text)
-{
-    std::error_code ignored;
-    std::filesystem::remove_all("data", ignored);
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ignored);
-    kest_fuzz::WriteFile(file, text);
-}
 
 // Real time that runs a second a reading, so that a replay reaches its
 // later events at once.
@@ -47,7 +37,7 @@ private:
 void PlayCameraAnimation(const std::string& text)
 {
     const std::string file = "data/camera/animation.xml";
-    Write(file, text);
+    kest_fuzz::WriteOnlyDataFile(file, text);
     std::unique_ptr<quillo::CCameraAnimation> animation = quillo::LoadCameraAnimation(file);
     for (int i = 0; i < 40 && !animation->IsEmpty(); ++i) animation->Update(250);
 }
@@ -55,7 +45,7 @@ void PlayCameraAnimation(const std::string& text)
 void ShowSlideShow(const std::string& text)
 {
     const std::string file = "data/gfx/slideshow.xml";
-    Write(file, text);
+    kest_fuzz::WriteOnlyDataFile(file, text);
     quillo::CSlideShow show(file);
     for (int i = 0; i < 3 && !show.IsClosed(); ++i) show.Update();
 }
@@ -63,7 +53,7 @@ void ShowSlideShow(const std::string& text)
 void ShowBackgroundElement(const std::string& text)
 {
     const std::string file = "data/levels/background_element.xml";
-    Write(file, text);
+    kest_fuzz::WriteOnlyDataFile(file, text);
     kest::CXmlNode* level = kest::XmlReadString(
         "<Background><BackgroundHandler><ExternalBackgroundElement filename=\"" + file +
         "\" id=\"element\" /></BackgroundHandler></Background>");
@@ -79,7 +69,7 @@ void ShowBackgroundElement(const std::string& text)
 void ImportEditorObject(const std::string& text)
 {
     const std::string file = "data/editor/object.xml";
-    Write(file, text);
+    kest_fuzz::WriteOnlyDataFile(file, text);
     quillo::CPhysicsTask task;
     quillo::ImportObject(&task, file, CVector2<float>(1, 2));
     for (int i = 0; i < 5; ++i) task.Update(0.016f);
@@ -96,7 +86,7 @@ void ReplayRecording(const std::string& text)
 void CheckLevelFile(const std::string& text)
 {
     const std::string file = "data/levels/level.xml";
-    Write(file, text);
+    kest_fuzz::WriteOnlyDataFile(file, text);
     quillo::IsCompleteLevelFile(file);
     quillo::ReadCompleteLevelFile(file);
 }
