@@ -86,6 +86,14 @@ void WriteFile(const std::string& path, const std::string& data)
         .write(data.data(), static_cast<std::streamsize>(data.size()));
 }
 
+void WriteOnlyDataFile(const std::string& path, const std::string& data)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all("data", ignored);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    WriteFile(path, data);
+}
+
 std::string WriteScratchFile(const std::string& data, const std::string& suffix)
 {
     const std::string name = ScratchFolder() + "/scratch" + suffix;

@@ -35,6 +35,11 @@ std::string ScratchPath(const std::string& name);
 // Writes data to the file, replacing it.
 void WriteFile(const std::string& path, const std::string& data);
 
+// Empties the working folder's "data" folder (see WorkInScratchFolder) and
+// writes data to the file, a name under it: a reader then finds only the
+// file this input wrote, none an earlier input left.
+void WriteOnlyDataFile(const std::string& path, const std::string& data);
+
 // Writes data to this process's scratch file and returns its name.
 std::string WriteScratchFile(const std::string& data, const std::string& suffix);
 

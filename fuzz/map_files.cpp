@@ -1,12 +1,12 @@
-// The level map's data files, as a damaged or edited installation may hold
-// them: the map graph ("data/map/map_data.xml"), islands, sea routes, map
-// cameras and their camera files, and map hints. The input is one XML
-// document; the first byte picks the reader, which reads it and writes it
-// back.
+// The level map's files, each written where the game reads it (the game's
+// data folder, here the target's own) and read as the map reads it. The
+// first byte picks the file; the rest is its text: the map data (the
+// levels' graph, as the map view and the map's maintenance read it), the
+// island data, the sea routes, the island camera table, a camera file the
+// table names, and the map hints (shown, stepped and sent the map's events).
 #include "fuzz/fuzzsupport.h"
 
 #include "kest/utils/xml/xmlnode.h"
-#include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/map/hints/maphints.h"
@@ -14,19 +14,84 @@
 #include "quillo_full/map/mapcamera/cameradata.h"
 #include "quillo_full/map/mapdata/levelmapdata.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Read from the tree, then written into a new one.
-template <typename T>
-void ReadAndWrite(const kest::CXmlNode* root, T& record)
+typedef std::unique_ptr<kest::CXmlNode, void (*)(kest::CXmlNode*)> Tree;
+
+Tree ReadTree(const std::string& file) { return Tree(quillo::ReadMapFile(file), &kest::CXmlNode::FreeNode); }
+
+
+void ReadMapData(const std::string& text)
 {
-    kest::XmlNodeToValue(root, record);
-    kest::CXmlNode::FreeNode(kest::XmlValueToNode(record, "Again"));
+    kest_fuzz::WriteOnlyDataFile(quillo::MAP_DATA_FILE, text);
+    Tree root = ReadTree(quillo::MAP_DATA_FILE);
+    if (!root) return;
+    for (bool mapEditing : {false, true}) {
+        std::vector<quillo::LevelEntry> entries;
+        std::vector<quillo::Connection> connections;
+        quillo::ReadLevelMapGraph(root.get(), mapEditing, entries, connections);
+        quillo::SpreadIslandIds(entries, connections);
+    }
+    // As the map's maintenance reads it and writes it back.
+    quillo::CLevelMapData map;
+    kest::XmlNodeToValue(root.get(), map);
+    map.HasLevelFile("data/levels/first_roll.xml");
+    kest::CXmlNode::FreeNode(kest::XmlValueToNode(map, "LevelMapData"));
 }
+
+void ReadIslandData(const std::string& text)
+{
+    kest_fuzz::WriteOnlyDataFile(quillo::ISLAND_DATA_FILE, text);
+    Tree root = ReadTree(quillo::ISLAND_DATA_FILE);
+    quillo::CIslandList list;
+    if (root) kest::XmlNodeToValue(root.get(), list);
+}
+
+void ReadSeaRoutes(const std::string& text)
+{
+    kest_fuzz::WriteOnlyDataFile(quillo::SEA_ROUTES_FILE, text);
+    quillo::CSeaRoutesHandler routes;
+    kest::XmlFileToValue(routes, quillo::SEA_ROUTES_FILE, "SeaRoutesHandler");
+    // The boat asks for the route between each two islands.
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) delete routes.FindRoute(a, b);
+}
+
+void ReadCameras(const std::string& table, const std::string& camera)
+{
+    kest_fuzz::WriteOnlyDataFile(quillo::ISLANDS_AND_CAMERAS_FILE, table);
+    if (!camera.empty()) kest_fuzz::WriteFile("data/map/camera_sea.xml", camera);
+    quillo::CCameraManager cameras;
+    if (!cameras.ReadCameraTable()) return;
+    for (int island = -1; island < 4; ++island)
+        for (int stars : {0, 10, 100000}) cameras.LoadCamera(island, stars);
+}
+
+void ReadHints(const std::string& text)
+{
+    kest_fuzz::WriteOnlyDataFile(quillo::MAP_HINTS_FILE, text);
+    Tree root = ReadTree(quillo::MAP_HINTS_FILE);
+    if (!root) return;
+    quillo::CMapHints hints;
+    kest::XmlNodeToValue(root.get(), hints);
+    for (int stars : {0, 10}) {
+        hints.ShowHint("data/levels/first_roll.xml", stars);
+        for (int event = 0; event < 3; ++event) {
+            hints.Update();
+            hints.OnEvent(event);
+        }
+    }
+    hints.HideHint();
+}
+
+const char* const CAMERA_TABLE =
+    "<IslandsAndCameras><IslandCameraData island_id=\"0\" camera_filename=\"data/map/camera_sea.xml\" "
+    "stars_low=\"0\" stars_high=\"100000\" /></IslandsAndCameras>";
 
 } // namespace
 
@@ -41,44 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    std::unique_ptr<kest::CXmlNode, void (*)(kest::CXmlNode*)> root(kest::XmlReadString(text),
-                                                                   &kest::CXmlNode::FreeNode);
-    if (!root) return 0;
-    switch (data[0] % 5) {
-    case 0: {
-        std::vector<quillo::LevelEntry> entries;
-        std::vector<quillo::Connection> connections;
-        for (bool editing : {false, true}) {
-            quillo::ReadLevelMapGraph(root.get(), editing, entries, connections);
-            kest::CXmlNode* out = kest::CXmlNode::CreateNewNode();
-            kest::CXmlSerializeContext context(out, kest::CXmlSerializeContext::WRITE);
-            quillo::WriteLevelMapGraph(context, entries, connections, editing);
-            kest::CXmlNode::FreeNode(out);
-        }
-        break;
-    }
-    case 1: {
-        quillo::CIslandList islands;
-        ReadAndWrite(root.get(), islands);
-        break;
-    }
-    case 2: {
-        quillo::CSeaRoutesHandler routes;
-        ReadAndWrite(root.get(), routes);
-        for (int a = 0; a < 4; ++a) delete routes.FindRoute(a, a + 1);
-        break;
-    }
-    case 3: {
-        quillo::CCameraManager cameras;
-        ReadAndWrite(root.get(), cameras);
-        cameras.GetCameraFile(1, 3);
-        break;
-    }
-    default: {
-        quillo::CMapHints hints;
-        ReadAndWrite(root.get(), hints);
-        break;
-    }
+    switch (data[0] % 6) {
+    case 0: ReadMapData(text); break;
+    case 1: ReadIslandData(text); break;
+    case 2: ReadSeaRoutes(text); break;
+    case 3: ReadCameras(text, std::string()); break;
+    case 4: ReadCameras(CAMERA_TABLE, text); break;
+    default: ReadHints(text); break;
     }
     return 0;
 }

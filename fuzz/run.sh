@@ -50,9 +50,12 @@ parallel=${FUZZ_PARALLEL:-$(nproc 2>/dev/null || echo 2)}
 declare -A max_len=([level_document]=32768)
 max_len[old_level_document]=16384
 # Our level pictures are 22-25 kB.
-max_len[level_picture]=65536
+max_len[level_picture]=32768
+max_len[solution_file]=65536
+max_len[map_files]=16384
+max_len[scene_files]=32768
 # Seeds beside fuzz/seeds/<target>: the game's own files of that kind.
-declare -A more_seeds=([level_document]="$root/data/levels" [level_picture]="$root/data/levels")
+declare -A more_seeds=([level_document]="$root/data/levels")
 
 run_one() {
   local target=$1

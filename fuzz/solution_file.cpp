@@ -1,17 +1,18 @@
 // Solution files as a player may be handed one (or a raw recording left in
-// the per-user folder): read, the embedded level document parsed and built
-// as the game builds it (a raw recording, which carries none, plays over a
-// small level of the target's own), and replayed through a mouse
-// controller frame by frame, so that every action read reaches the
-// controller and the world.
+// the per-user folder), played as the game plays them: read, refused when
+// the level they carry is cut off, the replay's random seed set, the world
+// built from the level they carry (a recording carries none) and stepped
+// frame by frame with the mouse controller and the player, so that every
+// action read reaches the controller and that level's world.
 #include "fuzz/fuzzsupport.h"
 
-#include "kest/utils/xml/xmlnode.h"
+#include "kest/utils/random/random.h"
+#include "quillo_full/base/utils/leveltext.h"
 #include "quillo_full/play/controller/mousecontroller.h"
+#include "quillo_full/play/gameplay/gameplay.h"
 #include "quillo_full/play/playback/playbackplayer.h"
-#include "quillo_full/world/testing.h"
+#include "quillo_full/world/core/physicstask.h"
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -19,27 +20,24 @@ namespace {
 // Enough for the actions of a short play; later ones are read, not replayed.
 const int REPLAYED_FRAMES = 240;
 
-void Replay(quillo::CPlaybackPlayer& player)
+void Replay(quillo::CPlaybackPlayer& player, bool solution)
 {
-    std::unique_ptr<kest::CXmlNode, void (*)(kest::CXmlNode*)> level(player.Load(), &kest::CXmlNode::FreeNode);
+    if (solution && !quillo::IsCompleteLevelText(player.GetLevelText())) return;
+    kest::SetRandomSeed(quillo::CQuilloGameplay::REPLAY_RANDOM_SEED);
+    kest::SetRuntimeRandomSeed(quillo::CQuilloGameplay::REPLAY_RANDOM_SEED);
+    const quillo::LevelDocument level = quillo::AdoptLevelDocument(player.Load());
     quillo::CPhysicsTask task;
-    if (level) {
-        // As the game does: the level the solution carries.
+    if (level)
         task.LoadFromXml(level.get());
-    } else {
-        // A raw recording plays over the level in play: a small one.
-        quillo::CWorldTestAccess access(task);
-        access.AddSimpleBody(CVector2<float>(0, 4), 0, CVector2<float>(40, 2), 0, true);
-        task.AddBall(CVector2<float>(0, -6));
-        task.AddCollectable(CVector2<float>(3, 2.2f));
-        task.RecheckBallPosition();
-    }
+    else
+        task.LoadLevel(std::string());
     quillo::CMouseController controller;
     controller.SetPhysicsTask(&task);
     player.SetMouseController(&controller);
     for (int frame = 0; frame < REPLAYED_FRAMES && !player.GetActions().empty(); ++frame) {
+        task.Update(quillo::CQuilloGameplay::STEP_SECONDS);
+        controller.Update();
         player.Tick();
-        task.Update(0.016f);
     }
     player.SetMouseController(nullptr);
     controller.SetPhysicsTask(nullptr);
@@ -60,12 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         quillo::CPlaybackPlayer player;
         player.LoadFile(kest_fuzz::WriteScratchFile(bytes, ".xml"));
-        Replay(player);
+        Replay(player, true);
     }
     {
         quillo::CPlaybackPlayer player;
         player.LoadFile(kest_fuzz::WriteScratchFile(bytes, ".tmp"));
-        Replay(player);
+        Replay(player, false);
     }
     return 0;
 }
