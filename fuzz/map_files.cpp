@@ -13,6 +13,7 @@
 #include "quillo_full/map/islands/islanddata.h"
 #include "quillo_full/map/mapcamera/cameradata.h"
 #include "quillo_full/map/mapdata/levelmapdata.h"
+#include "quillo_full/map/resources/xmlresources.h"
 
 #include <cstdio>
 #include <memory>
@@ -67,7 +68,9 @@ void ReadCameras(const std::string& table, const std::string& camera)
     kest_fuzz::WriteOnlyDataFile(quillo::ISLANDS_AND_CAMERAS_FILE, table);
     if (!camera.empty()) kest_fuzz::WriteFile("data/map/camera_sea.xml", camera);
     quillo::CCameraManager cameras;
-    if (!cameras.ReadCameraTable()) return;
+    // The table comes through the map's XML cache, as the map view reads it.
+    quillo::CXmlResourceManager cache;
+    if (!cameras.ReadCameraTable(cache)) return;
     for (int island = -1; island < 4; ++island)
         for (int stars : {0, 10, 100000}) cameras.LoadCamera(island, stars);
 }
