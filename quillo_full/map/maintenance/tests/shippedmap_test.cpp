@@ -4,6 +4,7 @@
 #include "quillo_full/base/progress/levellist.h"
 #include "quillo_full/look/colorscheme/colorcollection.h"
 #include "quillo_full/map/islands/islanddata.h"
+#include "quillo_full/map/islandview/levelboxrules.h"
 #include "quillo_full/map/mapcamera/cameradata.h"
 #include "quillo_full/map/mapdata/levelmapdata.h"
 #include "quillo_full/map/resources/xmlresources.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 using namespace quillo;
 
@@ -99,10 +101,37 @@ TEST(ShippedMapTest, EveryLevelOnAnIslandTheStarsOpen)
             std::unique_ptr<CQuilloDrawingData> back(routes.FindRoute(id, islands.myIslands[i - 1].island_id));
             EXPECT_NE(back, nullptr) << id;
         }
-        // Each island's exit to the sea.
+        // Each island's road: a ball that comes from the sea is put on its
+        // (last) harbour, and on every island but the first (where a new
+        // player starts on its first level) the first level opens from
+        // there; a boat beside the last level leads on to the sea.
+        const auto joined = [&map](int a, int b) {
+            return std::any_of(map.myConnections.begin(), map.myConnections.end(), [a, b](const Connection& c) {
+                return (c.id_first == a && c.id_second == b) || (c.id_first == b && c.id_second == a);
+            });
+        };
+        const auto boatJoinedTo = [&](int level, int kind) {
+            for (std::size_t e = 0; e < map.myEntries.size(); ++e)
+                if (map.myEntries[e].island_id == id && map.myEntries[e].type == kind &&
+                    joined(static_cast<int>(e), level))
+                    return true;
+            return false;
+        };
         EXPECT_TRUE(std::any_of(map.myEntries.begin(), map.myEntries.end(), [id](const LevelEntry& e) {
-            return e.island_id == id && e.type == LevelEntry::TYPE_SEA_EXIT;
-        })) << id;
+            return e.island_id == id && e.type == LevelEntry::TYPE_TO_SEA && e.completed;
+        })) << "island " << id << " has no harbour";
+        std::vector<int> road;   // the island's levels in the level list's order
+        for (int l = 1; l < list->GetLevelCount(); ++l)
+            for (std::size_t e = 0; e < map.myEntries.size(); ++e)
+                if (map.myEntries[e].LevelFilename == list->GetLevelFilename(l) && map.myEntries[e].island_id == id)
+                    road.push_back(static_cast<int>(e));
+        ASSERT_FALSE(road.empty()) << id;
+        for (std::size_t l = 1; l < road.size(); ++l) EXPECT_TRUE(joined(road[l - 1], road[l])) << id << " " << l;
+        if (i > 0) {
+            EXPECT_TRUE(boatJoinedTo(road.front(), LevelEntry::TYPE_TO_SEA)) << id;
+            EXPECT_TRUE(IsReachable(road.front(), map.myEntries, map.myConnections)) << id;
+        }
+        EXPECT_TRUE(boatJoinedTo(road.back(), i == 0 ? LevelEntry::TYPE_TO_SEA : LevelEntry::TYPE_SEA_EXIT)) << id;
     }
 
     CColorCollection colors;
