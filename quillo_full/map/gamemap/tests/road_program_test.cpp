@@ -32,7 +32,10 @@
 
 #include <lodepng.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,7 +46,29 @@ using kest_test::CFrame;
 using kest_test::SColour;
 using quillo_test::CountInternal;
 
-// A node of the shipped map (data/map/map_data.xml).
+int IntAttribute(const kest::CXmlNode* node, const char* name)
+{
+    return std::atoi(node->GetAttributeValue(name).ToString().c_str());
+}
+
+// A map file's entries of that name: each element, and its children by name.
+template <class Read>
+void ForEachEntry(const std::string& file, const char* name, Read read)
+{
+    kest::CXmlNode* root = kest::XmlReadFile(std::string(KEST_DATA) + "/map/" + file);
+    for (int i = 0; root && i < root->GetChildCount(); ++i)
+    {
+        const kest::CXmlNode* entry = root->GetChild(i);
+        if (entry->GetName() != name) continue;
+        std::map<std::string, const kest::CXmlNode*> children;
+        for (int c = 0; c < entry->GetChildCount(); ++c) children[entry->GetChild(c)->GetName()] = entry->GetChild(c);
+        read(entry, children);
+    }
+    kest::CXmlNode::FreeNode(root);
+}
+typedef std::map<std::string, const kest::CXmlNode*> Children;
+
+// A node of the shipped map, at its GfxPosition.
 struct SNode
 {
     std::string file;
@@ -55,32 +80,23 @@ const int TYPE_LEVEL = 0, TYPE_TO_SEA = 1, TYPE_SEA_EXIT = 3;
 std::vector<SNode> ShippedMap()
 {
     std::vector<SNode> nodes;
-    kest::CXmlNode* root = kest::XmlReadFile(std::string(KEST_DATA) + "/map/map_data.xml");
-    for (int i = 0; root && i < root->GetChildCount(); ++i)
-    {
-        const kest::CXmlNode* entry = root->GetChild(i);
-        if (entry->GetName() != "LevelEntry") continue;
+    ForEachEntry("map_data.xml", "LevelEntry", [&nodes](const kest::CXmlNode* entry, Children& children) {
         SNode node;
-        node.type = std::atoi(entry->GetAttributeValue("type").ToString().c_str());
-        node.island = std::atoi(entry->GetAttributeValue("island_id").ToString().c_str());
-        for (int c = 0; c < entry->GetChildCount(); ++c)
+        node.type = IntAttribute(entry, "type");
+        node.island = IntAttribute(entry, "island_id");
+        if (children["LevelFilename"]) node.file = children["LevelFilename"]->GetContent();
+        if (children["GfxPosition"])
         {
-            const kest::CXmlNode* child = entry->GetChild(c);
-            if (child->GetName() == "LevelFilename") node.file = child->GetContent();
-            if (child->GetName() == "GfxPosition")
-            {
-                node.x = std::atoi(child->GetAttributeValue("x").ToString().c_str());
-                node.y = std::atoi(child->GetAttributeValue("y").ToString().c_str());
-            }
+            node.x = IntAttribute(children["GfxPosition"], "x");
+            node.y = IntAttribute(children["GfxPosition"], "y");
         }
         nodes.push_back(node);
-    }
-    kest::CXmlNode::FreeNode(root);
+    });
     return nodes;
 }
 
-// Where the islands lie on the sea (data/map/island_data.xml): the middle
-// of each island's picture, which the sea shows stretched about it.
+// Where the islands lie on the sea: the middle of each island's picture,
+// which the sea shows stretched about it.
 struct SIsland
 {
     int id = 0, x = 0, y = 0;
@@ -88,22 +104,16 @@ struct SIsland
 std::vector<SIsland> ShippedIslands()
 {
     std::vector<SIsland> islands;
-    kest::CXmlNode* root = kest::XmlReadFile(std::string(KEST_DATA) + "/map/island_data.xml");
-    for (int i = 0; root && i < root->GetChildCount(); ++i)
-    {
-        const kest::CXmlNode* entry = root->GetChild(i);
-        if (entry->GetName() != "IslandEntry") continue;
+    ForEachEntry("island_data.xml", "IslandEntry", [&islands](const kest::CXmlNode* entry, Children& children) {
         SIsland island;
-        island.id = std::atoi(entry->GetAttributeValue("island_id").ToString().c_str());
-        for (int c = 0; c < entry->GetChildCount(); ++c)
-            if (entry->GetChild(c)->GetName() == "GfxPosition")
-            {
-                island.x = std::atoi(entry->GetChild(c)->GetAttributeValue("x").ToString().c_str());
-                island.y = std::atoi(entry->GetChild(c)->GetAttributeValue("y").ToString().c_str());
-            }
+        island.id = IntAttribute(entry, "island_id");
+        if (children["GfxPosition"])
+        {
+            island.x = IntAttribute(children["GfxPosition"], "x");
+            island.y = IntAttribute(children["GfxPosition"], "y");
+        }
         islands.push_back(island);
-    }
-    kest::CXmlNode::FreeNode(root);
+    });
     return islands;
 }
 
@@ -151,7 +161,30 @@ SAt FindBall(const CFrame& f)
                 best.y = y + side / 2;
             }
         }
+    if (best.x < 0) return best;
+    // The middle of the whole ball about that square.
+    long sx = 0, sy = 0, n = 0;
+    for (int y = std::max(0, best.y - 32); y < std::min(h, best.y + 32); ++y)
+        for (int x = std::max(0, best.x - 32); x < std::min(w, best.x + 32); ++x)
+            if (at(x + 1, y + 1) - at(x, y + 1) - at(x + 1, y) + at(x, y))
+            {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    best.x = static_cast<int>(std::lround(static_cast<double>(sx) / n));
+    best.y = static_cast<int>(std::lround(static_cast<double>(sy) / n));
     return best;
+}
+// A boat's box open to the player: its wooden hull on (x, y) and the red
+// arrow bobbing over it.
+bool ShowsOpenBoat(const CFrame& f, int x, int y)
+{
+    const auto wood = [](const SColour& c) {
+        return c.r > 100 && c.r < 180 && c.g > 65 && c.g < 130 && c.b > 30 && c.b < 100 && c.r > c.b + 40;
+    };
+    return CountInternal(f, x - 45, y - 30, 90, 60, wood) > 60 &&
+           CountInternal(f, x - 20, y - 115, 50, 80, quillo_test::IsMapRed) > 20;
 }
 bool ShowsSea(const CFrame& f) { return CountInternal(f, 0, 0, 1024, 768, quillo_test::IsMapSea) > 120000; }
 // An island's lock on the sea, above its picture.
@@ -160,18 +193,16 @@ bool ShowsLockOf(const CFrame& f, const SIsland& island)
 {
     return CountInternal(f, island.x - 110, island.y - 165, 60, 70, IsLockGold) > 200;
 }
-// The star counter's number, in the top left corner, differs: a digit that
-// changes moves a few dozen pixels of its ink.
+// The star counter's number, right of its star in the top left corner,
+// differs: a digit that changes inks a few pixels more or less (6 and 8
+// differ by one short stroke). Only the ink counts, not what lies behind.
 bool CounterDiffers(const CFrame& a, const CFrame& b)
 {
+    const auto ink = [](const SColour& c) { return quillo_test::Brightness(c) < 110; };
     int n = 0;
-    for (int y = 10; y < 60; ++y)
-        for (int x = 40; x < 200; ++x)
-        {
-            const SColour p = a.AtInternal(x, y), q = b.AtInternal(x, y);
-            n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 90;
-        }
-    return n >= 12;
+    for (int y = 15; y < 50; ++y)
+        for (int x = 60; x < 200; ++x) n += ink(a.AtInternal(x, y)) != ink(b.AtInternal(x, y));
+    return n >= 4;
 }
 
 struct SRoad
@@ -242,7 +273,16 @@ protected:
             const bool still = looks >= 3;
             before = ball;
             myBall = ball;
-            return still && quillo_test::ShowsOpenBox(f, ScreenX(next, at), ScreenY(next, at)) && more(f);
+            const int x = ScreenX(next, at), y = ScreenY(next, at);
+            // The box on the screen, its arrow too.
+            if (!still || x < 50 || x > 974 || y < 120 || y > 718) return false;
+            // Where the ball's middle was found is a pixel or two off.
+            bool open = false;
+            for (int dy = -2; dy <= 2 && !open; dy += 2)
+                for (int dx = -2; dx <= 2 && !open; dx += 2)
+                    open = next.type == TYPE_LEVEL ? quillo_test::ShowsOpenBox(f, x + dx, y + dy)
+                                                   : ShowsOpenBoat(f, x + dx, y + dy);
+            return open && more(f);
         };
         return WaitForShot(frame, shows, what, 240);
     }
