@@ -13,6 +13,10 @@
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/xml/xmlnode.h"
+#include "kest/utils/xml/xmlparser.h"
+#include "kest/utils/xml/xmlserialize.h"
+
+#include <lodepng.h>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +146,63 @@ TEST(ShippedMapTest, EveryLevelOnAnIslandTheStarsOpen)
         for (const std::string& line : log.Texts(kind))
             EXPECT_TRUE(line.find("GFXFactory") != std::string::npos || line.find("no brush mask") != std::string::npos)
                 << line;
+}
+
+// What a player sees of an island: each box stands on its land, and as far
+// as the island's camera can look around any box (the screen and the
+// camera's margin beyond the boxes) the island's background reaches: no
+// blank paper.
+TEST(ShippedMapTest, EveryBoxStandsOnItsIslandsLandWithinItsBackground)
+{
+    CLevelMapData map;
+    kest::CXmlNode* root = ReadMapFile(MAP_DATA_FILE);
+    ASSERT_NE(root, nullptr);
+    kest::XmlNodeToValue(root, map);
+    kest::CXmlNode::FreeNode(root);
+    CXmlResourceManager cache;
+    CIslandList islands;
+    cache.ReadValue(islands, ISLAND_DATA_FILE, "IslandData");
+    ASSERT_FALSE(islands.myIslands.empty());
+    for (const IslandEntry& island : islands.myIslands) {
+        const int id = island.island_id;
+        // The background sprite: its image, shown stretched over a map
+        // rectangle.
+        kest::CXmlNode* sprite = kest::XmlReadFile("data/gfx/ui/map_island" + std::to_string(id) + "_background.xml");
+        ASSERT_NE(sprite, nullptr) << id;
+        std::string image;
+        int x = 0, y = 0, w = 0, h = 0;
+        for (int c = 0; c < sprite->GetChildCount(); ++c) {
+            const kest::CXmlNode* child = sprite->GetChild(c);
+            if (child->GetName() == "ImageFilename") image = child->GetContent();
+            if (child->GetName() != "ImageRect") continue;
+            kest::XmlReadAttribute(child, "x", x);
+            kest::XmlReadAttribute(child, "y", y);
+            kest::XmlReadAttribute(child, "w", w);
+            kest::XmlReadAttribute(child, "h", h);
+        }
+        kest::CXmlNode::FreeNode(sprite);
+        std::vector<unsigned char> pixels;
+        unsigned pw = 0, ph = 0;
+        ASSERT_EQ(lodepng::decode(pixels, pw, ph, image), 0u) << image;
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        for (const LevelEntry& entry : map.myEntries) {
+            if (entry.island_id != id) continue;
+            const int bx = entry.GfxPosition.x, by = entry.GfxPosition.y;
+            EXPECT_LE(x, bx - 512 - 150) << id << ": " << entry.LevelFilename << " at " << bx;
+            EXPECT_GE(x + w, bx + 512 + 150) << id << ": " << entry.LevelFilename << " at " << bx;
+            EXPECT_LE(y, by - 384 - 115) << id << ": " << entry.LevelFilename << " at " << by;
+            EXPECT_GE(y + h, by + 384 + 115) << id << ": " << entry.LevelFilename << " at " << by;
+            const long px = static_cast<long>(bx - x) * static_cast<long>(pw) / w;
+            const long py = static_cast<long>(by - y) * static_cast<long>(ph) / h;
+            if (px < 0 || py < 0 || px >= static_cast<long>(pw) || py >= static_cast<long>(ph)) continue;
+            const unsigned char* p = &pixels[(static_cast<std::size_t>(py) * pw + static_cast<std::size_t>(px)) * 4];
+            // The island's sand, not its sea.
+            EXPECT_TRUE(p[0] > 215 && p[1] > 190 && p[2] < 185 && p[0] > p[2] + 40)
+                << id << ": " << entry.LevelFilename << " at " << bx << ", " << by << " stands on (" << int(p[0])
+                << ", " << int(p[1]) << ", " << int(p[2]) << ")";
+        }
+    }
 }
 
 // The caches look files up by their lower-case names.
