@@ -34,10 +34,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -237,6 +239,21 @@ protected:
               std::to_string(quillo_test::MAP_QUIET_Y));
     }
 
+    // A player's click: the pointer onto the place, and the button only
+    // once the program has taken the move in (it has run on for some
+    // processor time, a few frames however slow they are): a view that has
+    // just opened knows no pointer before.
+    void ClickThere(int x, int y)
+    {
+        const std::string at = std::to_string(x) + " " + std::to_string(y);
+        Mouse("mousemove --sync --window " + myWindow + " " + at);
+        const long used = myRun.CpuTicks();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (used >= 0 && myRun.CpuTicks() < used + 30 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Mouse("mousemove --sync --window " + myWindow + " " + at + " click 1");
+    }
+
     // The island's levels (map nodes) in the level list's order.
     std::vector<std::size_t> RoadOf(int island) const
     {
@@ -296,7 +313,7 @@ protected:
     // level open. The sea has no lock on the island.
     void SailTo(const SNode& at, std::size_t boat, int island, CFrame& frame)
     {
-        Click(ScreenX(myMap[boat], at), ScreenY(myMap[boat], at));
+        ClickThere(ScreenX(myMap[boat], at), ScreenY(myMap[boat], at));
         PointerAside();
         SIsland place;
         for (const SIsland& i : myIslands)
@@ -304,7 +321,7 @@ protected:
         ASSERT_TRUE(WaitForShot(frame, ShowsSea, "the sea", 180)) << Log();
         EXPECT_FALSE(ShowsLockOf(frame, place)) << "island " << island << " is locked";
         // The middle of its picture.
-        Click(place.x, place.y);
+        ClickThere(place.x, place.y);
         PointerAside();
         const SNode& harbour = myMap[Boat(island, TYPE_TO_SEA)];
         ASSERT_TRUE(WaitForMapOn(harbour, myMap[RoadOf(island).front()], frame,
@@ -313,7 +330,11 @@ protected:
     }
 
     // The last screenshot (the one a wait was satisfied with), as a player
-    // first sees the island, against road_arrival_island<N>_<program>.png.
+    // first sees the island, against road_arrival_island<N>_<program>.png,
+    // in blocks of 16 x 16: the boat rocks, the arrow bobs, the road to the
+    // next box draws in and every pencil line has a grain of its own each
+    // run, some 30 blocks in all; a missing island, a box off its place or
+    // blank paper moves hundreds.
     void ExpectArrivalLooksLikeReference(int island)
     {
         quillo_test::SPicture shot;
@@ -321,7 +342,7 @@ protected:
         ASSERT_EQ(lodepng::decode(shot.pixels, shot.width, shot.height, file), 0u) << file;
         EXPECT_TRUE(quillo_test::LooksLikeReferenceInBlocks(
             shot, QUILLO_REFERENCE_FRAMES,
-            "road_arrival_island" + std::to_string(island) + "_" + GetParam().name + ".png", 40, 24, "road_seen_"));
+            "road_arrival_island" + std::to_string(island) + "_" + GetParam().name + ".png", 40, 80, "road_seen_"));
     }
 
     std::vector<SNode> myMap;
@@ -373,7 +394,7 @@ TEST_P(RoadProgramTest, EveryLevelOfTheIslandFromTheMapAndOnToTheNext)
         ExpectArrivalLooksLikeReference(island);
         // The first level from its box.
         const SNode& harbour = myMap[Boat(island, TYPE_TO_SEA)];
-        Click(ScreenX(myMap[road.front()], harbour), ScreenY(myMap[road.front()], harbour));
+        ClickThere(ScreenX(myMap[road.front()], harbour), ScreenY(myMap[road.front()], harbour));
         ASSERT_TRUE(WaitForLog("Loaded level: " + myMap[road.front()].file)) << Log();
     }
 
@@ -399,7 +420,7 @@ TEST_P(RoadProgramTest, EveryLevelOfTheIslandFromTheMapAndOnToTheNext)
         counter = frame;
         counted = true;
         if (last) break;
-        Click(ScreenX(next, level), ScreenY(next, level));
+        ClickThere(ScreenX(next, level), ScreenY(next, level));
         ASSERT_TRUE(WaitForLog("Loaded level: " + next.file)) << Log();
     }
 
