@@ -329,14 +329,25 @@ protected:
             << Log();
     }
 
-    // The last screenshot (the one a wait was satisfied with), as a player
-    // first sees the island, against road_arrival_island<N>_<program>.png,
+    // Screenshots until two in a row barely differ: the fades between the
+    // sea and the island are over (the arrow's bob and the boat's rocking
+    // go on), and the last one is the island as a player first sees it, against road_arrival_island<N>_<program>.png,
     // in blocks of 16 x 16: the boat rocks, the arrow bobs, the road to the
     // next box draws in and every pencil line has a grain of its own each
     // run, some 30 blocks in all; a missing island, a box off its place or
     // blank paper moves hundreds.
     void ExpectArrivalLooksLikeReference(int island)
     {
+        CFrame before, now;
+        ASSERT_TRUE(Shot(before));
+        bool first = true;
+        const auto still = [&](const CFrame& f) {
+            const bool same = !first && quillo_test::DifferingInternal(f, before, 0, 0, 1024, 768) < 2000;
+            before = f;
+            first = false;
+            return same;
+        };
+        ASSERT_TRUE(WaitForShot(now, still, "island " + std::to_string(island) + " at rest", 120)) << Log();
         quillo_test::SPicture shot;
         const std::string file = myRun.Path("shot.png");
         ASSERT_EQ(lodepng::decode(shot.pixels, shot.width, shot.height, file), 0u) << file;
