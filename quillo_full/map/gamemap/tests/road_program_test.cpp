@@ -338,14 +338,23 @@ protected:
     // blank paper moves hundreds.
     void ExpectArrivalLooksLikeReference(int island)
     {
-        CFrame before, now;
-        ASSERT_TRUE(Shot(before));
-        bool first = true;
+        // Three looks, each some processor time of the program apart (a few
+        // of its frames, however slow), that barely differ from the first.
+        CFrame first, now;
+        int same = -1;
         const auto still = [&](const CFrame& f) {
-            const bool same = !first && quillo_test::DifferingInternal(f, before, 0, 0, 1024, 768) < 2000;
-            before = f;
-            first = false;
-            return same;
+            if (same >= 0 && quillo_test::DifferingInternal(f, first, 0, 0, 1024, 768) < 2000)
+                ++same;
+            else
+            {
+                first = f;
+                same = 0;
+            }
+            const long used = myRun.CpuTicks();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (used >= 0 && myRun.CpuTicks() < used + 30 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return same >= 3;
         };
         ASSERT_TRUE(WaitForShot(now, still, "island " + std::to_string(island) + " at rest", 120)) << Log();
         quillo_test::SPicture shot;
