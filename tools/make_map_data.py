@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the level map of the game's own levels under data/map/:
 
-  map_data.xml              the graph: one node per level, the islands' sea
-                            exits, the paths between them
+  map_data.xml              the graph: one node per level, the islands'
+                            harbours, the paths between them
   island_data.xml           the islands on the sea map and the stars that open them
   sea_routes.xml            the sailing routes: island to island, exit to island
   islands_and_cameras.xml   which camera file serves which island
@@ -65,14 +65,14 @@ LEVELS = [
     (3, "data/levels/breaking_point.xml"),
 ]
 
-# Where an island's exit node stands and how its levels step away from it.
-EXIT_POSITION = (300, 560)
+# Where an island's harbour stands and how its levels step away from it.
+HARBOUR_POSITION = (300, 560)
 STEP = (230, -60)
 WAVE = 90
-# Levels to a row: the road turns back below it, so that every node stays
-# within the x the drawings accept (a drawing that starts right of 2048 is
-# logged as corrupted).
-ROW_LENGTH = 7
+# Steps to a row (the harbour is step 0): the road turns back below it, so
+# that every level stays within the x the drawings accept (a drawing that
+# starts right of 2048 is logged as corrupted).
+ROW_LENGTH = 8
 ROW_DROP = 380
 
 INKS = [(40, 52, 160), (178, 34, 52), (34, 110, 58), (112, 66, 32)]
@@ -114,24 +114,42 @@ def check():
 
 
 def layout():
-    """Nodes (file, x, y, type, island) and connections (first, second)."""
+    """Nodes (file, x, y, type, island) and connections (first, second).
+
+    Each island's road runs from its harbour (type 1, a way to the sea),
+    where a ball that comes from the sea is put and from which the first
+    level opens, through its levels to its sea exit (type 3) beside the
+    last level. Island 1, where a new player starts on its first level,
+    has only the boat at the end of its road: a type-1 node, which the map
+    shows there as the exit, and on which a ball that comes back from the
+    sea is put. Boats have no file: the level list's entry 0 has none
+    either, so the maintenance command finds both sides in step."""
     nodes = []
     connections = []
+
+    def place(step, name, kind, number, boat=False):
+        row, column = divmod(step, ROW_LENGTH)
+        # A boat that would start a row stays at the end of the last one.
+        if boat and column == 0 and row > 0:
+            row, column = row - 1, ROW_LENGTH
+        if row % 2:
+            column = ROW_LENGTH - 1 - column
+        x = HARBOUR_POSITION[0] + STEP[0] * column
+        y = (HARBOUR_POSITION[1] + STEP[1] * column + ROW_DROP * row
+             + (0 if step == 0 else WAVE if step % 2 == 0 else -WAVE))
+        nodes.append((name, x, y, kind, number))
+        return len(nodes) - 1
+
     for number, _, _ in ISLANDS:
-        exit_id = len(nodes)
-        # No file: the level list's entry 0 has none either, so the
-        # maintenance command finds both sides in step.
-        nodes.append(("", EXIT_POSITION[0], EXIT_POSITION[1], 3, number))
-        previous = exit_id
-        for step, (_, name) in enumerate(item for item in LEVELS if item[0] == number):
-            row, column = divmod(step, ROW_LENGTH)
-            if row % 2:
-                column = ROW_LENGTH - 1 - column
-            x = EXIT_POSITION[0] + STEP[0] * (column + 1)
-            y = EXIT_POSITION[1] + STEP[1] * (column + 1) + (WAVE if column % 2 else -WAVE) + ROW_DROP * row
-            nodes.append((name, x, y, 0, number))
-            connections.append((previous, len(nodes) - 1))
-            previous = len(nodes) - 1
+        previous = None if number == 1 else place(0, "", 1, number)
+        names = [name for island, name in LEVELS if island == number]
+        for step, name in enumerate(names, 1):
+            current = place(step, name, 0, number)
+            if previous is not None:
+                connections.append((previous, current))
+            previous = current
+        boat = place(len(names) + 1, "", 1 if number == 1 else 3, number, boat=True)
+        connections.append((previous, boat))
     return nodes, connections
 
 

@@ -204,11 +204,11 @@ ERASER_BRUSH_XML = """<?xml version="1.0" encoding="UTF-8"?>
 HINTS_XML = """<?xml version="1.0" encoding="UTF-8"?>
 <MapHints>
   <MapHint level_filename="data/levels/first_roll.xml" star_amount="0" operator_and_or="1">
-    <TutorialPage image_filename="data/gfx/tutorials/map_hint_levels.xml" event_trigger="event_none" timeout="6000" use_timeout="true" allow_mouseovers="false"/>
+    <TutorialPage image_filename="data/gfx/tutorials/map_hint_levels.xml" event_trigger="event_none" timeout="6000" use_timeout="1" allow_mouseovers="0"/>
   </MapHint>
   <MapHint level_filename="" star_amount="10" operator_and_or="1">
-    <TutorialPage image_filename="data/gfx/tutorials/map_hint_boat.xml" event_trigger="event_click_on_boat" timeout="15000" use_timeout="true" allow_mouseovers="false"/>
-    <TutorialPage image_filename="data/gfx/tutorials/map_hint_island.xml" event_trigger="event_select_island" timeout="15000" use_timeout="true" allow_mouseovers="false"/>
+    <TutorialPage image_filename="data/gfx/tutorials/map_hint_boat.xml" event_trigger="event_click_on_boat" timeout="15000" use_timeout="1" allow_mouseovers="0"/>
+    <TutorialPage image_filename="data/gfx/tutorials/map_hint_island.xml" event_trigger="event_select_island" timeout="15000" use_timeout="1" allow_mouseovers="0"/>
   </MapHint>
 </MapHints>
 """

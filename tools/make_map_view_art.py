@@ -24,8 +24,10 @@ ink-on-paper look (tools/make_gui_images.py):
   data/map/sea_drawing.xml                     the sea's waves (a drawing)
   data/map/island0<N>_drawing.xml              each island's coast (a drawing)
 
-Islands 1 to 3 as data/map/island_data.xml places them. Everything comes
-from fixed seeds, so every run writes the same bytes.
+Islands 1 to 3 as data/map/island_data.xml places them; each island's land
+follows the road of its levels as tools/make_map_data.py lays it out, and
+its background reaches as far as the island's camera can look. Everything
+comes from fixed seeds, so every run writes the same bytes.
 
 Usage: make_map_view_art.py [repository root]
 """
@@ -36,6 +38,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_gui_images as gui  # noqa: E402
+import make_map_data  # noqa: E402
 from make_look_images import inside_polygon  # noqa: E402
 
 INK = gui.INK
@@ -53,9 +56,14 @@ STRETCH = 3.4188035
 SEA_SCALE = 0.2925
 # island id: centre on the sea (island_data.xml) and its name
 ISLANDS = {1: ((260, 520), "Pebble Isle"), 2: ((600, 300), "Windy Isle"), 3: ((900, 560), "Rocky Isle")}
-# the map rectangle an island background covers (the island cameras' reach)
-BACKGROUND_RECT = (-400, -300, 1800, 1160)
 BACKGROUND_SCALE = 4
+# How far the island camera's view reaches beyond the island's boxes: half
+# the screen and the camera's margin (make_map_data.island_camera), and a
+# little more.
+VIEW_REACH = (512 + 150 + 40, 384 + 115 + 40)
+# Half the width of an island's land across its road, and of its shallows.
+LAND_HALF_WIDTH = 300
+SHORE = 50
 
 
 def outline(c, points, rng, width, colour=INK, amount=0.4, step=4.0):
@@ -192,25 +200,73 @@ def sea_island(island):
     return c
 
 
+def island_nodes(island):
+    """The map positions of the island's boxes, harbour first, in road order."""
+    nodes, _ = make_map_data.layout()
+    return [(x, y) for _, x, y, _, number in nodes if number == island]
+
+
+def background_rect(island):
+    """The map rectangle (x, y, w, h) the island's background covers."""
+    xs = [x for x, _ in island_nodes(island)]
+    ys = [y for _, y in island_nodes(island)]
+    s = BACKGROUND_SCALE
+    x0 = (min(xs) - VIEW_REACH[0]) // s * s
+    y0 = (min(ys) - VIEW_REACH[1]) // s * s
+    x1 = -(-(max(xs) + VIEW_REACH[0]) // s) * s
+    y1 = -(-(max(ys) + VIEW_REACH[1]) // s) * s
+    return x0, y0, x1 - x0, y1 - y0
+
+
+def land_axis(island):
+    """The straight line the island's land lies along: from its harbour to
+    its last box (the road waves about it)."""
+    nodes = island_nodes(island)
+    return nodes[0], nodes[-1]
+
+
+def land_radius(x, y, extra=0.0):
+    """The land's half width at a map point: a coast that wanders."""
+    return LAND_HALF_WIDTH + extra + 22 * math.sin(x / 67.0) + 16 * math.sin(y / 41.0 + x / 113.0)
+
+
+def axis_distance(axis, x, y):
+    (ax, ay), (bx, by) = axis
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / float(dx * dx + dy * dy)))
+    return math.hypot(ax + t * dx - x, ay + t * dy - y)
+
+
+def on_land(axis, extra=0.0):
+    return lambda x, y: axis_distance(axis, x, y) <= land_radius(x, y, extra)
+
+
 def island_background(island):
-    rng = random.Random(80 + island)
-    x0, y0, w, h = BACKGROUND_RECT
+    x0, y0, w, h = background_rect(island)
     s = BACKGROUND_SCALE
     c = gui.Canvas(w // s, h // s)
     c.paper(SEA, 90 + island, grain=4)
-    # the levels stand between x 150..900 and y 250..700 on every island
-    cx, cy = (525 - x0) / s, (475 - y0) / s
-    shore = blob(cx, cy, 520 / s, 330 / s, rng, 20, 0.1)
-    c.shade(inside_polygon(shore), (210, 224, 222))
-    land = blob(cx, cy, 470 / s, 285 / s, rng, 20, 0.08)
-    c.shade(inside_polygon(land), SAND)
-    # pencil hatching on the land's lower edge
-    inside = inside_polygon(land)
-    for i in range(0, c.w + c.h, 7):
-        pts = [(i - t, cy + 40 / s + t * 0.6) for t in range(0, 60, 2)]
-        pts = [p for p in pts if inside(p[0], p[1])]
-        if len(pts) > 1:
-            c.stroke(pts, 0.6, (200, 180, 130))
+    axis = land_axis(island)
+    (ax, ay), (bx, by) = axis
+    reach = LAND_HALF_WIDTH + SHORE + 40
+    box = (int((min(ax, bx) - reach - x0) / s), int((min(ay, by) - reach - y0) / s),
+           int((max(ax, bx) + reach - x0) / s) + 1, int((max(ay, by) + reach - y0) / s) + 1)
+
+    def at_map(inside):
+        return lambda x, y: inside(x0 + x * s, y0 + y * s)
+
+    shore = on_land(axis, SHORE)
+    land = on_land(axis)
+    c.shade(at_map(shore), (210, 224, 222), box)
+    c.shade(at_map(land), SAND, box)
+    # pencil hatching along the land's lower edge
+    inside = at_map(land)
+    for i in range(box[0] - box[3], box[2], 7):
+        pts = [(i + t, box[3] - t * 0.6) for t in range(0, box[3] - box[1], 2)]
+        pts = [p for p in pts if inside(p[0], p[1]) and not inside(p[0], p[1] + 40.0 / s)]
+        for a, b in zip(pts, pts[1:]):
+            if abs(b[0] - a[0]) < 3:
+                c.stroke([a, b], 0.6, (200, 180, 130))
     return c
 
 
@@ -275,14 +331,34 @@ def sea_strokes():
 
 def coast_strokes(island):
     rng = random.Random(100 + island)
-    coast = blob(525, 475, 470, 285, rng, 28, 0.06)
+    (ax, ay), (bx, by) = land_axis(island)
+    length = math.hypot(bx - ax, by - ay)
+    ux, uy = (bx - ax) / length, (by - ay) / length
+    nx, ny = uy, -ux  # across the road, to its far side
+
+    def edge(cx, cy, dx, dy):
+        r = land_radius(cx + dx * LAND_HALF_WIDTH, cy + dy * LAND_HALF_WIDTH)
+        return (cx + dx * r, cy + dy * r)
+
+    # Round the land, as the background shades it: along the far side,
+    # round the last box, back along the near side, round the harbour.
+    steps = max(2, int(length / 60))
+    coast = [edge(ax + (bx - ax) * i / steps, ay + (by - ay) * i / steps, nx, ny) for i in range(steps)]
+    coast += [edge(bx, by, nx * math.cos(a) + ux * math.sin(a), ny * math.cos(a) + uy * math.sin(a))
+              for a in [k * math.pi / 8 for k in range(8)]]
+    coast += [edge(bx - (bx - ax) * i / steps, by - (by - ay) * i / steps, -nx, -ny) for i in range(steps)]
+    coast += [edge(ax, ay, -nx * math.cos(a) - ux * math.sin(a), -ny * math.cos(a) - uy * math.sin(a))
+              for a in [k * math.pi / 8 for k in range(8)]]
     loop = coast + coast[:1]
     points = []
     for a, b in zip(loop, loop[1:]):
         points += gui.wobbly(a[0], a[1], b[0], b[1], rng, 3.0, 14.0)[:-1]
     points.append(points[0])
-    palm = [(980, 300), (975, 250), (972, 200)]
-    leaves = [[(972, 200), (972 + 50 * math.cos(a), 200 + 30 * math.sin(a) + 20)] for a in (-2.8, -2.0, -1.1, -0.3)]
+    # a palm on the far side of the road, halfway along
+    px, py = ax + (bx - ax) * 0.45 + nx * 210, ay + (by - ay) * 0.45 + ny * 210
+    palm = [(px, py), (px - 5, py - 50), (px - 8, py - 100)]
+    top = palm[-1]
+    leaves = [[top, (top[0] + 50 * math.cos(a), top[1] + 30 * math.sin(a) + 20)] for a in (-2.8, -2.0, -1.1, -0.3)]
     return [points, palm] + leaves
 
 
@@ -333,8 +409,8 @@ def main():
     }
     for kind in FLAG_COLOURS:
         texts[ui + "map_flag_%s.xml" % kind] = sprite_xml(ui + "map_flag_%s.png" % kind, 64, 100, 56, (55, 91))
-    x0, y0, w, h = BACKGROUND_RECT
     for island, ((gx, gy), name) in ISLANDS.items():
+        x0, y0, w, h = background_rect(island)
         texts[ui + "island_text_%d.xml" % island] = text_xml(64, 14, 58, "left", name)
         texts["data/gfx/map/island%d.xml" % island] = sprite_xml(
             "data/gfx/map/island%d.png" % island, 64, 48, 59, None, gx - int(32 * STRETCH), gy - int(26 * STRETCH))

@@ -8,6 +8,7 @@
 
 #include "kest/ui/event.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/xml/xmlserialize.h"
 
 namespace quillo {
 
@@ -79,6 +80,8 @@ CQuilloLevelMap::CQuilloLevelMap()
     // Map editing lays widgets out in world space.
     if (options->myDebug->mapEditing) kest::ui::SetScreenSpace(false);
     myHints = new CMapHints;
+    // Without the file the map has no hints and works as ever.
+    kest::XmlFileToValue(*myHints, MAP_HINTS_FILE, "MapHints");
 }
 
 CQuilloLevelMap::~CQuilloLevelMap()

@@ -17,6 +17,8 @@
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
 
+#include <cmath>
+
 namespace quillo {
 
 const char* const BOAT_SPRITE_FILE = "data/gfx/ui/map_select_seastuff.xml";
@@ -59,7 +61,7 @@ kest::CSpritePtr RenderSmall(CQuilloDrawingData* drawing)
 }
 
 // A collection that keeps the size it is given: the island button is hit
-// within its picture's rectangle.
+// within its picture as shown.
 class CIslandGroup : public kest::CSpriteCollection
 {
 public:
@@ -265,9 +267,11 @@ kest::CSpritePtr CIslandSelector::GroupIsland(const kest::CSpritePtr& picture,
 {
     CIslandGroup* group = new CIslandGroup;
     kest::CSpritePtr result(group);
+    // The picture is shown stretched: the button takes the size it shows.
     const kest::CRect<int> r = picture->GetRect();
+    const CVector2<float> scale = picture->GetScale();
     group->MoveTo(r.x, r.y);
-    group->SetSize(r.w, r.h);
+    group->SetSize(static_cast<int>(std::lround(r.w * scale.x)), static_cast<int>(std::lround(r.h * scale.y)));
     group->AddSprite(picture);
     for (const kest::CSpritePtr& member : members)
         if (member.Get()) group->AddSprite(member);

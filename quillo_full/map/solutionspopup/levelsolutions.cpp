@@ -82,6 +82,27 @@ void DeleteWidgets(std::vector<kest::ui::CWidget*>& widgets)
     widgets.clear();
 }
 
+// The list's value sprites are no widgets: this one, made first (children
+// made first lie in front), keeps a layer of the box for them alone.
+class CValueLayer : public kest::ui::CWidget
+{
+public:
+    CValueLayer(kest::ui::CWidget* box, const std::vector<std::array<kest::CSpritePtr, 6>>& values)
+        : kest::ui::CWidget(box, kest::ui::Rect(0, 0, 0, 0), true, "solutions_values", std::string()),
+          myValues(values)
+    {
+    }
+    void UpdateSpriteLayer() override
+    {
+        kest::ui::CWidget::UpdateSpriteLayer();
+        for (const auto& row : myValues)
+            for (const kest::CSpritePtr& sprite : row) GetSpriteHandler()->SetSpriteLayer(sprite, GetLayer());
+    }
+
+private:
+    const std::vector<std::array<kest::CSpritePtr, 6>>& myValues;
+};
+
 // Runs the map's own pop-up handler for the map's pop-up slot.
 class CMapSolutionsPopUp : public IMapPopUp
 {
@@ -216,6 +237,7 @@ void CLevelSolutionsWidget::BuildSolutionListPage()
     myListPage.reset(new SListPage);
     SListPage& page = *myListPage;
     std::vector<kest::ui::CWidget*>& w = page.widgets;
+    page.valueLayer = Keep(w, new CValueLayer(this, page.values));
     Keep(w, AddLabel("login_decoration", "data/gfx/ui/solutions_grid.png", kest::ui::Rect(55, 85, 383, 427),
                      std::string()));
     for (int k = 0; k < 5; ++k)
@@ -290,6 +312,7 @@ void CLevelSolutionsWidget::AddSolutionRow(const CLevelStats& record, int row)
         values[static_cast<std::size_t>(k)] = sprite;
     }
     page.values.push_back(values);
+    page.valueLayer->UpdateSpriteLayer();
     kest::ui::CModifiedButtonWidget* highlight = Keep(
         page.widgets, new kest::ui::CModifiedButtonWidget(this, kest::ui::Rect(55, ROW_Y + ROW_STEP * row, 377, 18),
                                                           true, "login_decoration",

@@ -102,6 +102,9 @@ public:
         std::array<kest::ui::CModifiedButtonWidget*, 5> headers{};
         std::vector<kest::ui::CModifiedButtonWidget*> rows;   // highlights
         std::vector<std::array<kest::CSpritePtr, 6>> values;  // awesome, time, objects, pins, ropes, nudges
+        // A widget without a sprite, the box's frontmost: the values take
+        // its layer, in front of all of the box, and follow it.
+        kest::ui::CWidget* valueLayer = nullptr;
         kest::ui::CModifiedButtonWidget* mark = nullptr;
         kest::ui::CButtonWidget* view = nullptr;
         kest::ui::CButtonWidget* close = nullptr;

@@ -196,18 +196,20 @@ TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
     };
     for (const auto& c : cases)
     {
-        const std::string progress = quillo_test::PlayerProgress(c.solved, "tutorial_draw_a_box");
+        // The map on island 1's last level, beside the boat.
+        const std::string progress = quillo_test::PlayerProgress(c.solved, "sparks");
         ASSERT_FALSE(progress.empty());
         ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/player_level_list.xml", progress));
         ASSERT_FALSE(Start(GetParam().first, quillo_test::StartingOnTheMap(Shipped())).empty()) << c.open;
         PointerAside();
         CFrame frame;
         ASSERT_TRUE(WaitForShot(frame, quillo_test::ShowsMapBall, "the map", 180)) << c.open << " " << Log();
-        // The boat, down and left of level 1's box; clicked again while the
-        // island stays, as a busy machine may drop a click that comes early.
+        // The boat, down and right of the last level's box; clicked again
+        // while the island stays, as a busy machine may drop a click that
+        // comes early.
         for (int i = 0; i < 4; ++i)
         {
-            Click(quillo_test::MAP_BALL_X - 230, quillo_test::MAP_BALL_Y + 150);
+            Click(quillo_test::MAP_BALL_X + 230, quillo_test::MAP_BALL_Y + 120);
             PointerAside();
             if (WaitForShot(frame, ShowsSea, "the sea", 60)) break;
         }

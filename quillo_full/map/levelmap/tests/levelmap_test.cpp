@@ -8,6 +8,7 @@
 #include "quillo_full/map/stars/stardisplay.h"
 
 #include "kest/testing/fakeclock.h"
+#include "kest/testing/files.h"
 #include "kest/testing/logcapture.h"
 #include "kest/testing/spritefakes.h"
 #include "kest/testing/temphome.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -213,6 +215,41 @@ TEST_F(LevelMapTest, OpeningMakesTheNewViewBeforeTheOldGoesAndTheLevelToOpenAtIs
     map.OpenMap(false);
     EXPECT_FALSE(map.GetMapView());
     EXPECT_EQ(myLog.Count("CQuilloLevelMap::OpenMap - no map view in this build"), 1);
+}
+
+// The shipped hints reach the map view: the first level's page on the map
+// after level 2, gone after its six seconds; the boat's and the island's
+// pages when 10 stars are reached, gone on their events or after 15 s.
+TEST_F(LevelMapTest, TheMapViewGetsTheShippedHintsWithTheirTimeouts)
+{
+    std::filesystem::create_directories(myFolder.GetPath() + "/data/tutorials");
+    ASSERT_TRUE(kest_test::WriteText(myFolder.GetPath() + "/" + MAP_HINTS_FILE,
+                                     kest_test::ReadText(std::string(KEST_DATA) + "/tutorials/map_hints.xml")));
+    CQuilloLevelMap map;
+    map.OpenMap(false);
+    CFakeView* view = dynamic_cast<CFakeView*>(map.GetMapView());
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->myArgs.hints);
+    const std::vector<CMapHint>& hints = view->myArgs.hints->myHints;
+    ASSERT_EQ(hints.size(), 2u);
+    EXPECT_EQ(hints[0].myLevelFilename, "data/levels/first_roll.xml");
+    EXPECT_EQ(hints[1].myStarAmount, 10);
+    ASSERT_EQ(hints[0].myPages.size(), 1u);
+    ASSERT_EQ(hints[1].myPages.size(), 2u);
+    std::vector<const CMapTutorialPage*> pages;
+    for (const CMapHint& hint : hints)
+        for (const CMapTutorialPage& page : hint.myPages) pages.push_back(&page);
+    const struct
+    {
+        int timeout;
+        int event;
+    } expected[] = {{6000, MAP_EVENT_NONE}, {15000, MAP_EVENT_CLICK_ON_BOAT}, {15000, MAP_EVENT_SELECT_ISLAND}};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const CMapTutorialPage& page = *pages[i];
+        EXPECT_TRUE(page.myUseTimeout) << page.myImageFilename;
+        EXPECT_EQ(page.myTimeout, expected[i].timeout) << page.myImageFilename;
+        EXPECT_EQ(page.myEventTrigger, expected[i].event) << page.myImageFilename;
+    }
 }
 
 TEST_F(LevelMapTest, ReloadingTheDrawingsWritesThePlayersStrokesAndReopensAtTheTutorial)

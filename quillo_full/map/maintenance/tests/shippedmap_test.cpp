@@ -4,6 +4,7 @@
 #include "quillo_full/base/progress/levellist.h"
 #include "quillo_full/look/colorscheme/colorcollection.h"
 #include "quillo_full/map/islands/islanddata.h"
+#include "quillo_full/map/islandview/levelboxrules.h"
 #include "quillo_full/map/mapcamera/cameradata.h"
 #include "quillo_full/map/mapdata/levelmapdata.h"
 #include "quillo_full/map/resources/xmlresources.h"
@@ -12,12 +13,17 @@
 #include "kest/testing/logcapture.h"
 #include "kest/testing/temphome.h"
 #include "kest/utils/xml/xmlnode.h"
+#include "kest/utils/xml/xmlparser.h"
+#include "kest/utils/xml/xmlserialize.h"
+
+#include <lodepng.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 using namespace quillo;
 
@@ -99,10 +105,37 @@ TEST(ShippedMapTest, EveryLevelOnAnIslandTheStarsOpen)
             std::unique_ptr<CQuilloDrawingData> back(routes.FindRoute(id, islands.myIslands[i - 1].island_id));
             EXPECT_NE(back, nullptr) << id;
         }
-        // Each island's exit to the sea.
+        // Each island's road: a ball that comes from the sea is put on its
+        // (last) harbour, and on every island but the first (where a new
+        // player starts on its first level) the first level opens from
+        // there; a boat beside the last level leads on to the sea.
+        const auto joined = [&map](int a, int b) {
+            return std::any_of(map.myConnections.begin(), map.myConnections.end(), [a, b](const Connection& c) {
+                return (c.id_first == a && c.id_second == b) || (c.id_first == b && c.id_second == a);
+            });
+        };
+        const auto boatJoinedTo = [&](int level, int kind) {
+            for (std::size_t e = 0; e < map.myEntries.size(); ++e)
+                if (map.myEntries[e].island_id == id && map.myEntries[e].type == kind &&
+                    joined(static_cast<int>(e), level))
+                    return true;
+            return false;
+        };
         EXPECT_TRUE(std::any_of(map.myEntries.begin(), map.myEntries.end(), [id](const LevelEntry& e) {
-            return e.island_id == id && e.type == LevelEntry::TYPE_SEA_EXIT;
-        })) << id;
+            return e.island_id == id && e.type == LevelEntry::TYPE_TO_SEA && e.completed;
+        })) << "island " << id << " has no harbour";
+        std::vector<int> road;   // the island's levels in the level list's order
+        for (int l = 1; l < list->GetLevelCount(); ++l)
+            for (std::size_t e = 0; e < map.myEntries.size(); ++e)
+                if (map.myEntries[e].LevelFilename == list->GetLevelFilename(l) && map.myEntries[e].island_id == id)
+                    road.push_back(static_cast<int>(e));
+        ASSERT_FALSE(road.empty()) << id;
+        for (std::size_t l = 1; l < road.size(); ++l) EXPECT_TRUE(joined(road[l - 1], road[l])) << id << " " << l;
+        if (i > 0) {
+            EXPECT_TRUE(boatJoinedTo(road.front(), LevelEntry::TYPE_TO_SEA)) << id;
+            EXPECT_TRUE(IsReachable(road.front(), map.myEntries, map.myConnections)) << id;
+        }
+        EXPECT_TRUE(boatJoinedTo(road.back(), i == 0 ? LevelEntry::TYPE_TO_SEA : LevelEntry::TYPE_SEA_EXIT)) << id;
     }
 
     CColorCollection colors;
@@ -113,6 +146,63 @@ TEST(ShippedMapTest, EveryLevelOnAnIslandTheStarsOpen)
         for (const std::string& line : log.Texts(kind))
             EXPECT_TRUE(line.find("GFXFactory") != std::string::npos || line.find("no brush mask") != std::string::npos)
                 << line;
+}
+
+// What a player sees of an island: each box stands on its land, and as far
+// as the island's camera can look around any box (the screen and the
+// camera's margin beyond the boxes) the island's background reaches: no
+// blank paper.
+TEST(ShippedMapTest, EveryBoxStandsOnItsIslandsLandWithinItsBackground)
+{
+    CLevelMapData map;
+    kest::CXmlNode* root = ReadMapFile(MAP_DATA_FILE);
+    ASSERT_NE(root, nullptr);
+    kest::XmlNodeToValue(root, map);
+    kest::CXmlNode::FreeNode(root);
+    CXmlResourceManager cache;
+    CIslandList islands;
+    cache.ReadValue(islands, ISLAND_DATA_FILE, "IslandData");
+    ASSERT_FALSE(islands.myIslands.empty());
+    for (const IslandEntry& island : islands.myIslands) {
+        const int id = island.island_id;
+        // The background sprite: its image, shown stretched over a map
+        // rectangle.
+        kest::CXmlNode* sprite = kest::XmlReadFile("data/gfx/ui/map_island" + std::to_string(id) + "_background.xml");
+        ASSERT_NE(sprite, nullptr) << id;
+        std::string image;
+        int x = 0, y = 0, w = 0, h = 0;
+        for (int c = 0; c < sprite->GetChildCount(); ++c) {
+            const kest::CXmlNode* child = sprite->GetChild(c);
+            if (child->GetName() == "ImageFilename") image = child->GetContent();
+            if (child->GetName() != "ImageRect") continue;
+            kest::XmlReadAttribute(child, "x", x);
+            kest::XmlReadAttribute(child, "y", y);
+            kest::XmlReadAttribute(child, "w", w);
+            kest::XmlReadAttribute(child, "h", h);
+        }
+        kest::CXmlNode::FreeNode(sprite);
+        std::vector<unsigned char> pixels;
+        unsigned pw = 0, ph = 0;
+        ASSERT_EQ(lodepng::decode(pixels, pw, ph, image), 0u) << image;
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        for (const LevelEntry& entry : map.myEntries) {
+            if (entry.island_id != id) continue;
+            const int bx = entry.GfxPosition.x, by = entry.GfxPosition.y;
+            EXPECT_LE(x, bx - 512 - 150) << id << ": " << entry.LevelFilename << " at " << bx;
+            EXPECT_GE(x + w, bx + 512 + 150) << id << ": " << entry.LevelFilename << " at " << bx;
+            EXPECT_LE(y, by - 384 - 115) << id << ": " << entry.LevelFilename << " at " << by;
+            EXPECT_GE(y + h, by + 384 + 115) << id << ": " << entry.LevelFilename << " at " << by;
+            const long px = static_cast<long>(bx - x) * static_cast<long>(pw) / w;
+            const long py = static_cast<long>(by - y) * static_cast<long>(ph) / h;
+            if (px < 0 || py < 0 || px >= static_cast<long>(pw) || py >= static_cast<long>(ph)) continue;
+            const unsigned char* p = &pixels[(static_cast<std::size_t>(py) * pw + static_cast<std::size_t>(px)) * 4];
+            // The island's sand, not its sea.
+            EXPECT_TRUE(p[0] > 215 && p[1] > 190 && p[2] < 185 && p[0] > p[2] + 40)
+                << id << ": " << entry.LevelFilename << " at " << bx << ", " << by << " stands on (" << int(p[0])
+                << ", " << int(p[1]) << ", " << int(p[2]) << ")";
+        }
+    }
 }
 
 // The caches look files up by their lower-case names.

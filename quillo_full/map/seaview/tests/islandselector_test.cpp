@@ -172,6 +172,31 @@ TEST_F(IslandSelectorTest, ALockedIslandOpensOnlyTheMessageBoxAndAnOpenOneIsChos
     EXPECT_EQ(game.Lines().size(), 1u);
 }
 
+// The mouse on an island's picture as the sea shows it, its middle or near
+// its far corner, chooses the island.
+TEST_F(IslandSelectorTest, AClickAnywhereOnAnIslandsPictureChoosesIt)
+{
+    CGlobalOptions::GetSingletonPtr()->myGameplay->showFloatingMovingBoat = false;
+    SetStars(2, 2);
+    for (const CVector2<int> within : {CVector2<int>(109, 82), CVector2<int>(210, 155)}) {
+        CIslandSelector sea;
+        Load(sea, false);
+        sea.ShowRoutes(1, false);
+        sea.Open(1);
+        ASSERT_NE(sea.GetMouseController(), nullptr);
+        // Island 2's picture.
+        const kest::CRect<int> at = sea.GetButtons().GetWidgets()[1]->mySprite->GetRect();
+        CCheapMouseController* mouse = sea.GetMouseController();
+        mouse->OnMouseMove(at.x + within.x, at.y + within.y);
+        mouse->Update();
+        mouse->OnMouseButtonDown(1);
+        mouse->Update();
+        mouse->OnMouseButtonUp(1);
+        mouse->Update();
+        EXPECT_EQ(sea.myChosenIsland, 2) << within.x << ", " << within.y;
+    }
+}
+
 TEST_F(IslandSelectorTest, TheBoatSwimsTheRouteToTheChosenIslandAndAClickOnItsTargetEndsTheSwim)
 {
     SetStars(4, 4);
@@ -255,7 +280,9 @@ TEST_F(IslandSelectorTest, EachIslandButtonGroupsItsPictureWithItsLockOrItsTexts
         const kest::CSpritePtr& picture = entries.front().sprite;
         EXPECT_EQ(std::count(sea.GetIslandSprites().begin(), sea.GetIslandSprites().end(), picture), 1)
             << "the picture is also shown on its own";
-        EXPECT_EQ(group->GetRect(), picture->GetRect()) << c.index;
+        // The button is the picture as shown: stretched to 218 x 164.
+        const kest::CRect<int> shown = picture->GetRect();
+        EXPECT_EQ(group->GetRect(), kest::CRect<int>(shown.x, shown.y, 218, 164)) << c.index;
         bool text = false;
         bool lock = false;
         for (const auto& e : entries) {

@@ -252,6 +252,49 @@ TEST_F(LevelSolutionsTest, TheLevelPageShowsTheKindsAndTheListOpensByObjects)
     EXPECT_TRUE(boxes.calls.empty());
 }
 
+// The box's own sprite files as the game ships them: every value of a row
+// lies in front of all of the box that it stands on, also once a row is
+// selected (the view and mark buttons made).
+TEST_F(LevelSolutionsTest, TheRowsValuesShowInFrontOfTheBoxWithTheShippedSprites)
+{
+    for (const char* name : SOLUTION_SPRITES) {
+        const std::string file = std::string("/gfx/ui/") + name + ".xml";
+        ASSERT_TRUE(kest_test::WriteText(myWork.Path("data" + file), kest_test::ReadText(KEST_DATA + file))) << file;
+    }
+    AddSolution({"first", 5000, 2, 1, 0, 0, true});
+    AddSolution({"second", 7000, 3, 0, 1, 2, false});
+    Open(&boxes);
+    SlideIn();
+    CLevelSolutionsWidget::SListPage* list = ShowList();
+    ASSERT_NE(list, nullptr);
+    for (int selected : {-1, 1}) {
+        if (selected >= 0) Click(list->rows[static_cast<std::size_t>(selected)]);
+        // Every sprite of the box, the box's own first.
+        std::vector<kest::CSpritePtr> box;
+        std::vector<kest::ui::CWidget*> widgets{myBox};
+        while (!widgets.empty()) {
+            kest::ui::CWidget* w = widgets.back();
+            widgets.pop_back();
+            if (!w->GetSprite().IsNull()) box.push_back(w->GetSprite());
+            for (kest::ui::CWidget* child : w->GetChildren()) widgets.push_back(child);
+        }
+        ASSERT_GE(box.size(), 10u);
+        ASSERT_EQ(list->values.size(), 2u);
+        for (const auto& row : list->values)
+            for (const kest::CSpritePtr& value : row) {
+                ASSERT_FALSE(value.IsNull());
+                const kest::CRect<int> at = value->GetRect();
+                for (const kest::CSpritePtr& under : box) {
+                    const kest::CRect<int> r = under->GetRect();
+                    if (at.x < r.x || at.x >= r.x + r.w || at.y < r.y || at.y >= r.y + r.h) continue;
+                    EXPECT_LT(value->GetLayer(), under->GetLayer())
+                        << value->GetText() << " at " << at.x << ", " << at.y << " behind " << under->GetName()
+                        << " (row selected: " << selected << ")";
+                }
+            }
+    }
+}
+
 TEST_F(LevelSolutionsTest, AtMostSeventeenRowsTheFirstOfTheOrder)
 {
     for (int i = 0; i < 20; ++i) {

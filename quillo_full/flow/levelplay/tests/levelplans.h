@@ -1,0 +1,230 @@
+// The scripted player of the real programs: for each of our levels the
+// moves that solve it (the ones its recorded solution was made from, see
+// solutions_program_test.cpp), played with xdotool as a person would, each
+// after the screen shows what it waits for. Needs KEST_DATA (gameprogram.h).
+#ifndef QUILLO_GAME_TESTS_LEVELPLANS_H
+#define QUILLO_GAME_TESTS_LEVELPLANS_H
+
+#include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
+#include "quillo_full/flow/root/tests/gameprogram.h"
+
+#include "kest/testing/frame.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace quillo_test {
+
+using kest_test::CFrame;
+using kest_test::SColour;
+
+// What the scripted player does in a level, in order, after the ball is
+// seen where it waits (on its shelf but in one level).
+enum EStep
+{
+    PLANK,        // a box from (x0, y0) to (x1, y1)
+    SLANT,        // a plank from (x0, y0) down to (x1, y1), 0.18 thick
+    LINE,         // an open stroke from (x0, y0) to (x1, y1)
+    ERASE_ROPE,   // the drawbridge's rope erased, then its fall waited for
+    ERASE_AT,     // a right click at (x0, y0)
+    PIN,          // a small stroke about (x0, y0): a pin on what lies there
+    DROP_BOX,     // a box dropped on the ball
+    CLICK_BALL,   // a left click on the ball
+    RING          // a closed round stroke about (x0, y0), radius x1, from its top
+};
+struct SStep
+{
+    EStep step;
+    float x0, y0, x1, y1;
+};
+struct SPlan
+{
+    const char* level;
+    std::vector<SStep> steps;
+    // Where the ball waits.
+    float ballX = -8.4f, ballY = -4.75f;
+};
+
+// Planks lie a little beyond both edges of their pit.
+inline SStep Plank(float from, float to) { return {PLANK, from - 0.56f, 4.13f, to + 0.7f, 4.31f}; }
+inline const SStep DROP = {DROP_BOX, 0, 0, 0, 0};
+inline const SStep CLICK = {CLICK_BALL, 0, 0, 0, 0};
+inline const SStep ERASE = {ERASE_ROPE, 0, 0, 0, 0};
+
+inline const std::vector<SPlan>& Plans()
+{
+    static const std::vector<SPlan> plans = {
+        {"tutorial_draw_a_box", {Plank(6.0f, 10.5f), CLICK}},
+        {"first_roll", {Plank(7.0f, 11.5f), DROP}},
+        {"two_heights", {Plank(5.5f, 9.9f), DROP}},
+        {"mind_the_gap", {Plank(6.0f, 10.5f), DROP}},
+        {"line_bridge", {{LINE, 5.3f, 4.2f, 11.3f, 4.2f}, DROP}},
+        {"wake_up", {Plank(6.0f, 10.5f)}},
+        {"sparks", {Plank(6.0f, 10.5f), DROP}},
+        {"pin_and_rope", {ERASE, DROP}},
+        {"clockwork", {Plank(6.0f, 10.5f), DROP}},
+        {"rocket", {Plank(6.0f, 10.5f), DROP}},
+        // The box on the cannon behind the ball.
+        {"cannon", {Plank(6.0f, 10.5f), {PLANK, -12.3f, -8.0f, -11.3f, -6.8f}}},
+        {"long_jump", {Plank(5.5f, 11.5f), DROP}},
+        {"steep_drop", {{SLANT, 5.44f, 4.13f, 12.7f, 4.95f}, DROP}},
+        {"star_rain", {Plank(6.0f, 10.5f), DROP}},
+        {"crate_road", {Plank(5.5f, 9.9f), DROP}},
+        {"windy", {Plank(6.0f, 10.5f), DROP}},
+        {"open_the_way", {ERASE, DROP}},
+        {"deep_and_wide", {{SLANT, 4.94f, 4.13f, 12.2f, 4.75f}, DROP}},
+        {"line_and_crate", {{LINE, 5.3f, 4.2f, 11.3f, 4.2f}, DROP}},
+        {"grand_tour", {ERASE, DROP}},
+        // Over both pins, which hold it above the pit.
+        {"hanging_plank", {Plank(6.0f, 12.2f), DROP}},
+        // From pin to pin: a rope.
+        {"rope_bridge", {{LINE, 5.7f, 4.4f, 10.8f, 4.4f}, DROP}},
+        // Round the ball and over its shelf's edge: it rolls off by itself.
+        {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}}},
+        // The box lands on the shelf, whose script starts the camera.
+        {"far_shore", {Plank(6.0f, 10.5f), DROP}},
+        // Two pins on the floor's edge, then the plank over them, begun at
+        // its far end: a stroke begun on a pin may become a rope.
+        {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
+        // The door's prop erased: the ball waits on the door.
+        {"breaking_point", {{ERASE_AT, 8.2f, 3.0f, 0, 0}}, 9.2f, -0.25f},
+    };
+    return plans;
+}
+
+// The rope's hemp and the wood of planks, not the grey pencil or the paper.
+inline bool IsBrown(const SColour& c) { return c.r > c.g + 15 && c.g > c.b + 10 && c.r < 220; }
+
+// The ball where it waits: its middle at (x, y).
+inline bool ShowsLevelBallAt(const CFrame& frame, float x, float y)
+{
+    int dark = 0;
+    for (int dy = -18; dy <= 18; dy += 2)
+        for (int dx = -18; dx <= 18; dx += 2)
+            dark += Brightness(frame.AtInternal(PixelX(x) + dx, PixelY(y) + dy)) < 160;
+    return dark > 12;
+}
+
+// The brown pixels of a window rectangle: how many and their middle.
+struct SBrown
+{
+    int count = 0;
+    int x = 0, y = 0;
+};
+inline SBrown BrownIn(const CFrame& frame, int x0, int y0, int x1, int y1)
+{
+    SBrown brown;
+    long sumX = 0, sumY = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (IsBrown(frame.AtInternal(x, y))) {
+                ++brown.count;
+                sumX += x;
+                sumY += y;
+            }
+    if (brown.count > 0) {
+        brown.x = static_cast<int>(sumX / brown.count);
+        brown.y = static_cast<int>(sumY / brown.count);
+    }
+    return brown;
+}
+
+// Pin and Rope: the rope between its wall pin and the top of the
+// drawbridge, above the plank; the bridge down over the pit.
+inline SBrown RopeOfTheDrawbridge(const CFrame& frame)
+{
+    return BrownIn(frame, PixelX(5.2f), PixelY(-1.6f), PixelX(7.6f), PixelY(0.4f));
+}
+inline bool ShowsTheRope(const CFrame& frame) { return RopeOfTheDrawbridge(frame).count > 20; }
+inline bool ShowsTheBridgeDown(const CFrame& frame)
+{
+    return BrownIn(frame, PixelX(6.8f), PixelY(4.5f), PixelX(9.4f), PixelY(4.9f)).count > 60;
+}
+
+class CLevelPlayerTest : public CGameProgramTest
+{
+protected:
+    // The box over the ball's left shoulder: it falls and knocks the ball
+    // off its shelf.
+    void DropTheBoxOnTheBall() const { Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f)); }
+
+    // Plays the level from its start by its plan; true once its level end came.
+    bool Play(const std::string& level)
+    {
+        const SPlan* plan = nullptr;
+        for (const SPlan& candidate : Plans())
+            if (candidate.level == level) plan = &candidate;
+        if (!plan) {
+            ADD_FAILURE() << "no plan for " << level;
+            return false;
+        }
+        CFrame frame;
+        const auto showsBall = [plan](const CFrame& shot) { return ShowsLevelBallAt(shot, plan->ballX, plan->ballY); };
+        if (!WaitForShot(frame, showsBall, "the ball where it waits")) return false;
+        for (const SStep& step : plan->steps) {
+            switch (step.step) {
+            case PLANK:
+                Mouse(quillo_test::BoxActions(myWindow, step.x0, step.y0, step.x1, step.y1));
+                break;
+            case SLANT: {
+                using quillo_test::PixelX;
+                using quillo_test::PixelY;
+                Mouse(quillo_test::StrokeActions(myWindow, {{PixelX(step.x0), PixelY(step.y0)},
+                                                            {PixelX(step.x1), PixelY(step.y1)},
+                                                            {PixelX(step.x1), PixelY(step.y1 + 0.18f)},
+                                                            {PixelX(step.x0), PixelY(step.y0 + 0.18f)}}));
+                break;
+            }
+            case LINE:
+                Mouse(quillo_test::LineActions(myWindow, step.x0, step.y0, step.x1, step.y1));
+                break;
+            case ERASE_ROPE: {
+                // The rope erased where it shows, then the bridge comes down.
+                if (!WaitForShot(frame, ShowsTheRope, "the rope of the drawbridge")) return false;
+                const SBrown rope = RopeOfTheDrawbridge(frame);
+                Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(rope.x) + " " +
+                      std::to_string(rope.y) + " sleep 0.05 click 3");
+                if (!WaitForShot(frame, ShowsTheBridgeDown, "the bridge down over the pit", 30)) return false;
+                break;
+            }
+            case ERASE_AT:
+                Mouse(quillo_test::EraseActions(myWindow, step.x0, step.y0));
+                break;
+            case PIN: {
+                const float r = 0.2f;
+                Mouse(quillo_test::BoxActions(myWindow, step.x0 - r, step.y0 - r, step.x0 + r, step.y0 + r));
+                break;
+            }
+            case DROP_BOX:
+                DropTheBoxOnTheBall();
+                break;
+            case CLICK_BALL:
+                Mouse("sleep 1.5 " + quillo_test::ClickActions(myWindow, -8.4f, -4.75f));
+                break;
+            case RING: {
+                // Once the level's strokes are drawn in, and slowly: a busy
+                // game reads the pointer once a frame, and a ring drawn fast
+                // comes out smaller and off its place. From the top, so that
+                // a move missed at the start is far from the ball and shelf.
+                if (!WaitForLog("CSlowDrawer - every drawing is drawn in", 1, 60)) return false;
+                std::string actions;
+                for (int i = 0; i <= 48; ++i) {
+                    const float angle = 6.2831853f * i / 48 - 1.5707963f;
+                    const std::string at = std::to_string(PixelX(step.x0 + step.x1 * std::cos(angle))) + " " +
+                                           std::to_string(PixelY(step.y0 + step.x1 * std::sin(angle)));
+                    actions += i == 0 ? "mousemove --sync --window " + myWindow + " " + at + " mousedown 1"
+                                      : " sleep 0.1 mousemove --window " + myWindow + " " + at;
+                }
+                Mouse(actions + " sleep 0.1 mouseup 1");
+                break;
+            }
+            }
+        }
+        return WaitForLog("Level end: data/levels/" + level + ".xml", 1, 90);
+    }
+};
+
+} // namespace quillo_test
+
+#endif
