@@ -69,11 +69,9 @@ LEVELS = [
 HARBOUR_POSITION = (300, 560)
 STEP = (230, -60)
 WAVE = 90
-# Steps to a row (the harbour is step 0): the road turns back below it, so
-# that every level stays within the x the drawings accept (a drawing that
-# starts right of 2048 is logged as corrupted).
-ROW_LENGTH = 8
-ROW_DROP = 380
+# The rightmost x a level's box may stand at: its flag and road are
+# drawings, and a drawing that starts right of 2048 is logged as corrupted.
+DRAWING_MAX_X = 1910
 
 INKS = [(40, 52, 160), (178, 34, 52), (34, 110, 58), (112, 66, 32)]
 ROUTE_INK = (58, 58, 68)
@@ -127,28 +125,25 @@ def layout():
     nodes = []
     connections = []
 
-    def place(step, name, kind, number, boat=False):
-        row, column = divmod(step, ROW_LENGTH)
-        # A boat that would start a row stays at the end of the last one.
-        if boat and column == 0 and row > 0:
-            row, column = row - 1, ROW_LENGTH
-        if row % 2:
-            column = ROW_LENGTH - 1 - column
-        x = HARBOUR_POSITION[0] + STEP[0] * column
-        y = (HARBOUR_POSITION[1] + STEP[1] * column + ROW_DROP * row
-             + (0 if step == 0 else WAVE if step % 2 == 0 else -WAVE))
+    def place(step, name, kind, number, step_x):
+        x = HARBOUR_POSITION[0] + step_x * step
+        y = HARBOUR_POSITION[1] + STEP[1] * step + (0 if step == 0 else WAVE if step % 2 == 0 else -WAVE)
         nodes.append((name, x, y, kind, number))
         return len(nodes) - 1
 
     for number, _, _ in ISLANDS:
-        previous = None if number == 1 else place(0, "", 1, number)
         names = [name for island, name in LEVELS if island == number]
+        # A long island's levels stand closer, so that every one stays within
+        # the x the drawings accept (a drawing that starts right of it is
+        # logged as corrupted).
+        step_x = min(STEP[0], (DRAWING_MAX_X - HARBOUR_POSITION[0]) // len(names))
+        previous = None if number == 1 else place(0, "", 1, number, step_x)
         for step, name in enumerate(names, 1):
-            current = place(step, name, 0, number)
+            current = place(step, name, 0, number, step_x)
             if previous is not None:
                 connections.append((previous, current))
             previous = current
-        boat = place(len(names) + 1, "", 1 if number == 1 else 3, number, boat=True)
+        boat = place(len(names) + 1, "", 1 if number == 1 else 3, number, step_x)
         connections.append((previous, boat))
     return nodes, connections
 

@@ -317,7 +317,8 @@ TEST_F(LevelMapWidgetTest, TheShippedIslandsDrawNothingTheDrawingsCallCorrupted)
         view.SetConnections(map.myConnections, last);
         Run(view, 3000);
         for (const LevelEntry& entry : map.myEntries)
-            if (entry.island_id == island) {
+            // A boat has no box, flag or road of its own.
+            if (entry.island_id == island && !entry.LevelFilename.empty()) {
                 EXPECT_LE(entry.GfxPosition.x, 2048) << entry.LevelFilename;
                 EXPECT_GE(entry.GfxPosition.x, -1024) << entry.LevelFilename;
             }

@@ -134,7 +134,7 @@ protected:
         return *myView;
     }
     // The shipped map, opened at the first level as for a new player.
-    CQuilloLevelMapImpl& BuildShipped()
+    CQuilloLevelMapImpl& BuildShipped(const std::string& lastLevel = "data/levels/tutorial_draw_a_box.xml")
     {
         myFactory->images["data/gfx/ui/map_ball.png"] = {56, 56};
         myFactory->images["data/gfx/ui/map_ball_shadow.png"] = {56, 70};
@@ -144,7 +144,7 @@ protected:
         args.callback = &myCallback;
         args.xmlCache = &myXml;
         args.drawingCache = &myDrawings;
-        args.levelName = "data/levels/tutorial_draw_a_box.xml";
+        args.levelName = lastLevel;
         myView.reset(new CQuilloLevelMapImpl(args));
         myView->LoadMap("data/map/map_data.xml", false);
         return *myView;
@@ -542,12 +542,13 @@ bool Shown(const kest::CSpritePtr& picture)
     return false;
 }
 
-// On the shipped map the player points at island 1's boat (its picture
-// and name come up), clicks it and sails: on the sea nothing of the island
-// stays, neither the boat's picture and name nor the ball's shadow.
+// On the shipped map the player, back from island 1's last level, points
+// at the boat beside it (its picture and name come up), clicks it and
+// sails: on the sea nothing of the island stays, neither the boat's
+// picture and name nor the ball's shadow.
 TEST_F(MapViewTest, LeavingAnIslandByItsBoatTakesTheHoverPictureTheNameAndTheBallsShadowAlong)
 {
-    CQuilloLevelMapImpl& view = BuildShipped();
+    CQuilloLevelMapImpl& view = BuildShipped("data/levels/sparks.xml");
     CLevelMapWidget& island = *view.GetIslandView();
     ASSERT_EQ(island.GetIsland(), 1);
     ASSERT_TRUE(view.GetBall().Get());
