@@ -119,4 +119,11 @@ kest::IPixel* CFuzzFactory::LoadImage(const std::string& fileName, kest::CColor<
     return new CFuzzPixel(w, h);
 }
 
+void ReadWithOneOf(const uint8_t* data, size_t size, std::initializer_list<Reader> readers)
+{
+    if (size == 0 || readers.size() == 0) return;
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    readers.begin()[data[0] % readers.size()](text);
+}
+
 } // namespace kest_fuzz

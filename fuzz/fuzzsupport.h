@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace kest_fuzz {
@@ -39,6 +40,11 @@ void WriteFile(const std::string& path, const std::string& data);
 // writes data to the file, a name under it: a reader then finds only the
 // file this input wrote, none an earlier input left.
 void WriteOnlyDataFile(const std::string& path, const std::string& data);
+
+// A target of several readers: the input's first byte picks one, which
+// reads the rest as a file's text.
+using Reader = void (*)(const std::string& text);
+void ReadWithOneOf(const uint8_t* data, size_t size, std::initializer_list<Reader> readers);
 
 // Writes data to this process's scratch file and returns its name.
 std::string WriteScratchFile(const std::string& data, const std::string& suffix);

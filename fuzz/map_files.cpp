@@ -107,15 +107,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0) return 0;
-    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 6) {
-    case 0: ReadMapData(text); break;
-    case 1: ReadIslandData(text); break;
-    case 2: ReadSeaRoutes(text); break;
-    case 3: ReadCameras(text, std::string()); break;
-    case 4: ReadCameras(CAMERA_TABLE, text); break;
-    default: ReadHints(text); break;
-    }
+    kest_fuzz::ReadWithOneOf(data, size,
+                             {ReadMapData, ReadIslandData, ReadSeaRoutes,
+                              [](const std::string& text) { ReadCameras(text, std::string()); },
+                              [](const std::string& text) { ReadCameras(CAMERA_TABLE, text); }, ReadHints});
     return 0;
 }

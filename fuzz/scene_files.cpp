@@ -102,15 +102,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0) return 0;
-    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 6) {
-    case 0: PlayCameraAnimation(text); break;
-    case 1: ShowSlideShow(text); break;
-    case 2: ShowBackgroundElement(text); break;
-    case 3: ImportEditorObject(text); break;
-    case 4: ReplayRecording(text); break;
-    default: CheckLevelFile(text); break;
-    }
+    kest_fuzz::ReadWithOneOf(data, size,
+                             {PlayCameraAnimation, ShowSlideShow, ShowBackgroundElement, ImportEditorObject,
+                              ReplayRecording, CheckLevelFile});
     return 0;
 }
