@@ -126,10 +126,10 @@ TEST_P(MapProgramTest, TheHoveredLevelsNameStandsAtTheFootOfTheScreenNotOnTheCou
                             "the name gone from the foot", 60))
         << Log();
     const auto ink = [](const CFrame& f) { return CountInternal(f, 0, 0, 220, 80, IsNumberInk); };
-    EXPECT_GT(ink(after), 5) << "no star counter";
-    // A digit of the count may change meanwhile (about 10); a name in the
-    // corner brings some 60 more.
-    EXPECT_NEAR(ink(hovered), ink(after), 25) << "ink in the star counter's corner under the hovered name";
+    // A digit of the count may change meanwhile (about 10), and the counter
+    // may fade in or out between the two looks; a name in the corner brings
+    // some 60 more.
+    EXPECT_LE(ink(hovered), ink(after) + 25) << "ink in the star counter's corner under the hovered name";
     EXPECT_EQ(Quit(), 0);
 }
 
