@@ -119,6 +119,13 @@ kest::IPixel* CFuzzFactory::LoadImage(const std::string& fileName, kest::CColor<
     return new CFuzzPixel(w, h);
 }
 
+int InitializeInScratchFolderWithSurfaces(int* argc, char*** argv)
+{
+    WorkInScratchFolder(argc, argv);
+    SetUpQuietProcessWithSurfaces();
+    return 0;
+}
+
 void ReadWithOneOf(const uint8_t* data, size_t size, std::initializer_list<Reader> readers)
 {
     if (size == 0 || readers.size() == 0) return;

@@ -41,6 +41,10 @@ void WriteFile(const std::string& path, const std::string& data);
 // file this input wrote, none an earlier input left.
 void WriteOnlyDataFile(const std::string& path, const std::string& data);
 
+// LLVMFuzzerInitialize of a target that works in a scratch folder and
+// makes surfaces: WorkInScratchFolder, then SetUpQuietProcessWithSurfaces.
+int InitializeInScratchFolderWithSurfaces(int* argc, char*** argv);
+
 // A target of several readers: the input's first byte picks one, which
 // reads the rest as a file's text.
 using Reader = void (*)(const std::string& text);

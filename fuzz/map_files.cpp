@@ -100,9 +100,7 @@ const char* const CAMERA_TABLE =
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    kest_fuzz::WorkInScratchFolder(argc, argv);
-    kest_fuzz::SetUpQuietProcessWithSurfaces();
-    return 0;
+    return kest_fuzz::InitializeInScratchFolderWithSurfaces(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

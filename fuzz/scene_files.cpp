@@ -95,9 +95,7 @@ void CheckLevelFile(const std::string& text)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    kest_fuzz::WorkInScratchFolder(argc, argv);
-    kest_fuzz::SetUpQuietProcessWithSurfaces();
-    return 0;
+    return kest_fuzz::InitializeInScratchFolderWithSurfaces(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

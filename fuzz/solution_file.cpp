@@ -47,9 +47,7 @@ void Replay(quillo::CPlaybackPlayer& player, bool solution)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    kest_fuzz::WorkInScratchFolder(argc, argv);
-    kest_fuzz::SetUpQuietProcessWithSurfaces();
-    return 0;
+    return kest_fuzz::InitializeInScratchFolderWithSurfaces(argc, argv);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -40,6 +40,16 @@ int CountStars(const std::string& levelFile)
     return stars;
 }
 
+// The shipped map data, read as the map reads it; false when it cannot be.
+bool ReadShippedMap(CLevelMapData& map)
+{
+    kest::CXmlNode* root = ReadMapFile(MAP_DATA_FILE);
+    if (!root) return false;
+    kest::XmlNodeToValue(root, map);
+    kest::CXmlNode::FreeNode(root);
+    return true;
+}
+
 } // namespace
 
 TEST(ShippedMapTest, EveryLevelOnAnIslandTheStarsOpen)
@@ -49,10 +59,7 @@ TEST(ShippedMapTest, EveryLevelOnAnIslandTheStarsOpen)
     ASSERT_GT(list->GetLevelCount(), 1);
 
     CLevelMapData map;
-    kest::CXmlNode* root = ReadMapFile(MAP_DATA_FILE);
-    ASSERT_NE(root, nullptr);
-    kest::XmlNodeToValue(root, map);
-    kest::CXmlNode::FreeNode(root);
+    ASSERT_TRUE(ReadShippedMap(map));
 
     CXmlResourceManager cache;
     CIslandList islands;
@@ -155,10 +162,7 @@ TEST(ShippedMapTest, EveryLevelOnAnIslandTheStarsOpen)
 TEST(ShippedMapTest, EveryBoxStandsOnItsIslandsLandWithinItsBackground)
 {
     CLevelMapData map;
-    kest::CXmlNode* root = ReadMapFile(MAP_DATA_FILE);
-    ASSERT_NE(root, nullptr);
-    kest::XmlNodeToValue(root, map);
-    kest::CXmlNode::FreeNode(root);
+    ASSERT_TRUE(ReadShippedMap(map));
     CXmlResourceManager cache;
     CIslandList islands;
     cache.ReadValue(islands, ISLAND_DATA_FILE, "IslandData");
