@@ -129,8 +129,8 @@ TEXTS = {
     "LOL_LOGIN": ("Log in", "Kirjaudu"),
     "LOL_TROUBLE_SIGNING_IN?": ("Trouble signing in?", "Ongelmia kirjautumisessa?"),
     "LOL_REMEMBER_ME": ("Remember me", "Muista minut"),
-    "LOL_CREATE_YOUR_ACCOUNT": ("Create your account and share your levels with everyone.",
-                                "Luo tunnus ja jaa kenttäsi kaikkien kanssa."),
+    # One line: the labels of the fields stand right under it.
+    "LOL_CREATE_YOUR_ACCOUNT": ("Join to share your levels.", "Liity ja jaa kenttäsi muille."),
     "LOL_EMAIL_ADDRESS": ("E-mail", "Sähköposti"),
     "LOL_USER_NAME": ("User name", "Käyttäjänimi"),
     "LOL_RE-TYPE_PASSWORD": ("Retype it", "Uudelleen"),
