@@ -75,6 +75,14 @@ TEXTS = {
     # The pop-up boxes: options, upload, play time.
     "LOL_LOCALE": ("English", "Suomi"),
     "LOL_TIME:": ("Time:", "Aika:"),
+    # The level map's solutions box: its tabs and the columns of its list.
+    "LOL_LEVEL_TAB": ("Level", "Kenttä"),
+    "LOL_SOLUTIONS_TAB": ("Solutions", "Ratkaisut"),
+    "LOL_COLUMN_TIME": ("Time", "Aika"),
+    "LOL_COLUMN_OBJECTS": ("Objects", "Esineet"),
+    "LOL_COLUMN_PINS": ("Pins", "Nastat"),
+    "LOL_COLUMN_ROPES": ("Ropes", "Narut"),
+    "LOL_COLUMN_NUDGES": ("Nudges", "Tuupit"),
     "LOL_SWITCHES_BETWEEN_WINDOWED": ("Full screen or not", "Koko näyttö vai ei"),
     "LOL_AUTOMATIC_UPDATES": ("Automatic updates", "Automaattipäivitys"),
     "LOL_DOWNLOAD_UPDATES_AUTOMATICALLY": ("Gets updates itself", "Päivittää itsestään"),
