@@ -423,15 +423,10 @@ TEST_P(EditorProgramTest, UploadLevelOpensTheLoginBoxOnceTheMenuHasGone)
     Click(MENU_BUTTON_X, quillo_test::EDITOR_MENU_UPLOAD_Y);
     ASSERT_TRUE(WaitForShot(frame, ShowsLoginBox, "the login box", 180)) << Log();
     EXPECT_LT(MenuCardAboveTheLoginBox(frame), 50) << "the editor menu is still on the screen with the login box";
-    // The box at rest (two looks alike; the box has the keys, so no
-    // marking key): the menu has not come back.
-    CFrame again;
-    for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(WaitForShot(again, ShowsLoginBox, "the login box", 60)) << Log();
-        if (quillo_test::DifferingInternal(frame, again, 0, 0, 1024, 768) == 0) break;
-        frame = again;
-    }
-    EXPECT_LT(MenuCardAboveTheLoginBox(again), 50) << "the editor menu is on the screen with the login box";
+    // The box at rest (the box has the keys, so no marking key): the menu
+    // has not come back.
+    ASSERT_TRUE(WaitForShotAtRest(frame, ShowsLoginBox, "the login box at rest", 60)) << Log();
+    EXPECT_LT(MenuCardAboveTheLoginBox(frame), 50) << "the editor menu is on the screen with the login box";
     EXPECT_EQ(Quit(), 0);
 }
 

@@ -252,16 +252,8 @@ TEST_P(MapProgramTest, TheBigStarOfAFinishedLevelRisesUnderThePauseBox)
     ASSERT_TRUE(WaitForLog("CLevelMapWidget::DoStarAnimation - called", 1, 180)) << Log();
     Press("Escape");
     CFrame frame;
-    ASSERT_TRUE(WaitForShot(frame, ShowsPauseBox, "the pause box over the map", 180)) << Log();
-    // The box at rest: two looks alike.
-    CFrame again;
-    for (int i = 0; i < 20; ++i)
-    {
-        ASSERT_TRUE(WaitForShot(again, ShowsPauseBox, "the pause box over the map", 60)) << Log();
-        if (quillo_test::DifferingInternal(frame, again, 0, 0, 1024, 768) == 0) break;
-        frame = again;
-    }
-    EXPECT_EQ(StarOnThePauseBox(again), 0) << "the big star is drawn over the pause box";
+    ASSERT_TRUE(WaitForShotAtRest(frame, ShowsPauseBox, "the pause box at rest over the map")) << Log();
+    EXPECT_EQ(StarOnThePauseBox(frame), 0) << "the big star is drawn over the pause box";
     EXPECT_EQ(Quit(), 0);
 }
 
