@@ -75,6 +75,14 @@ TEXTS = {
     # The pop-up boxes: options, upload, play time.
     "LOL_LOCALE": ("English", "Suomi"),
     "LOL_TIME:": ("Time:", "Aika:"),
+    # The level map's solutions box: its tabs and the columns of its list.
+    "LOL_LEVEL_TAB": ("Level", "Kenttä"),
+    "LOL_SOLUTIONS_TAB": ("Solutions", "Ratkaisut"),
+    "LOL_COLUMN_TIME": ("Time", "Aika"),
+    "LOL_COLUMN_OBJECTS": ("Objects", "Esineet"),
+    "LOL_COLUMN_PINS": ("Pins", "Nastat"),
+    "LOL_COLUMN_ROPES": ("Ropes", "Narut"),
+    "LOL_COLUMN_NUDGES": ("Nudges", "Tuupit"),
     "LOL_SWITCHES_BETWEEN_WINDOWED": ("Full screen or not", "Koko näyttö vai ei"),
     "LOL_AUTOMATIC_UPDATES": ("Automatic updates", "Automaattipäivitys"),
     "LOL_DOWNLOAD_UPDATES_AUTOMATICALLY": ("Gets updates itself", "Päivittää itsestään"),
@@ -129,8 +137,8 @@ TEXTS = {
     "LOL_LOGIN": ("Log in", "Kirjaudu"),
     "LOL_TROUBLE_SIGNING_IN?": ("Trouble signing in?", "Ongelmia kirjautumisessa?"),
     "LOL_REMEMBER_ME": ("Remember me", "Muista minut"),
-    "LOL_CREATE_YOUR_ACCOUNT": ("Create your account and share your levels with everyone.",
-                                "Luo tunnus ja jaa kenttäsi kaikkien kanssa."),
+    # One line: the labels of the fields stand right under it.
+    "LOL_CREATE_YOUR_ACCOUNT": ("Join to share your levels.", "Liity ja jaa kenttäsi muille."),
     "LOL_EMAIL_ADDRESS": ("E-mail", "Sähköposti"),
     "LOL_USER_NAME": ("User name", "Käyttäjänimi"),
     "LOL_RE-TYPE_PASSWORD": ("Retype it", "Uudelleen"),

@@ -399,7 +399,9 @@ def main():
         ui + "quillo_map_background.xml": sprite_xml(ui + "quillo_map_background.png", 256, 192, 100, None, 0, 0,
                                                      (1024, 768)),
         ui + "map_alt_background.xml": sprite_xml(ui + "map_alt_background.png", 207, 159, 53, (103, 79)),
-        ui + "map_big_star.xml": sprite_xml("data/gfx/big_star.png", 66, 63, 4, (33, 31)),
+        # The star of a star animation: over the whole map (the ball is 40)
+        # but under the shades and the pause box a menu lays over it.
+        ui + "map_big_star.xml": sprite_xml("data/gfx/big_star.png", 66, 63, 39, (33, 31)),
         ui + "map_icon_text.xml": text_xml(40, 16, 58, "left", font="data/gui/ink_font.ogf"),
         ui + "island_x_of_x_text.xml": text_xml(64, 16, 58, "left", font="data/gui/ink_font.ogf"),
         # The hovered level's name: centred at the foot of the screen, clear

@@ -193,7 +193,8 @@ def login_boxes(files, images):
 
     # The register box.
     images["register_title.png"] = menu.lettering("Sign up", scale=3, seed=459)
-    files["register_description.xml"] = label(340, 60, "left", 0, lines=2)
+    # One line: the fields' labels stand 47 pixels below its top.
+    files["register_description.xml"] = label(340, 60, "left", 0)
     files["register_input_desc.xml"] = label(145, 21, "left", 0)
     text_field(files, images, "register_input", 148, 26, 460)
     button(files, images, "register_small_button", 109, 43, BUTTON_COLOURS["blue"], 461)

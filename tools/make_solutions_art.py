@@ -11,8 +11,9 @@ level solutions pop-up, in the pencil-on-paper look of the other pop-ups
 
 Buttons are text sprites over animated frames (mouse_out, mouse_over,
 mouse_button_down, mouse_button_up; the headers and the row highlight add
-the select_ states). Texts set at run time come from the locale files; the
-column headers and tabs carry their English word. Fixed seeds throughout.
+the select_ states). Every text comes from the locale files: the column
+headers and the tabs carry a locale key, looked up whenever the pop-up is
+built, so they follow a change of language. Fixed seeds throughout.
 
 Usage: make_solutions_art.py [repository root]
 """
@@ -82,7 +83,7 @@ def picture(files, images, name, canvas, z=CHILD_Z):
     files[name + ".xml"] = menu.base_sprite(UI + name + ".png", canvas.w, canvas.h, z)
 
 
-def tab(w, h, word, active, seed):
+def tab(w, h, active, seed):
     rng = random.Random(seed)
     c = gui.Canvas(w, h)
     fill = gui.PAPER_WARM if active else gui.PAPER_DARK
@@ -90,8 +91,6 @@ def tab(w, h, word, active, seed):
     points = [(4, h - 1), (6, 10), (12, 6), (w - 12, 6), (w - 6, 10), (w - 4, h - 1)]
     c.stroke([(x + rng.uniform(-0.5, 0.5), y + rng.uniform(-0.5, 0.5)) for x, y in points], 1.8,
              gui.INK if active else gui.PENCIL)
-    art = menu.lettering(word, colour=gui.INK if active else gui.PENCIL, scale=3, seed=seed)
-    c.blit(art, max(0, (w - art.w) // 2), max(0, (h - art.h) // 2 + 4))
     return c
 
 
@@ -152,11 +151,13 @@ def solutions_art(files, images):
     popup.button(files, images, "solutions_desc", 294, 56, COLOURS["blue"], 514)
     files["solutions_desc.xml"] = files["solutions_desc.xml"].replace(
         "<FontAlignment>center</FontAlignment>", "<FontAlignment>left</FontAlignment>")
-    for name, w, word, active, seed in (("solutions_play_button", 147, "Level", True, 515),
-                                        ("solutions_solutions_button", 186, "Solutions", False, 516),
-                                        ("solutions_s_play_button", 147, "Level", False, 517),
-                                        ("solutions_s_solutions_button", 186, "Solutions", True, 518)):
-        picture(files, images, name, tab(w, 71, word, active, seed))
+    # A tab's word on its paper, below its pencil top.
+    for name, w, key, active, seed in (("solutions_play_button", 147, "LOL_LEVEL_TAB", True, 515),
+                                       ("solutions_solutions_button", 186, "LOL_SOLUTIONS_TAB", False, 516),
+                                       ("solutions_s_play_button", 147, "LOL_LEVEL_TAB", False, 517),
+                                       ("solutions_s_solutions_button", 186, "LOL_SOLUTIONS_TAB", True, 518)):
+        picture(files, images, name + "_tab", tab(w, 71, active, seed))
+        files[name + ".xml"] = menu.text_sprite(w, 71, CHILD_Z, UI + name + "_tab.xml", 25, text=key)
     for name, colour, seed in (("solutions_close_button", "red", 519), ("solutions_play_level_button", "green", 520),
                                ("solutions_view_level_button", "green", 521)):
         popup.button(files, images, name, 123, 54, COLOURS[colour], seed)
@@ -166,9 +167,9 @@ def solutions_art(files, images):
         '<FontStartPosition x="8" y="2"', '<FontStartPosition x="8" y="0"')
     # The grid's columns as the headers lie over it; rows of 20 from 56 down.
     images["solutions_grid.png"] = grid(383, 427, (70, 160, 224, 299), 56, 17, 20, 523)
-    for k, (name, w, word) in enumerate((("time", 70, "Time"), ("objects", 90, "Objects"), ("pins", 64, "Pins"),
-                                         ("ropes", 75, "Ropes"), ("nudges", 81, "Nudges"))):
-        selectable(files, images, "solutions_text_" + name, w, 49, COLOURS["blue"], 524 + k, False, word, "small")
+    for k, (name, w) in enumerate((("time", 70), ("objects", 90), ("pins", 64), ("ropes", 75), ("nudges", 81))):
+        selectable(files, images, "solutions_text_" + name, w, 49, COLOURS["blue"], 524 + k, False,
+                   "LOL_COLUMN_" + name.upper(), "small")
     selectable(files, images, "solutions_select_highlight", 377, 18, COLOURS["yellow"], 530, False)
     for name, w in (("awesome", 18), ("time", 68), ("objects", 88), ("pins", 62), ("ropes", 73), ("nudges", 79)):
         files["solutions_item_%s.xml" % name] = small_text(w, 18, VALUE_Z, "center")

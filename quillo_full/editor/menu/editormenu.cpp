@@ -110,6 +110,11 @@ unsigned CEditorMenu::GetClosingTime() const
     return myClosing ? myCloseTimer.GetTime() - myClosingStart : 0;
 }
 
+bool CEditorMenu::IsOutOfSight() const
+{
+    return myClosing && !(GetWidget() && myWindow->IsSliding());
+}
+
 void CEditorMenu::Request(bool& request)
 {
     if (myClosing) return;

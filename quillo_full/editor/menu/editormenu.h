@@ -44,6 +44,7 @@ public:
     bool IsClosing() const override { return myClosing; }
     // Milliseconds since the closing began; 0 while not closing.
     unsigned GetClosingTime() const override;
+    bool IsOutOfSight() const override;
     // Close-timer milliseconds at which the closing began (0 before).
     unsigned GetClosingStart() const { return myClosingStart; }
     const kest::CTimer& GetCloseTimer() const { return myCloseTimer; }

@@ -118,10 +118,14 @@ public:
         if (!myMenu->IsClosing()) return;
         ProcessMenuRequests();
         if (myMenu->GetClosingTime() > MENU_DELETE_AFTER_MS) {
+            const bool upload = myMenu->GetRequests().uploadLevel;
             myMenu.reset();
             myMenuOpen = false;
             // Until now Esc only closed the closing menu again.
             kest::CLog::GetSingletonPtr()->Debug() << CLevelEditorTask::MENU_GONE << std::endl;
+            // A slow machine may not have slid the menu away by now: gone
+            // with it, it no longer stands in the upload's way.
+            if (upload) myEditor.UploadLevel();
         }
     }
 
@@ -202,7 +206,10 @@ public:
             requests.saveLevel = false;
             if (!requests.savePath.empty()) Save(requests.savePath);
         }
-        if (requests.uploadLevel) {
+        // The upload's box (or the login box before it) holds the editor,
+        // and with it the menu's slide, until it closes: it opens once the
+        // menu has left the screen, not over it.
+        if (requests.uploadLevel && myMenu->IsOutOfSight()) {
             requests.uploadLevel = false;
             myEditor.UploadLevel();
         }

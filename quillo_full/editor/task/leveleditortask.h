@@ -49,6 +49,8 @@ public:
     virtual bool IsClosing() const = 0;
     // Milliseconds since closing began, on the menu's own timer.
     virtual unsigned GetClosingTime() const = 0;
+    // Closing, and the menu's window has left the screen.
+    virtual bool IsOutOfSight() const = 0;
     virtual SEditorMenuRequests& GetRequests() = 0;
 };
 

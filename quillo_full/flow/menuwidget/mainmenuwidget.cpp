@@ -236,6 +236,13 @@ void CMainMenuWidget::UpdateSlide()
     }
 }
 
+bool CMainMenuWidget::IsSliding() const
+{
+    const float dx = mySlideTargetX - mySlideX;
+    const float dy = mySlideTargetY - mySlideY;
+    return dx * dx + dy * dy > 0.1f;
+}
+
 int CMainMenuWidget::GetMaxButtonLayer() const
 {
     int layer = -50;

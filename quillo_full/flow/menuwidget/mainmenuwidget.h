@@ -57,6 +57,8 @@ public:
     void StartSlideOut();
     // Once per frame while shown; moves at most once per 16 ms.
     void UpdateSlide();
+    // A slide has not yet reached its target.
+    bool IsSliding() const;
     // The highest layer of the buttons in slots 1 to 8 and the decorations,
     // at least -50.
     int GetMaxButtonLayer() const;

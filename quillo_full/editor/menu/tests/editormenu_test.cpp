@@ -143,11 +143,17 @@ TEST_F(EditorMenuTest, TheWindowAndItsShades)
     for (const kest::CSpritePtr& fader : menu.GetFaders()) EXPECT_LE(fader->GetAlpha(), 96);
 
     // Closing: the faders reach 0 by the end of the cycle, the overlay falls
-    // by 2 a step.
+    // by 2 a step; the window is out of sight once its slide ends (768 up
+    // in 20 steps).
+    EXPECT_FALSE(menu.IsOutOfSight());
     menu.Close();
     EXPECT_EQ(menu.GetFaderTargets(), std::vector<int>(4, 0));
     Step(menu, 10);
     EXPECT_EQ(menu.GetOverlay()->GetAlpha(), 155);
+    EXPECT_FALSE(menu.IsOutOfSight());
+    Step(menu, 10);
+    EXPECT_TRUE(menu.IsOutOfSight());
+    EXPECT_LE(window->GetRect().y + window->GetRect().h, 0) << "the window is still on the screen";
     Step(menu, 65);
     for (const kest::CSpritePtr& fader : menu.GetFaders()) EXPECT_EQ(fader->GetAlpha(), 0);
     EXPECT_EQ(menu.GetFaderTargets(), std::vector<int>(4, 0));
@@ -248,6 +254,7 @@ TEST_F(EditorMenuTest, TheMenuMayOutliveItsWindow)
     EXPECT_EQ(menu.GetWidget(), nullptr);
     Step(menu, 3);
     menu.Close();
+    EXPECT_TRUE(menu.IsOutOfSight());
     Step(menu, 3);
     EXPECT_TRUE(menu.IsClosing());
 }

@@ -400,6 +400,36 @@ TEST_P(EditorProgramTest, TheRightButtonErasesALineOnTheBackground)
     EXPECT_EQ(Quit(), 0);
 }
 
+// Upload level from the editor menu of a player who is not logged in: the
+// login box comes, and it comes once the menu has slid away; the box holds
+// the editor (and the menu's slide) while it is open, so a menu still on
+// the screen would stay under it.
+bool IsYellow(const SColour& c) { return c.r > 150 && c.g > 110 && c.b < 100 && c.r > c.b + 80; }
+// The login box's yellow Play offline button at its foot.
+bool ShowsLoginBox(const CFrame& f) { return CountInternal(f, 340, 490, 130, 20, IsYellow) > 15; }
+// The menu's card above the login box (from y 250 on), where the box never is.
+int MenuCardAboveTheLoginBox(const CFrame& f)
+{
+    return CountInternal(f, 290, 124, 440, 116, quillo_test::IsEditorMenuCard);
+}
+
+TEST_P(EditorProgramTest, UploadLevelOpensTheLoginBoxOnceTheMenuHasGone)
+{
+    CFrame empty, frame;
+    ASSERT_TRUE(StartInTheEditor(empty)) << Log();
+    ASSERT_TRUE(OpenEditorMenu("the editor menu", 0)) << Log();
+    ASSERT_TRUE(Shot(frame));
+    ASSERT_GT(MenuCardAboveTheLoginBox(frame), 5000) << "the menu's card is not where the test looks";
+    Click(MENU_BUTTON_X, quillo_test::EDITOR_MENU_UPLOAD_Y);
+    ASSERT_TRUE(WaitForShot(frame, ShowsLoginBox, "the login box", 180)) << Log();
+    EXPECT_LT(MenuCardAboveTheLoginBox(frame), 50) << "the editor menu is still on the screen with the login box";
+    // The box at rest (the box has the keys, so no marking key): the menu
+    // has not come back.
+    ASSERT_TRUE(WaitForShotAtRest(frame, ShowsLoginBox, "the login box at rest", 60)) << Log();
+    EXPECT_LT(MenuCardAboveTheLoginBox(frame), 50) << "the editor menu is on the screen with the login box";
+    EXPECT_EQ(Quit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, EditorProgramTest,
                          ::testing::Values(std::make_pair(QUILLO_OPENGL_PATH, "autoexec.txt"),
                                            std::make_pair(QUILLO_FULL_PATH, "autoexec_d3d.txt")),

@@ -65,9 +65,12 @@ public:
     }
     bool IsClosing() const override { return myClosing; }
     unsigned GetClosingTime() const override { return myClosing ? kest_test::CFakeClock::Now() - myClosedAt : 0; }
+    bool IsOutOfSight() const override { return myClosing && !myInSight; }
     quillo::SEditorMenuRequests& GetRequests() override { return myRequests; }
 
     quillo::SEditorMenuRequests myRequests;
+    // Its window still slides away.
+    bool myInSight = false;
 
 private:
     bool myClosing = false;
@@ -280,6 +283,29 @@ TEST_F(LevelEditorTaskTest, MenuRequestsActOnTheFirstFrameOfClosingAndAFailedSav
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ("mine.png", Editor()->GetLevelFileName());
     EXPECT_TRUE(std::filesystem::exists("mine.png"));
+}
+
+// The upload's box holds the editor and the menu's slide with it: the
+// upload waits till the menu has left the screen, or till it goes.
+TEST_F(LevelEditorTaskTest, AnUploadWaitsTillTheMenuHasLeftTheScreen)
+{
+    quillo::GetFlowServices().uploadLevelPicture = [](const std::string&) { Events().push_back("upload"); };
+    for (bool slides : {false, true}) {
+        SCOPED_TRACE(slides);
+        Run("Game::EscPressed()");
+        ASSERT_NE(nullptr, CFakeMenu::Live());
+        CFakeMenu::Live()->myInSight = true;
+        CFakeMenu::Live()->myRequests.uploadLevel = true;
+        CFakeMenu::Live()->Close();
+        Frame();
+        EXPECT_TRUE(Take().empty());
+        if (!slides) CFakeMenu::Live()->myInSight = false;
+        Frame(slides ? 1500 : 17);
+        EXPECT_EQ(Take(), (Strings{"upload"}));
+        Frame(1500);
+        EXPECT_TRUE(Take().empty());
+        EXPECT_EQ(nullptr, CFakeMenu::Live());
+    }
 }
 
 TEST_F(LevelEditorTaskTest, VariablesTakeEffectWithTheLineThatSetsThem)

@@ -139,6 +139,17 @@ TEST_P(MenuLookProgramTest, TheWelcomeCardStandsWholeAboveTheRegisterBox)
     EXPECT_GT(skip.x1 - skip.x0, 30) << "the welcome's Skip " << skip;
     EXPECT_FALSE(quillo_test::Meet(text, box)) << text << " " << box;
     EXPECT_FALSE(quillo_test::Meet(skip, box)) << skip << " " << box;
+    // Inside the box, the description and under it the fields' labels (104
+    // down from its top): a row without ink parts them.
+    const int left = box.x0 + 80, right = box.x0 + 420;
+    const auto inked = [&](int y) { return !quillo_test::InkBox(shot, {left, y, right, y + 1}).Empty(); };
+    int labels = box.y0 + 115;
+    ASSERT_TRUE(inked(labels)) << "no labels in the register box";
+    while (labels > box.y0 && inked(labels - 1)) --labels;
+    EXPECT_GE(labels, box.y0 + 100) << "the register box's description runs into its labels";
+    int description = 0;
+    quillo_test::InkBox(shot, {left, box.y0 + 55, right, labels - 1}, &description);
+    EXPECT_GT(description, 100) << "no description in the register box";
     EXPECT_TRUE(quillo_test::LooksLikeReference(shot, QUILLO_REFERENCE_FRAMES, GetParam().welcomeReference, TOLERANCE,
                                                 "menu_look_"));
 }

@@ -124,6 +124,23 @@ protected:
         return StartWindow(program, script, myCaption, args);
     }
 
+    // WaitForShot, then looks again until two in a row are alike (a box
+    // that has come to rest), at most 20 more; frame is the last look.
+    template <class Predicate>
+    ::testing::AssertionResult WaitForShotAtRest(kest_test::CFrame& frame, Predicate shows, const std::string& what,
+                                                 int seconds = 180)
+    {
+        kest_test::CFrame last;
+        ::testing::AssertionResult shown = WaitForShot(last, shows, what, seconds);
+        for (int i = 0; shown && i < 20; ++i)
+        {
+            shown = WaitForShot(frame, shows, what, 60);
+            if (!shown || DifferingInternal(last, frame, 0, 0, 1024, 768) == 0) return shown;
+            last = frame;
+        }
+        return shown;
+    }
+
     ::testing::AssertionResult WaitForLog(const std::string& text, int count = 1, int seconds = 60) const
     {
         return myRun.WaitForLog(text, count, seconds);

@@ -224,6 +224,39 @@ TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
     }
 }
 
+// The big star that rises from a level's box as the map opens after it is
+// drawn under the pause box: Escape while the star rises opens the map's
+// pause box, and the map, the star with it, stands still behind the box.
+// Level 1 ends as it starts (its start-up event says so, in place of its
+// tutorial); the map then brings its box, where the star rises from, to the
+// middle of the screen.
+bool IsStarGold(const SColour& c) { return c.r > 200 && c.g > 140 && c.b < 120 && c.r > c.b + 100; }
+bool IsPauseCard(const SColour& c) { return c.r > 235 && c.g > 215 && c.g < 240 && c.b > 175 && c.b < 210; }
+// The pause box's card, from (274, 119) to (749, 648), and inside its edge.
+bool ShowsPauseBox(const CFrame& f) { return CountInternal(f, 290, 180, 440, 440, IsPauseCard) > 20000; }
+int StarOnThePauseBox(const CFrame& f) { return CountInternal(f, 290, 135, 444, 496, IsStarGold); }
+
+TEST_P(MapProgramTest, TheBigStarOfAFinishedLevelRisesUnderThePauseBox)
+{
+    const std::string first = "data/levels/tutorial_draw_a_box.xml";
+    std::string level = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + first);
+    const std::string tutorial = "Game::TutorialStart()";
+    const std::string::size_type at = level.find(tutorial);
+    ASSERT_NE(at, std::string::npos);
+    level.replace(at, tutorial.size(), "Game::GameSetLevelEnd( 1 )");
+    ASSERT_TRUE(kest_test::WriteText(myRun.Path(first), level));
+    // The star's rise goes by frames, 5 ms each: it lasts 300 of them,
+    // far longer than the Escape takes to arrive.
+    ASSERT_FALSE(Start(GetParam().first, "setframetime( 5 )\n" + quillo_test::StartingInALevel(Shipped(), first)).empty());
+    PointerAside();
+    ASSERT_TRUE(WaitForLog("CLevelMapWidget::DoStarAnimation - called", 1, 180)) << Log();
+    Press("Escape");
+    CFrame frame;
+    ASSERT_TRUE(WaitForShotAtRest(frame, ShowsPauseBox, "the pause box at rest over the map")) << Log();
+    EXPECT_EQ(StarOnThePauseBox(frame), 0) << "the big star is drawn over the pause box";
+    EXPECT_EQ(Quit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, MapProgramTest,
                          ::testing::Values(std::make_pair(QUILLO_OPENGL_PATH, "autoexec.txt"),
                                            std::make_pair(QUILLO_FULL_PATH, "autoexec_d3d.txt")),

@@ -295,6 +295,41 @@ TEST_F(LevelSolutionsTest, TheRowsValuesShowInFrontOfTheBoxWithTheShippedSprites
     }
 }
 
+// The tabs and the column headers carry the language the game has when the
+// box is built: after a change of language, the next box shows the new one.
+TEST_F(LevelSolutionsTest, TabsAndHeadersAreInTheLanguageTheBoxIsBuiltIn)
+{
+    for (const char* name : SOLUTION_SPRITES) {
+        const std::string file = std::string("/gfx/ui/") + name + ".xml";
+        ASSERT_TRUE(kest_test::WriteText(myWork.Path("data" + file), kest_test::ReadText(KEST_DATA + file))) << file;
+    }
+    AddSolution({"first", 5000, 2, 1, 0, 0, false});
+    Strings english;
+    for (const char* code : {"en", "fi"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(SetLanguage(code));
+        Open(&boxes);
+        SlideIn();
+        Strings shown{Text(myBox->GetLevelPage()->levelTab), Text(myBox->GetLevelPage()->solutionsTab)};
+        CLevelSolutionsWidget::SListPage* list = ShowList();
+        ASSERT_NE(list, nullptr);
+        shown.push_back(Text(list->levelTab));
+        shown.push_back(Text(list->solutionsTab));
+        for (kest::ui::CWidget* header : list->headers) shown.push_back(Text(header));
+        const Strings expected{Localize("LOL_LEVEL_TAB"),      Localize("LOL_SOLUTIONS_TAB"),
+                               Localize("LOL_LEVEL_TAB"),      Localize("LOL_SOLUTIONS_TAB"),
+                               Localize("LOL_COLUMN_TIME"),    Localize("LOL_COLUMN_OBJECTS"),
+                               Localize("LOL_COLUMN_PINS"),    Localize("LOL_COLUMN_ROPES"),
+                               Localize("LOL_COLUMN_NUDGES")};
+        EXPECT_EQ(shown, expected);
+        if (english.empty()) english = shown;
+        else
+            for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_NE(shown[i], english[i]) << i;
+        myHandle = nullptr;
+        myBox = nullptr;
+    }
+}
+
 TEST_F(LevelSolutionsTest, AtMostSeventeenRowsTheFirstOfTheOrder)
 {
     for (int i = 0; i < 20; ++i) {
