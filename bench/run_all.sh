@@ -107,5 +107,12 @@ for ((i = 0; i < rounds; ++i)); do
   awk '$1 ~ /^quillo_/ { print "private." $1 "\t" $4; print "shared." $1 "\t" $5; print "dirty." $1 "\t" $7 }' "$out/memory.txt" >>"$results"
 done
 
+step "TERM"
+for ((i = 0; i < rounds; ++i)); do
+  bench/term_time.sh "$tree/bin/quillo_opengl" "$tree/bin/quillo_full" >"$out/term.txt" 2>&1 ||
+    { cat "$out/term.txt" >&2; exit 1; }
+  awk '$1 == "term" { print "term." $2 "." $3 "\t" $4 }' "$out/term.txt" >>"$results"
+done
+
 step "done"
 python3 bench/run_all_table.py "$out" "$([ -x "$peer" ] && echo peer || echo nopeer)"

@@ -148,6 +148,11 @@ for program in ("quillo_opengl", "quillo_full"):
         "MiB")
     row("shared memory in a level, %s" % program, find(r"shared\.%s" % program), "MiB")
 
+for level, name in (("ours", "line_and_crate"), ("crates", "100 crates falling"), ("stars", "20,000 stars")):
+    for program in ("quillo_opengl", "quillo_full"):
+        row("TERM to the end, %s, %s" % (name, program), find(r"term\.%s\.%s" % (program, level)), "ms",
+            goal="<= 1000 ms", check=at_most(1000.0))
+
 header = ("figure", "ours (min / median / max)", "reference", "ratio", "goal", "met")
 widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
 # A Markdown table, so the README can hold it as it stands.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# One short round of every benchmark program under bench/ and of the CPU and
-# memory scripts, so that none stops working unseen; figures are printed,
+# One short round of every benchmark program under bench/ and of the CPU,
+# memory and TERM scripts, so that none stops working unseen; figures are printed,
 # no goal is judged. Run as bench/run_all.sh --smoke. The tree is
 # BENCH_TREE, by default build/test, the one ./test.sh builds (Debug with the
 # sanitizers: the figures say only that the benchmark runs, and a memory
@@ -105,6 +105,10 @@ status=0
 SETTLE_SECONDS=1 timeout 300 bench/level_memory.sh "$tree/bin/quillo_opengl" "$tree/bin/quillo_full" \
   >"$out/memory.txt" 2>&1 || status=$?
 judge memory "$status" 0
+status=0
+SETTLE_SECONDS=1 timeout 600 bench/term_time.sh "$tree/bin/quillo_opengl" "$tree/bin/quillo_full" \
+  >"$out/term.txt" 2>&1 || status=$?
+judge term "$status" 0
 
 [ "$failed" -eq 0 ] && echo "smoke: every benchmark ran" || echo "smoke: some benchmarks failed" >&2
 exit "$failed"

@@ -6,7 +6,8 @@ colour under them, transparent around them so they sit on the paper):
   the_ball.png / .xml          48 x 48: the ball (radius 0.75 at 32 pixels a
                                unit), a pencil circle over grey hatching
   collectable.png / .xml       56 x 56: the star, gold under a pencil outline
-  game_pin_00 .. 04.png / .xml 20 x 20 push pins: 00 and 04 are near white,
+  game_pin_00 .. 04.png / .xml 20 x 20 push pins leaning over, the needle
+                               through the middle: 00 and 04 are near white,
                                because the game tints them (the player's ink,
                                the red of a single point); 01 (the level's
                                pins) blue, 02 green, 03 orange
@@ -14,9 +15,10 @@ colour under them, transparent around them so they sit on the paper):
                                "normal" and "on_drag" (lighter, ringed)
   single_axis_pin_01.png / .xml  an axle ring: a body turning about a pin
   cross_pin_01.png / .xml      a small pencil cross
-  rope_strip_01 .. 05.png      64 x 12 strips of twisted rope, light grey so
-                               the rope's colour tints them; a rope piece shows
-                               a window of one strip
+  rope_piece_01 .. 05.png      40 x 12 pieces of a pencil-drawn cord, light
+                               so the rope's colour tints them; each piece of a
+                               rope shows one, stretched from joint to joint,
+                               their faded ends over each other
   drawing_theball.xml,         the ball and the star as drawings (pencil
   drawing_thestar.xml          strokes in pixels of their sprites), for the
                                level's picture
@@ -33,6 +35,11 @@ import sys
 import zlib
 
 GRAPHITE = (58, 58, 68)
+# A rope piece's picture: as wide as a piece's stretch at the game's camera
+# (32 pixels a unit, a piece 1 unit long, and 8 to overlap), as high as a
+# piece's box; its ends fade over this many pixels.
+ROPE_PIECE_W, ROPE_PIECE_H = 40, 12
+ROPE_PIECE_FADE = 6.0
 
 
 def chunk(kind, data):
@@ -210,12 +217,25 @@ def star():
 
 
 def push_pin(head, seed):
+    """A push pin leaning over, seen from above: a round head up on the
+    right, its thick grip, and a short needle going down to the left into
+    the paper at the picture's middle (where the pin holds), with a faint
+    shadow."""
     c = Canvas(20, 20)
-    c.stroke([(10, 12), (10, 18.5)], 1.4, (110, 110, 118), 1.0, seed)
-    c.fill(disc(10, 8, 6.8), head, 1.0, seed + 1)
-    c.hatch(lambda x, y: disc(10, 8, 6.8)(x, y) * (1 if x + y > 20 else 0), GRAPHITE, 2.4, -0.8, 0.35, seed + 2)
-    c.stroke(circle_path(10, 8, 6.6, 40, seed + 3), 1.5, GRAPHITE, 1.0, seed + 4)
-    c.stroke([(7, 5.5), (9, 4.5)], 1.2, (255, 255, 255), 0.9, seed + 5)
+    # the shadow the pin casts, down and to the right
+    c.fill(lambda x, y: max(0.0, min(1.0, 1.3 - math.hypot((x - 13.0) / 4.4, (y - 12.8) / 2.2))), GRAPHITE,
+           0.18, seed + 6)
+    # the needle, from its point up into the grip
+    c.stroke([(6.0, 14.6), (9.6, 10.6)], 1.2, (84, 84, 94), 1.0, seed)
+    # the grip: thick, a little narrower towards the needle
+    c.stroke([(8.6, 11.4), (12.0, 7.8)], 4.6, GRAPHITE, 1.0, seed + 9)
+    c.stroke([(8.8, 11.2), (12.0, 7.8)], 2.8, head, 1.0, seed + 10)
+    # the head
+    c.fill(disc(13.0, 6.4, 5.0), head, 1.0, seed + 1)
+    c.hatch(lambda x, y: disc(13.0, 6.4, 5.0)(x, y) * (1 if x + y > 21 else 0), GRAPHITE, 2.2, -0.8, 0.35,
+            seed + 2)
+    c.stroke(circle_path(13.0, 6.4, 4.8, 34, seed + 3), 1.4, GRAPHITE, 1.0, seed + 4)
+    c.stroke([(11.0, 4.4), (12.6, 3.4)], 1.1, (255, 255, 255), 0.9, seed + 5)
     return c
 
 
@@ -247,18 +267,38 @@ def cross():
     return c
 
 
-def rope(seed):
-    c = Canvas(64, 12)
+def rope_piece(seed):
+    """One piece of a cord: a thick, soft pencil line with the twist drawn
+    across it, opaque in its middle and fading out over its last pixels at
+    both ends, so that the pieces of a rope, drawn one over the next where
+    they meet, read as one cord, also where it bends."""
+    c = Canvas(ROPE_PIECE_W, ROPE_PIECE_H)
     rng = Rng(seed)
-    base = (236, 236, 232)
-    c.fill(lambda x, y: 1.0 if 2.5 <= y <= 9.5 else 0.0, base, 1.0, seed)
-    # twists: slanted strokes, a little uneven
-    x = rng.between(-3, 0)
-    while x < 66:
-        c.stroke([(x, 2.5), (x + 4.5, 9.5)], 1.1, GRAPHITE, 0.55, seed + int(x * 7))
-        x += rng.between(4.2, 5.6)
-    c.stroke([(0, 2.3), (64, 2.3 + rng.between(-0.4, 0.4))], 1.3, GRAPHITE, 0.9, seed + 101)
-    c.stroke([(0, 9.7), (64, 9.7 + rng.between(-0.4, 0.4))], 1.3, GRAPHITE, 0.9, seed + 102)
+    top, bottom = 2.2, ROPE_PIECE_H - 2.2
+    mid = (top + bottom) / 2
+
+    def cord(x, y):
+        # the edge's soft pixel
+        return max(0.0, min(1.0, (bottom - top) / 2 + 0.5 - abs(y - mid)))
+
+    c.fill(cord, (242, 240, 234), 1.2, seed)
+    # shade towards the lower side, as the pencil leans
+    c.fill(lambda x, y: cord(x, y) * max(0.0, (y - mid) / (bottom - mid)), GRAPHITE, 0.45, seed + 1)
+    # the twist: slanted strokes from side to side, a little uneven
+    x = rng.between(-4, -1)
+    while x < ROPE_PIECE_W + 2:
+        c.stroke([(x, bottom - 0.4), (x + 3.6, top + 0.4)], 1.1, GRAPHITE, 0.8, seed + int(x * 7) + 50)
+        x += rng.between(3.6, 4.6)
+    c.stroke([(-1, top + 0.3), (ROPE_PIECE_W + 1, top + 0.3 + rng.between(-0.2, 0.2))], 1.1, GRAPHITE, 0.75,
+             seed + 101)
+    c.stroke([(-1, bottom - 0.3), (ROPE_PIECE_W + 1, bottom - 0.3 + rng.between(-0.2, 0.2))], 1.3, GRAPHITE, 0.9,
+             seed + 102)
+    # fade out at both ends
+    for y in range(c.h):
+        for x in range(c.w):
+            d = min(x + 0.5, c.w - x - 0.5)
+            if d < ROPE_PIECE_FADE:
+                c.px[y * c.w + x][3] *= (d / ROPE_PIECE_FADE) ** 0.8
     return c
 
 
@@ -338,7 +378,7 @@ def main():
     save("cross_pin_01.xml", sprite_xml("cross_pin_01.png", 20, 20, 45))
 
     for i in range(1, 6):
-        save("rope_strip_%02d.png" % i, rope(300 + 17 * i).png())
+        save("rope_piece_%02d.png" % i, rope_piece(300 + 17 * i).png())
 
     save("drawing_theball.xml", drawing_xml([circle_path(24, 24, 21, 48, 4)]))
     outline = star_points(28, 29, 25, 11)

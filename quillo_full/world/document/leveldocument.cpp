@@ -22,6 +22,7 @@
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/utils/colorxml.h"
 #include "quillo_full/world/objects/forceobject.h"
+#include "quillo_full/world/document/levellimits.h"
 #include "quillo_full/world/document/physicsserializer.h"
 #include "quillo_full/world/document/xmltext.h"
 
@@ -45,51 +46,7 @@ struct CEventsElement
     void Serialize(kest::CXmlSerializeContext& context) { events->SerializeEvents(context); }
 };
 
-// What a level may hold, far above any of ours (a few stars, a dozen pins,
-// some twenty bodies) and within the editor's reach; a hostile level of
-// thousands would take seconds a frame. What lies beyond is not read, with
-// a log line.
-constexpr int MAX_STARS = 100;
-constexpr int MAX_WALL_PINS = 256;
-constexpr int MAX_FORCE_OBJECTS = 64;
-constexpr int MAX_USER_PINS = 256;
-constexpr int MAX_BODIES = 2048;
-// World units from the origin, either way (the screen is 32 x 24).
-constexpr float MAX_PLACE = 1000.0f;
-
-bool IsInLevel(float x, float y) { return std::fabs(x) <= MAX_PLACE && std::fabs(y) <= MAX_PLACE; }
-bool IsInLevel(const CVector2<float>& p) { return IsInLevel(p.x, p.y); }
-
-// Logs that the object is not read; false.
-bool LogOutside(const char* what, const CVector2<float>& p)
-{
-    Log().Warning() << "Level: a " << what << " at " << p.x << ", " << p.y << " lies more than " << MAX_PLACE
-                    << " from the origin and is not read" << std::endl;
-    return false;
-}
-
-// Calls f for every child of the context's node of that name, in order.
-template <typename F>
-void ForEachChild(kest::CXmlSerializeContext& context, const std::string& name, F f)
-{
-    const kest::CXmlNode* node = context.GetCurrentNode();
-    for (int i = 0; node && i < node->GetChildCount(); ++i)
-        if (node->GetChild(i)->GetName() == name) f(node->GetChild(i));
-}
-
-// The same up to limit children that f keeps (it says whether it did).
-template <typename F>
-void ForEachChildUpTo(kest::CXmlSerializeContext& context, const std::string& name, int limit, F keep)
-{
-    int kept = 0, given = 0;
-    ForEachChild(context, name, [&](const kest::CXmlNode* child) {
-        ++given;
-        if (kept < limit && keep(child)) ++kept;
-    });
-    if (kept == limit && given > kept)
-        Log().Warning() << "Level: " << given << " " << name << " elements, only the first " << limit
-                        << " are read" << std::endl;
-}
+using namespace levellimits;
 
 // "Collectables": the stars in list order; their ids are their places.
 struct CCollectablesElement

@@ -2,9 +2,11 @@
 // circle or a polygon with its size) in place of the body and shape elements,
 // and in the oldest ones the background as an image name and the stars
 // straight under "Level". They are outside input like any level: the
-// records go through the level world's checked body makers, corners are
-// capped and must be finite, and file names pass the file-name rule.
+// records go through the level world's checked body makers, counts and
+// places are bounded as in current files, corners are capped and must be
+// finite, and file names pass the file-name rule.
 #include "quillo_full/world/document/leveldocument.h"
+#include "quillo_full/world/document/levellimits.h"
 
 #include "quillo_full/world/bridge/graphicsbridge.h"
 #include "quillo_full/world/objects/collectable.h"
@@ -13,6 +15,7 @@
 
 #include "kest/physics/shapes.h"
 #include "kest/utils/log/log.h"
+#include "kest/utils/quitrequest/quitrequest.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/look/background/levelbackground.h"
@@ -106,12 +109,15 @@ struct COldWorldData
     void Serialize(kest::CXmlSerializeContext& context)
     {
         if (context.IsWriting()) return;
-        const kest::CXmlNode* node = context.GetCurrentNode();
-        for (int i = 0; node && i < node->GetChildCount(); ++i) {
-            if (node->GetChild(i)->GetName() != "Body") continue;
-            bodies.emplace_back(new COldBodyData(myFactory));
-            kest::XmlNodeToValue(node->GetChild(i), *bodies.back());
-        }
+        levellimits::ForEachChildUpTo(context, "Body", levellimits::MAX_BODIES, [this](const kest::CXmlNode* child) {
+            // A program that ends needs no whole level.
+            if (kest::IsQuitRequested()) return false;
+            std::unique_ptr<COldBodyData> record(new COldBodyData(myFactory));
+            kest::XmlNodeToValue(child, *record);
+            if (!levellimits::IsInLevel(record->position)) return levellimits::LogOutside("body", record->position);
+            bodies.push_back(std::move(record));
+            return true;
+        });
     }
 
     std::vector<std::unique_ptr<COldBodyData> > bodies;
@@ -178,14 +184,17 @@ void ReadVersion11(kest::CXmlSerializeContext& context, const CLevelContents& co
     if (contents.collectables) contents.collectables->clear();
     if (contents.wallPins) contents.wallPins->clear();
     if (contents.userPins) contents.userPins->Clear();
-    const kest::CXmlNode* node = context.GetCurrentNode();
-    for (int i = 0; node && contents.collectables && i < node->GetChildCount(); ++i) {
-        if (node->GetChild(i)->GetName() != "Collectable") continue;
-        CCollectable star;
-        kest::XmlNodeToValue(node->GetChild(i), star);
-        star.id = static_cast<int>(contents.collectables->size());
-        contents.collectables->push_back(star);
-    }
+    if (std::vector<CCollectable>* stars = contents.collectables)
+        levellimits::ForEachChildUpTo(context, "Collectable", levellimits::MAX_STARS,
+                                      [stars](const kest::CXmlNode* child) {
+                                          CCollectable star;
+                                          kest::XmlNodeToValue(child, star);
+                                          if (!levellimits::IsInLevel(star.position))
+                                              return levellimits::LogOutside("star", star.position);
+                                          star.id = static_cast<int>(stars->size());
+                                          stars->push_back(star);
+                                          return true;
+                                      });
     ReadOldWorld(context, contents);
 }
 

@@ -156,6 +156,10 @@ private:
             vertices.assign(polygon->m_count, CVector2<float>(0, 0));
             OffsetsOnAxis(*polygon, 0, centre.x, vertices);
             OffsetsOnAxis(*polygon, 1, centre.y, vertices);
+            // A load adds the centre back, which turns a -0 into 0: written
+            // so, the next save writes the same text. (+ 0 leaves any other
+            // value as it is.)
+            for (CVector2<float>& v : vertices) v = CVector2<float>(v.x + 0.0f, v.y + 0.0f);
         }
         Mark(context, __LINE__);
         kest::XmlWriteChild(context, centre, "LocalPosition");

@@ -1,9 +1,11 @@
 // Ropes: chains of small box bodies (rope pieces) joined end to end by
-// breakable pivots, each piece dressed with a strip of rope picture. All
-// pieces of one rope carry the same id ("da_rope_" and a number, with
-// "removeable_" in front when the player may erase it) and are linked by
-// their bridges' previous and next links, which stay when a pivot breaks,
-// so the rope is still found, saved and erased as one.
+// breakable pivots, each piece dressed with a picture of a piece of cord
+// (stretched from joint to joint; the pictures' ends fade, so the pieces
+// read as one cord where they overlap). All pieces of one rope carry the
+// same id ("da_rope_" and a number, with "removeable_" in front when the
+// player may erase it) and are linked by their bridges' previous and next
+// links, which stay when a pivot breaks, so the rope is still found, saved
+// and erased as one.
 //
 // Rope numbers come from a counter of the level world, reset with the
 // level; a number whose id is already in the world (a rope the level file
@@ -43,9 +45,9 @@ struct CRopeBodies
     kest::CColor<unsigned char> color;
 };
 
-// The five strip pictures of rope pieces.
+// The five pictures of rope pieces.
 constexpr int ROPE_PICTURES = 5;
-// "data/gfx/rope_strip_0" + number (1..5) + ".png".
+// "data/gfx/rope_piece_0" + number (1..5) + ".png".
 std::string RopePictureFile(int number);
 
 } // namespace quillo

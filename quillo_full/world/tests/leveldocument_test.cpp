@@ -700,6 +700,41 @@ TEST_F(LevelDocumentTest, OldBodiesComeFromSimpleRecords)
     EXPECT_TRUE(myTask->FindBodyById("wheel"));
 }
 
+// The oldest files' stars and every old file's bodies are bounded as in
+// current files: counts and places, each with a log line.
+TEST_F(LevelDocumentTest, OldLevelsAreBoundedAsCurrentOnes)
+{
+    std::string stars = "<Collectable><Position x=\"1e30\" y=\"2\"/></Collectable>", bodies;
+    for (int i = 0; i < 150; ++i)
+        stars += "<Collectable><Position x=\"" + std::to_string(i % 30) + "\" y=\"1\"/></Collectable>";
+    for (int i = 0; i < 2100; ++i)
+        bodies += "<Body shape=\"0\" is_static=\"1\"><Position x=\"" + std::to_string(i % 64 * 3) + "\" y=\"" +
+                  std::to_string(i / 64 * 3) + "\"/><Radius x=\"1\" y=\"1\"/></Body>";
+    kest_test::CLogCapture log;
+    Load("<Level version=\"1.1\">" + stars + "<World><Body shape=\"0\"><Position x=\"2\" y=\"-1e20\"/>"
+         "<Radius x=\"1\" y=\"1\"/></Body>" + bodies + "</World></Level>");
+    EXPECT_EQ(100u, Probe().GetCollectables().size());
+    EXPECT_EQ(2048 + 1, BodyCount()) << "and the ground";
+    for (const char* line : {"Level: 151 Collectable elements, only the first 100 are read",
+                             "Level: 2101 Body elements, only the first 2048 are read",
+                             "Level: a star at 1e+30, 2 lies more than 1000 from the origin and is not read",
+                             "Level: a body at 2, -1e+20 lies more than 1000 from the origin"})
+        EXPECT_TRUE(log.Has(line)) << line;
+}
+
+// An old polygon with a corner at -0 is saved as a load builds it again (a
+// load adds the centre back, which makes the -0 a 0): saved, loaded and
+// saved again gives the same text.
+TEST_F(LevelDocumentTest, AnOldCornerAtMinusZeroSavesAsItLoadsBack)
+{
+    Load(kest_test::ReadText(std::string(QUILLO_OLD_LEVEL_SEEDS) + "/corner_minus_zero.xml"));
+    const std::string first = Text();
+    EXPECT_NE(std::string::npos, first.find("old_wedge")) << first;
+    Load(first);
+    const std::string second = Text();
+    EXPECT_TRUE(first == second) << FirstDifference(first, second);
+}
+
 // Old files are outside input like current ones: what cannot be built is
 // refused with a log line and the rest of the level loads.
 TEST_F(LevelDocumentTest, HostileOldBodiesAreRefused)

@@ -8,7 +8,7 @@
 // not). After a change of the look that is meant, make the references
 // again and look at them before committing:
 //   QUILLO_UPDATE_REFERENCE=1 test_quillo_play_program --gtest_filter='*StrokeLook*'
-// (under an X display).
+// (under an X display). Ropes and pins at rest are held the same way (below).
 #include "quillo_full/flow/root/tests/gameprogram.h"
 #include "quillo_full/flow/root/tests/referenceframe.h"
 #include "quillo_full/flow/levelplay/tests/scriptedplayer.h"
@@ -114,6 +114,52 @@ TEST_P(StrokeLookProgramTest, AStrokeMidDragLooksLikeItsReference)
             ".png",
         BLOCK_TOLERANCE, MAX_DIFFERING_BLOCKS, "stroke_mid_drag_seen_"));
     Mouse("mouseup 1");
+    EXPECT_EQ(Quit(), 0);
+}
+
+// Ropes and pins as the player sees them: in a level of its own a rope hangs
+// from a wall pin over a ledge onto the floor; once it lies still, the
+// player puts a pin on a block and draws a rope from it, over an arc, to
+// the level's pin on the floor, and the rope falls and comes to rest. Each
+// rope must read as one cord along its pieces and each pin as a pin, so the
+// picture at rest is held against a reference frame of each program, as
+// above.
+// World points: the player's pin on the block, the level's pin on the floor.
+const float PLAYERS_PIN_X = 1.5f, PLAYERS_PIN_Y = 2.8f, LEVELS_PIN_X = 7.0f, LEVELS_PIN_Y = 4.6f;
+
+TEST_P(StrokeLookProgramTest, RopesAndPinsLookLikeTheirReference)
+{
+    ASSERT_TRUE(myRun.Write("data/levels/rope_look.xml",
+                            kest_test::ReadText(std::string(QUILLO_TEST_LEVELS) + "/rope_look.xml")));
+    std::string script = "setframetime( 17 )\nsetrandomseed( 4711 )\n" +
+                         kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().second);
+    script = quillo_test::StartingInALevel(script, "data/levels/rope_look.xml");
+    ASSERT_FALSE(Start(GetParam().first, script).empty());
+    ASSERT_TRUE(WaitForLog("CSlowDrawer - every drawing is drawn in", 1, 180)) << Log();
+    ASSERT_TRUE(WaitForStill("the level's rope at rest")) << Log();
+
+    // A pin: a small stroke about its place.
+    const float r = 0.2f;
+    Mouse(quillo_test::BoxActions(myWindow, PLAYERS_PIN_X - r, PLAYERS_PIN_Y - r, PLAYERS_PIN_X + r,
+                                  PLAYERS_PIN_Y + r));
+    ASSERT_TRUE(WaitForStill("the player's pin")) << Log();
+    // From pin to pin, up and over in small moves: a rope.
+    std::string drag = "mousemove --sync --window " + myWindow + " " + std::to_string(quillo_test::PixelX(PLAYERS_PIN_X)) +
+                       " " + std::to_string(quillo_test::PixelY(PLAYERS_PIN_Y)) + " mousedown 1";
+    for (int s = 1; s <= 24; ++s) {
+        const float t = s / 24.0f;
+        const float x = PLAYERS_PIN_X + (LEVELS_PIN_X - PLAYERS_PIN_X) * t;
+        const float y = PLAYERS_PIN_Y + (LEVELS_PIN_Y - PLAYERS_PIN_Y) * t - 5.0f * t * (1 - t);
+        drag += " sleep 0.02 mousemove --window " + myWindow + " " + std::to_string(quillo_test::PixelX(x)) + " " +
+                std::to_string(quillo_test::PixelY(y));
+    }
+    Mouse(drag + " sleep 0.1 mouseup 1");
+    ASSERT_TRUE(WaitForStill("the player's rope at rest")) << Log();
+    EXPECT_TRUE(quillo_test::LooksLikeReferenceInBlocks(
+        Picture(myRun.Path("shot.png")), QUILLO_REFERENCE_FRAMES,
+        std::string("ropes_and_pins_") + (GetParam().second == std::string("autoexec.txt") ? "opengl" : "full") +
+            ".png",
+        BLOCK_TOLERANCE, MAX_DIFFERING_BLOCKS, "ropes_and_pins_seen_"));
     EXPECT_EQ(Quit(), 0);
 }
 
