@@ -94,7 +94,10 @@ for ((i = 0; i < rounds; ++i)); do
     for program in "${programs[@]}"; do
       name=$(basename "$program")
       [ "$name" = numptyphysics ] && name=peer
+      # Once more when it fails: a loaded machine's X server now and then
+      # shows a window too late.
       bench/idle_cpu.sh "$program" "$cpu_seconds" "$what" >"$out/cpu.txt" 2>&1 ||
+        bench/idle_cpu.sh "$program" "$cpu_seconds" "$what" >"$out/cpu.txt" 2>&1 ||
         { cat "$out/cpu.txt" >&2; exit 1; }
       awk -v p="$name" '/^cpu / { print "cpu." p "." $2 "\t" $3 }' "$out/cpu.txt" >>"$results"
     done
