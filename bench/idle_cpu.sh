@@ -14,8 +14,15 @@
 # (bench/busy_level.py) and measures from the start, while they fall and
 # settle; "drag" plays that level and, once it is at rest, holds the left
 # button down and drags a stroke to and fro across the sky with xdotool
-# (60 moves a second) for the measured span, then lets it go. Each figure
-# also comes as a machine-readable line "cpu WHAT PERCENT".
+# (60 moves a second) for the measured span, then lets it go. "busy" is
+# measured from 0.5 s after the window showed for the span (BUSY_SECONDS,
+# default 4.5). Each figure also comes as a machine-readable line
+# "cpu WHAT PERCENT".
+# The peer game (/usr/games/numptyphysics) is measured in the same states:
+# "menu" its title screen, "level" a level of its own format at rest
+# (bench/busy_level.py --peer, three boxes on the floor), "paused" that
+# level paused with space, "busy" 100 falling boxes, "drag" its own first
+# screen.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=${1:-build/bin/quillo_opengl}
@@ -31,6 +38,7 @@ case "$program" in *quillo_full) library=d3d ;; *numptyphysics) library=peer ;; 
 shipped=autoexec.txt
 [ "$library" = d3d ] && shipped=autoexec_d3d.txt
 level=$(realpath "${LEVEL:-data/levels/line_and_crate.xml}")
+peer_level=
 case "$what" in
   # A player who plays offline, as menu_bench: the log-in box the first
   # start opens would hold the menu's drift still.
@@ -45,7 +53,10 @@ case "$what" in
   *) echo "idle_cpu: no such state $what (idle, menu, level, paused, busy, drag)" >&2; exit 1 ;;
 esac
 if [ "$library" = peer ]; then
-  :
+  case "$what" in
+    level|paused) python3 bench/busy_level.py --peer "$home/peer_level.nph" 0; peer_level=$home/peer_level.nph ;;
+    busy) python3 bench/busy_level.py --peer "$home/peer_level.nph" 100; peer_level=$home/peer_level.nph ;;
+  esac
 elif [ -n "$game" ]; then
   sed -e 's/"Quillotopia"/"Quillotopia idle"/' -e "s|^starttask( quillo, Game, 30, Menu, 1 )\$|$game|" \
     "$shipped" > "$home/idle.txt"
@@ -72,8 +83,10 @@ find_window() {
   echo "$id"
 }
 if [ "$library" = peer ]; then
-  # The peer game of this genre as a reference: its own first screen.
-  HOME="$home" XDG_DATA_HOME="$home" "$program" </dev/null >/dev/null 2>&1 &
+  # The peer game of this genre as a reference: its title screen, or the
+  # level of its own format.
+  # shellcheck disable=SC2086
+  HOME="$home" XDG_DATA_HOME="$home" "$program" $peer_level </dev/null >/dev/null 2>&1 &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; stop_xvfb; rm -rf "$home"' EXIT
   window=$(find_window --pid "$pid")
@@ -89,7 +102,12 @@ case "$what" in
   menu) sleep 4 ;;
   level|paused|drag) sleep "$settle" ;;
 esac
-sleep 1
+if [ "$what" = busy ]; then
+  sleep 0.5
+  seconds=${BUSY_SECONDS:-4.5}
+else
+  sleep 1
+fi
 
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
@@ -132,8 +150,10 @@ if [ "$what" = drag ]; then
 fi
 if [ "$what" = paused ]; then
   measure level
-  # The pause menu slides in over a second.
-  xdotool windowfocus --sync "$window" key Escape 2>/dev/null
+  # Our pause menu slides in over a second; the peer pauses with space.
+  key=Escape
+  [ "$library" = peer ] && key=space
+  xdotool windowfocus --sync "$window" key "$key" 2>/dev/null
   sleep 2
 fi
 measure "$what"

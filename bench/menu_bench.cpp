@@ -4,7 +4,9 @@
 // welcome, no logo), on a clock that moves 16 ms per main-loop pass. Also
 // a frame of the first level, and of the first level under its open pause
 // menu (BM_LevelFrame, BM_PauseMenuFrame: the menu should cost no more than
-// 2 ms a frame). A frame
+// 2 ms a frame). The level at rest changes nothing from frame to frame, so
+// its frame is asked to be drawn whole each time (a frame in which nothing
+// changed draws nothing). A frame
 // is one pass: the tasks (events, the menu, the widgets), the background's
 // animation step and the drawing with its flip. Under Xvfb OpenGL is Mesa's
 // software renderer. Each renderer runs in a child process of its own (the
@@ -27,6 +29,7 @@
 #include "bench/allocationcount.h"
 #include "bench/benchclock.h"
 #include "kest/application/application.h"
+#include "kest/gfx/sprites/spritelayer.h"
 #include "kest/tasks/kernel.h"
 #include "kest/utils/console/console.h"
 #include "quillo_full/base/options/globaloptions.h"
@@ -190,6 +193,7 @@ bool DrawStroke(kest::CApplication& application, int index)
         const double cpu = ProcessCpuMs();
         const double ownCpu = ThreadCpuMs();
         const double start = kest_bench::MonotonicMs();
+        if (scene == SCENE_LEVEL && alive) kest::CScreenLayer::GetSingletonPtr()->RequestFullRedraw();
         if (alive) alive = application.Update();
         if (alive) {
             frame.ms = kest_bench::MonotonicMs() - start;

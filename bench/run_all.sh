@@ -8,16 +8,18 @@
 # References: pugixml, a bare Box2D world of the same bodies, and the peer
 # game's CPU when /usr/games/numptyphysics is installed (skipped when not).
 # Window figures run under an Xvfb of their own (Mesa's software renderer).
-# Usage: bench/run_all.sh [ROUNDS]; CPU_SECONDS (default 4) is the span of
-# each CPU figure, SETTLE_SECONDS (default 4) the wait in a level before it;
-# the raw figures stay in build/bench/run_all/.
+# Usage: bench/run_all.sh [ROUNDS]; CPU_SECONDS (default 10) is the span of
+# each idle CPU figure (a busy level is measured from 0.5 s to 5 s),
+# SETTLE_SECONDS (default 4) the wait in a level before it; the raw figures
+# stay in build/bench/run_all/. The CPU rows divide by the peer game in the
+# same state (bench/idle_cpu.sh).
 # bench/run_all.sh --smoke: one short round of every benchmark instead, no
 # goals judged (bench/smoke.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ "${1:-}" = --smoke ] && exec bench/smoke.sh
 rounds=${1:-3}
-cpu_seconds=${CPU_SECONDS:-4}
+cpu_seconds=${CPU_SECONDS:-10}
 export SETTLE_SECONDS=${SETTLE_SECONDS:-4}
 tree=build/bench
 out=$(pwd)/$tree/run_all
@@ -56,7 +58,7 @@ gbench() {
 step "sprites"
 gbench sprite_bench 'BM_Frame/sprites:(100|1000|5000)/own_textures:[01]/moving:1/atlas:1'
 step "XML"
-gbench xml_bench 'BM_(Pugi_)?(ReadCompactString/bodies:|WriteString/bodies:[0-9]+/compact:0)'
+gbench xml_bench 'BM_(Pugi_)?(ReadFile/bodies:|ReadCompactString/bodies:|WriteString/bodies:[0-9]+/compact:[01])'
 step "world step"
 gbench world_bench 'Pile/bodies:'
 step "stroke release"
@@ -83,20 +85,23 @@ while IFS=$'\t' read -r key median min max; do put "$key" "$min"; put "$key" "$m
   <"$out/startup.tsv"
 
 step "CPU"
+# Within each state the three programs take turns, so a change of the
+# machine's load falls on all of them alike.
+programs=("$tree/bin/quillo_opengl" "$tree/bin/quillo_full")
+[ -x "$peer" ] && programs+=("$peer")
 for ((i = 0; i < rounds; ++i)); do
-  for program in quillo_opengl quillo_full; do
-    for what in menu paused busy drag; do
-      bench/idle_cpu.sh "$tree/bin/$program" "$cpu_seconds" "$what" >"$out/cpu.txt" 2>&1 ||
+  for what in menu paused busy drag; do
+    for program in "${programs[@]}"; do
+      name=$(basename "$program")
+      [ "$name" = numptyphysics ] && name=peer
+      # Once more when it fails: a loaded machine's X server now and then
+      # shows a window too late.
+      bench/idle_cpu.sh "$program" "$cpu_seconds" "$what" >"$out/cpu.txt" 2>&1 ||
+        bench/idle_cpu.sh "$program" "$cpu_seconds" "$what" >"$out/cpu.txt" 2>&1 ||
         { cat "$out/cpu.txt" >&2; exit 1; }
-      awk -v p="$program" '/^cpu / { print "cpu." p "." $2 "\t" $3 }' "$out/cpu.txt" >>"$results"
+      awk -v p="$name" '/^cpu / { print "cpu." p "." $2 "\t" $3 }' "$out/cpu.txt" >>"$results"
     done
   done
-  if [ -x "$peer" ]; then
-    bench/idle_cpu.sh "$peer" "$cpu_seconds" level >"$out/cpu.txt" 2>&1 || { cat "$out/cpu.txt" >&2; exit 1; }
-    awk '/^cpu / { print "cpu.peer\t" $3 }' "$out/cpu.txt" >>"$results"
-    bench/idle_cpu.sh "$peer" "$cpu_seconds" drag >"$out/cpu.txt" 2>&1 || { cat "$out/cpu.txt" >&2; exit 1; }
-    awk '/^cpu / { print "cpu.peer.drag\t" $3 }' "$out/cpu.txt" >>"$results"
-  fi
 done
 [ -x "$peer" ] || echo "run_all: $peer is not installed: the CPU rows have no reference" >&2
 

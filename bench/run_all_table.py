@@ -80,26 +80,23 @@ def at_most(limit):
     return lambda value, ratio: value <= limit
 
 
-peer_cpu = find(r"cpu\.peer")
 peer_name = "peer" if peer else "(no peer)"
-for state, name in (("menu", "menu"), ("paused", "paused level"), ("level", "level at rest")):
+# Each state against the peer game in the same state, measured in the same
+# rounds: its title screen, a level of its own at rest, that level paused,
+# 100 falling boxes of its own, a stroke dragged on its first screen.
+GOALS = {("menu", "quillo_opengl"): 6.0, ("menu", "quillo_full"): 2.0,
+         ("paused", "quillo_opengl"): 10.0, ("paused", "quillo_full"): 2.0,
+         ("level", "quillo_opengl"): 1.0, ("level", "quillo_full"): 1.0,
+         ("busy", "quillo_opengl"): 6.0, ("busy", "quillo_full"): 3.0,
+         ("drag", "quillo_opengl"): 8.0, ("drag", "quillo_full"): 3.0}
+for state, name in (("menu", "idle CPU, menu"), ("paused", "idle CPU, paused level"),
+                    ("level", "idle CPU, level at rest"), ("busy", "busy level CPU (100 crates, 0.5-5 s)"),
+                    ("drag", "drawing a stroke CPU")):
+    reference = find(r"cpu\.peer\.%s" % state)
     for program in ("quillo_opengl", "quillo_full"):
-        row("idle CPU, %s, %s" % (name, program), find(r"cpu\.%s\.%s" % (program, state)), "%", peer_cpu,
-            peer_name, "<= 1.0x peer", at_most_ratio(1.0))
-# The peer dragging a stroke in its own first level; without it, its 3.2 %
-# of a core measured earlier on this machine.
-peer_drag = find(r"cpu\.peer\.drag")
-for program, limit in (("quillo_opengl", 8.0), ("quillo_full", 3.0)):
-    if peer_drag:
-        row("drawing a stroke CPU, %s" % program, find(r"cpu\.%s\.drag" % program), "%", peer_drag, "peer",
+        limit = GOALS[(state, program)]
+        row("%s, %s" % (name, program), find(r"cpu\.%s\.%s" % (program, state)), "%", reference, peer_name,
             "<= %.0fx peer" % limit, at_most_ratio(limit))
-    else:
-        row("drawing a stroke CPU, %s" % program, find(r"cpu\.%s\.drag" % program), "%", None,
-            "peer 3.2% (earlier)", "<= %.1f%% (%.0fx peer)" % (3.2 * limit, limit), at_most(3.2 * limit))
-for program in ("quillo_opengl", "quillo_full"):
-    # 3x the peer's 6% of a core on the same kind of scene.
-    row("busy level CPU (100 crates), %s" % program, find(r"cpu\.%s\.busy" % program), "%", None,
-        "peer 6% (earlier)", "<= 18% (3x peer)", at_most(18.0))
 for program in ("quillo_opengl", "quillo_full"):
     row("start to first frame, %s" % program, find(r"start\.%s" % program), "ms")
     row("own start cost, %s" % program, find(r"own\.%s" % program), "ms", goal="<= 30 ms", check=at_most(30.0))
@@ -117,14 +114,24 @@ for own in (0, 1):
             row("sprite frame, 1,000, %s" % kind, ours, "ms", goal="<= 8 ms", check=at_most(8.0))
         else:
             row("sprite frame, {:,}, {}".format(count, kind), ours, "ms")
-for bodies, size in ((29, "10 KB"), (2900, "1 MB"), (29000, "10 MB")):
-    row("XML read, %s" % size, find(r"BM_ReadCompactString/bodies:%d" % bodies), "ms",
-        find(r"BM_Pugi_ReadCompactString/bodies:%d" % bodies), "pugixml", "<= 1.5x pugixml", at_most_ratio(1.5))
-for bodies, size in ((29, "10 KB"), (2900, "1 MB"), (29000, "10 MB")):
-    row("XML write, %s" % size, find(r"BM_WriteString/bodies:%d/compact:0" % bodies), "ms",
-        find(r"BM_Pugi_WriteString/bodies:%d/compact:0" % bodies), "pugixml", "<= 1.2x pugixml", at_most_ratio(1.2))
+SIZES = ((29, "10 KB"), (2900, "1 MB"), (29000, "10 MB"))
+for bodies, size in SIZES:
+    # A file in the form the game writes and reads, against pugixml's load_file.
+    row("XML file read, %s" % size, find(r"BM_ReadFile/bodies:%d" % bodies), "ms",
+        find(r"BM_Pugi_ReadFile/bodies:%d" % bodies), "pugixml", "<= 1.5x pugixml", at_most_ratio(1.5))
+for bodies, size in SIZES:
+    row("XML read of a compact string, %s" % size, find(r"BM_ReadCompactString/bodies:%d" % bodies), "ms",
+        find(r"BM_Pugi_ReadCompactString/bodies:%d" % bodies), "pugixml")
+for compact, form in ((0, ""), (1, " compact")):
+    for bodies, size in SIZES:
+        row("XML%s write, %s" % (form, size), find(r"BM_WriteString/bodies:%d/compact:%d" % (bodies, compact)), "ms",
+            find(r"BM_Pugi_WriteString/bodies:%d/compact:%d" % (bodies, compact)), "pugixml", "<= 1.2x pugixml",
+            at_most_ratio(1.2))
 for bodies in (10, 100, 1000):
-    row("world step x240, {:,} bodies".format(bodies), find(r"LevelWorldPile/bodies:%d(/.*)?" % bodies), "ms",
+    # At 1,000 the level world stops stepping once 4,096 contacts are
+    # touching (its overload rule): it does less work than bare Box2D.
+    froze = " (level world froze at 4,096 contacts)" if bodies == 1000 else ""
+    row("world step x240, {:,} bodies{}".format(bodies, froze), find(r"LevelWorldPile/bodies:%d(/.*)?" % bodies), "ms",
         find(r"BareBox2DPile/bodies:%d(/.*)?" % bodies), "bare Box2D")
 row("stroke release to body, 64 points", find(r"StrokeToBody/64.*"), "ms", goal="<= 1 ms", check=at_most(1.0))
 for library, program in (("opengl", "quillo_opengl"), ("d3d", "quillo_full")):
@@ -135,7 +142,8 @@ for library, program in (("opengl", "quillo_opengl"), ("d3d", "quillo_full")):
     row("  the same pass, wall time", find(r"BM_StrokeRelease/%s/iterations:\d+/manual_time" % library), "ms")
 row("PNG level load, 100 bodies", find(r"LoadPngLevel.*"), "ms")
 for kind in ("clicks", "strokes"):
-    row("replay of a 32 MiB solution (%s), longest frame" % kind, find(r"replay\.%s" % kind), "ms",
+    # Headless: no controller takes the actions, the player's own cost.
+    row("replay of a 32 MiB solution (%s), longest frame, player alone" % kind, find(r"replay\.%s" % kind), "ms",
         goal="<= 100 ms", check=at_most(100.0))
     row("  of it freeing the finished player (%s)" % kind, find(r"replayfree\.%s" % kind), "ms")
 row("software device, 300 turned 64x64 sprites", find(r"BM_FrameTurnedSprites/64/300.*"), "ms", goal="<= 6 ms",

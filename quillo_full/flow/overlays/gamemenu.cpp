@@ -91,7 +91,8 @@ void CGameMenu::Update()
         else
             myTitleFader->SetAlpha(alpha - 2 < 0 ? 0 : alpha - 2);
     }
-    myShadeStack->Update();
+    // Closing, every step shows: the menu slides away over a changing screen.
+    myShadeStack->Update(myClosing ? 0 : MENU_SHADE_LEAST_CHANGE);
     if (++myStepCount > MENU_FADER_STEPS)
     {
         myStepCount = 0;

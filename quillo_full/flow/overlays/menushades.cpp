@@ -166,39 +166,76 @@ bool CMenuShadeStack::LiesWithShades(const kest::CScreenLayer::ChildList& childr
     return false;
 }
 
-void CMenuShadeStack::Update()
+void CMenuShadeStack::Update(int leastChange)
 {
     if (mySprite.IsNull()) return;
-    bool same = true;
-    for (std::size_t i = 0; i < myShades.size(); ++i)
-    {
-        const int alpha = myShades[i].sprite->GetAlpha();
-        if (alpha == myAlphas[i]) continue;
-        myAlphas[i] = alpha;
-        same = false;
-    }
-    if (!same) Compose(myAlphas);
+    std::vector<int> alphas(myShades.size());
+    for (std::size_t i = 0; i < myShades.size(); ++i) alphas[i] = myShades[i].sprite->GetAlpha();
+    if (alphas != myAlphas) Compose(alphas, leastChange);
 }
 
-void CMenuShadeStack::Compose(const std::vector<int>& alphas)
+void CMenuShadeStack::Compose(const std::vector<int>& alphas, int leastChange)
 {
     const bool hidden = mySprite->GetParent() == nullptr;
     if (std::all_of(alphas.begin(), alphas.end(), [](int alpha) { return alpha == 0; }))
     {
         // Nothing to blend at all.
+        myAlphas = alphas;
         if (!hidden) mySprite->SetVisible(false);
         return;
     }
     kest::CPixelBuffer* out = mySprite->GetImage()->GetPixelBuffer(true);
     if (!out || !out->IsValid()) return;
+    // A shown look is weighed against the next one; a hidden sprite shows
+    // nothing yet, so any look is a change.
+    kest::CPixelBuffer* target = out;
+    if (leastChange > 0 && !hidden)
+    {
+        if (!myNext) myNext.reset(new kest::CPixelBuffer(myWidth, myHeight));
+        if (myNext->IsValid()) target = myNext.get();
+    }
     if (myOpaque && myShades.size() <= MAX_OPAQUE_SHADES)
-        ComposeOpaque(alphas, *out);
+        ComposeOpaque(alphas, *target);
     else
-        ComposeEach(alphas, *out);
+        ComposeEach(alphas, *target);
+    if (target != out)
+    {
+        if (LargestChange(*out, *target) < leastChange) return;
+        int x = 0, y = 0, w = 0, h = 0;
+        out->CopyFrom(*target, 0, 0, 0, 0, myWidth, myHeight, x, y, w, h);
+    }
+    myAlphas = alphas;
     if (hidden)
         mySprite->SetVisible(true);
     else
         mySprite->SetDirty();
+}
+
+int CMenuShadeStack::LargestChange(const kest::CPixelBuffer& shown, const kest::CPixelBuffer& next) const
+{
+    // A texel of colour c and alpha a shows b (1 - a) + c a over a screen
+    // colour b: between two looks a colour moves by b (a1 - a2) + c2 a2 -
+    // c1 a1, most at b 0 or b 255.
+    int most = 0;
+    for (int y = 0; y < myHeight; ++y)
+    {
+        for (int x = 0; x < myWidth; ++x)
+        {
+            const std::uint32_t from = shown.At(x, y);
+            const std::uint32_t to = next.At(x, y);
+            if (from == to) continue;
+            const int a1 = static_cast<int>(from >> 24), a2 = static_cast<int>(to >> 24);
+            for (int c = 0; c < 3; ++c)
+            {
+                const int p1 = static_cast<int>((from >> (8 * c)) & 0xffu) * a1;
+                const int p2 = static_cast<int>((to >> (8 * c)) & 0xffu) * a2;
+                const int dark = std::abs(p2 - p1);
+                const int bright = std::abs(255 * (a1 - a2) + p2 - p1);
+                most = std::max(most, (std::max(dark, bright) + 127) / 255);
+            }
+        }
+    }
+    return most;
 }
 
 void CMenuShadeStack::ComposeOpaque(const std::vector<int>& alphas, kest::CPixelBuffer& out) const

@@ -8,6 +8,7 @@
 #include "kest/gfx/sprites/spritelayer.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kest {
@@ -25,6 +26,10 @@ const int MENU_MAX_FADER_TARGET = 96;
 // A fader reaches its target in this many steps.
 const int MENU_FADER_STEPS = 64;
 const int MENU_OVERLAY_MAX = 175;
+// The shades drift slowly: the menu shows a new look of them only once it
+// differs from the one shown by this many levels of a colour somewhere
+// (over the brightest screen), as every new look costs a whole frame.
+const int MENU_SHADE_LEAST_CHANGE = 3;
 
 // A 1024 x 768 shade at alpha 0 on layer, drawn without the camera; null
 // when the file does not load.
@@ -51,7 +56,10 @@ public:
     ~CMenuShadeStack();
 
     // After the shades' alphas moved; nothing when they are as last time.
-    void Update();
+    // With leastChange, the new look is shown only when it differs from the
+    // one shown by at least that many levels of a colour somewhere, over
+    // any screen behind; the alphas left unshown count at the next call.
+    void Update(int leastChange = 0);
 
     // Null when the shades show themselves.
     const kest::CSpritePtr& GetSprite() const { return mySprite; }
@@ -68,13 +76,17 @@ private:
     bool Take(const std::vector<kest::CSpritePtr>& shades);
     // Nothing else lies between the shades and the sprite in the list.
     bool LiesWithShades(const kest::CScreenLayer::ChildList& children) const;
-    void Compose(const std::vector<int>& alphas);
+    void Compose(const std::vector<int>& alphas, int leastChange);
+    // The most a colour of the screen moves from the look in shown to the
+    // one in next, over any screen behind.
+    int LargestChange(const kest::CPixelBuffer& shown, const kest::CPixelBuffer& next) const;
     // Into out: shades without a see-through texel, and any shades.
     void ComposeOpaque(const std::vector<int>& alphas, kest::CPixelBuffer& out) const;
     void ComposeEach(const std::vector<int>& alphas, kest::CPixelBuffer& out) const;
 
     std::vector<SShade> myShades;  // in drawing order, the back first
     std::vector<int> myAlphas;     // as last composed
+    std::unique_ptr<kest::CPixelBuffer> myNext;  // a look weighed before it is shown
     kest::CSpritePtr mySprite;
     int myWidth;
     int myHeight;

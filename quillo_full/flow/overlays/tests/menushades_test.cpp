@@ -150,6 +150,34 @@ TEST_F(MenuShadesTest, TheComposedShadeShowsWhatTheFiveShadesShow)
     EXPECT_EQ(Difference(Frame(), shown[5]), 0);
 }
 
+// Asked for a least change, the stack keeps the look shown until the shades
+// moved that far: a small drift shows nothing new, the drift summed up
+// shows what the shades show at its end.
+TEST_F(MenuShadesTest, ALookIsShownOnceItMovedEnough)
+{
+    const std::vector<int> start = {40, 40, 40, 40, 175}, small = {41, 40, 41, 40, 175},
+                           far = {90, 80, 40, 70, 175};
+    SetAlphas(far);
+    const std::vector<std::uint32_t> farShown = Frame();
+    SetAlphas(start);
+    const std::vector<std::uint32_t> startShown = Frame();
+    CMenuShadeStack stack(myShades);
+    ASSERT_TRUE(stack.GetSprite().IsValid());
+    const std::vector<std::uint32_t> first = Frame();
+    EXPECT_LE(Difference(first, startShown), TOLERANCE);
+
+    SetAlphas(small);
+    stack.Update(quillo::MENU_SHADE_LEAST_CHANGE);
+    EXPECT_EQ(Difference(Frame(), first), 0);
+    SetAlphas(far);
+    stack.Update(quillo::MENU_SHADE_LEAST_CHANGE);
+    EXPECT_LE(Difference(Frame(), farShown), TOLERANCE);
+    // Without a least change every move shows.
+    SetAlphas(small);
+    stack.Update();
+    EXPECT_GT(Difference(Frame(), farShown), TOLERANCE);
+}
+
 // Shades whose images are see-through themselves are composed texel by
 // texel; two of them at half alpha, in their own colours.
 TEST_F(MenuShadesTest, SeeThroughShadesAreComposedTexelByTexel)
