@@ -100,27 +100,24 @@ class CheckRoomsTest(unittest.TestCase):
         self.assertIn("quillo_full/editor:", report)
         self.assertNotIn("UP", report)
 
+    def assert_fails_with(self, path, line, said):
+        restore = self.plant(path, line)
+        try:
+            code, report = self.run_tool()
+        finally:
+            restore()
+        self.assertEqual(1, code, report)
+        self.assertIn(said, report)
+
     def test_each_planted_include_fails_the_run_and_is_named(self):
         for why, path, line, said in PLANTED:
             with self.subTest(why):
-                restore = self.plant(path, line)
-                try:
-                    code, report = self.run_tool()
-                finally:
-                    restore()
-                self.assertEqual(1, code, report)
-                self.assertIn(said, report)
+                self.assert_fails_with(path, line, said)
 
     def test_a_folder_nothing_ranks_fails_the_run(self):
         for path, said in UNRANKED:
             with self.subTest(path):
-                restore = self.plant(path, "// nothing yet")
-                try:
-                    code, report = self.run_tool()
-                finally:
-                    restore()
-                self.assertEqual(1, code, report)
-                self.assertIn(said, report)
+                self.assert_fails_with(path, "// nothing yet", said)
 
 
 if __name__ == "__main__":
