@@ -4,7 +4,7 @@
 #include "kest/utils/console/consoleargs.h"
 #include "kest/utils/filesystem/filesystem.h"
 #include "quillo_full/editor/facade/leveleditor.h"
-#include "quillo_full/world/document/levelpicture/levelpicture.h"
+#include "quillo_full/world/core/levelsave.h"
 
 namespace quillo {
 

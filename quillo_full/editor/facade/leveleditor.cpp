@@ -19,7 +19,8 @@
 #include "quillo_full/look/colorscheme/colorcollection.h"
 #include "quillo_full/play/gameplay/gameplay.h"
 #include "quillo_full/world/core/physicstask.h"
-#include "quillo_full/world/document/levelmetadata.h"
+#include "quillo_full/world/model/levelmetadata.h"
+#include "quillo_full/world/core/levelsave.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 #include "quillo_full/world/objects/wallpins.h"
 

@@ -16,7 +16,7 @@
 #include "kest/utils/color/color.h"
 #include "kest/utils/math/vector2.h"
 #include "quillo_full/base/utils/leveltext.h"
-#include "quillo_full/editor/toolbars/toolbarcommands.h"
+#include "quillo_full/editor/facade/toolbarcommands.h"
 
 #include <functional>
 #include <memory>

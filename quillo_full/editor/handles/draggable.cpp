@@ -10,7 +10,7 @@
 #include "kest/utils/xml/xmlwriter.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/camera/camera.h"
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 #include "quillo_full/world/document/leveldocument.h"
 #include "quillo_full/world/objects/collectable.h"

@@ -6,7 +6,7 @@
 #include "quillo_full/base/gameutils/gameutils.h"
 #include "quillo_full/base/locale/locale.h"
 #include "quillo_full/editor/toolbars/pinanchors.h"
-#include "quillo_full/editor/toolbars/toolbarcommands.h"
+#include "quillo_full/editor/facade/toolbarcommands.h"
 #include "quillo_full/flow/cheapwidgets/cheapwidget.h"
 
 namespace quillo {

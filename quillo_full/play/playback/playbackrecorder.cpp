@@ -7,7 +7,8 @@
 #include "quillo_full/base/progress/solutionmanager.h"
 #include "quillo_full/base/progress/solutionrecords.h"
 #include "quillo_full/play/stroke/mousepath.h"
-#include "quillo_full/world/objects/levelobjects.h"
+#include "quillo_full/world/model/levelmetadata.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 #include "quillo_full/world/core/physicstask.h"
 
 #include "kest/utils/filesystem/filesystem.h"

@@ -7,7 +7,7 @@
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/play/stroke/mousepath.h"
 #include "quillo_full/play/stroke/rastergrid.h"
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -11,7 +11,7 @@
 #include "kest/tasks/taskfactory.h"
 #include "kest/utils/log/log.h"
 #include "quillo_full/play/gameplay/gameplay.h"
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/testing.h"
 
 #include <cmath>

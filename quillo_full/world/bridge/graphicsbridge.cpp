@@ -1,5 +1,7 @@
 #include "quillo_full/world/bridge/graphicsbridge.h"
 
+#include "quillo_full/world/model/collisionlistener.h"
+
 #include "kest/gfx/animation/externalanimator.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/renderer/renderglobals.h"

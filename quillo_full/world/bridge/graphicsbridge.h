@@ -17,7 +17,6 @@
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/physics/graphicsbridge.h"
 #include "kest/utils/color/color.h"
-#include "quillo_full/world/objects/collisionlistener.h"
 
 #include <box2d/box2d.h>
 
@@ -29,6 +28,7 @@ namespace quillo {
 
 class CQuilloDrawingData;
 class CQuilloDrawingDataCollection;
+class ICollisionListener;
 
 // Shown for a body whose picture file is refused.
 extern const char* const MISSING_PICTURE_FILE;  // "data/gfx/missing_picture.png"

@@ -7,6 +7,8 @@
 // from level data; a refused one shows the missing-picture image.
 #include "quillo_full/world/bridge/graphicsbridge.h"
 
+#include "quillo_full/world/model/collisionlistener.h"
+
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"

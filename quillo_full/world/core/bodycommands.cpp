@@ -2,7 +2,7 @@
 // remove them: the player's erase, the editor's removal at a point, and the
 // body, joint and force commands of level scripts. Every change the editor
 // sees ends with an undo snapshot.
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/objects/constantforce.h"
 #include "quillo_full/world/core/internal/physicstaskimpl.h"
 #include "quillo_full/world/objects/userpins.h"

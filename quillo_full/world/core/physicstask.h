@@ -19,6 +19,7 @@
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/color/color.h"
 #include "kest/utils/math/vector2.h"
+#include "quillo_full/world/model/worldmode.h"
 
 #include <memory>
 #include <string>
@@ -50,18 +51,13 @@ class CUserPin;
 // it as it was.
 void LoadDrawingCollection(CQuilloDrawingDataCollection& collection, const std::string& file);
 
-// The process-wide editor flag (force objects read it).
-bool IsEditorModeSet();
-// The editor sets it before anything else when it switches modes.
-void SetEditorModeFlag(bool editing);
-
 class CPhysicsTask
 {
 public:
     class CPhysicsTaskImpl;
 
     // The fixed step of the world, in seconds.
-    static constexpr float STEP_SECONDS = 0.017f;
+    static constexpr float STEP_SECONDS = WORLD_STEP_SECONDS;
 
     CPhysicsTask();
     ~CPhysicsTask();

@@ -1,7 +1,7 @@
 // The level world's small services: constant forces, explosions, the look-ups
 // of pins and force objects at a point, the checks the editor's handles make, the stroke
 // tool's bare rope and the hit-sound chooser.
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include <algorithm>

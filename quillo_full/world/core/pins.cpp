@@ -8,7 +8,7 @@
 #include "quillo_full/look/background/levelbackground.h"
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/base/options/globaloptions.h"
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/objects/constantforce.h"
 
 #include <algorithm>

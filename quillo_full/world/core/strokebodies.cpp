@@ -1,7 +1,7 @@
 // Finished strokes become bodies: the three entry operations, the hollow
 // decision and the rope pieces.
 #include "quillo_full/base/options/globaloptions.h"
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/core/internal/physicstaskimpl.h"
 
 #include "kest/utils/log/log.h"

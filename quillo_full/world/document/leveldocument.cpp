@@ -5,7 +5,7 @@
 #include "quillo_full/world/document/leveldocument.h"
 
 #include "quillo_full/world/bridge/graphicsbridge.h"
-#include "quillo_full/world/document/levelmetadata.h"
+#include "quillo_full/world/model/levelmetadata.h"
 #include "quillo_full/world/objects/collectable.h"
 #include "quillo_full/world/objects/objectworld.h"
 #include "quillo_full/world/objects/ropes.h"
@@ -24,7 +24,7 @@
 #include "quillo_full/world/objects/forceobject.h"
 #include "quillo_full/world/document/levellimits.h"
 #include "quillo_full/world/document/physicsserializer.h"
-#include "quillo_full/world/document/xmltext.h"
+#include "quillo_full/world/model/xmltext.h"
 
 #include <cmath>
 #include <set>

@@ -5,8 +5,8 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
-#include "quillo_full/world/core/bodyfactory.h"
-#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/model/bodyfactory.h"
+#include "quillo_full/world/model/worldmode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -315,9 +315,9 @@ void CPhysicsSerializer::CBodyRecord::Serialize(CXmlSerializeContext& context)
         Mark(context, __LINE__);
         if (myId != 0) context.AddAttribute("id", kest::XmlValueToAttribute(myId));
         context.AddAttribute("linearDamping",
-                             kest::XmlValueToAttribute(kest::physics::DampingFromCoefficient(myBody->GetLinearDamping(), CPhysicsTask::STEP_SECONDS)));
+                             kest::XmlValueToAttribute(kest::physics::DampingFromCoefficient(myBody->GetLinearDamping(), WORLD_STEP_SECONDS)));
         context.AddAttribute("angularDamping", kest::XmlValueToAttribute(
-                                                   kest::physics::DampingFromCoefficient(myBody->GetAngularDamping(), CPhysicsTask::STEP_SECONDS)));
+                                                   kest::physics::DampingFromCoefficient(myBody->GetAngularDamping(), WORLD_STEP_SECONDS)));
         kest::XmlWriteChild(context, ToVector(myBody->GetPosition()), "Position");
         kest::XmlWriteChild(context, myBody->GetAngle(), "Rotation");
         CShapeList shapes(myBody, nullptr);
@@ -357,8 +357,8 @@ b2Body* CPhysicsSerializer::CBodyRecord::CreateBody(b2World* world)
 {
     if (myBody) return nullptr;
     b2BodyDef def = myBodyDef;
-    def.linearDamping = kest::physics::DampingToCoefficient(myLinearDamping, CPhysicsTask::STEP_SECONDS);
-    def.angularDamping = kest::physics::DampingToCoefficient(myAngularDamping, CPhysicsTask::STEP_SECONDS);
+    def.linearDamping = kest::physics::DampingToCoefficient(myLinearDamping, WORLD_STEP_SECONDS);
+    def.angularDamping = kest::physics::DampingToCoefficient(myAngularDamping, WORLD_STEP_SECONDS);
     b2Body* body = CreateCheckedBody(world, def, myShapes, "CPhysicsSerializer::CreateBody()");
     // The body's user data can only hold the game's own bridge.
     CQuilloGraphicsBridge* bridge = dynamic_cast<CQuilloGraphicsBridge*>(myBridge);

@@ -17,6 +17,7 @@
 #include "kest/physics/graphicsbridge.h"
 #include "kest/physics/shapes.h"
 #include "kest/utils/math/vector2.h"
+#include "quillo_full/world/model/bodyfactory.h"
 
 #include <box2d/box2d.h>
 
@@ -38,7 +39,7 @@ public:
         SHAPE_BOX = 1,
         SHAPE_POLYGON = 2
     };
-    static constexpr int MAX_SHAPES = 64;
+    static constexpr int MAX_SHAPES = MAX_BODY_SHAPES;
     static constexpr int MAX_VERTICES = 8;
     static const char* const SOURCE_NAME;  // "cphysicsserializer", quoted by XML warnings
 

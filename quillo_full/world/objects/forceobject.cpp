@@ -4,7 +4,7 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/look/drawing/drawingdata.h"
-#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/model/worldmode.h"
 
 #include <cmath>
 #include <utility>

@@ -13,8 +13,6 @@
 #define QUILLO_WORLD_OBJECTS_LEVELOBJECTS_H
 
 #include "kest/utils/math/vector2.h"
-#include "quillo_full/world/document/levelmetadata.h"
-#include "quillo_full/world/scripts/scriptedevents.h"
 
 #include <box2d/box2d.h>
 

@@ -7,7 +7,7 @@
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/base/utils/filenames.h"
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/objects/constantforce.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 

@@ -6,10 +6,10 @@
 #include "kest/utils/xml/xmlserialize.h"
 #include "quillo_full/base/gameutils/gameutils.h"
 #include "quillo_full/base/options/globaloptions.h"
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
 #include "quillo_full/world/scripts/scriptedevents.h"
-#include "quillo_full/world/document/xmltext.h"
+#include "quillo_full/world/model/xmltext.h"
 
 namespace quillo {
 
@@ -129,6 +129,11 @@ void CScriptedCollisions::Serialize(kest::CXmlSerializeContext& context)
         kest::XmlNodeToValue(child, *entry);
         myEntries.push_back(std::move(entry));
     }
+}
+
+void RegisterScriptedCollisions()
+{
+    ICollisionListener::RegisterKind("scripted", [] { return new CScriptedCollisions; });
 }
 
 } // namespace quillo

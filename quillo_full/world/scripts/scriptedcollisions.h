@@ -7,7 +7,7 @@
 #ifndef QUILLO_WORLD_SCRIPTS_SCRIPTEDCOLLISIONS_H
 #define QUILLO_WORLD_SCRIPTS_SCRIPTEDCOLLISIONS_H
 
-#include "quillo_full/world/objects/collisionlistener.h"
+#include "quillo_full/world/model/collisionlistener.h"
 
 #include <memory>
 #include <string>
@@ -65,6 +65,10 @@ public:
 
     std::vector<std::unique_ptr<CScriptedCollisionEntry> > myEntries;
 };
+
+// Makes the kind "scripted" known to ICollisionListener::CreateNew; the level
+// world does it when it is made, before any level is read.
+void RegisterScriptedCollisions();
 
 } // namespace quillo
 

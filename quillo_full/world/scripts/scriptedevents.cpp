@@ -9,7 +9,8 @@
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/world/scripts/scriptgate/levelscriptgate.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
-#include "quillo_full/world/document/xmltext.h"
+#include "quillo_full/world/model/collisionlistener.h"
+#include "quillo_full/world/model/xmltext.h"
 
 #include <box2d/box2d.h>
 

@@ -1,6 +1,6 @@
 #include "worldimpltesting.h"
 
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 
 #include <cfloat>
 

@@ -16,6 +16,7 @@
 #include "quillo_full/base/camera/camera.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/look/drawing/drawingrenderer.h"
+#include "quillo_full/world/model/collisionlistener.h"
 #include "quillo_full/world/document/physicsserializer.h"
 
 #include <lodepng.h>

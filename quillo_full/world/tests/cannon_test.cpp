@@ -4,6 +4,7 @@
 #include "kest/utils/console/console.h"
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/world/model/collisionlistener.h"
 
 #include <limits>
 

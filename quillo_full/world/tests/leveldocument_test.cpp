@@ -5,6 +5,7 @@
 #include "kest/testing/files.h"
 #include "kest/utils/string/string.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/world/model/collisionlistener.h"
 #include "quillo_full/world/objects/forceobject.h"
 
 #include <algorithm>

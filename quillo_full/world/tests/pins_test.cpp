@@ -2,7 +2,7 @@
 
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlserialize.h"
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/objects/constantforce.h"
 #include "quillo_full/world/objects/forceobject.h"
 

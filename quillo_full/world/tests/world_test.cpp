@@ -4,6 +4,7 @@
 #include "quillo_full/base/progress/levelstats.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/look/drawing/drawingrenderer.h"
+#include "quillo_full/world/model/collisionlistener.h"
 
 #include "kest/tasks/fakethread.h"
 

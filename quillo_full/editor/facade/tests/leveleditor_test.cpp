@@ -17,6 +17,7 @@
 #include "quillo_full/look/background/levelbackground.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
+#include "quillo_full/world/model/levelmetadata.h"
 #include "quillo_full/world/objects/wallpins.h"
 #include "quillo_full/world/tests/worldtesting.h"
 

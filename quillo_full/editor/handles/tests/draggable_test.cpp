@@ -2,7 +2,7 @@
 // and that a handle whose object has gone answers neutral values.
 #include "quillo_full/editor/handles/draggable.h"
 
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/objects/forceobject.h"
 #include "quillo_full/world/tests/worldtesting.h"
 

@@ -7,7 +7,7 @@
 #include "kest/ui/button.h"
 #include "kest/ui/desktop.h"
 #include "quillo_full/base/locale/locale.h"
-#include "quillo_full/editor/toolbars/toolbarcommands.h"
+#include "quillo_full/editor/facade/toolbarcommands.h"
 #include "quillo_full/flow/cheapwidgets/cheapwidget.h"
 #include "quillo_full/flow/overlays/tests/overlaytest.h"
 

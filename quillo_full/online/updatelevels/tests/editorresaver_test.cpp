@@ -10,7 +10,7 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 #include "quillo_full/base/utils/xmlnodeptr.h"
-#include "quillo_full/world/document/levelmetadata.h"
+#include "quillo_full/world/model/levelmetadata.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "quillo_full/look/drawing/strokecanvas.h"
 #include "quillo_full/play/stroke/tests/strokes.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,8 @@
 #include "quillo_full/base/progress/levelstats.h"
 #include "quillo_full/base/progress/solutionmanager.h"
 #include "quillo_full/play/stroke/mousepath.h"
-#include "quillo_full/world/objects/levelobjects.h"
+#include "quillo_full/world/model/levelmetadata.h"
+#include "quillo_full/world/scripts/scriptedevents.h"
 #include "quillo_full/world/core/physicstask.h"
 
 #include "kest/testing/files.h"

@@ -18,10 +18,12 @@
 #include "kest/physics/additions.h"
 #include "kest/physics/shapes.h"
 #include "kest/platform/triangulation/triangulation.h"
+#include "quillo_full/world/model/levelmetadata.h"
+#include "quillo_full/world/model/collisionlistener.h"
 #include "quillo_full/world/objects/collectable.h"
 #include "quillo_full/world/objects/forceobject.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
-#include "quillo_full/world/core/bodyfactory.h"
+#include "quillo_full/world/model/bodyfactory.h"
 #include "quillo_full/world/objects/levelobjects.h"
 #include "quillo_full/world/objects/objectworld.h"
 #include "quillo_full/world/core/physicstask.h"
@@ -101,7 +103,7 @@ std::vector<CRopePiece> MakeRopePieceShapes(const std::vector<CVector2<float> >&
 class CPhysicsTask::CPhysicsTaskImpl : public b2DestructionListener, public b2ContactFilter, public IObjectWorld
 {
 public:
-    static constexpr int MAX_SHAPES = 64;
+    static constexpr int MAX_SHAPES = MAX_BODY_SHAPES;
     static constexpr int ITERATIONS = 15;
     // The friction torque of each rope link (N m, a motor held at speed 0):
     // Box2D 2.4.1's joints lose no energy, so a rope tied between pins with a

@@ -1,7 +1,8 @@
 // Levels kept as PNG pictures: the picture shows the level in small and its
 // text chunks carry the level document, its checksum and version texts; the
 // online services later add the level's web information. Only the file side
-// lives here; the level world hands in its document text and its picture.
+// lives here; the level world hands in its document text and its picture
+// (quillo_full/world/core/levelsave.h).
 // Every read is capped (file size, and pictures above 4096 x 4096 pixels are
 // refused before decoding) and every write goes through a temporary file, so
 // a broken or hostile picture loads nothing and a failed save loses nothing.
@@ -18,8 +19,6 @@ class CXmlNode;
 }
 
 namespace quillo {
-
-class CPhysicsTask;
 
 // Size of a level picture, and of its web thumbnail.
 const int LEVEL_PICTURE_WIDTH = 256;
@@ -47,12 +46,6 @@ bool WriteLevelPicture(const std::string& path, const std::string& levelText,
                        const CLevelImage& image);
 // A w x h picture of image without level text.
 bool WriteSnapshotPicture(const std::string& path, const CLevelImage& image, int w, int h);
-
-// The level world's picture (its drawing at half size) with its document;
-// false, with an error line, when nothing could be drawn or written.
-bool SaveLevelPng(CPhysicsTask& physics, const std::string& path);
-// A w x h picture of the level at full size, without the document.
-bool SaveLevelSnapshotPng(CPhysicsTask& physics, const std::string& path, float w, float h);
 
 // The level text of a level picture; empty, with an error line, when the
 // file is no PNG, is damaged or fails its checksum. A text chunk damaged so

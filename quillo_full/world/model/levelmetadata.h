@@ -1,8 +1,8 @@
 // Who made a level and what it is called: six texts and the editable flag,
 // the "MetaData" element of the level document. Texts are kept as the level
 // maker typed them; the XML writer escapes them once on the way out.
-#ifndef QUILLO_WORLD_DOCUMENT_LEVELMETADATA_H
-#define QUILLO_WORLD_DOCUMENT_LEVELMETADATA_H
+#ifndef QUILLO_WORLD_MODEL_LEVELMETADATA_H
+#define QUILLO_WORLD_MODEL_LEVELMETADATA_H
 
 #include <string>
 

@@ -1,5 +1,7 @@
 // The level world side of level pictures: its drawing rendered and sampled,
 // its document written compact into the text chunks.
+#include "quillo_full/world/core/levelsave.h"
+
 #include "quillo_full/world/document/levelpicture/levelpicture.h"
 
 #include "quillo_full/look/drawing/drawingdata.h"

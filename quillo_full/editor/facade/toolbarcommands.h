@@ -1,7 +1,7 @@
 // What the editor's toolbars and stop window ask of the editor. The editor's
 // command set implements it; tests record the calls.
-#ifndef QUILLO_EDITOR_TOOLBARS_TOOLBARCOMMANDS_H
-#define QUILLO_EDITOR_TOOLBARS_TOOLBARCOMMANDS_H
+#ifndef QUILLO_EDITOR_FACADE_TOOLBARCOMMANDS_H
+#define QUILLO_EDITOR_FACADE_TOOLBARCOMMANDS_H
 
 #include <string>
 

@@ -6,8 +6,8 @@
 // coordinates. Area queries are capped (10 shapes for boxes and points, 20
 // for the nearest body, 50 for an explosion): shapes beyond the cap are not
 // seen. Main thread, between steps.
-#ifndef QUILLO_WORLD_CORE_BODYQUERIES_H
-#define QUILLO_WORLD_CORE_BODYQUERIES_H
+#ifndef QUILLO_WORLD_OBJECTS_BODYQUERIES_H
+#define QUILLO_WORLD_OBJECTS_BODYQUERIES_H
 
 #include "kest/utils/math/vector2.h"
 

@@ -1,7 +1,7 @@
 // The checked body factory every body of a level world goes through, the
 // level world's own (core/internal) and the bodies read from a document.
-#ifndef QUILLO_WORLD_CORE_BODYFACTORY_H
-#define QUILLO_WORLD_CORE_BODYFACTORY_H
+#ifndef QUILLO_WORLD_MODEL_BODYFACTORY_H
+#define QUILLO_WORLD_MODEL_BODYFACTORY_H
 
 #include "kest/physics/shapes.h"
 
@@ -12,7 +12,10 @@
 
 namespace quillo {
 
-// A body of the shapes, each checked first: at most 64 are used, a refused
+// The most shapes one body holds.
+constexpr int MAX_BODY_SHAPES = 64;
+
+// A body of the shapes, each checked first: at most MAX_BODY_SHAPES are used, a refused
 // one is skipped with a warning that names the caller, and the body is
 // static when no shape left has a density (the type of def is not looked
 // at). Null, with an error line, when no shape is left, when the placement

@@ -1,6 +1,4 @@
-#include "quillo_full/world/objects/collisionlistener.h"
-
-#include "quillo_full/world/scripts/scriptedcollisions.h"
+#include "quillo_full/world/model/collisionlistener.h"
 
 #include "kest/application/application.h"
 #include "kest/utils/console/console.h"
@@ -36,7 +34,6 @@ void FixedNumber(std::ostringstream& out, float value)
 ICollisionListener* ICollisionListener::CreateNew(const std::string& kind)
 {
     if (kind == "cannon") return new CCannonCollision;
-    if (kind == "scripted") return new CScriptedCollisions;
     auto it = Makers().find(kind);
     if (it != Makers().end()) return it->second();
     kest::CLog::GetSingletonPtr()->Error() << "ICollisionListener::CreateNew() - couldn't create a new ICollisionListener of type: "

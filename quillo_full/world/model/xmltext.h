@@ -1,8 +1,8 @@
 // Texts of level data (names, descriptions, scripts) as element content:
 // written exactly as they stand (the writer escapes them once), read back as
 // the reader decoded them. A raw "&lt;" in a script stays "&lt;".
-#ifndef QUILLO_WORLD_DOCUMENT_XMLTEXT_H
-#define QUILLO_WORLD_DOCUMENT_XMLTEXT_H
+#ifndef QUILLO_WORLD_MODEL_XMLTEXT_H
+#define QUILLO_WORLD_MODEL_XMLTEXT_H
 
 #include "kest/utils/xml/xmlserialize.h"
 

@@ -3,15 +3,16 @@
 // bridge's data as "CollisionListener" with a "type" attribute; the level
 // world's contact dispatch calls the listener of each body of a contact after
 // the world step (never inside it). Kinds are made by name with CreateNew:
-// "cannon" and "scripted" are built in; other kinds register a maker.
+// "cannon" is built in; other kinds ("scripted", made by the level world's
+// scripts) register a maker.
 //
 // CCannonCollision: when hit, runs "SetTimeout" on the application console
 // so that an explosion near the body follows after a delay; it fires at most
 // once per delay plus one second of application time, counted from its last
 // shot.
 // Main thread only.
-#ifndef QUILLO_WORLD_OBJECTS_COLLISIONLISTENER_H
-#define QUILLO_WORLD_OBJECTS_COLLISIONLISTENER_H
+#ifndef QUILLO_WORLD_MODEL_COLLISIONLISTENER_H
+#define QUILLO_WORLD_MODEL_COLLISIONLISTENER_H
 
 #include "kest/utils/math/vector2.h"
 

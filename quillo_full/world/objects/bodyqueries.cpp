@@ -1,4 +1,4 @@
-#include "quillo_full/world/core/bodyqueries.h"
+#include "quillo_full/world/objects/bodyqueries.h"
 
 #include "kest/utils/math/geometry.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
