@@ -99,11 +99,8 @@ function(kest_test name)
   endif()
   # Tests with a window each start an X server of their own (UseOwnDisplay),
   # so they run side by side; the label lets a run pick them out.
-  # Their screenshots are taken by kest_shot (windowprogram.h).
   if(A_NEEDS_DISPLAY)
     list(APPEND A_PROPERTIES LABELS window)
-    target_compile_definitions(${name} PRIVATE KEST_SHOT="$<TARGET_FILE:kest_shot>")
-    add_dependencies(${name} kest_shot)
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
     DISCOVERY_TIMEOUT 60 PROPERTIES ${A_PROPERTIES})

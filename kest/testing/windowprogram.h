@@ -98,18 +98,11 @@ protected:
               " click 1");
     }
 
-    // A screenshot of the window as it is shown now, by kest_shot (a small
-    // part of import's processor time, which the program beside it needs),
-    // by ImageMagick's import where kest_shot cannot take it.
+    // A screenshot of the window as it is shown now.
     bool Shot(CFrame& frame) const
     {
         const std::string file = myRun.Path("shot.png");
         std::remove(file.c_str());
-#ifdef KEST_SHOT
-        Output(std::string("'") + KEST_SHOT + "' " + myWindow + " '" + file + "' 2>/dev/null");
-        if (frame.Load(file)) return true;
-        std::remove(file.c_str());
-#endif
         Output("import -window " + myWindow + " '" + file + "' 2>/dev/null");
         return frame.Load(file);
     }
@@ -126,26 +119,20 @@ protected:
     }
 
     // Takes screenshots until one satisfies shows(frame), which is left in
-    // frame: the frame after a change comes a little later. The looks
-    // leave the program beside them the processor at least half the time
-    // (a look begins a fifth of a second after the one before at the
-    // soonest, and after a pause as long as it took): on a busy machine the
-    // program's frames are what the test waits for.
+    // frame: the frame after a change comes a little later.
     template <class Predicate>
     ::testing::AssertionResult WaitForShot(CFrame& frame, Predicate shows, const std::string& what,
                                            int seconds = 60) const
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        for (;;)
+        while (!(Shot(frame) && shows(frame)))
         {
-            const auto begun = std::chrono::steady_clock::now();
-            if (Shot(frame) && shows(frame)) return ::testing::AssertionSuccess();
-            const auto now = std::chrono::steady_clock::now();
-            if (now > deadline)
+            if (std::chrono::steady_clock::now() > deadline)
                 return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what
                                                      << KeepLastShot();
-            std::this_thread::sleep_until(std::max(begun + std::chrono::milliseconds(200), now + (now - begun)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        return ::testing::AssertionSuccess();
     }
 
     // WaitForShot for a state that lasts only some frames, of a program on a
