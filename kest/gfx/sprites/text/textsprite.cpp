@@ -10,6 +10,7 @@
 #include "kest/utils/log/log.h"
 #include "kest/utils/xml/xmlserialize.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace kest {
@@ -312,7 +313,13 @@ CTextSprite::Point CTextSprite::GetCharPosition(int index)
 int CTextSprite::GetCharIndexAt(const Point& point)
 {
     if (!myFont) return 0;
-    return myFont->GetCharIndexAt(point, myText, GetPlacedFontRect());
+    // A point in the sprite's margin right of or below its text (a click in
+    // a text field beside the text's rectangle) counts as on the text's
+    // nearest edge: past the text's end is its end, not its start. Left of
+    // or above the text stays the start.
+    const CRect<int> rect = GetPlacedFontRect();
+    const Point inside(std::min(point.x, rect.x + rect.w), std::min(point.y, rect.y + rect.h));
+    return myFont->GetCharIndexAt(inside, myText, rect);
 }
 
 CRect<int> CTextSprite::GetPlacedFontRect() const

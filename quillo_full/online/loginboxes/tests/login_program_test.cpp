@@ -4,15 +4,22 @@
 // menu's login button opens it again; an e-mail address and a wrong
 // password typed in give the message box, whose Return brings the login
 // box back with the address kept; the right password logs in, and the
-// menu's login button then shows the player's name. The log is read only
-// to say what went wrong.
+// menu's login button then shows the player's name. A remembered address
+// shows once in its field, the keys go to the password, and a click at the
+// field's right end adds to the address there. The log is read only to say
+// what went wrong.
 #include "quillo_full/flow/root/tests/gameprogram.h"
 
 #include "kest/testing/files.h"
 #include "kest/testing/frame.h"
+#include "kest/utils/scrambler/scrambler.h"
+#include "quillo_full/online/userinfo/userinfo.h"
 #include "quillo_full/online/webapi/tests/servicehelpers.h"
 
+#include <cctype>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -161,6 +168,65 @@ TEST_P(LoginProgramTest, TheLoginButtonLogsInAndAWrongPasswordIsTold)
                             "the menu with the player's name", 90))
         << Log();
     EXPECT_EQ(Quit(), 0);
+}
+
+// A remembered address (without its password) comes once into its field
+// and the focus into the password field: what the player types there stays
+// out of the address. A click in the field right of the address's shown
+// part puts the caret under the pointer, and a key typed then goes there;
+// Escape closes the box, which remembers what its address field holds.
+TEST_P(LoginProgramTest, ARememberedAddressStaysOnceInItsField)
+{
+    const std::string remembered = "tester@example.org";
+    ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/gameoptions.xml",
+                                     "<GameOptions><playOffline>0</playOffline></GameOptions>\n"));
+    const std::string info = myRun.Root() + "/Quillotopia/updates/userinfo.xml";
+    std::error_code error;
+    std::filesystem::create_directories(myRun.Root() + "/Quillotopia/updates", error);
+    ASSERT_FALSE(error) << error.message();
+    myRun.Write("updates/server.xml", "<Server crypted=\"0\"><ServerAddress>http://127.0.0.1:9/</ServerAddress>"
+                                      "</Server>");
+    ASSERT_TRUE(kest_test::WriteText(info, "<UserInfo remember_me=\"0\"><EmailAddress>" +
+                                               kest::ScrambleString(remembered, quillo::UserInfoKey()) +
+                                               "</EmailAddress></UserInfo>"));
+    ASSERT_FALSE(Start(GetParam().first, Script()).empty());
+    CFrame frame, again;
+    ASSERT_TRUE(WaitForShotAtRest(again, ShowsLoginBox, "the login box of the first scene at rest")) << Log();
+    ASSERT_TRUE(ShowsTypedAddress(again)) << "no remembered address in its field";
+    Type("secret");
+    // The password field shows six stars; then the click in the address
+    // field's right margin, beside the text's own rectangle.
+    ASSERT_TRUE(WaitForShot(frame, [](const CFrame& f) { return CountInternal(f, 533, 370, 134, 16, IsInk) > 10; },
+                            "the typed password", 60))
+        << Log();
+    Click(492, 378);
+    Type("q");
+    ASSERT_TRUE(WaitForShot(frame, [&again](const CFrame& f) {
+        return quillo_test::DifferingInternal(f, again, 349, 365, 148, 26) > 0;
+    }, "the address with the key typed after it", 60))
+        << Log();
+    for (int i = 0; i < 20 && !ShowsMenu(frame); ++i)
+    {
+        Press("Escape");
+        WaitForShot(frame, ShowsMenu, "the menu", 3);
+    }
+    ASSERT_TRUE(ShowsMenu(frame)) << Log();
+    EXPECT_EQ(Quit(), 0);
+    const std::string text = kest_test::ReadText(info);
+    const std::string::size_type from = text.find("<EmailAddress>"), to = text.find("</EmailAddress>");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos) << text;
+    std::string scrambled;
+    for (char c : text.substr(from + 14, to - from - 14))
+        if (!std::isspace(static_cast<unsigned char>(c))) scrambled += c;
+    // The address once, with the key where the caret stood: under the
+    // pointer, the character at the field's right edge as the field shows
+    // the address (not its start, where a click beside the text's own
+    // rectangle once put it).
+    const std::string kept = kest::UnscrambleString(scrambled, quillo::UserInfoKey());
+    const std::string::size_type typed = kept.find('q');
+    ASSERT_NE(typed, std::string::npos) << kept;
+    EXPECT_GT(typed, 0u) << kept;
+    EXPECT_EQ(kept.substr(0, typed) + kept.substr(typed + 1), remembered) << kept;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, LoginProgramTest,

@@ -350,7 +350,11 @@ TEST_F(TextSpriteTest, CursorPositionsInsideTheSprite)
     sprite.SetCursorIndex(2);
     EXPECT_EQ(sprite.GetCharPosition(2), Point(116, 50));
     EXPECT_EQ(sprite.GetCharIndexAt(Point(117, 55)), 2);
+    // Beside the text's rectangle: left of it the start, right of it the
+    // end, below it the place above.
     EXPECT_EQ(sprite.GetCharIndexAt(Point(50, 55)), 0);
+    EXPECT_EQ(sprite.GetCharIndexAt(Point(400, 55)), 5);
+    EXPECT_EQ(sprite.GetCharIndexAt(Point(117, 90)), 2);
     EXPECT_EQ(sprite.GetTextEndPosition(), Point(100, 50));
 }
 
