@@ -86,16 +86,25 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }
+
+    // The program of the parameter on its shipped script in the level, its
+    // clock moved on by the frame and its random choices repeated, until
+    // its drawings are drawn in and it lies still.
+    ::testing::AssertionResult StartAtRest(const std::string& level)
+    {
+        std::string script = "setframetime( 17 )\nsetrandomseed( 4711 )\n" +
+                             kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().second);
+        if (Start(GetParam().first, quillo_test::StartingInALevel(script, level)).empty())
+            return ::testing::AssertionFailure() << "the program did not start";
+        if (!WaitForLog("CSlowDrawer - every drawing is drawn in", 1, 180))
+            return ::testing::AssertionFailure() << "the drawings were not drawn in; " << Log();
+        return WaitForStill("the level at rest");
+    }
 };
 
 TEST_P(StrokeLookProgramTest, AStrokeMidDragLooksLikeItsReference)
 {
-    std::string script = "setframetime( 17 )\nsetrandomseed( 4711 )\n" +
-                         kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().second);
-    script = quillo_test::StartingInALevel(script, "data/levels/first_roll.xml");
-    ASSERT_FALSE(Start(GetParam().first, script).empty());
-    ASSERT_TRUE(WaitForLog("CSlowDrawer - every drawing is drawn in", 1, 180)) << Log();
-    ASSERT_TRUE(WaitForStill("the level at rest")) << Log();
+    ASSERT_TRUE(StartAtRest("data/levels/first_roll.xml")) << Log();
 
     std::string drag = "mousemove --sync --window " + myWindow + " " + std::to_string(ZIGZAG[0].first) + " " +
                        std::to_string(ZIGZAG[0].second) + " mousedown 1";
@@ -131,12 +140,7 @@ TEST_P(StrokeLookProgramTest, RopesAndPinsLookLikeTheirReference)
 {
     ASSERT_TRUE(myRun.Write("data/levels/rope_look.xml",
                             kest_test::ReadText(std::string(QUILLO_TEST_LEVELS) + "/rope_look.xml")));
-    std::string script = "setframetime( 17 )\nsetrandomseed( 4711 )\n" +
-                         kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/" + GetParam().second);
-    script = quillo_test::StartingInALevel(script, "data/levels/rope_look.xml");
-    ASSERT_FALSE(Start(GetParam().first, script).empty());
-    ASSERT_TRUE(WaitForLog("CSlowDrawer - every drawing is drawn in", 1, 180)) << Log();
-    ASSERT_TRUE(WaitForStill("the level's rope at rest")) << Log();
+    ASSERT_TRUE(StartAtRest("data/levels/rope_look.xml")) << Log();
 
     // A pin: a small stroke about its place.
     const float r = 0.2f;
