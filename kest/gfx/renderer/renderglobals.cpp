@@ -1,10 +1,7 @@
 #include "kest/gfx/renderer/renderglobals.h"
 
-#include "kest/gfx/core/camera.h"
 #include "kest/gfx/core/pixel.h"
 #include "kest/utils/log/log.h"
-
-#include <GL/gl.h>
 
 #include <cmath>
 #include <ostream>
@@ -90,27 +87,6 @@ void CDebugLines::Clear()
     myEntries.clear();
     myDrawn = false;
     myDrawCount = 0;
-}
-
-void CDebugLines::Draw()
-{
-    ICamera* camera = GetCamera();
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (std::list<CEntry>::const_iterator it = myEntries.begin(); it != myEntries.end(); ++it) {
-        glColor4f(it->color.r / 255.0f, it->color.g / 255.0f, it->color.b / 255.0f, it->color.a / 255.0f);
-        glBegin(GL_LINE_LOOP);
-        for (size_t i = 0; i < it->points.size(); ++i) {
-            CRect<float> point(static_cast<float>(it->points[i].x), static_cast<float>(it->points[i].y), 0, 0);
-            CRect<float> result;
-            float angle = 0;
-            camera->Transform(result, angle, point, 0.0f);
-            glVertex2f(result.x, result.y);
-        }
-        glEnd();
-    }
-    glDisable(GL_BLEND);
-    myDrawn = true;
 }
 
 namespace impl {

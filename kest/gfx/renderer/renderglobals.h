@@ -92,7 +92,8 @@ public:
 };
 
 // Polylines in internal screen coordinates (before the camera) that the
-// physics debug drawing queues and the screen surface draws over the frame.
+// physics debug drawing queues and each backend's screen surface draws over
+// the frame; they stay until new ones are queued.
 class CDebugLines
 {
 public:
@@ -115,10 +116,6 @@ public:
     // Direct3D: frames drawn since the lines were first drawn.
     int GetDrawCount() const { return myDrawCount; }
     void SetDrawCount(int count) { myDrawCount = count; }
-
-    // OpenGL: every entry as a closed line loop in its colour, through the
-    // current camera; the lines stay until new ones are queued.
-    void Draw();
 
 private:
     std::list<CEntry> myEntries;

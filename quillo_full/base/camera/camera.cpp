@@ -73,8 +73,19 @@ CVector2<int> CCamera::PhysicsToWorld(const CVector2<float>& physics) const
 
 CVector2<float> CCamera::WorldToPhysics(const CVector2<int>& world) const
 {
-    return CVector2<float>((static_cast<float>(world.x) - myPhysicsOrigin.x) / myPixelsPerUnit.x,
-                           (static_cast<float>(world.y) - myPhysicsOrigin.y) / myPixelsPerUnit.y);
+    return PixelsToPhysics(CVector2<float>(static_cast<float>(world.x), static_cast<float>(world.y)));
+}
+
+CVector2<float> CCamera::PhysicsToPixels(const CVector2<float>& physics) const
+{
+    return CVector2<float>(myPixelsPerUnit.x * physics.x + myPhysicsOrigin.x,
+                           myPixelsPerUnit.y * physics.y + myPhysicsOrigin.y);
+}
+
+CVector2<float> CCamera::PixelsToPhysics(const CVector2<float>& pixels) const
+{
+    return CVector2<float>((pixels.x - myPhysicsOrigin.x) / myPixelsPerUnit.x,
+                           (pixels.y - myPhysicsOrigin.y) / myPixelsPerUnit.y);
 }
 
 CVector2<int> CCamera::ScaleToPixels(const CVector2<float>& size) const

@@ -50,6 +50,10 @@ public:
     // Each product is truncated before the origin is added.
     CVector2<int> PhysicsToWorld(const CVector2<float>& physics) const;
     CVector2<float> WorldToPhysics(const CVector2<int>& world) const;
+    // The same without whole pixels: the one rule between world pixels and
+    // physics units.
+    CVector2<float> PhysicsToPixels(const CVector2<float>& physics) const;
+    CVector2<float> PixelsToPhysics(const CVector2<float>& pixels) const;
     // Rounded half up per axis.
     CVector2<int> ScaleToPixels(const CVector2<float>& size) const;
     const CVector2<float>& GetPixelsPerUnit() const { return myPixelsPerUnit; }

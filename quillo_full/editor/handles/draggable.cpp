@@ -54,16 +54,12 @@ bool CanMove(CPhysicsTask* task)
 
 CVector2<float> PhysicsToPixels(const CVector2<float>& physics)
 {
-    const CCamera& camera = *CCamera::GetSingletonPtr();
-    return CVector2<float>(camera.GetPixelsPerUnit().x * physics.x + camera.GetPhysicsOrigin().x,
-                           camera.GetPixelsPerUnit().y * physics.y + camera.GetPhysicsOrigin().y);
+    return CCamera::GetSingletonPtr()->PhysicsToPixels(physics);
 }
 
 CVector2<float> PixelsToPhysics(const CVector2<float>& pixels)
 {
-    const CCamera& camera = *CCamera::GetSingletonPtr();
-    return CVector2<float>((pixels.x - camera.GetPhysicsOrigin().x) / camera.GetPixelsPerUnit().x,
-                           (pixels.y - camera.GetPhysicsOrigin().y) / camera.GetPixelsPerUnit().y);
+    return CCamera::GetSingletonPtr()->PixelsToPhysics(pixels);
 }
 
 // --- common ---------------------------------------------------------------------------

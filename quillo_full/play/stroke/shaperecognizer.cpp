@@ -569,9 +569,7 @@ CRecognizedShape CShapeRecognizer::MakeOutlineCandidate(int kind) const
 {
     CRecognizedShape shape;
     shape.kind = kind;
-    const CCamera& camera = Camera();
-    shape.centre = CVector2<float>((myCentroid.x - camera.GetPhysicsOrigin().x) / camera.GetPixelsPerUnit().x,
-                                   (myCentroid.y - camera.GetPhysicsOrigin().y) / camera.GetPixelsPerUnit().y);
+    shape.centre = Camera().PixelsToPhysics(myCentroid);
     Points offsets;
     offsets.reserve(mySimplifiedPoints.size());
     for (const CVector2<float>& p : mySimplifiedPoints) offsets.push_back(p - myCentroid);

@@ -35,10 +35,7 @@ unsigned Now() { return kest::CGlobalAppTimer::GetSingletonPtr()->GetTime(); }
 // Screen pixels of a physics point, not truncated.
 CVector2<float> PhysicsToScreen(const b2Vec2& p)
 {
-    const CCamera* camera = CCamera::GetSingletonPtr();
-    const CVector2<float>& scale = camera->GetPixelsPerUnit();
-    const CVector2<float>& origin = camera->GetPhysicsOrigin();
-    return CVector2<float>(scale.x * p.x + origin.x, scale.y * p.y + origin.y);
+    return CCamera::GetSingletonPtr()->PhysicsToPixels(CVector2<float>(p.x, p.y));
 }
 
 CVector2<int> PhysicsToWorld(const CVector2<float>& p) { return CCamera::GetSingletonPtr()->PhysicsToWorld(p); }

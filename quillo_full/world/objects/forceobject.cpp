@@ -72,9 +72,7 @@ void CForceObject::UpdateSprite()
 
 CVector2<float> CForceObject::GetScreenPosition() const
 {
-    const CCamera& camera = *CCamera::GetSingletonPtr();
-    return CVector2<float>(camera.GetPixelsPerUnit().x * myPosition.x + camera.GetPhysicsOrigin().x,
-                           camera.GetPixelsPerUnit().y * myPosition.y + camera.GetPhysicsOrigin().y);
+    return CCamera::GetSingletonPtr()->PhysicsToPixels(myPosition);
 }
 
 CVector2<int> CForceObject::GetScreenPositionInt() const

@@ -495,6 +495,28 @@ CCopySubBuffer& GetCopySubBuffer()
     return functions;
 }
 
+// Every entry as a closed line loop in its colour, through the current camera.
+void DrawDebugLines(CDebugLines& lines)
+{
+    ICamera* camera = GetCamera();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const CDebugLines::CEntry& entry : lines.GetEntries()) {
+        glColor4f(entry.color.r / 255.0f, entry.color.g / 255.0f, entry.color.b / 255.0f, entry.color.a / 255.0f);
+        glBegin(GL_LINE_LOOP);
+        for (const CVector2<int>& at : entry.points) {
+            CRect<float> point(static_cast<float>(at.x), static_cast<float>(at.y), 0, 0);
+            CRect<float> result;
+            float angle = 0;
+            camera->Transform(result, angle, point, 0.0f);
+            glVertex2f(result.x, result.y);
+        }
+        glEnd();
+    }
+    glDisable(GL_BLEND);
+    lines.SetDrawn(true);
+}
+
 } // namespace
 
 CPixelScreenOpenGL::CPixelScreenOpenGL()
@@ -520,7 +542,7 @@ void CPixelScreenOpenGL::FinishFrame()
     FrameState() = 2;
     OpenGL_FlushSpriteBatch();
     CDebugLines* lines = impl::CGlobalOpenGL::GetSingletonPtr()->GetDebugLines();
-    if (!lines->IsEmpty()) lines->Draw();
+    if (!lines->IsEmpty()) DrawDebugLines(*lines);
 }
 
 bool CPixelScreenOpenGL::CanDrawPartially() const
