@@ -15,9 +15,8 @@ hand (slightly wobbly strokes) on light paper.
   slider_knob.png  14 x 24    a pencil-shaded knob
   slider.xml       slider sprite: the knob moved along the track by the value
   text_input.png   300 x 24   a writing line on paper
-  ink_font.png     the engine's pixel glyphs (tools/make_font_data.py) in ink,
-  ink_font.ogf     a proportional font of the characters 32 to 126
-  text_input.xml   text sprite in the ink font over text_input.png
+  text_input.xml   text sprite in the ink font (data/gui/ink_font.ogf, drawn
+                   by tools/make_hand_fonts.py) over text_input.png
   text_cursor.png  2 x 18     ink caret
 
 Everything is drawn from fixed seeds, so the output is the same on every run.
@@ -32,8 +31,7 @@ import sys
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_font_data as fonts  # noqa: E402  (the glyphs and the PNG chunk writer)
-from make_font_data import chunk  # noqa: E402
+from make_font_data import chunk  # noqa: E402  (the PNG chunk writer)
 
 PAPER = (246, 241, 226)
 PAPER_DARK = (232, 223, 199)
@@ -280,35 +278,6 @@ def animated_xml(image, w, h, animations, current, z=100):
     return "\n".join(lines) + "\n"
 
 
-def ink_font():
-    """The glyphs of the built-in font, dark on transparent, laid out as the
-    test fonts are: 16 x 6 cells of 8 x 15, ink moved to each cell's left."""
-    glyphs = fonts.full_glyphs()
-    columns, rows_count = 16, 6
-    chars = [chr(c) for c in range(32, 127)]
-    image = [[0] * (columns * fonts.CELL_W) for _ in range(rows_count * fonts.CELL_H)]
-    widths = []
-    for j, ch in enumerate(chars):
-        if ch == " ":
-            widths.append(4)
-            continue
-        rows, _ = glyphs[ord(ch)]
-        ink = [x for row in rows for x, c in enumerate(row) if c == "#"]
-        left, right = min(ink), max(ink)
-        widths.append(right - left + 2)
-        fonts.draw_cell(image, (j % columns) * fonts.CELL_W, (j // columns) * fonts.CELL_H, rows,
-                        None, 1, art_x=-left)
-    c = Canvas(len(image[0]), len(image))
-    for y, row in enumerate(image):
-        for x, v in enumerate(row):
-            if v:
-                c.blend(x, y, INK, 1.0)
-    width_text = "".join("%02d" % (w * 64 // fonts.CELL_W) for w in widths)
-    ogf = "OGF;%d;%d;%d;%d;%d;255,255,255;%s;%s;data/gui/ink_font.png\n" % (
-        columns, rows_count, fonts.CELL_W, fonts.CELL_H, len(chars), "".join(chars), width_text)
-    return c, ogf
-
-
 TEXT_INPUT_XML = """<Sprite type="sprite_text">
   <ImageRect x="0" y="0" w="300" h="24"/>
   <Z>100</Z>
@@ -326,9 +295,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gui")
     os.makedirs(out, exist_ok=True)
-    font_sheet, font_ogf = ink_font()
     images = {
-        "ink_font.png": font_sheet,
         "background.png": background(),
         "titlebar.png": titlebar(),
         "maximize.png": maximize(),
@@ -350,7 +317,6 @@ def main():
         "checkbox.xml": animated_xml("data/gui/checkbox.png", 24, 24,
                                      [("check_false", 0), ("check_true", 1)], "check_false"),
         "text_input.xml": TEXT_INPUT_XML,
-        "ink_font.ogf": font_ogf,
         "slider.xml": SLIDER_XML,
     }
     for name, text in sorted(texts.items()):

@@ -2,11 +2,8 @@
 """Writes the main menu's pictures, sprite files, camera targets and music,
 in the pencil-on-paper look of the rest of the game (tools/make_gui_images.py):
 
-  data/gui/menu_font.png/.ogf     the ink font at twice the size, with the
-                                  letters of Finnish (a UTF-8 text's lead
-                                  byte 0xC3 is an empty glyph, the second
-                                  byte draws the letter)
-  data/gfx/ui/main_menu_*         background (a hill, a trunk and the title),
+  data/gfx/ui/main_menu_*         background (a hill, a trunk and the drawn
+                                  title),
                                   four branches, an apple, two torn paper
                                   edges, the black hole (the paper), four
                                   clouds, the login, welcome and web-site
@@ -24,10 +21,15 @@ in the pencil-on-paper look of the rest of the game (tools/make_gui_images.py):
 
 Buttons are text sprites over an animated backdrop of four frames:
 mouse_out, mouse_over, mouse_button_down, mouse_button_up (the cheap
-buttons' mouse_down and mouse_up as well). Everything comes from fixed seeds.
+buttons' mouse_down and mouse_up as well). The title (main menu, logo) is
+drawn with pen strokes of ours; other words in pictures are lettered from
+tools/lettering_glyphs.png (tools/make_hand_fonts.py, run that first); the
+texts the game sets are in data/gui/menu_font.ogf from the same generator.
+Everything comes from fixed seeds.
 
 Usage: make_menu_art.py [repository root]
 """
+import json
 import math
 import os
 import random
@@ -35,9 +37,9 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import make_font_data as fonts  # noqa: E402
 import make_gui_images as gui  # noqa: E402
 from make_look_images import inside_polygon  # noqa: E402
 
@@ -54,38 +56,7 @@ LEAF = (96, 140, 70)
 APPLE = (196, 52, 44)
 BARK = (110, 84, 60)
 
-SCALE = 2
-FINNISH = {0xA4: 0xE4, 0xB6: 0xF6, 0xA5: 0xE5, 0x84: 0xC4, 0x96: 0xD6, 0x85: 0xC5}
 FONT_FILE = "data/gui/menu_font.ogf"
-
-
-def menu_font():
-    glyphs = fonts.full_glyphs()
-    codes = list(range(32, 127)) + [0xC3] + sorted(FINNISH)
-    columns = 16
-    rows_count = (len(codes) + columns - 1) // columns
-    cw, ch = fonts.CELL_W, fonts.CELL_H
-    image = [[0] * (columns * cw * SCALE) for _ in range(rows_count * ch * SCALE)]
-    widths = []
-    for j, code in enumerate(codes):
-        if code in (32, 0xC3):
-            widths.append(4 if code == 32 else 0)
-            continue
-        rows, above = glyphs[FINNISH.get(code, code)]
-        ink = [x for row in rows for x, c in enumerate(row) if c == "#"]
-        left, right = min(ink), max(ink)
-        widths.append(right - left + 2)
-        fonts.draw_cell(image, (j % columns) * cw, (j // columns) * ch, rows, above, SCALE, art_x=-left)
-    c = gui.Canvas(len(image[0]), len(image))
-    for y, row in enumerate(image):
-        for x, v in enumerate(row):
-            if v:
-                c.blend(x, y, INK, 1.0)
-    chars = bytes(codes)
-    width_text = "".join("%02d" % (w * 64 // cw) for w in widths)
-    head = "OGF;%d;%d;%d;%d;%d;255,255,255;" % (columns, rows_count, cw * SCALE, ch * SCALE, len(codes))
-    ogf = head.encode() + chars + (";%s;data/gui/menu_font.png\n" % width_text).encode()
-    return c, ogf
 
 
 def scribble(c, x0, y0, x1, y1, colour, rng, width=2.2, strokes=2):
@@ -242,28 +213,144 @@ def landscape():
     return c
 
 
+_LETTERING = {}
+
+
+def lettering_sheet():
+    """The large letters made by tools/make_hand_fonts.py: grey coverage rows
+    and their description, read once."""
+    if not _LETTERING:
+        here = os.path.dirname(os.path.abspath(__file__))
+        with open(os.path.join(here, "lettering_glyphs.json"), encoding="utf-8") as f:
+            info = json.load(f)
+        with open(os.path.join(here, "lettering_glyphs.png"), "rb") as f:
+            data = f.read()
+        w, h = struct.unpack(">II", data[16:24])
+        idat = b""
+        at = 8
+        while at < len(data):
+            length = struct.unpack(">I", data[at:at + 4])[0]
+            if data[at + 4:at + 8] == b"IDAT":
+                idat += data[at + 8:at + 8 + length]
+            at += 12 + length
+        raw = zlib.decompress(idat)
+        rows = [raw[y * (w + 1) + 1:(y + 1) * (w + 1)] for y in range(h)]
+        _LETTERING.update(info=info, rows=rows, w=w, h=h)
+    return _LETTERING
+
+
 def lettering(text, colour=INK, scale=5, seed=3):
-    """Big hand-inked letters from the font's glyphs, each pixel a small
-    round blot, so the strokes look drawn."""
-    glyphs = fonts.full_glyphs()
+    """Hand-lettered words: the large letters scaled so that capitals stand
+    8 x scale pixels high, each letter a little tilted and off the line, in a
+    canvas as high as 11 x scale + 20 with the capitals' tops 10 down."""
+    sheet = lettering_sheet()
+    info, rows = sheet["info"], sheet["rows"]
+    cw, chh, base = info["cell_width"], info["cell_height"], info["baseline"]
+    index = {c: k for k, c in enumerate(info["characters"])}
+    f = 8.0 * scale / info["cap_height"]
     rng = random.Random(seed)
-    cells = []
-    for ch in text:
-        rows, _ = glyphs[ord(ch)] if ch != " " else (["....."] * 11, None)
-        cells.append(rows)
-    w = sum(6 for _ in cells) * scale + 20
+    spacing = 0.3 * scale
+    letters = [index.get(c, index["?"]) for c in text]
+    w = int(sum(info["widths"][k] * f + spacing for k in letters)) + 20
     h = 11 * scale + 20
     c = gui.Canvas(w, h)
-    x = 10
-    for rows in cells:
-        dy = rng.uniform(-2, 2)
-        for y, row in enumerate(rows):
-            for k, v in enumerate(row):
-                if v == "#":
-                    cx, cy = x + k * scale + scale / 2, 10 + y * scale + scale / 2 + dy
-                    c.shade(lambda px, py, cx=cx, cy=cy: (px - cx) ** 2 + (py - cy) ** 2 < (scale * 0.62) ** 2,
-                            colour, (int(cx - scale), int(cy - scale), int(cx + scale) + 1, int(cy + scale) + 1))
-        x += 6 * scale
+    baseline = 10 + 8 * scale
+
+    def coverage(k, sx, sy):
+        if not (0 <= sx < cw - 1 and 0 <= sy < chh - 1):
+            return 0.0
+        gx, gy = (k % info["columns"]) * cw, (k // info["columns"]) * chh
+        x0, y0 = int(sx), int(sy)
+        fx, fy = sx - x0, sy - y0
+        r0, r1 = rows[gy + y0], rows[gy + y0 + 1]
+        top = r0[gx + x0] * (1 - fx) + r0[gx + x0 + 1] * fx
+        bottom = r1[gx + x0] * (1 - fx) + r1[gx + x0 + 1] * fx
+        return (top * (1 - fy) + bottom * fy) / 255.0
+
+    pen = 10.0
+    for k, ch in zip(letters, text):
+        advance = info["widths"][k] * f
+        if ch != " ":
+            angle = math.radians(rng.uniform(-4, 4))
+            dy = rng.uniform(-0.25, 0.25) * scale
+            ca, sa = math.cos(angle), math.sin(angle)
+            # The letter turns about the middle of its foot.
+            px, py = pen + advance / 2, baseline + dy
+            for y in range(max(0, int(py - base * f) - 3), min(h, int(py + (chh - base) * f) + 3)):
+                for x in range(max(0, int(pen) - 3), min(w, int(pen + advance) + 4)):
+                    total = 0.0
+                    for oy in (0.25, 0.75):
+                        for ox in (0.25, 0.75):
+                            rx, ry = x + ox - px, y + oy - py
+                            ux, uy = rx * ca + ry * sa, -rx * sa + ry * ca
+                            total += coverage(k, (ux + advance / 2) / f, uy / f + base)
+                    c.blend(x, y, colour, total / 4)
+        pen += advance + spacing
+    return c
+
+
+# The game's title, drawn with a pen: strokes of each letter in units of the
+# x-height, the baseline at 0 and up positive; each letter's advance.
+def _arc(cx, cy, rx, ry, a0, a1, n=28):
+    return [(cx + rx * math.cos(math.radians(a0 + (a1 - a0) * i / n)),
+             cy + ry * math.sin(math.radians(a0 + (a1 - a0) * i / n))) for i in range(n + 1)]
+
+
+def _line(ax, ay, bx, by, n=8):
+    return [(ax + (bx - ax) * i / n, ay + (by - ay) * i / n) for i in range(n + 1)]
+
+
+TITLE_LETTERS = {
+    "Q": (1.55, [_arc(0.68, 0.8, 0.62, 0.8, 105, 105 + 372, 40),
+                 _line(0.7, 0.32, 0.95, 0.05, 4) + _arc(1.3, 0.05, 0.35, 0.25, 180, 300, 10)[1:]]),
+    "u": (0.95, [_line(0.08, 1.0, 0.08, 0.35, 5) + _arc(0.38, 0.35, 0.3, 0.35, 180, 360, 14)[1:]
+                 + _line(0.68, 0.35, 0.68, 1.02, 4)[1:],
+                 _line(0.7, 1.0, 0.72, 0.12, 6) + _arc(0.86, 0.12, 0.14, 0.12, 180, 300, 5)[1:]]),
+    "i": (0.5, [_line(0.14, 0.98, 0.14, 0.12, 6) + _arc(0.28, 0.12, 0.14, 0.12, 180, 300, 5)[1:],
+                _arc(0.15, 1.38, 0.05, 0.05, 0, 340, 8)]),
+    "l": (0.5, [_line(0.16, 1.68, 0.14, 0.14, 10) + _arc(0.3, 0.14, 0.16, 0.14, 180, 300, 5)[1:]]),
+    "o": (1.0, [_arc(0.48, 0.5, 0.42, 0.52, 100, 100 + 375, 36)]),
+    "t": (0.75, [_line(0.3, 1.5, 0.28, 0.16, 8) + _arc(0.46, 0.16, 0.18, 0.16, 180, 300, 5)[1:],
+                 _line(0.0, 0.96, 0.64, 1.02, 5)]),
+    "p": (1.0, [_line(0.1, 1.02, 0.1, -0.62, 10),
+                _arc(0.48, 0.52, 0.4, 0.5, 165, 165 - 345, 34)]),
+    "a": (1.05, [_arc(0.42, 0.5, 0.38, 0.5, 40, 40 + 330, 32),
+                 _line(0.8, 1.02, 0.8, 0.12, 6) + _arc(0.94, 0.12, 0.14, 0.12, 180, 300, 5)[1:]]),
+}
+
+
+def drawn_title(unit, seed, text="Quillotopia"):
+    """The title as drawn with a pen and gone over with a pencil: every
+    stroke a little wobbly, each letter a little turned and off the line,
+    and a pencil swash under the word. unit: the x-height in pixels."""
+    rng = random.Random(seed)
+    margin = int(unit * 0.5) + 6
+    width = sum(TITLE_LETTERS[ch][0] for ch in text) * unit * 1.06 + 2 * margin
+    c = gui.Canvas(int(width), int(2.5 * unit + 2 * margin))
+    baseline = margin + 1.75 * unit
+    pen_w = max(2.0, unit * 0.15)
+    x = margin
+    for ch in text:
+        advance, strokes = TITLE_LETTERS[ch]
+        angle = math.radians(rng.uniform(-5, 5))
+        lift = rng.uniform(-0.05, 0.05) * unit
+        ca, sa = math.cos(angle), math.sin(angle)
+        for stroke in strokes:
+            phase, freq = rng.uniform(0, 6.28), rng.uniform(1.0, 2.0)
+            points = []
+            for i, (ux, uy) in enumerate(stroke):
+                t = i / max(1, len(stroke) - 1)
+                wob = 0.025 * unit * math.sin(phase + t * freq * 6.28)
+                px, py = (ux - advance / 2) * unit + wob, -uy * unit + wob * 0.5
+                points.append((x + advance * unit / 2 + px * ca - py * sa, baseline + lift + px * sa + py * ca))
+            # The pencil line first, a hair off; the ink over it.
+            c.stroke([(px + 0.08 * pen_w, py + 0.12 * pen_w) for px, py in points], pen_w * 0.7, PENCIL)
+            c.stroke(points, pen_w, INK)
+        x += advance * unit * 1.06
+    y = baseline + 0.32 * unit
+    swash = [(margin + 0.9 * unit + (x - margin - 1.2 * unit) * t,
+              y + 0.12 * unit * math.sin(t * 3.1) - 0.1 * unit * t) for t in [i / 40 for i in range(41)]]
+    c.stroke(swash, pen_w * 0.45, PENCIL)
     return c
 
 
@@ -306,17 +393,12 @@ def main():
     os.makedirs(ui, exist_ok=True)
     files = {}
 
-    font, ogf = menu_font()
-    font.write(os.path.join(root, "data", "gui", "menu_font.png"))
-    with open(os.path.join(root, "data", "gui", "menu_font.ogf"), "wb") as f:
-        f.write(ogf)
-
     # The scene, back to front: paper (1000), landscape (950), clouds (900),
     # branches and apple (880-870), torn edges (860), buttons (40-20).
     files["ui/main_menu_blackhole.xml"] = base_sprite("data/gfx/paper.png", 1024, 768, 1000)
     scene = landscape()
-    title = lettering("Quillotopia")
-    scene.blit(title, (1024 - title.w) // 2, 190)
+    title = drawn_title(34, 3)
+    scene.blit(title, (1024 - title.w) // 2, 170)
     scene.write(os.path.join(ui, "main_menu_background.png"))
     files["ui/main_menu_background.xml"] = base_sprite("data/gfx/ui/main_menu_background.png", 1024, 768, 950)
     for i, (w, h) in enumerate([(170, 76), (140, 64), (190, 80), (150, 66)]):
@@ -381,7 +463,7 @@ def main():
     files["new_game_message.xml"] = text_sprite(700, 200, 14, "data/gfx/new_game_card.xml", 85, x=162, y=284,
                                                 wobble=0)
     files["logo_background.xml"] = base_sprite("data/gfx/paper.png", 1024, 768, 12)
-    logo = lettering("Quillotopia", scale=8, seed=4)
+    logo = drawn_title(56, 4)
     logo.write(os.path.join(gfx, "logo_text.png"))
     files["logo_text.xml"] = base_sprite("data/gfx/logo_text.png", logo.w, logo.h, 11, (1024 - logo.w) // 2,
                                          (768 - logo.h) // 2)

@@ -232,7 +232,10 @@ def slide(text_lines, seed):
     gui.sketch_box(c, 24, 24, 1000, 744, random.Random(seed), width=2.0, colour=gui.INK, overshoot=4)
     y = 260 if len(text_lines) > 1 else 330
     for k, (text, scale) in enumerate(text_lines):
-        art = menu.lettering(text, scale=scale, seed=seed + k)
+        if text == "Quillotopia":
+            art = menu.drawn_title(scale * 6, seed + k)
+        else:
+            art = menu.lettering(text, scale=scale, seed=seed + k)
         c.blit(art, (1024 - art.w) // 2, y)
         y += art.h + 30
     return c

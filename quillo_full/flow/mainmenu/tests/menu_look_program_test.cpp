@@ -34,6 +34,7 @@ struct SProgram
     const char* script;
     const char* reference;
     const char* welcomeReference;
+    const char* logoReference;
 };
 
 void PrintTo(const SProgram& program, std::ostream* out) { *out << program.script; }
@@ -154,9 +155,34 @@ TEST_P(MenuLookProgramTest, TheWelcomeCardStandsWholeAboveTheRegisterBox)
                                                 "menu_look_"));
 }
 
+// A start without the welcome: the logo screen, the drawn title alone in
+// the middle of the paper, whole. 3 s in on the 40 ms clock: the title has
+// faded in and not yet out.
+const unsigned LOGO_FRAME = 75;
+
+TEST_P(MenuLookProgramTest, TheLogoScreenShowsTheDrawnTitle)
+{
+    ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/dev/gameoptions.xml",
+                                     "<GameOptions><playOffline>1</playOffline>"
+                                     "<showWelcomeMessage>0</showWelcomeMessage></GameOptions>\n"));
+    const SPicture shot = Shot(Script(LOGO_FRAME, "logo.png"), LOGO_FRAME, "logo.png");
+    ASSERT_EQ(shot.width, 1024u);
+    ASSERT_EQ(shot.height, 768u);
+    const quillo_test::SBox all = quillo_test::InkBox(shot, {0, 0, 1024, 768});
+    EXPECT_GT(all.x1 - all.x0, 400) << "no title " << all;
+    EXPECT_GT(all.x0, 150) << all;
+    EXPECT_LT(all.x1, 874) << all;
+    EXPECT_GT(all.y0, 250) << all;
+    EXPECT_LT(all.y1, 518) << all;
+    EXPECT_TRUE(quillo_test::LooksLikeReference(shot, QUILLO_REFERENCE_FRAMES, GetParam().logoReference, TOLERANCE,
+                                                "menu_look_"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothRenderers, MenuLookProgramTest,
-                         ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "menu_opengl.png", "welcome_opengl.png"},
-                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "menu_direct3d.png", "welcome_direct3d.png"}),
+                         ::testing::Values(SProgram{QUILLO_OPENGL_PATH, "autoexec.txt", "menu_opengl.png", "welcome_opengl.png",
+                                                   "logo_opengl.png"},
+                                           SProgram{QUILLO_FULL_PATH, "autoexec_d3d.txt", "menu_direct3d.png",
+                                                   "welcome_direct3d.png", "logo_direct3d.png"}),
                          [](const ::testing::TestParamInfo<SProgram>& info) {
                              return std::string(info.index == 0 ? "OpenGL" : "Direct3D");
                          });
