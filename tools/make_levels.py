@@ -665,9 +665,10 @@ def deep_and_wide():
 
 
 def line_and_crate():
-    level = pit_level("Line and Crate", "Combines lines and pushing: a line for a bridge, a crate to push.")
+    level = pit_level("Line and Crate", "Combines lines and pushing: a line for a bridge, a crate to push.",
+                      pit=(4.0, 8.5))
     crate(level, 11.8, 1.2)
-    level.star(8.3, 2.6)
+    level.star(6.3, 2.6)
     level.star(14.2, 3.6, 1.0)
     return level
 
@@ -693,20 +694,21 @@ def hanging_plank():
     # No far floor: the pit runs to the right wall, so a plank needs the
     # pins to stay up.
     level = pit_level("Hanging Plank", "Teaches pins: a plank drawn over the level's pins hangs on them.",
-                      pit=(6.0, 15.2))
-    level.user_pin(8.0, 4.22)
-    level.user_pin(11.0, 4.22)
-    level.star(12.0, 3.4)
+                      pit=(4.0, 15.2))
+    level.user_pin(4.3, 4.22)
+    level.user_pin(5.1, 4.22)
+    level.star(9.5, 3.4)
     return level
 
 
 def rope_bridge():
     # A pin on each edge of the pit, just above the floor: a stroke that
     # starts on one and ends on the other is a rope between them.
-    level = pit_level("Rope Bridge", "Teaches drawn ropes: a line from pin to pin becomes a rope bridge.")
-    level.user_pin(5.7, 4.4)
-    level.user_pin(10.8, 4.4)
-    level.star(12.8, 3.5)
+    level = pit_level("Rope Bridge", "Teaches drawn ropes: a line from pin to pin becomes a rope bridge.",
+                      pit=(4.0, 12.5))
+    level.user_pin(3.7, 4.4)
+    level.user_pin(12.8, 4.4)
+    level.star(14.0, 3.5)
     return level
 
 
@@ -715,7 +717,8 @@ def ring_ride():
     # over the edge tips off the shelf and rolls down the slope and over the
     # pit with the ball inside (the pit is wide enough that the ball alone,
     # knocked off its shelf, falls in).
-    level = pit_level("Ring Ride", "Teaches hollow shapes: a ring drawn round the ball carries it over the pit.")
+    level = pit_level("Ring Ride", "Teaches hollow shapes: a ring drawn round the ball carries it over the pit.",
+                      pit=(4.0, 7.6))
     level.star(12.8, 3.5)
     return level
 
@@ -737,7 +740,7 @@ def far_shore():
     # box that knocks the ball off lands on it and starts the camera, which
     # follows the ball's road.
     level = Level("Far Shore", "Teaches levels larger than the screen: the view follows the ball past the edge.")
-    pit = (6.0, 10.5)
+    pit = (4.0, 8.5)
     level.box(-16.0, 4.5, pit[0], 5.5)
     level.box(pit[1], 4.5, 34.0, 5.5)
     level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)

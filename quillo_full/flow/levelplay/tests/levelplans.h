@@ -83,18 +83,18 @@ inline const std::vector<SPlan>& Plans()
         {"deep_and_wide",
          {{PLANK, -4.56f, 4.13f, -0.3f, 4.31f}, {PLANK, 4.44f, 4.13f, 9.2f, 4.31f}, {CLICK_BALL, -10.8f, -2.25f, 0, 0}},
          -10.8f, -2.25f},
-        {"line_and_crate", {{LINE, 5.3f, 4.2f, 11.3f, 4.2f}, DROP}},
+        {"line_and_crate", {{LINE, 3.3f, 4.2f, 9.3f, 4.2f}, DROP}},
         // A rope from pin to pin over the pit, the box on the bell, the kick.
         {"grand_tour", {{LINE, -0.3f, 4.4f, 5.3f, 4.4f}, {PLANK, 13.0f, -10.0f, 14.5f, -8.5f}, {CLICK_BALL, -8.6f, -4.75f, 0, 0}},
          -8.6f, -4.75f},
         // Over both pins, which hold it above the pit.
-        {"hanging_plank", {Plank(6.0f, 12.2f), DROP}},
+        {"hanging_plank", {{PLANK, 3.44f, 4.13f, 11.0f, 4.31f}, DROP}},
         // From pin to pin: a rope.
-        {"rope_bridge", {{LINE, 5.7f, 4.4f, 10.8f, 4.4f}, DROP}},
+        {"rope_bridge", {{LINE, 3.7f, 4.4f, 12.8f, 4.4f}, DROP}},
         // Round the ball and over its shelf's edge: it rolls off by itself.
         {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}}},
         // The box lands on the shelf, whose script starts the camera.
-        {"far_shore", {Plank(6.0f, 10.5f), DROP}},
+        {"far_shore", {Plank(4.0f, 8.5f), DROP}},
         // Two pins on the floor's edge, then the plank over them, begun at
         // its far end: a stroke begun on a pin may become a rope.
         {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
@@ -123,6 +123,16 @@ inline const std::vector<SPlan>& SecondPlans()
         {"grand_tour",
          {{PLANK, -0.86f, 4.13f, 5.9f, 4.31f}, {LINE, 12.5f, -9.0f, 15.0f, -9.0f}, {PLANK, -10.2f, -8.0f, -8.65f, -6.5f}},
          -8.6f, -4.75f},
+        // A plank for a bridge, the ball kicked off its shelf.
+        {"line_and_crate", {Plank(4.0f, 8.5f), CLICK}},
+        // A line over both pins, and the kick.
+        {"hanging_plank", {{LINE, 3.6f, 4.2f, 10.8f, 4.2f}, CLICK}},
+        // A long plank over the whole pit in place of the rope.
+        {"rope_bridge", {{PLANK, 3.44f, 4.13f, 13.2f, 4.31f}, CLICK}},
+        // The ring, then a kick to be sure it goes.
+        {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}, CLICK}},
+        // A line over the drawn pins in place of the plank.
+        {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {LINE, 13.0f, 4.2f, 5.44f, 4.2f}, DROP}},
         // The props the other way round: the one by the hinge first.
         {"breaking_point", {{ERASE_AT, 6.1f, 3.0f, 0, 0}, {ERASE_AT, 8.2f, 3.0f, 0, 0}}, 9.2f, -0.25f},
     };
