@@ -168,30 +168,27 @@ TEST_P(SolutionReplayProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
 {
     const std::vector<std::string> levels = quillo_test::ListedLevelNames();
     ASSERT_GE(levels.size(), 20u);
-    for (std::size_t index = GetParam(); index < levels.size(); index += PARTS)
-    {
-        const std::string& level = levels[index];
-        const std::string solution = level + ".xml";
-        ASSERT_TRUE(CopySolution(level, solution)) << solution;
+    // A kept solution ("<name>.xml") replayed to its level end.
+    const auto replay = [this](const std::string& name) {
+        const std::string solution = name + ".xml";
+        ASSERT_TRUE(CopySolution(name, solution)) << solution;
         WriteLevelScript();
         if (HasFatalFailure()) return;
         const std::string end = "Level end: playback of " + myRun.Path(solution);
         ReplayFromCommandLine(solution, end, 120);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(myRun.LogCount(end), 1) << level;
-        EXPECT_EQ(Quit(), 0) << level;
+        EXPECT_EQ(myRun.LogCount(end), 1) << name;
+        EXPECT_EQ(Quit(), 0) << name;
+    };
+    for (std::size_t index = GetParam(); index < levels.size(); index += PARTS)
+    {
+        const std::string& level = levels[index];
+        replay(level);
+        if (HasFatalFailure()) return;
         // The level's second way, where it has one.
         for (const quillo_test::SPlan& plan : quillo_test::SecondPlans())
-        {
-            if (plan.level != level) continue;
-            const std::string second = level + "_2.xml";
-            ASSERT_TRUE(CopySolution(level + "_2", second)) << second;
-            const std::string secondEnd = "Level end: playback of " + myRun.Path(second);
-            ReplayFromCommandLine(second, secondEnd, 120);
-            if (HasFatalFailure()) return;
-            EXPECT_EQ(myRun.LogCount(secondEnd), 1) << second;
-            EXPECT_EQ(Quit(), 0) << second;
-        }
+            if (plan.level == level) replay(level + "_2");
+        if (HasFatalFailure()) return;
     }
 }
 
