@@ -556,58 +556,137 @@ def star_rain():
     return level
 
 
-# ---- Island 3: ideas together ------------------------------------------
+# ---- Island 3: plans of several steps ---------------------------------
+#
+# The island's levels leave the shelf over the pit: each has a room of its
+# own, and the ball waits where a box dropped on it or a click does not
+# bring it to the star.
+
+def room(level, floors, right=16.0, top=-12.0):
+    """Island 3's rooms: floor pieces (from, to, top) down to the screen's
+    edge and the two side walls (the right one at right, standing on the
+    last floor piece)."""
+    for x0, x1, y in floors:
+        level.box(x0, y, x1, max(5.5, y + 0.6))
+    level.box(-16.0, top, -15.2, floors[0][2])
+    level.box(right - 0.8, top, right, floors[-1][2])
+
+
+def slope_down(level, x0, y0, x1, y1, thick=0.6):
+    """A slope from (x0, y0) down to (x1, y1) (either way), its top face the
+    line between them."""
+    level.polygon([(x0, y0), (x1, y1), (x1, y1 + thick), (x0, y0 + thick)])
+
+
+def bell(x, y, sound="hit_006.wav", then=""):
+    """A scripted collision of a bell: a puff, a ring and then the level's
+    own line, the first time something drawn hits it."""
+    px, py = int(x * SCALE + ORIGIN[0]), int(y * SCALE + ORIGIN[1])
+    script = "Game::PlayParticleEffect( %d, %d, \"smoke\" );Audio::PlayEffect( data/sfx/%s )" % (px, py, sound)
+    return scripted(script + (";" + then if then else ""), 600000)
+
+
+# The bell's line: a steady push that swings the hanging gate up and away,
+# across the world (not turning with the gate).
+OPEN_GATE = "Game::PhysicsAddConstantForce( \"gate\", -1500, 0, 0, 0, 0, 0 )"
+
+
+def hanging_gate(level, x, top, bottom, game_id):
+    """An iron gate hung on a wall pin near its top: while it hangs the ball
+    cannot pass; pushed, it swings up to the left against an iron hook that
+    holds it up over the road."""
+    level.box(x - 0.3, top, x + 0.3, bottom, density=5.0, colour=IRON, game_id=game_id)
+    level.wall_pin(x, top + 0.3)
+    pivot = top + 0.3
+    level.box(x - 3.8, pivot - 0.75, x - 3.2, pivot - 0.3, colour=IRON)
+
 
 def crate_road():
-    level = pit_level("Crate Road", "Combines planks and pushing: two crates stand behind the pit.", pit=(5.5, 10.0))
-    # Pushed to the wall, the crates leave the ball room to reach the star.
-    crate(level, 11.0, 1.0)
-    crate(level, 12.2, 1.0)
-    level.star(13.3, 3.6, 1.0)
+    # The road down from the ball's shelf at the right runs through an iron
+    # gate to the star. The bell high on the left wall loosens the gate's
+    # pin when something drawn hits it; then the ball may go.
+    level = Level("Bell and Gate", "Scripted collisions: a bell that opens the gate, then the ball's start.")
+    room(level, [(-16.0, 16.0, 4.5)])
+    level.box(8.0, -4.0, 15.2, -3.4)
+    slope_down(level, 8.0, -2.6, -3.0, 4.5)
+    level.ball(8.6, -4.75)
+    hanging_gate(level, -6.0, -1.0, 4.4, "gate")
+    level.box(-15.2, -6.6, -12.6, -6.0, colour=IRON, game_id="bell",
+              listener=bell(-13.9, -6.6, then=OPEN_GATE))
+    level.star(-11.0, 3.4)
     return level
 
 
 def windy():
-    level = pit_level("Windy", "Combines events and constant forces: drawing starts a wind against the ball.")
-    level.event("event_drawanobject", "Game::PhysicsAddConstantForce( \"da_ball\", -0.6, 0, 0, 0, 0, 0 )")
-    level.star(12.8, 3.5)
+    # The ball lies on the floor at the right; every stroke the player draws
+    # adds to a wind that pushes it left, to the pit and up the ramp to the
+    # star's ledge. One stroke's wind cannot carry it up the ramp.
+    level = Level("Windy", "Force and events: every stroke adds to the wind; the bridge must be first.")
+    room(level, [(-16.0, 3.0, 4.5), (6.5, 16.0, 4.5)])
+    level.polygon([(2.0, 4.5), (-10.0, -2.5), (-10.0, 4.5)])
+    level.box(-15.2, -2.5, -10.0, 4.5)
+    level.ball(12.0, 3.75)
+    level.star(-13.0, -3.6)
+    level.event("event_drawanobject", "Game::PhysicsAddConstantForce( \"da_ball\", -5.5, 0, 0, 0, 0, 0 )")
     return level
 
 
 def open_the_way():
-    level = pit_level("Open the Way", "Combines ropes and crates: let the bridge down, push the crate aside.",
-                      pit=(6.0, 9.5), far_floor=4.85)
-    drawbridge(level, (6.0, 9.5))
-    level.box(11.2, 3.65, 12.5, 4.85, density=0.4, friction=0.3, colour=WOOD)
-    level.star(-1.5, -0.6)
-    level.star(14.0, 3.9)
+    # A heavy crate hangs on the level's rope low over a pit: the ball can
+    # neither pass under it nor cross the pit. Erased, the rope lets the
+    # crate down into the pit, which it fills.
+    level = Level("Open the Way", "Erasing a rope: the hanging crate falls into the pit and becomes the road.")
+    room(level, [(-16.0, -1.0, 4.5), (1.4, 16.0, 4.5)])
+    level.box(-1.0, 6.2, 1.4, 6.8)
+    level.box(-14.0, -4.0, -8.0, -3.4)
+    slope_down(level, -8.0, -2.6, -3.0, 4.5, thick=0.8)
+    level.ball(-8.6, -4.75)
+    level.box(-0.95, 2.3, 1.35, 4.0, density=3.0, friction=0.6, colour=WOOD, game_id="crate")
+    level.wall_pin(0.2, 2.4)
+    level.wall_pin(0.2, -2.3)
+    level.rope([(0.2, -2.4), (0.2, 2.65)])
+    level.star(12.0, 3.5)
     return level
 
 
 def deep_and_wide():
-    level = pit_level("Deep and Wide", "Combines long and slanted planks: a wide pit to a low floor.",
-                      pit=(5.5, 11.5), far_floor=5.1)
-    level.star(13.5, 4.1)
+    # The level starts again at fifteen seconds, whatever is drawn: the film
+    # bars warn at ten. The road down from the shelf crosses two pits, so
+    # both bridges and the ball's start must come quickly, in order.
+    level = Level("Against the Clock", "Timed commands: at fifteen seconds the level starts again; two pits to bridge.")
+    room(level, [(-16.0, -4.0, 4.5), (-1.0, 5.0, 4.5), (8.5, 16.0, 4.5)])
+    level.box(-15.2, -1.5, -10.0, -0.9)
+    slope_down(level, -10.0, -1.2, -5.0, 4.5)
+    level.ball(-10.8, -2.25)
+    level.event("event_startup", "Game::SetTimeAt( \"Game::MovieBarsOpen()\", 10000 );"
+                "Game::SetTimeAt( \"Game::Reset()\", 15000 )")
+    level.star(13.0, 3.5)
     return level
 
 
 def line_and_crate():
-    level = pit_level("Line and Crate", "Combines lines and pushing: a line for a bridge, a crate to push.")
+    level = pit_level("Line and Crate", "Combines lines and pushing: a line for a bridge, a crate to push.",
+                      pit=(4.0, 8.5))
     crate(level, 11.8, 1.2)
-    level.star(8.3, 2.6)
+    level.star(6.3, 2.6)
     level.star(14.2, 3.6, 1.0)
     return level
 
 
 def grand_tour():
-    level = pit_level("Grand Tour", "Combines everything: a rope to erase, sparks, a timed sound and stars.",
-                      pit=(6.0, 9.5), far_floor=4.85,
-                      far_listener=sparks(int(9.5 * SCALE + ORIGIN[0]), int(4.85 * SCALE + ORIGIN[1]), "hit_006.wav"))
-    drawbridge(level, (6.0, 9.5))
-    level.event("event_startup", "Game::SetTimeout( \"Audio::PlayEffect( data/sfx/star_pick.wav )\", 5000 )")
-    level.star(-3.5, -1.2)
-    level.star(2.0, 2.4)
-    level.star(13.0, 3.9)
+    # Three things in order before the ball may go: a rope from pin to pin
+    # over the pit, the bell that opens the gate, and the ball's start.
+    level = Level("Grand Tour", "Ropes, a bell and the ball's start, in the right order.")
+    room(level, [(-16.0, 0.0, 4.5), (5.0, 16.0, 4.5)])
+    level.box(-14.0, -4.0, -8.0, -3.4)
+    slope_down(level, -8.0, -2.6, -2.0, 4.5)
+    level.ball(-8.6, -4.75)
+    level.user_pin(-0.3, 4.4)
+    level.user_pin(5.3, 4.4)
+    hanging_gate(level, 8.0, -1.0, 4.4, "gate")
+    level.box(12.0, -7.0, 15.2, -6.4, colour=IRON, game_id="bell",
+              listener=bell(13.6, -7.0, sound="hit_004.wav", then=OPEN_GATE))
+    level.star(12.5, 3.5)
     return level
 
 
@@ -615,20 +694,21 @@ def hanging_plank():
     # No far floor: the pit runs to the right wall, so a plank needs the
     # pins to stay up.
     level = pit_level("Hanging Plank", "Teaches pins: a plank drawn over the level's pins hangs on them.",
-                      pit=(6.0, 15.2))
-    level.user_pin(8.0, 4.22)
-    level.user_pin(11.0, 4.22)
-    level.star(12.0, 3.4)
+                      pit=(4.0, 15.2))
+    level.user_pin(4.3, 4.22)
+    level.user_pin(5.1, 4.22)
+    level.star(9.5, 3.4)
     return level
 
 
 def rope_bridge():
     # A pin on each edge of the pit, just above the floor: a stroke that
     # starts on one and ends on the other is a rope between them.
-    level = pit_level("Rope Bridge", "Teaches drawn ropes: a line from pin to pin becomes a rope bridge.")
-    level.user_pin(5.7, 4.4)
-    level.user_pin(10.8, 4.4)
-    level.star(12.8, 3.5)
+    level = pit_level("Rope Bridge", "Teaches drawn ropes: a line from pin to pin becomes a rope bridge.",
+                      pit=(4.0, 12.5))
+    level.user_pin(3.7, 4.4)
+    level.user_pin(12.8, 4.4)
+    level.star(14.0, 3.5)
     return level
 
 
@@ -637,7 +717,8 @@ def ring_ride():
     # over the edge tips off the shelf and rolls down the slope and over the
     # pit with the ball inside (the pit is wide enough that the ball alone,
     # knocked off its shelf, falls in).
-    level = pit_level("Ring Ride", "Teaches hollow shapes: a ring drawn round the ball carries it over the pit.")
+    level = pit_level("Ring Ride", "Teaches hollow shapes: a ring drawn round the ball carries it over the pit.",
+                      pit=(4.0, 7.6))
     level.star(12.8, 3.5)
     return level
 
@@ -649,8 +730,8 @@ def ring_ride():
 # (512, 384) goes, so it moves left. The game puts a ball that gets 35 units
 # from the middle back on its start, so the level ends at x 34.
 FAR_SHORE_CAMERA = "data/camera/far_shore.xml"
-FAR_SHORE_STEPS = [("scale", "<Target>1</Target>", 1500),
-                   ("offset", '<Target x="%d" y="384" />' % (512 - 18 * 32), 2000)]
+FAR_SHORE_STEPS = [[("scale", "<Target>1</Target>", 1500)],
+                   [("offset", '<Target x="%d" y="384" />' % (512 - 18 * 32), 2000)]]
 
 
 def far_shore():
@@ -659,7 +740,7 @@ def far_shore():
     # box that knocks the ball off lands on it and starts the camera, which
     # follows the ball's road.
     level = Level("Far Shore", "Teaches levels larger than the screen: the view follows the ball past the edge.")
-    pit = (6.0, 10.5)
+    pit = (4.0, 8.5)
     level.box(-16.0, 4.5, pit[0], 5.5)
     level.box(pit[1], 4.5, 34.0, 5.5)
     level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
@@ -686,63 +767,55 @@ def two_pins():
 def breaking_point():
     # The ball waits on an iron door over a hole, hinged on a pin at the
     # hole's near edge. Its far end hangs from the level's rope (the eraser
-    # cannot take it) by a post pinned to it, against which the ball rests,
-    # and stands on a wooden prop, pinned at both ends, that the player may
-    # erase. The prop bears the door; the rope alone cannot: pulled harder
-    # than a link holds, for good and not for a moment (a steady overload
-    # breaks a link every time, where a blow breaks one only now and then),
-    # it breaks, the door swings down and the ball falls to the star.
-    level = Level("Breaking Point", "Teaches breaking ropes: the rope cannot hold the iron door once its prop is gone.")
+    # cannot take it) by a post pinned to it, and stands on two wooden props,
+    # pinned at both ends, that the player may erase. One prop bears the door
+    # with the rope; the rope alone cannot: pulled harder than a link holds,
+    # for good and not for a moment (a steady overload breaks a link every
+    # time, where a blow breaks one only now and then), it breaks, the door
+    # swings down and the ball falls to the star.
+    level = Level("Breaking Point", "Breaking ropes: the rope cannot hold the iron door alone.")
     top, hole, bottom = 0.5, (4.0, 11.0), 5.2
-    # Heavy iron: the rope's share of the door is well over what a link
-    # holds for long.
     iron = 200.0
     level.box(-16.0, top, hole[0], 5.5)
     level.box(hole[1], top, 16.0, 5.5)
     level.box(hole[0] - 0.5, bottom, hole[1] + 0.5, 5.8)
     level.box(-16.0, -12.0, -15.2, top)
     level.box(15.2, -12.0, 16.0, top)
-    # The door, level with the floor, stops short of the far floor; the
-    # hinge lies in the door and the floor.
     door = (hole[0] - 0.3, hole[1] - 0.6)
     level.box(door[0], top, door[1], top + 0.4, density=iron, colour=IRON)
     level.wall_pin(hole[0] - 0.15, top + 0.2)
-    # The post in the door's end: two pins in both make them one.
     post_top = top - 0.8
     level.box(door[1] - 0.4, post_top, door[1], top + 0.2, density=iron, colour=IRON)
     level.wall_pin(door[1] - 0.3, top + 0.1)
     level.wall_pin(door[1] - 0.1, top + 0.1)
-    # The rope: straight up from the post to its hook; the hook's pin and
-    # the pin tying the last piece to the post each a little inside.
     x = door[1] - 0.2
     hook = (x, post_top - 3.0)
     level.wall_pin(x, hook[1] + 0.1)
     level.wall_pin(x, post_top + 0.05)
     level.rope([hook, (x, post_top + 0.1)], removeable=False)
-    # A stud on the door left of the ball, pinned like the post: the door
-    # settling as the level starts sets the ball rolling, and the stud
-    # stops it. The ball lies between the two, clear of both.
     stud = door[1] - 0.4 - 1.7
     level.box(stud - 0.3, top - 0.25, stud, top + 0.2, density=iron, colour=IRON)
     level.wall_pin(stud - 0.2, top + 0.1)
     level.wall_pin(stud - 0.1, top + 0.1)
     level.ball(door[1] - 0.4 - 0.8, top - 0.75)
-    # The prop, from the hole's bottom up into the door.
-    prop = door[1] - 2.2
-    level.box(prop - 0.2, top + 0.3, prop + 0.2, bottom + 0.1, density=0.5, colour=WOOD, game_id="removeable_prop")
-    level.wall_pin(prop, top + 0.35)
-    level.wall_pin(prop, bottom + 0.05)
+    for prop in (door[1] - 2.2, door[0] + 2.4):
+        level.box(prop - 0.2, top + 0.3, prop + 0.2, bottom + 0.1, density=0.5, colour=WOOD, game_id="removeable_prop")
+        level.wall_pin(prop, top + 0.35)
+        level.wall_pin(prop, bottom + 0.05)
     level.star(9.5, 4.4)
     return level
 
 
-def camera_animation(steps):
-    """A camera animation file: each (kind, target, milliseconds) after the
-    other."""
+def camera_animation(groups):
+    """A camera animation file: each group of (kind, target, milliseconds)
+    after the other, the steps of a group together."""
     out = ["<CameraAnimation>\n"]
-    for kind, target, length in steps:
-        out.append('  <Animation>\n    <Translate type="%s" length="%d" allow_extras="0" >\n'
-                   '      %s\n    </Translate>\n  </Animation>\n' % (kind, length, target))
+    for group in groups:
+        out.append("  <Animation>\n")
+        for kind, target, length in group:
+            out.append('    <Translate type="%s" length="%d" allow_extras="0" >\n'
+                       '      %s\n    </Translate>\n' % (kind, length, target))
+        out.append("  </Animation>\n")
     out.append("</CameraAnimation>\n")
     return "".join(out)
 
@@ -777,18 +850,18 @@ LEVELS = [
      "Kaukainen lattia on alempana.", "Jyrkkä pudotus"),
     ("star_rain", 2, star_rain, "Three stars lie on the way.",
      "Kolme tähteä on matkan varrella.", "Tähtisade"),
-    ("crate_road", 3, crate_road, "Two crates wait behind the pit.",
-     "Kaksi laatikkoa odottaa kuopan takana.", "Laatikkotie"),
-    ("windy", 3, windy, "Drawing starts a wind against the ball.",
-     "Piirtäminen nostaa tuulen palloa vastaan.", "Tuulinen"),
-    ("open_the_way", 3, open_the_way, "Let the bridge down, then push the crate.",
-     "Laske silta ja työnnä laatikko pois.", "Avaa tie"),
-    ("deep_and_wide", 3, deep_and_wide, "A wide pit to a low floor.",
-     "Leveä kuoppa matalalle lattialle.", "Syvä ja leveä"),
+    ("crate_road", 3, crate_road, "The gate will not be pushed. Something up on the wall is listening.",
+     "Porttia ei saa työnnettyä. Jokin seinällä kuuntelee.", "Kello ja portti"),
+    ("windy", 3, windy, "Every stroke feeds the wind. Count them, and mind the order.",
+     "Jokainen veto ruokkii tuulta. Laske ne ja mieti järjestys.", "Tuulinen"),
+    ("open_the_way", 3, open_the_way, "The crate is in the way, and the pit wants filling.",
+     "Laatikko on tiellä, ja kuoppa kaipaa täytettä.", "Avaa tie"),
+    ("deep_and_wide", 3, deep_and_wide, "At fifteen seconds it all starts again. Plan before you start.",
+     "Viidentoista sekunnin kohdalla kaikki alkaa alusta. Suunnittele ensin.", "Kilpa kellon kanssa"),
     ("line_and_crate", 3, line_and_crate, "A line for a bridge, a crate to push.",
      "Viiva sillaksi, laatikko työnnettäväksi.", "Viiva ja laatikko"),
-    ("grand_tour", 3, grand_tour, "Everything at once. Take your time.",
-     "Kaikki kerralla. Ota rauhassa.", "Suuri kierros"),
+    ("grand_tour", 3, grand_tour, "Pins, a bell, a gate: one thing after another.",
+     "Nastat, kello, portti: yksi asia kerrallaan.", "Suuri kierros"),
     ("hanging_plank", 3, hanging_plank, "Draw the plank over both pins: they hold it.",
      "Piirrä lankku molempien nastojen yli: ne pitävät sen.", "Riippuva lankku"),
     ("rope_bridge", 3, rope_bridge, "Draw a line from pin to pin: it becomes a rope.",
@@ -799,8 +872,8 @@ LEVELS = [
      "Tee silta, pudota laatikko pallon päälle ja seuraa sitä.", "Kaukainen ranta"),
     ("two_pins", 3, two_pins, "Draw two small circles on the floor's edge, then a plank over them.",
      "Piirrä kaksi pientä ympyrää lattian reunaan ja sitten lankku niiden yli.", "Kaksi nastaa"),
-    ("breaking_point", 3, breaking_point, "Right click the wooden prop: the rope alone cannot hold the door.",
-     "Napsauta puista tukea oikealla: köysi yksin ei kestä ovea.", "Katkeamispiste"),
+    ("breaking_point", 3, breaking_point, "Wood can be erased, iron cannot. Every rope has its limit.",
+     "Puun voi pyyhkiä, raudan ei. Jokaisella köydellä on rajansa.", "Katkeamispiste"),
 ]
 
 # The levels also written as level pictures.

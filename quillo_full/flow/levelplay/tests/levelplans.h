@@ -31,7 +31,8 @@ enum EStep
     PIN,          // a small stroke about (x0, y0): a pin on what lies there
     DROP_BOX,     // a box dropped on the ball
     CLICK_BALL,   // a left click on the ball
-    RING          // a closed round stroke about (x0, y0), radius x1, from its top
+    RING,         // a closed round stroke about (x0, y0), radius x1, from its top
+    KICK_LEFT     // a right click on the ball where it waits: a kick to the left
 };
 struct SStep
 {
@@ -51,6 +52,7 @@ inline SStep Plank(float from, float to) { return {PLANK, from - 0.56f, 4.13f, t
 inline const SStep DROP = {DROP_BOX, 0, 0, 0, 0};
 inline const SStep CLICK = {CLICK_BALL, 0, 0, 0, 0};
 inline const SStep ERASE = {ERASE_ROPE, 0, 0, 0, 0};
+inline const SStep KICK = {KICK_LEFT, 0, 0, 0, 0};
 
 inline const std::vector<SPlan>& Plans()
 {
@@ -70,25 +72,69 @@ inline const std::vector<SPlan>& Plans()
         {"long_jump", {Plank(5.5f, 11.5f), DROP}},
         {"steep_drop", {{SLANT, 5.44f, 4.13f, 12.7f, 4.95f}, DROP}},
         {"star_rain", {Plank(6.0f, 10.5f), DROP}},
-        {"crate_road", {Plank(5.5f, 9.9f), DROP}},
-        {"windy", {Plank(6.0f, 10.5f), DROP}},
-        {"open_the_way", {ERASE, DROP}},
-        {"deep_and_wide", {{SLANT, 4.94f, 4.13f, 12.2f, 4.75f}, DROP}},
-        {"line_and_crate", {{LINE, 5.3f, 4.2f, 11.3f, 4.2f}, DROP}},
-        {"grand_tour", {ERASE, DROP}},
+        // The box on the bell, which swings the gate open; then the kick.
+        {"crate_road", {{PLANK, -14.5f, -9.0f, -13.3f, -7.8f}, KICK}, 8.6f, -4.75f},
+        // The bridge first (the first stroke starts the wind), then a box
+        // anywhere for the wind's second share.
+        {"windy", {{PLANK, 2.44f, 4.13f, 7.2f, 4.31f}, {PLANK, 13.0f, 1.0f, 14.0f, 2.0f}}, 12.0f, 3.75f},
+        // The crate's rope erased: it drops into the pit; then the ball.
+        {"open_the_way", {{ERASE_AT, 0.2f, 0.1f, 0, 0}, {CLICK_BALL, -8.6f, -4.75f, 0, 0}}, -8.6f, -4.75f},
+        // Both bridges and the start before the clock runs out.
+        {"deep_and_wide",
+         {{PLANK, -4.56f, 4.13f, -0.3f, 4.31f}, {PLANK, 4.44f, 4.13f, 9.2f, 4.31f}, {CLICK_BALL, -10.8f, -2.25f, 0, 0}},
+         -10.8f, -2.25f},
+        {"line_and_crate", {{LINE, 3.3f, 4.2f, 9.3f, 4.2f}, DROP}},
+        // A rope from pin to pin over the pit, the box on the bell, the kick.
+        {"grand_tour", {{LINE, -0.3f, 4.4f, 5.3f, 4.4f}, {PLANK, 13.0f, -10.0f, 14.5f, -8.5f}, {CLICK_BALL, -8.6f, -4.75f, 0, 0}},
+         -8.6f, -4.75f},
         // Over both pins, which hold it above the pit.
-        {"hanging_plank", {Plank(6.0f, 12.2f), DROP}},
+        {"hanging_plank", {{PLANK, 3.44f, 4.13f, 11.0f, 4.31f}, DROP}},
         // From pin to pin: a rope.
-        {"rope_bridge", {{LINE, 5.7f, 4.4f, 10.8f, 4.4f}, DROP}},
+        {"rope_bridge", {{LINE, 3.7f, 4.4f, 12.8f, 4.4f}, DROP}},
         // Round the ball and over its shelf's edge: it rolls off by itself.
         {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}}},
         // The box lands on the shelf, whose script starts the camera.
-        {"far_shore", {Plank(6.0f, 10.5f), DROP}},
+        {"far_shore", {Plank(4.0f, 8.5f), DROP}},
         // Two pins on the floor's edge, then the plank over them, begun at
         // its far end: a stroke begun on a pin may become a rope.
         {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
-        // The door's prop erased: the ball waits on the door.
-        {"breaking_point", {{ERASE_AT, 8.2f, 3.0f, 0, 0}}, 9.2f, -0.25f},
+        // Both props erased: the rope alone gives way.
+        {"breaking_point", {{ERASE_AT, 8.2f, 3.0f, 0, 0}, {ERASE_AT, 6.1f, 3.0f, 0, 0}}, 9.2f, -0.25f},
+    };
+    return plans;
+}
+
+// A second way through the levels that allow more than one: its solution
+// is kept next to the first as "<level>_2.xml".
+inline const std::vector<SPlan>& SecondPlans()
+{
+    static const std::vector<SPlan> plans = {
+        // A line dropped on the bell; the ball knocked off by a box from the right.
+        {"crate_road", {{LINE, -15.0f, -8.0f, -12.8f, -8.0f}, {PLANK, 8.65f, -8.0f, 10.2f, -6.5f}}, 8.6f, -4.75f},
+        // One long line over the pit up to the ledge, and a box for the wind.
+        {"windy", {{LINE, 7.5f, 4.3f, -10.5f, -2.7f}, {PLANK, 13.0f, 1.0f, 14.0f, 2.0f}}, 12.0f, 3.75f},
+        // The rope erased, the ball knocked off by a box.
+        {"open_the_way", {{ERASE_AT, 0.2f, 0.1f, 0, 0}, {PLANK, -10.2f, -8.0f, -8.65f, -6.5f}}, -8.6f, -4.75f},
+        // Lines for bridges, a box for the start.
+        {"deep_and_wide",
+         {{LINE, -4.7f, 4.3f, -0.3f, 4.3f}, {LINE, 4.3f, 4.3f, 9.2f, 4.3f}, {PLANK, -12.4f, -5.5f, -10.85f, -4.0f}},
+         -10.8f, -2.25f},
+        // A plank for the pit, a line on the bell, a box on the ball.
+        {"grand_tour",
+         {{PLANK, -0.86f, 4.13f, 5.9f, 4.31f}, {LINE, 12.5f, -9.0f, 15.0f, -9.0f}, {PLANK, -10.2f, -8.0f, -8.65f, -6.5f}},
+         -8.6f, -4.75f},
+        // A plank for a bridge, the ball kicked off its shelf.
+        {"line_and_crate", {Plank(4.0f, 8.5f), CLICK}},
+        // A line over both pins, and the kick.
+        {"hanging_plank", {{LINE, 3.6f, 4.2f, 10.8f, 4.2f}, CLICK}},
+        // A long plank over the whole pit in place of the rope.
+        {"rope_bridge", {{PLANK, 3.44f, 4.13f, 13.2f, 4.31f}, CLICK}},
+        // The ring, then a kick to be sure it goes.
+        {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}, CLICK}},
+        // A line over the drawn pins in place of the plank.
+        {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {LINE, 13.0f, 4.2f, 5.44f, 4.2f}, DROP}},
+        // The props the other way round: the one by the hinge first.
+        {"breaking_point", {{ERASE_AT, 6.1f, 3.0f, 0, 0}, {ERASE_AT, 8.2f, 3.0f, 0, 0}}, 9.2f, -0.25f},
     };
     return plans;
 }
@@ -149,11 +195,12 @@ protected:
     // off its shelf.
     void DropTheBoxOnTheBall() const { Mouse(quillo_test::BoxActions(myWindow, -10.0f, -8.0f, -8.45f, -6.5f)); }
 
-    // Plays the level from its start by its plan; true once its level end came.
-    bool Play(const std::string& level)
+    // Plays the level from its start by its plan (or its second one); true
+    // once its level end came.
+    bool Play(const std::string& level, bool second = false)
     {
         const SPlan* plan = nullptr;
-        for (const SPlan& candidate : Plans())
+        for (const SPlan& candidate : second ? SecondPlans() : Plans())
             if (candidate.level == level) plan = &candidate;
         if (!plan) {
             ADD_FAILURE() << "no plan for " << level;
@@ -200,7 +247,13 @@ protected:
                 DropTheBoxOnTheBall();
                 break;
             case CLICK_BALL:
-                Mouse("sleep 1.5 " + quillo_test::ClickActions(myWindow, -8.4f, -4.75f));
+                // At the ball of the plan when the step names none.
+                Mouse("sleep 1.5 " + quillo_test::ClickActions(myWindow, step.x0 != 0 ? step.x0 : -8.4f,
+                                                               step.x0 != 0 ? step.y0 : -4.75f));
+                break;
+            case KICK_LEFT:
+                Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(PixelX(plan->ballX)) + " " +
+                      std::to_string(PixelY(plan->ballY)) + " sleep 0.3 click 3");
                 break;
             case RING: {
                 // Once the level's strokes are drawn in, and slowly: a busy

@@ -19,6 +19,8 @@
 //   QUILLO_RECORD_LEVELS="pin_and_rope" build/test/quillo_full/flow/levelplay/test_quillo_solutions_program
 //       --gtest_also_run_disabled_tests --gtest_filter='*Record*'
 // (under an X display; QUILLO_RECORD_LEVELS unset records every level).
+// With QUILLO_RECORD_SECOND=1 it plays the second plans of the levels that
+// have one (levelplans.h) and keeps them as "<level>_2.xml".
 #include "quillo_full/flow/root/tests/gameprogram.h"
 #include "quillo_full/flow/root/tests/apart.h"
 #include "quillo_full/flow/root/tests/referenceframe.h"
@@ -166,18 +168,27 @@ TEST_P(SolutionReplayProgramTest, EveryLevelsSolutionReplaysToTheLevelEnd)
 {
     const std::vector<std::string> levels = quillo_test::ListedLevelNames();
     ASSERT_GE(levels.size(), 20u);
-    for (std::size_t index = GetParam(); index < levels.size(); index += PARTS)
-    {
-        const std::string& level = levels[index];
-        const std::string solution = level + ".xml";
-        ASSERT_TRUE(CopySolution(level, solution)) << solution;
+    // A kept solution ("<name>.xml") replayed to its level end.
+    const auto replay = [this](const std::string& name) {
+        const std::string solution = name + ".xml";
+        ASSERT_TRUE(CopySolution(name, solution)) << solution;
         WriteLevelScript();
         if (HasFatalFailure()) return;
         const std::string end = "Level end: playback of " + myRun.Path(solution);
         ReplayFromCommandLine(solution, end, 120);
         if (HasFatalFailure()) return;
-        EXPECT_EQ(myRun.LogCount(end), 1) << level;
-        EXPECT_EQ(Quit(), 0) << level;
+        EXPECT_EQ(myRun.LogCount(end), 1) << name;
+        EXPECT_EQ(Quit(), 0) << name;
+    };
+    for (std::size_t index = GetParam(); index < levels.size(); index += PARTS)
+    {
+        const std::string& level = levels[index];
+        replay(level);
+        if (HasFatalFailure()) return;
+        // The level's second way, where it has one.
+        for (const quillo_test::SPlan& plan : quillo_test::SecondPlans())
+            if (plan.level == level) replay(level + "_2");
+        if (HasFatalFailure()) return;
     }
 }
 
@@ -440,6 +451,12 @@ TEST_F(SolutionsProgramTest, DISABLED_RecordTheSolutions)
         std::istringstream names(only);
         for (std::string name; names >> name;) levels.push_back(name);
     }
+    const char* secondEnv = std::getenv("QUILLO_RECORD_SECOND");
+    const bool second = secondEnv && std::string(secondEnv) == "1";
+    if (second && !std::getenv("QUILLO_RECORD_LEVELS")) {
+        levels.clear();
+        for (const quillo_test::SPlan& plan : quillo_test::SecondPlans()) levels.push_back(plan.level);
+    }
     const std::string shipped = kest_test::ReadText(std::string(KEST_SOURCE_DIR) + "/autoexec.txt");
     const std::filesystem::path saved = myRun.Root() + "/Documents/Quillotopia/My Solutions";
     for (const std::string& level : levels)
@@ -452,7 +469,7 @@ TEST_F(SolutionsProgramTest, DISABLED_RecordTheSolutions)
         std::error_code ignored;
         std::filesystem::remove_all(saved, ignored);
         ASSERT_FALSE(Start(QUILLO_OPENGL_PATH, script).empty()) << level;
-        ASSERT_TRUE(Play(level)) << level << "\nlog: " << kest_test::ReadText(myRun.LogFile());
+        ASSERT_TRUE(Play(level, second)) << level << "\nlog: " << kest_test::ReadText(myRun.LogFile());
         // The solution is saved when the next level loads; after the last
         // level no level follows.
         if (level != quillo_test::ListedLevelNames().back()) {
@@ -463,7 +480,7 @@ TEST_F(SolutionsProgramTest, DISABLED_RecordTheSolutions)
         for (const auto& entry : std::filesystem::directory_iterator(saved, ignored))
             if (entry.path().extension() == ".xml") files.push_back(entry.path());
         ASSERT_EQ(files.size(), 1u) << level << ": the solution the game saved in " << saved;
-        const std::string kept = std::string(QUILLO_SOLUTIONS) + "/" + level + ".xml";
+        const std::string kept = std::string(QUILLO_SOLUTIONS) + "/" + level + (second ? "_2" : "") + ".xml";
         ASSERT_TRUE(kest_test::WriteText(kept, kest_test::ReadText(files.front().string()))) << kept;
         std::printf("%s: %s\n", level.c_str(), kept.c_str());
     }
