@@ -400,9 +400,10 @@ TEST_F(LevelDocumentTest, WallPinsKeepTheirPicturesAndPlacesAfterATestPlay)
         kest::CXmlNode::FreeNode(level);
         return found;
     };
-    // breaking_point's pins hold a falling bridge: they go with its joints.
+    // breaking_point's pins hold a falling bridge and open_the_way's a
+    // hanging crate: they go with their joints.
     const std::vector<std::pair<const char*, bool> > levels = {
-        {"pin_and_rope", true}, {"grand_tour", true}, {"open_the_way", true}, {"breaking_point", false}};
+        {"pin_and_rope", true}, {"grand_tour", true}, {"open_the_way", false}, {"breaking_point", false}};
     for (const auto& [name, staysPut] : levels) {
         SCOPED_TRACE(name);
         const std::string file = kest_test::ReadText(std::string(QUILLO_DATA_DIR) + "/levels/" + name + ".xml");

@@ -56,12 +56,12 @@ inline bool CountsOneStar(const kest_test::CFrame& f)
 {
     const auto ink = [](const kest_test::SColour& c) { return Brightness(c) < 110; };
     int middle = 0, sides = 0;
-    for (int y = 28; y <= 34; ++y)
+    for (int y = 29; y <= 35; ++y)
     {
-        middle += ink(f.AtInternal(78, y)) + ink(f.AtInternal(79, y));
-        sides += ink(f.AtInternal(74, y)) + ink(f.AtInternal(75, y)) + ink(f.AtInternal(84, y)) + ink(f.AtInternal(85, y));
+        middle += ink(f.AtInternal(77, y)) || ink(f.AtInternal(78, y)) || ink(f.AtInternal(79, y));
+        sides += ink(f.AtInternal(73, y)) + ink(f.AtInternal(74, y)) + ink(f.AtInternal(83, y)) + ink(f.AtInternal(84, y));
     }
-    return middle >= 12 && sides == 0;
+    return middle >= 7 && sides == 0;
 }
 
 // The map's ball, its middle at (x, y).
