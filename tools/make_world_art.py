@@ -15,7 +15,7 @@ colour under them, transparent around them so they sit on the paper):
                                "normal" and "on_drag" (lighter, ringed)
   single_axis_pin_01.png / .xml  an axle ring: a body turning about a pin
   cross_pin_01.png / .xml      a small pencil cross
-  rope_piece_01 .. 05.png      40 x 12 pieces of a pencil-drawn cord, light
+  rope_cord_01 .. 05.png       40 x 12 pieces of a pencil-drawn cord, light
                                so the rope's colour tints them; each piece of a
                                rope shows one, stretched from joint to joint,
                                their faded ends over each other
@@ -267,7 +267,7 @@ def cross():
     return c
 
 
-def rope_piece(seed):
+def rope_cord(seed):
     """One piece of a cord: a thick, soft pencil line with the twist drawn
     across it, opaque in its middle and fading out over its last pixels at
     both ends, so that the pieces of a rope, drawn one over the next where
@@ -378,7 +378,7 @@ def main():
     save("cross_pin_01.xml", sprite_xml("cross_pin_01.png", 20, 20, 45))
 
     for i in range(1, 6):
-        save("rope_piece_%02d.png" % i, rope_piece(300 + 17 * i).png())
+        save("rope_cord_%02d.png" % i, rope_cord(300 + 17 * i).png())
 
     save("drawing_theball.xml", drawing_xml([circle_path(24, 24, 21, 48, 4)]))
     outline = star_points(28, 29, 25, 11)

@@ -17,7 +17,7 @@ bool IsRopeId(const CQuilloGraphicsBridge* bridge)
 
 } // namespace
 
-std::string RopePictureFile(int number) { return "data/gfx/rope_piece_0" + std::to_string(number) + ".png"; }
+std::string RopePictureFile(int number) { return "data/gfx/rope_cord_0" + std::to_string(number) + ".png"; }
 
 std::vector<b2Body*> CollectRopePieces(b2Body* piece)
 {

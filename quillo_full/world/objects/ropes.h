@@ -47,7 +47,7 @@ struct CRopeBodies
 
 // The five pictures of rope pieces.
 constexpr int ROPE_PICTURES = 5;
-// "data/gfx/rope_piece_0" + number (1..5) + ".png".
+// "data/gfx/rope_cord_0" + number (1..5) + ".png".
 std::string RopePictureFile(int number);
 
 } // namespace quillo

@@ -158,7 +158,7 @@ TEST_F(PinsTest, RopesAreNumberedPerLevelAndNeverShareAnId)
     EXPECT_EQ(theInk, rope.color);
     const kest::CSpritePtr strip = GetBridge(first[1])->GetMainSprite();
     ASSERT_TRUE(strip.IsValid());
-    EXPECT_EQ(0u, strip->GetName().find("data/gfx/rope_piece_0")) << strip->GetName();
+    EXPECT_EQ(0u, strip->GetName().find("data/gfx/rope_cord_0")) << strip->GetName();
 
     myTask->Clear();
     EXPECT_EQ("removeable_da_rope_1", GetBridge(Rope(CVector2<float>(0, 0), CVector2<float>(3, 0))[0])->myName)
