@@ -12,9 +12,10 @@
 //
 // For programs that open a window under an X display: StartWithWindow and
 // RunWithWindow start again a program whose connection the busy X server
-// refused (once per test: a second restart fails it; an X error after the
-// connection stood is never retried), and the log of a running program is
-// read with LogCount, LogLine and WaitForLog. Both run on the test's own
+// refused (twice per test, the server replaced when it went: a third
+// refusal fails it; an X error after the connection stood is never
+// retried), and the log of a running program is read with LogCount,
+// LogLine and WaitForLog. Both run on the test's own
 // X server (UseOwnDisplay). Also here: Output() of a
 // shell command and FindWindow() by caption with xdotool.
 #ifndef KEST_TESTING_PROGRAM_H
@@ -352,8 +353,10 @@ public:
     }
 
 private:
-    // A busy server may refuse one connection; more means something else is wrong.
-    static const int MAX_RESTARTS = 1;
+    // A busy server may refuse a connection now and then, and a server that
+    // went is replaced (CheckOwnDisplay); more refusals than this mean
+    // something else is wrong.
+    static constexpr int MAX_RESTARTS = 2;
 
     // The program could not open its connection to the X server (SDL's
     // start-up failed, or Xlib was refused). An X error on a connection
@@ -366,19 +369,25 @@ private:
         return false;
     }
 
-    // Counts a restart after a refused connection and waits a moment; false
-    // (and a failure of the test) when it would be one too many.
+    // Counts a restart after a refused connection, looks at the X server
+    // and waits a moment, longer each time; false (and a failure of the
+    // test) when it would be one too many or no server can be had.
     bool Restart(const std::string& program)
     {
         ++myRestarts;
         if (myRestarts > MAX_RESTARTS)
         {
-            ADD_FAILURE() << "the X server refused " << program << " " << myRestarts
-                          << " times in this test; only one restart is allowed";
+            ADD_FAILURE() << "the X server refused " << program << " " << myRestarts << " times in this test; only "
+                          << MAX_RESTARTS << " restarts are allowed";
             return false;
         }
         std::fprintf(stderr, "%s could not connect to the X server; starting it again\n", program.c_str());
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!CheckOwnDisplay())
+        {
+            ADD_FAILURE() << "no X server could be had for " << program;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000 * myRestarts));
         return true;
     }
 

@@ -62,18 +62,56 @@ public:
         return display.empty() ? std::string() : ":" + display;
     }
 
-    // Terminated, it drops every client and cleans up its lock and socket.
+    // Terminated, it drops every client and cleans up its lock and socket;
+    // one that does not end within seconds is killed.
     void Kill()
     {
         if (myPid <= 0) return;
         kill(myPid, SIGTERM);
-        waitpid(myPid, nullptr, 0);
+        for (int i = 0; i < 100 && waitpid(myPid, nullptr, WNOHANG) == 0; ++i) usleep(50000);
+        if (waitpid(myPid, nullptr, WNOHANG) == 0)
+        {
+            kill(myPid, SIGKILL);
+            waitpid(myPid, nullptr, 0);
+        }
         myPid = -1;
+    }
+
+    // Still running (a server that ended is reaped here).
+    bool Alive()
+    {
+        if (myPid <= 0) return false;
+        if (waitpid(myPid, nullptr, WNOHANG) == 0) return true;
+        myPid = -1;
+        return false;
     }
 
 private:
     pid_t myPid = -1;
 };
+
+// The X server of this test process's own, when it has one.
+struct SOwnDisplay
+{
+    CPrivateXServer server;
+    bool tried = false;
+    bool own = false;
+
+    // Starts the server and points DISPLAY at it; false when none started.
+    bool Start()
+    {
+        const std::string display = server.Start();
+        if (display.empty()) return false;
+        setenv("DISPLAY", display.c_str(), 1);
+        return true;
+    }
+};
+
+inline SOwnDisplay& OwnDisplay()
+{
+    static SOwnDisplay display;
+    return display;
+}
 
 // Once per process, when DISPLAY is set (a run that has X at all) and
 // KEST_SHARED_DISPLAY is not: an Xvfb of this process's own becomes DISPLAY
@@ -81,20 +119,32 @@ private:
 // given stays, with a line saying so. True when the display is our own.
 inline bool UseOwnDisplay()
 {
-    static CPrivateXServer server;
-    static const bool own = [] {
-        const char* shared = std::getenv("KEST_SHARED_DISPLAY");
-        if (!std::getenv("DISPLAY") || (shared && *shared && std::string(shared) != "0")) return false;
-        const std::string display = server.Start();
-        if (display.empty())
-        {
-            std::fprintf(stderr, "no Xvfb of the test's own started; using DISPLAY=%s\n", std::getenv("DISPLAY"));
-            return false;
-        }
-        setenv("DISPLAY", display.c_str(), 1);
-        return true;
-    }();
-    return own;
+    SOwnDisplay& own = OwnDisplay();
+    if (own.tried) return own.own;
+    own.tried = true;
+    const char* shared = std::getenv("KEST_SHARED_DISPLAY");
+    if (!std::getenv("DISPLAY") || (shared && *shared && std::string(shared) != "0")) return false;
+    own.own = own.Start();
+    if (!own.own) std::fprintf(stderr, "no Xvfb of the test's own started; using DISPLAY=%s\n", std::getenv("DISPLAY"));
+    return own.own;
+}
+
+// After a program could not connect: says whether our own server still
+// runs and answers a client, and puts a new one in the place of one that
+// does not. True when the display can be used (again).
+inline bool CheckOwnDisplay()
+{
+    SOwnDisplay& own = OwnDisplay();
+    if (!own.own) return true;
+    const bool alive = own.server.Alive();
+    const bool answers = alive && std::system("timeout 30 xdotool getdisplaygeometry >/dev/null 2>&1") == 0;
+    std::fprintf(stderr, "the test's X server %s %s\n", std::getenv("DISPLAY"),
+                 answers ? "answers" : alive ? "runs but does not answer; starting another" : "has gone; starting another");
+    if (answers) return true;
+    own.server.Kill();
+    own.own = own.Start();
+    if (!own.own) std::fprintf(stderr, "no other Xvfb started\n");
+    return own.own;
 }
 
 } // namespace kest_test

@@ -1,11 +1,12 @@
 // CProgramRun starts a program again only when it could not connect to the
-// X server, and only once in a test: an X error on a connection that stood
-// ends the run as it is, and a second refusal fails the test.
+// X server, and only twice in a test: an X error on a connection that stood
+// ends the run as it is, and a third refusal fails the test.
 #include "kest/testing/program.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -16,7 +17,7 @@ kest_test::Strings Failing(const std::string& line)
     return {"-c", "echo \"$0\" >&2; exit 1", line};
 }
 
-TEST(ProgramRunTest, AnXErrorIsNotRetriedAndARefusedConnectionOnlyOnce)
+TEST(ProgramRunTest, AnXErrorIsNotRetriedAndARefusedConnectionOnlyTwice)
 {
     kest_test::CProgramRun run("kest_program_run");
     ASSERT_TRUE(run.Make());
@@ -32,9 +33,26 @@ TEST(ProgramRunTest, AnXErrorIsNotRetriedAndARefusedConnectionOnlyOnce)
         kest_test::CProgramRun refused("kest_program_run");
         ASSERT_TRUE(refused.Make());
         SCOPED_TRACE(refusal);
-        EXPECT_NONFATAL_FAILURE(refused.RunWithWindow("/bin/sh", Failing(refusal)), "only one restart is allowed");
-        EXPECT_EQ(refused.Restarts(), 2);
+        EXPECT_NONFATAL_FAILURE(refused.RunWithWindow("/bin/sh", Failing(refusal)), "only 2 restarts are allowed");
+        EXPECT_EQ(refused.Restarts(), 3);
     }
+}
+
+// A test's own X server that went is replaced by another, which a client
+// can reach under the new DISPLAY.
+TEST(ProgramRunTest, AnOwnXServerThatWentIsReplaced)
+{
+    if (!std::getenv("DISPLAY") || !kest_test::UseOwnDisplay())
+    {
+        const char* required = std::getenv("KEST_REQUIRE_WINDOW");
+        if (required && std::string(required) != "0") GTEST_FAIL() << "no X server of the test's own";
+        GTEST_SKIP() << "no X server of the test's own";
+    }
+    const std::string before = std::getenv("DISPLAY");
+    kest_test::OwnDisplay().server.Kill();
+    ASSERT_TRUE(kest_test::CheckOwnDisplay());
+    EXPECT_EQ(std::system("timeout 30 xdotool getdisplaygeometry >/dev/null 2>&1"), 0)
+        << "DISPLAY " << before << " -> " << std::getenv("DISPLAY");
 }
 
 } // namespace
