@@ -2,8 +2,13 @@
 
 set(KEST_WARNINGS -Wall -Wextra)
 set(KEST_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+# A test program's own sources: the address checks only. The libraries and
+# programs a test runs keep both sanitizers; the undefined-behaviour checks
+# in GoogleTest's assertion code cost a third of a test file's compile time.
+set(KEST_TEST_SANITIZER_FLAGS -fsanitize=address -fno-omit-frame-pointer)
 
-# kest_defaults(<target>): warnings, sanitizers, include root.
+# kest_defaults(<target> [TEST]): warnings, sanitizers, include root. TEST:
+# a test program's sources (KEST_TEST_SANITIZER_FLAGS), linked with both.
 function(kest_defaults target)
   get_target_property(_type ${target} TYPE)
   if(_type STREQUAL "INTERFACE_LIBRARY")
@@ -11,9 +16,13 @@ function(kest_defaults target)
   endif()
   target_compile_options(${target} PRIVATE ${KEST_WARNINGS})
   if(KEST_SANITIZE)
+    set(_flags ${KEST_SANITIZER_FLAGS})
+    if(ARGV1 STREQUAL "TEST")
+      set(_flags ${KEST_TEST_SANITIZER_FLAGS})
+    endif()
     # Line tables are all the sanitizers' reports need, and far less to
     # write and link than full debug information (comes after -g, so wins).
-    target_compile_options(${target} PRIVATE ${KEST_SANITIZER_FLAGS} -g1)
+    target_compile_options(${target} PRIVATE ${_flags} -g1)
     target_link_options(${target} PRIVATE ${KEST_SANITIZER_FLAGS})
   endif()
 endfunction()
@@ -42,7 +51,7 @@ function(kest_test_pch name)
     target_compile_definitions(kest_test_pch PRIVATE ${KEST_TEST_DEFINES})
     target_precompile_headers(kest_test_pch PRIVATE
       <gtest/gtest.h> <functional> <map> <memory> <string> <vector>)
-    kest_defaults(kest_test_pch)
+    kest_defaults(kest_test_pch TEST)
   endif()
   target_precompile_headers(${name} REUSE_FROM kest_test_pch)
 endfunction()
@@ -93,7 +102,7 @@ function(kest_test name)
   if(A_PROGRAMS)
     add_dependencies(${name} ${A_PROGRAMS})
   endif()
-  kest_defaults(${name})
+  kest_defaults(${name} TEST)
   if(NOT A_WORKING_DIRECTORY)
     set(A_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
