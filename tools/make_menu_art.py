@@ -92,17 +92,19 @@ def animated(image, w, h, z, x=0, y=0):
 LINE_H = 30
 
 
-def text_sprite(w, h, z, backdrop, font_y, align="center", text="", x=0, y=0, wobble=1, margin=8, lines=1):
-    """The text is laid out in lines of LINE_H from font_y, margin pixels in
-    from either side; the aligner draws no line below its rectangle, so a
-    sprite whose widget has room for more lines asks for them."""
+def text_sprite(w, h, z, backdrop, font_y, align="center", text="", x=0, y=0, wobble=1, margin=8, lines=1,
+                font=FONT_FILE, line_h=LINE_H):
+    """The text is laid out in lines of line_h (the font's cell height) from
+    font_y, margin pixels in from either side; the aligner draws no line
+    below its rectangle, so a sprite whose widget has room for more lines
+    asks for them."""
     return ('<Sprite type="sprite_text">\n'
             '  <ImageRect x="%d" y="%d" w="%d" h="%d"/>\n  <Z>%d</Z>\n'
             '  <FontRect x="%d" y="%d" w="%d" h="%d"/>\n  <FontStartPosition x="%d" y="%d"/>\n'
             '  <Text>%s</Text>\n  <HackAnimation>%d</HackAnimation>\n'
             '  <FontFile>%s</FontFile>\n  <FontAlignment>%s</FontAlignment>\n'
-            '%s</Sprite>\n') % (x, y, w, h, z, margin, font_y, w - 2 * margin, LINE_H * lines, margin, font_y,
-                               text, wobble, FONT_FILE, align,
+            '%s</Sprite>\n') % (x, y, w, h, z, margin, font_y, w - 2 * margin, line_h * lines, margin, font_y,
+                               text, wobble, font, align,
                                '  <BackdropFile>%s</BackdropFile>\n' % backdrop if backdrop else "")
 
 
