@@ -115,6 +115,60 @@ def base_sprite(image, w, h, z, x=0, y=0, centre=None):
                 image, centre_line, x, y, w, h, z)
 
 
+# The boxes' titles are drawn signs, not words, so that they read the same
+# in every language (their pictures cannot follow the player's language):
+# a key to log in, a new person to sign up, a level rising out of its tray
+# to share, a cog for the options, two bars for the pause.
+def _ring(cx, cy, r, rng, n=28, wobble=0.35):
+    return [(cx + (r + rng.uniform(-wobble, wobble)) * math.cos(2 * math.pi * k / n),
+             cy + (r + rng.uniform(-wobble, wobble)) * math.sin(2 * math.pi * k / n)) for k in range(n + 1)]
+
+
+def title_sign(kind, w, h, cx, seed):
+    """The sign of a box's title on a w x h picture, centred on x cx and the
+    picture's middle."""
+    rng = random.Random(seed)
+    c = gui.Canvas(w, h)
+    cy = h / 2
+    line = lambda ax, ay, bx, by, width=3.0, colour=INK: c.stroke(gui.wobbly(ax, ay, bx, by, rng, 0.3), width,
+                                                                  colour)
+    if kind == "key":
+        c.shade(lambda x, y: (x - cx + 20) ** 2 + (y - cy) ** 2 < 64, COLOURS["yellow"])
+        c.stroke(_ring(cx - 20, cy, 9, rng), 3.0, INK)
+        line(cx - 11, cy, cx + 28, cy)
+        line(cx + 18, cy, cx + 18, cy + 9)
+        line(cx + 26, cy, cx + 26, cy + 11)
+    elif kind == "person":
+        c.shade(lambda x, y: (x - cx) ** 2 + (y - cy + 9) ** 2 < 36, COLOURS["blue"])
+        c.stroke(_ring(cx, cy - 9, 7, rng), 2.6, INK)
+        shoulders = [(cx + 14 * math.cos(math.pi * (1 - k / 16)), cy + 16 - 13 * math.sin(math.pi * k / 16))
+                     for k in range(17)]
+        c.stroke(shoulders, 2.6, INK)
+        line(cx + 24, cy - 8, cx + 24, cy + 8, 3.0, COLOURS["green"])
+        line(cx + 16, cy, cx + 32, cy, 3.0, COLOURS["green"])
+    elif kind == "share":
+        line(cx - 20, cy - 1, cx - 20, cy + 17)
+        line(cx - 20, cy + 17, cx + 20, cy + 17)
+        line(cx + 20, cy + 17, cx + 20, cy - 1)
+        line(cx, cy + 11, cx, cy - 20, 3.0, COLOURS["blue"])
+        line(cx, cy - 20, cx - 9, cy - 11, 3.0, COLOURS["blue"])
+        line(cx, cy - 20, cx + 9, cy - 11, 3.0, COLOURS["blue"])
+    elif kind == "cog":
+        teeth, outer, inner = 8, h * 0.42, h * 0.31
+        points = []
+        for k in range(teeth * 4 + 1):
+            a = 2 * math.pi * (k - 0.5) / (teeth * 4)
+            r = outer if k % 4 in (1, 2) else inner
+            points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+        c.shade(inside_polygon(points), (214, 222, 236))
+        c.stroke(points, 2.4, INK)
+        c.stroke(_ring(cx, cy, h * 0.12, rng, 20), 2.4, INK)
+    elif kind == "pause":
+        for dx in (-8, 8):
+            c.shade(lambda x, y, dx=dx: abs(x - cx - dx) <= 3.5 and abs(y - cy) <= h * 0.3, INK)
+    return c
+
+
 # The welcome card, its Skip at its foot, stands above the register box
 # that opens with it (its top at y 371, from x 543 on): neither is covered.
 WELCOME_Y = 96
@@ -439,9 +493,7 @@ def main():
     files["ui/pause_close_button.xml"] = text_sprite(123, 54, 29, "data/gfx/ui/pause_close_button_frames.xml", 12)
     card(475, 529, 310).write(os.path.join(ui, "pause_background.png"))
     files["ui/pause_background.xml"] = base_sprite("data/gfx/ui/pause_background.png", 475, 529, 35)
-    pause_title = gui.Canvas(146, 53)
-    pause_title.blit(lettering("Pause", scale=3, seed=9), 20, 3)
-    pause_title.write(os.path.join(ui, "pause_title.png"))
+    title_sign("pause", 146, 53, 73, 9).write(os.path.join(ui, "pause_title.png"))
 
     # Cheap buttons: login / welcome top right, the web site bottom right
     # (right of Quit, which ends at x 783);

@@ -196,7 +196,7 @@ def login_boxes(files, images):
         files[name + ".xml"] = menu.base_sprite(UI + name + ".png", w, h, BOX_Z)
 
     # The login box.
-    images["login_box_title.png"] = menu.lettering("Log in", scale=3, seed=453)
+    images["login_box_title.png"] = menu.title_sign("key", 130, 51, 40, 453)
     files["login_box_description.xml"] = label(365, 30, "left", 2)
     files["login_box_input_desc.xml"] = field_label(145, 21)
     text_field(files, images, "login_box_input", 148, 26, 454)
@@ -212,7 +212,7 @@ def login_boxes(files, images):
     files["connecting_to_spiral.xml"] = spiral_sprite(UI + "connecting_to_spiral.png", 300, 32, CHILD_Z)
 
     # The register box.
-    images["register_title.png"] = menu.lettering("Sign up", scale=3, seed=459)
+    images["register_title.png"] = menu.title_sign("person", 204, 52, 38, 459)
     # One line: the fields' labels stand 47 pixels below its top.
     files["register_description.xml"] = label(340, 60, "left", 0)
     files["register_input_desc.xml"] = field_label(145, 21)
@@ -293,8 +293,7 @@ def main():
     files["new_star_small.xml"] = label(315, 30, "left", 2)
 
     # The upload box.
-    title = menu.lettering("Share", scale=4, seed=420)
-    images["upload_title.png"] = title
+    images["upload_title.png"] = menu.title_sign("share", 313, 59, 44, 420)
     files["upload_description.xml"] = label(337, 69, "left", 4, lines=2)
     files["upload_input_desc.xml"] = field_label(337, 21)
     for name, w, h, seed in (("upload_input", 321, 26, 421), ("upload_big_input", 320, 108, 422)):
@@ -306,7 +305,7 @@ def main():
     files["login_box_text_cursor.xml"] = menu.base_sprite(UI + "login_box_text_cursor.png", 2, 22, CHILD_Z - 1)
 
     # The options box.
-    images["options_title.png"] = menu.lettering("Options", scale=3, seed=430)
+    images["options_title.png"] = menu.title_sign("cog", 190, 46, 95, 430)
     files["options_slider_text.xml"] = label(167, 35, "left")
     files["options_small_desc.xml"] = label(220, 21, "left", 0)
     files["options_slider_desc.xml"] = label(167, 21, "left", 0)
