@@ -22,9 +22,11 @@ in the pencil-on-paper look of the rest of the game (tools/make_gui_images.py):
 Buttons are text sprites over an animated backdrop of four frames:
 mouse_out, mouse_over, mouse_button_down, mouse_button_up (the cheap
 buttons' mouse_down and mouse_up as well). The title (main menu, logo) is
-drawn with pen strokes of ours; other words in pictures are lettered from
-tools/lettering_glyphs.png (tools/make_hand_fonts.py, run that first); the
-texts the game sets are in data/gui/menu_font.ogf from the same generator.
+drawn with pen strokes of ours; the boxes' titles are drawn signs
+(title_sign), the same in every language; other words in pictures are
+lettered from tools/lettering_glyphs.png (tools/make_hand_fonts.py, run that
+first); the texts the game sets are in data/gui/menu_font.ogf from the same
+generator.
 Everything comes from fixed seeds.
 
 Usage: make_menu_art.py [repository root]
