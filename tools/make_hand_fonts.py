@@ -13,6 +13,9 @@ Writes (paths relative to the repository root):
                                 box's figures
   data/gui/menu_font.png/.ogf   the large font (cells of 32 x 30): menus,
                                 pop-ups, the editor, level names and hints
+  data/gui/label_font.png/.ogf  the middle font (cells of 32 x 20): the
+                                labels over the pop-ups' text fields, which
+                                leave a label less room than a menu line
   tools/lettering_glyphs.png    the same letters large (72 pixels to the em,
   tools/lettering_glyphs.json   grey coverage) with their widths, from which
                                 the other generators letter the titles drawn
@@ -53,6 +56,7 @@ COLUMNS = 16
 FONTS = [
     ("ink_font", 11, 16, 15, 11),
     ("menu_font", 21, 32, 30, 20),
+    ("label_font", 16, 32, 20, 15),
 ]
 
 

@@ -22,9 +22,11 @@ in the pencil-on-paper look of the rest of the game (tools/make_gui_images.py):
 Buttons are text sprites over an animated backdrop of four frames:
 mouse_out, mouse_over, mouse_button_down, mouse_button_up (the cheap
 buttons' mouse_down and mouse_up as well). The title (main menu, logo) is
-drawn with pen strokes of ours; other words in pictures are lettered from
-tools/lettering_glyphs.png (tools/make_hand_fonts.py, run that first); the
-texts the game sets are in data/gui/menu_font.ogf from the same generator.
+drawn with pen strokes of ours; the boxes' titles are drawn signs
+(title_sign), the same in every language; other words in pictures are
+lettered from tools/lettering_glyphs.png (tools/make_hand_fonts.py, run that
+first); the texts the game sets are in data/gui/menu_font.ogf from the same
+generator.
 Everything comes from fixed seeds.
 
 Usage: make_menu_art.py [repository root]
@@ -92,17 +94,19 @@ def animated(image, w, h, z, x=0, y=0):
 LINE_H = 30
 
 
-def text_sprite(w, h, z, backdrop, font_y, align="center", text="", x=0, y=0, wobble=1, margin=8, lines=1):
-    """The text is laid out in lines of LINE_H from font_y, margin pixels in
-    from either side; the aligner draws no line below its rectangle, so a
-    sprite whose widget has room for more lines asks for them."""
+def text_sprite(w, h, z, backdrop, font_y, align="center", text="", x=0, y=0, wobble=1, margin=8, lines=1,
+                font=FONT_FILE, line_h=LINE_H):
+    """The text is laid out in lines of line_h (the font's cell height) from
+    font_y, margin pixels in from either side; the aligner draws no line
+    below its rectangle, so a sprite whose widget has room for more lines
+    asks for them."""
     return ('<Sprite type="sprite_text">\n'
             '  <ImageRect x="%d" y="%d" w="%d" h="%d"/>\n  <Z>%d</Z>\n'
             '  <FontRect x="%d" y="%d" w="%d" h="%d"/>\n  <FontStartPosition x="%d" y="%d"/>\n'
             '  <Text>%s</Text>\n  <HackAnimation>%d</HackAnimation>\n'
             '  <FontFile>%s</FontFile>\n  <FontAlignment>%s</FontAlignment>\n'
-            '%s</Sprite>\n') % (x, y, w, h, z, margin, font_y, w - 2 * margin, LINE_H * lines, margin, font_y,
-                               text, wobble, FONT_FILE, align,
+            '%s</Sprite>\n') % (x, y, w, h, z, margin, font_y, w - 2 * margin, line_h * lines, margin, font_y,
+                               text, wobble, font, align,
                                '  <BackdropFile>%s</BackdropFile>\n' % backdrop if backdrop else "")
 
 
@@ -111,6 +115,60 @@ def base_sprite(image, w, h, z, x=0, y=0, centre=None):
     return ('<Sprite type="sprite_base">\n  <ImageFilename>%s</ImageFilename>\n%s'
             '  <ImageRect x="%d" y="%d" w="%d" h="%d"/>\n  <Z>%d</Z>\n</Sprite>\n') % (
                 image, centre_line, x, y, w, h, z)
+
+
+# The boxes' titles are drawn signs, not words, so that they read the same
+# in every language (their pictures cannot follow the player's language):
+# a key to log in, a new person to sign up, a level rising out of its tray
+# to share, a cog for the options, two bars for the pause.
+def _ring(cx, cy, r, rng, n=28, wobble=0.35):
+    return [(cx + (r + rng.uniform(-wobble, wobble)) * math.cos(2 * math.pi * k / n),
+             cy + (r + rng.uniform(-wobble, wobble)) * math.sin(2 * math.pi * k / n)) for k in range(n + 1)]
+
+
+def title_sign(kind, w, h, cx, seed):
+    """The sign of a box's title on a w x h picture, centred on x cx and the
+    picture's middle."""
+    rng = random.Random(seed)
+    c = gui.Canvas(w, h)
+    cy = h / 2
+    line = lambda ax, ay, bx, by, width=3.0, colour=INK: c.stroke(gui.wobbly(ax, ay, bx, by, rng, 0.3), width,
+                                                                  colour)
+    if kind == "key":
+        c.shade(lambda x, y: (x - cx + 20) ** 2 + (y - cy) ** 2 < 64, COLOURS["yellow"])
+        c.stroke(_ring(cx - 20, cy, 9, rng), 3.0, INK)
+        line(cx - 11, cy, cx + 28, cy)
+        line(cx + 18, cy, cx + 18, cy + 9)
+        line(cx + 26, cy, cx + 26, cy + 11)
+    elif kind == "person":
+        c.shade(lambda x, y: (x - cx) ** 2 + (y - cy + 9) ** 2 < 36, COLOURS["blue"])
+        c.stroke(_ring(cx, cy - 9, 7, rng), 2.6, INK)
+        shoulders = [(cx + 14 * math.cos(math.pi * (1 - k / 16)), cy + 16 - 13 * math.sin(math.pi * k / 16))
+                     for k in range(17)]
+        c.stroke(shoulders, 2.6, INK)
+        line(cx + 24, cy - 8, cx + 24, cy + 8, 3.0, COLOURS["green"])
+        line(cx + 16, cy, cx + 32, cy, 3.0, COLOURS["green"])
+    elif kind == "share":
+        line(cx - 20, cy - 1, cx - 20, cy + 17)
+        line(cx - 20, cy + 17, cx + 20, cy + 17)
+        line(cx + 20, cy + 17, cx + 20, cy - 1)
+        line(cx, cy + 11, cx, cy - 20, 3.0, COLOURS["blue"])
+        line(cx, cy - 20, cx - 9, cy - 11, 3.0, COLOURS["blue"])
+        line(cx, cy - 20, cx + 9, cy - 11, 3.0, COLOURS["blue"])
+    elif kind == "cog":
+        teeth, outer, inner = 8, h * 0.42, h * 0.31
+        points = []
+        for k in range(teeth * 4 + 1):
+            a = 2 * math.pi * (k - 0.5) / (teeth * 4)
+            r = outer if k % 4 in (1, 2) else inner
+            points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+        c.shade(inside_polygon(points), (214, 222, 236))
+        c.stroke(points, 2.4, INK)
+        c.stroke(_ring(cx, cy, h * 0.12, rng, 20), 2.4, INK)
+    elif kind == "pause":
+        for dx in (-8, 8):
+            c.shade(lambda x, y, dx=dx: abs(x - cx - dx) <= 3.5 and abs(y - cy) <= h * 0.3, INK)
+    return c
 
 
 # The welcome card, its Skip at its foot, stands above the register box
@@ -437,9 +495,7 @@ def main():
     files["ui/pause_close_button.xml"] = text_sprite(123, 54, 29, "data/gfx/ui/pause_close_button_frames.xml", 12)
     card(475, 529, 310).write(os.path.join(ui, "pause_background.png"))
     files["ui/pause_background.xml"] = base_sprite("data/gfx/ui/pause_background.png", 475, 529, 35)
-    pause_title = gui.Canvas(146, 53)
-    pause_title.blit(lettering("Pause", scale=3, seed=9), 20, 3)
-    pause_title.write(os.path.join(ui, "pause_title.png"))
+    title_sign("pause", 146, 53, 73, 9).write(os.path.join(ui, "pause_title.png"))
 
     # Cheap buttons: login / welcome top right, the web site bottom right
     # (right of Quit, which ends at x 783);

@@ -15,8 +15,9 @@ show, in the pencil-on-paper look of the menus (tools/make_menu_art.py):
 Backgrounds are paper cards with a pencil frame; buttons are text sprites
 over four pencil frames (mouse_out, mouse_over, mouse_button_down,
 mouse_button_up); the check box's backdrop has check_false and check_true.
-Texts come from the locale files at run time. Everything comes from fixed
-seeds.
+Texts come from the locale files at run time, in the menu font; the labels
+over the text fields are in the smaller label font. Everything comes from
+fixed seeds.
 
 Usage: make_popup_art.py [repository root]
 """
@@ -47,6 +48,20 @@ def label(w, h, align="center", font_y=None, lines=1):
     margin = LABEL_MARGIN + (4 if align == "center" else 0)
     return menu.text_sprite(w, h, CHILD_Z, None, font_y if font_y is not None else max(0, (h - 26) // 2), align,
                             margin=margin, lines=lines)
+
+
+# The labels over the text fields: a field begins 17 pixels below its
+# label's top in the login box (19 in the register box, 20 in the upload
+# box), less than a line of the menu font; the label font's letters, from
+# their ascenders to their descenders, stand in the label's rows 1 to 15.
+LABEL_FONT = "data/gui/label_font.ogf"
+LABEL_LINE_H = 20
+FIELD_LABEL_Y = -2
+
+
+def field_label(w, h):
+    return menu.text_sprite(w, h, CHILD_Z, None, FIELD_LABEL_Y, "left", margin=LABEL_MARGIN, font=LABEL_FONT,
+                            line_h=LABEL_LINE_H)
 
 
 def text_right_of(sprite, w, text_x):
@@ -111,12 +126,14 @@ def check_frame(w, h, ticked, seed):
 
 # --- The login, connecting, register and play-offline boxes ---------------
 
-def small_check_frame(w, h, ticked, seed):
-    """A pencil square as high as the sprite allows; ticked, an ink tick."""
+def small_check_frame(w, h, ticked, seed, top=None):
+    """A pencil square as high as the sprite allows, centred in height
+    unless its top is given; ticked, an ink tick."""
     rng = random.Random(seed)
     c = gui.Canvas(w, h)
     side = min(26, h - 4)
-    top = (h - side) // 2
+    if top is None:
+        top = (h - side) // 2
     gui.sketch_box(c, 4, top, 4 + side, top + side, random.Random(seed), width=1.6, colour=gui.PENCIL, overshoot=1)
     if ticked:
         c.stroke(gui.wobbly(7, top + side * 0.5, 4 + side * 0.4, top + side - 3, rng, 0.4), 2.6, gui.RED_INK)
@@ -124,15 +141,18 @@ def small_check_frame(w, h, ticked, seed):
     return c
 
 
-def check_box(files, images, name, w, h, seed):
-    """A check box: the text right of its square, check_false and check_true."""
+def check_box(files, images, name, w, h, seed, top=None):
+    """A check box: the text right of its square, check_false and check_true;
+    both centred in height unless the square's top is given (the text then
+    stands beside it)."""
     frames = name + "_frames"
-    images[frames + ".png"] = gui.sheet([small_check_frame(w, h, t, seed) for t in (False, True)])
+    images[frames + ".png"] = gui.sheet([small_check_frame(w, h, t, seed, top) for t in (False, True)])
     files[frames + ".xml"] = gui.animated_xml(UI + frames + ".png", w, h, [("check_false", 0), ("check_true", 1)],
                                               "check_false", CHILD_Z + 1)
     text_x = min(26, h - 4) + 12
-    files[name + ".xml"] = text_right_of(menu.text_sprite(w, h, CHILD_Z, UI + frames + ".xml", max(0, (h - 26) // 2),
-                                                          "left"), w, text_x)
+    font_y = max(0, (h - 26) // 2) if top is None else top
+    files[name + ".xml"] = text_right_of(menu.text_sprite(w, h, CHILD_Z, UI + frames + ".xml", font_y, "left"), w,
+                                         text_x)
 
 
 SPIRAL_FRAMES = 8
@@ -176,9 +196,9 @@ def login_boxes(files, images):
         files[name + ".xml"] = menu.base_sprite(UI + name + ".png", w, h, BOX_Z)
 
     # The login box.
-    images["login_box_title.png"] = menu.lettering("Log in", scale=3, seed=453)
+    images["login_box_title.png"] = menu.title_sign("key", 130, 51, 40, 453)
     files["login_box_description.xml"] = label(365, 30, "left", 2)
-    files["login_box_input_desc.xml"] = label(145, 21, "left", 0)
+    files["login_box_input_desc.xml"] = field_label(145, 21)
     text_field(files, images, "login_box_input", 148, 26, 454)
     button(files, images, "login_box_wide_button", 148, 43, BUTTON_COLOURS["yellow"], 455)
     button(files, images, "login_box_small_button", 109, 43, BUTTON_COLOURS["green"], 456)
@@ -192,10 +212,10 @@ def login_boxes(files, images):
     files["connecting_to_spiral.xml"] = spiral_sprite(UI + "connecting_to_spiral.png", 300, 32, CHILD_Z)
 
     # The register box.
-    images["register_title.png"] = menu.lettering("Sign up", scale=3, seed=459)
+    images["register_title.png"] = menu.title_sign("person", 204, 52, 38, 459)
     # One line: the fields' labels stand 47 pixels below its top.
     files["register_description.xml"] = label(340, 60, "left", 0)
-    files["register_input_desc.xml"] = label(145, 21, "left", 0)
+    files["register_input_desc.xml"] = field_label(145, 21)
     text_field(files, images, "register_input", 148, 26, 460)
     button(files, images, "register_small_button", 109, 43, BUTTON_COLOURS["blue"], 461)
     files["register_agree_terms.xml"] = label(318, 21, "left", 0)
@@ -205,7 +225,9 @@ def login_boxes(files, images):
     files["offline_text.xml"] = label(365, 90, "left", 0, lines=3)
     button(files, images, "offline_small_button", 109, 43, BUTTON_COLOURS["blue"], 463)
     button(files, images, "offline_wide_button", 148, 43, BUTTON_COLOURS["green"], 464)
-    check_box(files, images, "offline_remember_me", 200, 50, 465)
+    # The buttons' frames begin 38 pixels below the check box's top and its
+    # text runs on over Cancel: square and text stand in its upper rows.
+    check_box(files, images, "offline_remember_me", 200, 50, 465, top=6)
 
 
 def slider_track(w, h, seed):
@@ -271,10 +293,9 @@ def main():
     files["new_star_small.xml"] = label(315, 30, "left", 2)
 
     # The upload box.
-    title = menu.lettering("Share", scale=4, seed=420)
-    images["upload_title.png"] = title
+    images["upload_title.png"] = menu.title_sign("share", 313, 59, 44, 420)
     files["upload_description.xml"] = label(337, 69, "left", 4, lines=2)
-    files["upload_input_desc.xml"] = label(337, 21, "left", 0)
+    files["upload_input_desc.xml"] = field_label(337, 21)
     for name, w, h, seed in (("upload_input", 321, 26, 421), ("upload_big_input", 320, 108, 422)):
         text_field(files, images, name, w, h, seed)
     button(files, images, "upload_small_button", 109, 43, BUTTON_COLOURS["blue"], 423)
@@ -284,7 +305,7 @@ def main():
     files["login_box_text_cursor.xml"] = menu.base_sprite(UI + "login_box_text_cursor.png", 2, 22, CHILD_Z - 1)
 
     # The options box.
-    images["options_title.png"] = menu.lettering("Options", scale=3, seed=430)
+    images["options_title.png"] = menu.title_sign("cog", 190, 46, 95, 430)
     files["options_slider_text.xml"] = label(167, 35, "left")
     files["options_small_desc.xml"] = label(220, 21, "left", 0)
     files["options_slider_desc.xml"] = label(167, 21, "left", 0)

@@ -34,13 +34,16 @@ kest_test::CTempHome* const theHome = kest_test::TempHome();
 // A text the program puts into a sprite: a locale key (looked up in each
 // language) or, when it does not begin with "LOL_", a text of its own
 // ("{KEY}" inside it stands for the key's text).
-// The map stretches or scales some of its sprites as it shows them.
+// The map stretches or scales some of its sprites as it shows them. A
+// label over a text field has the rows above the field (room) for the
+// whole of its letters, descenders too: the field would hide them.
 struct SShown
 {
     const char* sprite;
     std::vector<std::string> texts;
     float stretch = 0.0f;
     float scale = 0.0f;
+    int room = 0;
 };
 
 // As the sea view stretches and scales its sprites.
@@ -91,7 +94,9 @@ const SShown SHOWN[] = {
     {"data/gfx/ui/new_star_small.xml", {"For doing multiple solutions."}},
     // The upload box.
     {"data/gfx/ui/upload_description.xml", {"LOL_TIME_TO_SHARE"}},
-    {"data/gfx/ui/upload_input_desc.xml", {"LOL_LEVEL_NAME", "LOL_DESCRIPTION", "LOL_TAGS", "LOL_SEPARATE_TAGS_WITH"}},
+    // Its fields begin 20 and 21 rows below their labels' tops.
+    {"data/gfx/ui/upload_input_desc.xml", {"LOL_LEVEL_NAME", "LOL_DESCRIPTION", "LOL_TAGS", "LOL_SEPARATE_TAGS_WITH"},
+     0.0f, 0.0f, 20},
     {"data/gfx/ui/upload_small_button.xml", {"LOL_CANCEL", "LOL_UPLOAD"}},
     // The options box.
     {"data/gfx/ui/options_slider_text.xml",
@@ -105,7 +110,9 @@ const SShown SHOWN[] = {
     {"data/gfx/ui/options_credits_button.xml", {"LOL_CREDITS"}},
     // The login, connecting, register and offline boxes.
     {"data/gfx/ui/login_box_description.xml", {"LOL_YOU_MUST_BE"}},
-    {"data/gfx/ui/login_box_input_desc.xml", {"LOL_EMAIL", "LOL_PASSWORD"}},
+    // The login box's fields begin 17 rows below their labels' tops, the
+    // register box's 19.
+    {"data/gfx/ui/login_box_input_desc.xml", {"LOL_EMAIL", "LOL_PASSWORD"}, 0.0f, 0.0f, 17},
     {"data/gfx/ui/login_box_wide_button.xml", {"LOL_PLAY_OFFLINE"}},
     {"data/gfx/ui/login_box_small_button.xml", {"LOL_REGISTER", "LOL_LOGIN"}},
     {"data/gfx/ui/login_box_trouble.xml", {"LOL_TROUBLE_SIGNING_IN?"}},
@@ -115,13 +122,15 @@ const SShown SHOWN[] = {
     {"data/gfx/ui/connecting_to_email.xml", {"tester@example.org", "A level of mine", "12345"}},
     {"data/gfx/ui/register_description.xml", {"LOL_CREATE_YOUR_ACCOUNT"}},
     {"data/gfx/ui/register_input_desc.xml",
-     {"LOL_EMAIL_ADDRESS", "LOL_USER_NAME", "LOL_PASSWORD_2", "LOL_RE-TYPE_PASSWORD"}},
+     {"LOL_EMAIL_ADDRESS", "LOL_USER_NAME", "LOL_PASSWORD_2", "LOL_RE-TYPE_PASSWORD"}, 0.0f, 0.0f, 19},
     {"data/gfx/ui/register_small_button.xml", {"LOL_SUBMIT", "LOL_SKIP"}},
     {"data/gfx/ui/register_agree_terms.xml", {"LOL_I_AGREE_TO"}},
     {"data/gfx/ui/offline_text.xml", {"LOL_SOME_OF_THE"}},
     {"data/gfx/ui/offline_small_button.xml", {"LOL_CANCEL"}},
     {"data/gfx/ui/offline_wide_button.xml", {"LOL_PLAY_OFFLINE"}},
-    {"data/gfx/ui/offline_remember_me.xml", {"LOL_PERMANENTLY_OFFLINE"}},
+    // The buttons' pencil frames begin 38 rows below its top, its text
+    // runs on over Cancel: paper between them.
+    {"data/gfx/ui/offline_remember_me.xml", {"LOL_PERMANENTLY_OFFLINE"}, 0.0f, 0.0f, 35},
     // The level map's solutions box.
     {"data/gfx/ui/solutions_close_button.xml", {"LOL_CLOSE"}},
     {"data/gfx/ui/solutions_play_level_button.xml", {"LOL_PLAY_LEVEL"}},
@@ -296,9 +305,10 @@ protected:
         screen.SetOwnsImage(false);
         sprite->Draw(&screen);
         const CSheet& sheet = Sheet(font);
-        // Nothing clips a text: a descender may hang below the sprite.
+        // Nothing clips a text: a descender may hang below the sprite, but
+        // not into a field under a label.
         const kest::CRect<int> r = sprite->GetRect();
-        const int bottom = r.y + r.h + sheet.descender;
+        const int bottom = how && how->room > 0 ? r.y + how->room : r.y + r.h + sheet.descender;
         int drawn = 0;
         for (const kest_test::CBlit& b : kest_test::CFakeWorld::Get().blits) {
             if (b.source != font->GetImage()->GetFileName()) continue;

@@ -151,6 +151,16 @@ TEST_P(MenuLookProgramTest, TheWelcomeCardStandsWholeAboveTheRegisterBox)
     int description = 0;
     quillo_test::InkBox(shot, {left, box.y0 + 55, right, labels - 1}, &description);
     EXPECT_GT(description, 100) << "no description in the register box";
+    // Each row of labels stands whole above its fields (19 rows below the
+    // labels' tops): the letters in its first rows, descenders too, and
+    // paper in the two rows over the fields, which would hide a letter's foot.
+    for (const int row : {104, 162}) {
+        int letters = 0, over = 0;
+        quillo_test::InkBox(shot, {left, box.y0 + row + 3, right, box.y0 + row + 13}, &letters);
+        quillo_test::InkBox(shot, {left, box.y0 + row + 16, right, box.y0 + row + 18}, &over);
+        EXPECT_GT(letters, 100) << "no labels " << row << " down the register box";
+        EXPECT_EQ(over, 0) << "the labels " << row << " down the register box run into their fields";
+    }
     EXPECT_TRUE(quillo_test::LooksLikeReference(shot, QUILLO_REFERENCE_FRAMES, GetParam().welcomeReference, TOLERANCE,
                                                 "menu_look_"));
 }
