@@ -124,7 +124,7 @@ struct CLanes128
     static __m128i Pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
     // The upper left, upper right, lower left and lower right texels of the
     // filters at the lanes' texel indices.
-    static void Gather(const std::uint32_t* texels, T index, std::size_t pitch, T& ul, T& ur, T& ll, T& lr)
+    static void Gather(const std::uint32_t* texels, T index, std::size_t pitch, std::int32_t, T& ul, T& ur, T& ll, T& lr)
     {
         alignas(16) std::int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
@@ -197,10 +197,32 @@ struct CLanes256
     static void Store(std::uint32_t* p, T x) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), x); }
     static __m128i Pair(const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
     static T Join(__m128i low, __m128i high) { return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1); }
-    // As the four-lane gather within each 128-bit half (the processor's own
-    // gathers are slower here).
-    static void Gather(const std::uint32_t* texels, T index, std::size_t pitch, T& ul, T& ur, T& ll, T& lr)
+    // When every lane's texel lies among the eight from the first lane's on
+    // (a sprite shown near its own size, turned a little: most groups),
+    // four loads and four lane shuffles fetch them; near: the last first
+    // index whose eight texels right of the lower one are still in the
+    // texture. Else as the four-lane gather within each 128-bit half (the
+    // processor's own gathers are slower here).
+    static void Gather(const std::uint32_t* texels, T index, std::size_t pitch, std::int32_t near, T& ul, T& ur, T& ll,
+                       T& lr)
     {
+        const std::int32_t first = _mm256_cvtsi256_si32(index);
+        if (first <= near)
+        {
+            const T offset = _mm256_sub_epi32(index, _mm256_set1_epi32(first));
+            if (_mm256_testz_si256(offset, _mm256_set1_epi32(~7)))
+            {
+                const std::uint32_t* p = texels + first;
+                // The rows go on rightwards: fetch a few groups ahead.
+                _mm_prefetch(reinterpret_cast<const char*>(p + 64), _MM_HINT_T0);
+                _mm_prefetch(reinterpret_cast<const char*>(p + pitch + 64), _MM_HINT_T0);
+                ul = _mm256_permutevar8x32_epi32(Load(p), offset);
+                ur = _mm256_permutevar8x32_epi32(Load(p + 1), offset);
+                ll = _mm256_permutevar8x32_epi32(Load(p + pitch), offset);
+                lr = _mm256_permutevar8x32_epi32(Load(p + pitch + 1), offset);
+                return;
+            }
+        }
         // Clamped indices are never negative: unsigned ones need no sign
         // extension, and the lower row is the same index from a second base.
         alignas(32) std::uint32_t at[8];
@@ -234,7 +256,8 @@ public:
         : mySetup(setup), myLimitU(L::Set((setup.width - 1) << 16)), myLimitV(L::Set((setup.height - 1) << 16)),
           myPitch(L::Set(setup.width)), myAlphaScale(L::Set16(static_cast<short>(static_cast<std::uint16_t>(setup.alphaScale << 8)))),
           myDiffuseRB(Pair(setup.diffuse, 16, 0)), myDiffuseGA(Pair(setup.diffuse, 24, 8)),
-          myRampU(L::Ramp(setup.du)), myRampV(L::Ramp(setup.dv)), myStepU(Step(setup.du)), myStepV(Step(setup.dv))
+          myRampU(L::Ramp(setup.du)), myRampV(L::Ramp(setup.dv)), myStepU(Step(setup.du)), myStepV(Step(setup.dv)),
+          myNear(NearFits(setup) ? setup.width * setup.height - setup.width - 9 : -1)
     {
     }
 
@@ -257,6 +280,14 @@ private:
     static T Pair(std::uint32_t color, int high, int low)
     {
         return L::Set(static_cast<std::int32_t>(((((color >> high) & 0xffu) + 1u) << 16) | (((color >> low) & 0xffu) + 1u)));
+    }
+
+    // Whether a group's texels mostly lie among eight of a row, as when
+    // the sprite is shown at its size or larger, turned a little: else
+    // Gather's test would fail nearly always.
+    static bool NearFits(const CFilterSetup& setup)
+    {
+        return setup.du >= 0 && setup.du <= 65536 && setup.dv > -8192 && setup.dv < 8192;
     }
 
     // N pixels' move.
@@ -449,8 +480,8 @@ private:
         fetch.right = L::Add16(wx, wx);
         fetch.lower = L::Add16(wy, wy);
         // Both below 2^15: the product in each lane's low half.
-        L::Gather(mySetup.texels, L::Add(L::MulAdd16(y, myPitch), x), static_cast<std::size_t>(mySetup.width), fetch.ul,
-                  fetch.ur, fetch.ll, fetch.lr);
+        L::Gather(mySetup.texels, L::Add(L::MulAdd16(y, myPitch), x), static_cast<std::size_t>(mySetup.width), myNear,
+                  fetch.ul, fetch.ur, fetch.ll, fetch.lr);
     }
 
     // N pixels, or as Kind says.
@@ -524,6 +555,7 @@ private:
     T myRampV;
     T myStepU;
     T myStepV;
+    std::int32_t myNear;  // for Gather; -1: not worth its test
 };
 
 } // namespace

@@ -272,6 +272,10 @@ TEST_F(DeviceTest, TurnedFilteredQuadsGiveTheSamePixelsOnEveryWidePathAsOneByOne
         {0x60a0c0e0u, false, 4.0f, 9.3f, 2.6f, 12, false}, {0xff204080u, true, 5.5f, 9.3f, 2.6f, 46, false},
         {0xffffffffu, true, 0.05f, 3.7f, 1.2f, 37, true},  {0x80ffffffu, true, 2.6f, -20.5f, -9.1f, 90, true},
         {0xffffffffu, false, 0.9f, 30.2f, 20.8f, 60, true}, {0xff80ff40u, true, 1.6f, 12.0f, 8.0f, 8, true},
+        // Near their size and turned a little, as the menu's drift shows
+        // its scene: the texels of most groups lie side by side.
+        {0xffffffffu, true, -0.01f, 2.4f, 1.7f, 38, true}, {0x80ffffffu, true, 0.02f, -5.5f, 3.1f, 16.5f, false},
+        {0xffffffffu, false, 0.12f, 4.6f, -3.2f, 58, true}, {0xc0ff8040u, true, -0.2f, 20.3f, 14.9f, 30, false},
     };
     IDirect3DTexture9* background = Texture(W, H, &Coordinates);
     IDirect3DTexture9* textures[2] = {Texture(16, 16, &Mixed), Texture(37, 23, &Mixed)};
