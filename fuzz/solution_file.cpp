@@ -31,7 +31,7 @@ void Replay(quillo::CPlaybackPlayer& player, bool solution)
         task.LoadFromXml(level.get());
     else
         task.LoadLevel(std::string());
-    quillo::CMouseController controller;
+    quillo::CMouseController controller(quillo::GameStrokeSettings());
     controller.SetPhysicsTask(&task);
     player.SetMouseController(&controller);
     for (int frame = 0; frame < REPLAYED_FRAMES && !player.GetActions().empty(); ++frame) {

@@ -204,7 +204,7 @@ CLevelEditor::CLevelEditorImpl::CLevelEditorImpl(const std::string& file, LevelD
         myBlackHole->SetSize(1024, 768);
         myBlackHole->SetUseCamera(false);
     }
-    myMouse.reset(new CEditorMouseController);
+    myMouse.reset(new CEditorMouseController(GameStrokeSettings()));
     myMouse->SetPhysicsTask(myWorld.get());
     if (ToolbarsMaker()) myToolbars.reset(ToolbarsMaker()(this));
     myWorld->SetResetAfterLoad(false);

@@ -18,11 +18,9 @@ namespace quillo {
 
 namespace {
 
-int Whole(float v) { return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int>(v) : 0; }
-
 CVector2<float> WholePixels(const CVector2<float>& p)
 {
-    return CVector2<float>(static_cast<float>(Whole(p.x)), static_cast<float>(Whole(p.y)));
+    return CVector2<float>(static_cast<float>(WholePixel(p.x)), static_cast<float>(WholePixel(p.y)));
 }
 
 // Read once: the pick-up copy is a debugging aid of the whole run.
@@ -36,7 +34,8 @@ CMouseCursor& Cursor() { return *CMouseCursor::GetSingletonPtr(); }
 
 } // namespace
 
-CEditorMouseController::CEditorMouseController() : myOwnEraser(new CEditorEraser)
+CEditorMouseController::CEditorMouseController(const CStrokeSettings& settings)
+    : CMouseController(settings), myOwnEraser(new CEditorEraser)
 {
     myEraser = myOwnEraser.get();
     // Bodies drawn in the editor belong to the level.
@@ -51,7 +50,7 @@ CEditorMouseController::~CEditorMouseController()
 
 CVector2<float> CEditorMouseController::PhysicsPoint(const CVector2<float>& position) const
 {
-    return CCamera::GetSingletonPtr()->WorldToPhysics(CVector2<int>(Whole(position.x), Whole(position.y)));
+    return mySettings.ToPhysics(position);
 }
 
 bool CEditorMouseController::IsBusy() const { return myStrokeInProgress || myDraggingOne || myDraggingSelection; }
@@ -72,7 +71,7 @@ bool CEditorMouseController::PlaceAt(const CVector2<float>& point, const kest::C
 {
     (void)sprite;
     if (!myPhysicsTask || !myPhysicsTask->GetBodyAt(point)) return false;
-    myPhysicsTask->AddWallPin(new CWallPin(CCamera::GetSingletonPtr()->PhysicsToWorld(point), 2));
+    myPhysicsTask->AddWallPin(new CWallPin(mySettings.camera.PhysicsToWorld(point), 2));
     myPhysicsTask->UpdateUndoState();
     return true;
 }

@@ -40,7 +40,7 @@ public:
     // The pick-up copy of the start-up debug flag "runningDebug".
     static constexpr const char* DRAG_DUMP_FILE = "data/editor/drag_rocket.xml";
 
-    CEditorMouseController();
+    explicit CEditorMouseController(const CStrokeSettings& settings);
     ~CEditorMouseController() override;
 
     int GetControllerType() const override { return 1; }

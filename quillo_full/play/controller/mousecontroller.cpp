@@ -27,10 +27,6 @@ namespace quillo {
 
 namespace {
 
-const GameplayOptions& Gameplay() { return *CGlobalOptions::GetSingletonPtr()->myGameplay; }
-
-bool CustomCursorsInUse() { return Gameplay().customCursorsInUse; }
-
 enum
 {
     CURSOR_DRAW = CURSOR_DRAW_ICON,
@@ -42,8 +38,6 @@ enum
 int CursorType() { return CMouseCursor::GetSingletonPtr()->GetCursorType(); }
 void PushCursor(int type) { CMouseCursor::GetSingletonPtr()->PushCursor(type); }
 void PopCursor(int type) { CMouseCursor::GetSingletonPtr()->PopCursor(type); }
-
-int Whole(float v) { return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int>(v) : 0; }
 
 // The pen cursor and the rope pieces take the ink with its first and third
 // channels exchanged.
@@ -92,16 +86,25 @@ void CBallKickBar::Update()
 
 // --- controller ------------------------------------------------------------------------
 
-CMouseController::CMouseController() : myCanvas(new CStrokeCanvas(true)) { PushCursor(CURSOR_DRAW); }
+CMouseController::CMouseController(const CStrokeSettings& settings)
+    : mySettings(settings), myCanvas(new CStrokeCanvas(true))
+{
+    PushCursor(CURSOR_DRAW);
+}
 
 CMouseController::~CMouseController() { PopCursor(CURSOR_DRAW); }
 
-CVector2<int> CMouseController::Truncated() const { return CVector2<int>(Whole(myPosition.x), Whole(myPosition.y)); }
+CVector2<int> CMouseController::Truncated() const
+{
+    return CVector2<int>(WholePixel(myPosition.x), WholePixel(myPosition.y));
+}
 
 CVector2<float> CMouseController::ToPhysics(const CVector2<int>& screen) const
 {
-    return CCamera::GetSingletonPtr()->WorldToPhysics(screen);
+    return mySettings.camera.WorldToPhysics(screen);
 }
+
+bool CMouseController::CustomCursorsInUse() const { return Gameplay().customCursorsInUse; }
 
 void CMouseController::MouseMoveTo(const CVector2<float>& position) { OnMouseMove(ClampToScreen(position)); }
 
@@ -118,7 +121,7 @@ void CMouseController::OnMouseMove(const CVector2<float>& position)
     myPosition = position;
     if (moved && myStrokeInProgress) {
         myCanvas->StrokeTo(Truncated());
-        myMousePath.AddPoint(position);
+        myMousePath.AddPoint(position, Gameplay());
     }
     UpdateCursor();
 }
@@ -132,7 +135,7 @@ void CMouseController::OnMouseButtonDown(int button)
     if (CursorType() == CURSOR_HIDDEN) return;
     if (button == LEFT && !myStrokeInProgress) {
         myStrokeInProgress = true;
-        myMousePath.AddPoint(myPosition);
+        myMousePath.AddPoint(myPosition, Gameplay());
         myCanvas->BeginStroke(Truncated());
         myMousePath.myRopeAnchor =
             myPhysicsTask ? myPhysicsTask->FindUserPinAt(ToPhysics(Truncated()), Gameplay().ropeUserPinExtraRadius)
@@ -189,10 +192,9 @@ void CMouseController::FixRopeEnds(CMousePath& path) const
 {
     if (!myPhysicsTask || !path.myRopeAnchor || path.PathPoints.size() < 2 || path.SimplifiedPathPoints.size() < 2)
         return;
-    const CCamera& camera = *CCamera::GetSingletonPtr();
-    const auto physics = [&](const CVector2<float>& p) { return ToPhysics(CVector2<int>(Whole(p.x), Whole(p.y))); };
-    const CVector2<float> a = physics(path.SimplifiedPathPoints.front());
-    const CVector2<float> b = physics(path.SimplifiedPathPoints.back());
+    const CCamera& camera = mySettings.camera;
+    const CVector2<float> a = mySettings.ToPhysics(path.SimplifiedPathPoints.front());
+    const CVector2<float> b = mySettings.ToPhysics(path.SimplifiedPathPoints.back());
     const CUserPin* start = path.myRopeAnchor;
     const CUserPin* end = myPhysicsTask->FindUserPinAt(b, Gameplay().ropeUserPinExtraRadius);
     if (!end || end == start) return;
@@ -221,7 +223,7 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
 {
     if (!doubleClick && Gameplay().ropeAllowRopeFixing) FixRopeEnds(path);
 
-    if (CGlobalOptions::GetSingletonPtr()->myDebug->saveDrawnDrawings && &path == &myMousePath) {
+    if (mySettings.debug.saveDrawnDrawings && &path == &myMousePath) {
         const std::string file = kest::GetUserDataPath("temp/debug/mouse_path_" + std::to_string(++myDumpCounter) + ".xml");
         if (!file.empty()) kest::XmlValueToFile(path, file, "MousePath");
     }
@@ -230,17 +232,17 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
 
     const std::vector<CVector2<float> > detailed = path.PathPoints;
     const size_t detailedPoints = detailed.size();
-    const CPreparedStroke prepared = PrepareStroke(path);
+    const CPreparedStroke prepared = PrepareStroke(path, mySettings);
 
     kest::CSpritePtr stroke = myCanvas->FinishStroke();
     if (stroke.IsNull()) stroke = sprite;
     if (stroke.IsNull() && !detailed.empty()) {
         const CVector2<float> middle = path.RectMin + 0.5f * (path.RectMax - path.RectMin);
-        CQuilloDrawingData drawing(detailed, GetDrawingColor(), CVector2<int>(Whole(middle.x), Whole(middle.y)));
+        CQuilloDrawingData drawing(detailed, GetDrawingColor(), CVector2<int>(WholePixel(middle.x), WholePixel(middle.y)));
         stroke = CreateDrawing(&drawing, 0, 1.0f);
     }
 
-    if (CGlobalOptions::GetSingletonPtr()->myGame->touchpadControlsInUse && doubleClick) {
+    if (mySettings.game.touchpadControlsInUse && doubleClick) {
         path.Clear();
         const CVector2<int> at = Truncated();
         RightClickAt(at);
@@ -269,7 +271,7 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
     if (stroke.IsValid()) {
         // The picture stays where it was drawn and turns about the body's
         // origin, the shape's centre.
-        const CVector2<int> origin = CCamera::GetSingletonPtr()->PhysicsToWorld(shape.centre);
+        const CVector2<int> origin = mySettings.camera.PhysicsToWorld(shape.centre);
         stroke->SetCenterPoint(origin.x - stroke->GetX(), origin.y - stroke->GetY());
         stroke->SetCenterPosition(origin.x, origin.y);
     }
@@ -336,7 +338,7 @@ void CMouseController::DressBody(b2Body* body, const CRecognizedShape& shape,
     // The picture was drawn at the body's first angle.
     bridge->SetInitialAngle(0, body->GetAngle());
     CQuilloDrawingData* drawing =
-        new CQuilloDrawingData(detailedPoints, GetDrawingColor(), CCamera::GetSingletonPtr()->PhysicsToWorld(shape.centre));
+        new CQuilloDrawingData(detailedPoints, GetDrawingColor(), mySettings.camera.PhysicsToWorld(shape.centre));
     drawing->myBrush = myCanvas->GetBrush();
     drawing->myBrushFile = myCanvas->GetBrushFile();
     bridge->AddDrawingData(drawing);

@@ -1,12 +1,13 @@
 // The player's mouse on the play field: a left-button stroke becomes a drawn
 // object, a rope or a pin; a click on the ball kicks it; the right button
 // erases; the wheel steps the drawing colour. Positions are screen pixels as
-// floats, turned into world units through the game camera. A kick starts a
-// kick bar: until it has run for the gameplay option ballClickTimeout (in
-// fixed steps, at most 50 ms a step), a click on the ball is taken and does
-// nothing. Every stroke and click is told to an optional listener (the
-// solution recorder). The gameplay object embeds one controller and calls
-// Update once a fixed step; the editor derives its own. Main thread only.
+// floats, turned into world units through the camera it is handed. A kick
+// starts a kick bar: until it has run for the gameplay option
+// ballClickTimeout (in fixed steps, at most 50 ms a step), a click on the
+// ball is taken and does nothing. Every stroke and click is told to an
+// optional listener (the solution recorder). The gameplay object embeds one
+// controller and calls Update once a fixed step; the editor derives its own.
+// Main thread only.
 #ifndef QUILLO_CONTROLLER_MOUSECONTROLLER_H
 #define QUILLO_CONTROLLER_MOUSECONTROLLER_H
 
@@ -17,6 +18,7 @@
 #include "quillo_full/look/colorscheme/colorcollection.h"
 #include "quillo_full/play/controller/mousecontrollerlistener.h"
 #include "quillo_full/play/stroke/mousepath.h"
+#include "quillo_full/play/stroke/strokesettings.h"
 
 #include <memory>
 #include <string>
@@ -73,7 +75,8 @@ public:
         WHEEL_PREVIOUS = 16
     };
 
-    CMouseController();
+    // The camera and options the strokes go by; see strokesettings.h.
+    explicit CMouseController(const CStrokeSettings& settings);
     virtual ~CMouseController();
     CMouseController(const CMouseController&) = delete;
     CMouseController& operator=(const CMouseController&) = delete;
@@ -124,6 +127,7 @@ public:
         return HandleMousePath(false, path, sprite);
     }
     bool IsKickReady() const { return !myKickBar; }
+    const CStrokeSettings& GetSettings() const { return mySettings; }
 
     // Not owned; null for none.
     void SetListener(IMouseControllerListener* listener) { myListener = listener; }
@@ -142,6 +146,8 @@ public:
     bool myDrawingStatic = false;
 
 protected:
+    const GameplayOptions& Gameplay() const { return mySettings.gameplay; }
+    bool CustomCursorsInUse() const;
     CVector2<int> Truncated() const;
     CVector2<float> ToPhysics(const CVector2<int>& screen) const;
     // A stroke small enough for a pin places one at its centre.
@@ -154,6 +160,7 @@ protected:
     // the body's first angle.
     void DressBody(b2Body* body, const CRecognizedShape& shape, const std::vector<CVector2<float> >& detailedPoints);
 
+    const CStrokeSettings mySettings;
     CPhysicsTask* myPhysicsTask = nullptr;
     bool myStrokeInProgress = false;
     int myMoveCount = 0;

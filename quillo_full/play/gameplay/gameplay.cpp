@@ -15,7 +15,7 @@ namespace quillo {
 
 CQuilloGameplay::CQuilloGameplay()
     : myOwnsPhysicsTask(true), myPhysicsTask(new CPhysicsTask), myCommands(new CGameplayCommands(this)),
-      myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr())
+      myMouseController(GameStrokeSettings()), myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr())
 {
     myMouseController.SetPhysicsTask(myPhysicsTask);
     // The level in play sounds its hits; a world given by the editor keeps its own.

@@ -53,7 +53,7 @@ protected:
         std::error_code ignored;
         std::filesystem::create_directory_symlink(QUILLO_DATA_DIR, "data", ignored);
         myTask->myUndoHistory = &myUndo;
-        myMouse.reset(new CEditorMouseController);
+        myMouse.reset(new CEditorMouseController(quillo::GameStrokeSettings()));
         myMouse->SetPhysicsTask(myTask.get());
         myMouse->SetEraser(&myEraser);
         // Objects spread out, none under another's selection buffer.
@@ -124,7 +124,7 @@ TEST_F(EditorMouseTest, WhatAPressMeans)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        myMouse.reset(new CEditorMouseController);
+        myMouse.reset(new CEditorMouseController(quillo::GameStrokeSettings()));
         myMouse->SetPhysicsTask(myTask.get());
         myMouse->SetMovingObjects(c.moving);
         myMouse->SetPickAnyBody(c.anyBody);

@@ -56,7 +56,7 @@ public:
 
     std::vector<std::string> calls;
     std::unique_ptr<quillo::IPlayback> held;
-    quillo::CMouseController myController;
+    quillo::CMouseController myController{quillo::GameStrokeSettings()};
     std::unique_ptr<quillo::CLevelBackground> background;
 
 private:

@@ -70,7 +70,7 @@ TEST_F(ReplayTest, ASolutionReplaysTheSamePlay)
 
     // The play: strokes at frames 10 and 50, a kick of the ball at 60.
     BuildLevel(*myTask);
-    CMouseController live;
+    CMouseController live{quillo::GameStrokeSettings()};
     live.SetPhysicsTask(myTask.get());
     std::unique_ptr<quillo::CPlaybackRecorder> recorder(new quillo::CPlaybackRecorder);
     recorder->SetMouseController(&live);
@@ -99,7 +99,7 @@ TEST_F(ReplayTest, ASolutionReplaysTheSamePlay)
     // The replay in a fresh world.
     myTask.reset(new CPhysicsTask);
     BuildLevel(*myTask);
-    CMouseController replaying;
+    CMouseController replaying{quillo::GameStrokeSettings()};
     replaying.SetPhysicsTask(myTask.get());
     quillo::CPlaybackPlayer player;
     player.LoadFile(file);
@@ -128,7 +128,7 @@ TEST_F(ReplayTest, AStrokeWithoutItsStrokeIsSkipped)
 {
     kest_test::CLogCapture log;
     BuildLevel(*myTask);
-    CMouseController replaying;
+    CMouseController replaying{quillo::GameStrokeSettings()};
     replaying.SetPhysicsTask(myTask.get());
     quillo::CPlaybackPlayer player;
     for (bool empty : {false, true}) {
