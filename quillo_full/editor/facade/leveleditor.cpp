@@ -205,7 +205,7 @@ CLevelEditor::CLevelEditorImpl::CLevelEditorImpl(const std::string& file, LevelD
         myBlackHole->SetUseCamera(false);
     }
     myMouse.reset(new CEditorMouseController(GameStrokeSettings()));
-    myMouse->SetPhysicsTask(myWorld.get());
+    myMouse->SetEditWorld(myWorld.get());
     if (ToolbarsMaker()) myToolbars.reset(ToolbarsMaker()(this));
     myWorld->SetResetAfterLoad(false);
     myWorld->SetSimulationRunning(false);

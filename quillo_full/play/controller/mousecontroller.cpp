@@ -18,7 +18,7 @@
 #include "quillo_full/play/stroke/strokebody.h"
 #include "quillo_full/world/objects/levelobjects.h"
 #include "quillo_full/world/objects/userpins.h"
-#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/core/playfront.h"
 
 #include <cmath>
 #include <string>
@@ -138,7 +138,7 @@ void CMouseController::OnMouseButtonDown(int button)
         myMousePath.AddPoint(myPosition, Gameplay());
         myCanvas->BeginStroke(Truncated());
         myMousePath.myRopeAnchor =
-            myPhysicsTask ? myPhysicsTask->FindUserPinAt(ToPhysics(Truncated()), Gameplay().ropeUserPinExtraRadius)
+            myWorld ? myWorld->FindUserPinAt(ToPhysics(Truncated()), Gameplay().ropeUserPinExtraRadius)
                           : nullptr;
     }
     if (button == RIGHT && Gameplay().useTheRightMouseButton) {
@@ -190,13 +190,13 @@ bool CMouseController::LoadColorScheme(const std::string& fileName)
 
 void CMouseController::FixRopeEnds(CMousePath& path) const
 {
-    if (!myPhysicsTask || !path.myRopeAnchor || path.PathPoints.size() < 2 || path.SimplifiedPathPoints.size() < 2)
+    if (!myWorld || !path.myRopeAnchor || path.PathPoints.size() < 2 || path.SimplifiedPathPoints.size() < 2)
         return;
     const CCamera& camera = mySettings.camera;
     const CVector2<float> a = mySettings.ToPhysics(path.SimplifiedPathPoints.front());
     const CVector2<float> b = mySettings.ToPhysics(path.SimplifiedPathPoints.back());
     const CUserPin* start = path.myRopeAnchor;
-    const CUserPin* end = myPhysicsTask->FindUserPinAt(b, Gameplay().ropeUserPinExtraRadius);
+    const CUserPin* end = myWorld->FindUserPinAt(b, Gameplay().ropeUserPinExtraRadius);
     if (!end || end == start) return;
     const auto screen = [&](const CUserPin* pin) {
         const CVector2<int> p = camera.PhysicsToWorld(pin->position);
@@ -212,10 +212,10 @@ bool CMouseController::IsRope(const CPreparedStroke& prepared) const
     const CRecognizedShape& shape = prepared.shape;
     if (!Gameplay().ropeInUse || shape.outline.size() < 2) return false;
     if (myRopeTool) return true;
-    if (!myPhysicsTask) return false;
+    if (!myWorld) return false;
     const float extra = Gameplay().ropeUserPinExtraRadius;
-    const CUserPin* first = myPhysicsTask->FindUserPinAt(shape.outline.front() + shape.centre, extra);
-    const CUserPin* last = myPhysicsTask->FindUserPinAt(shape.outline.back() + shape.centre, extra);
+    const CUserPin* first = myWorld->FindUserPinAt(shape.outline.front() + shape.centre, extra);
+    const CUserPin* last = myWorld->FindUserPinAt(shape.outline.back() + shape.centre, extra);
     return first && last && (Gameplay().ropeOnePinRopesInUse || first != last);
 }
 
@@ -255,13 +255,13 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
         return true;
     }
     path.Clear();
-    if (!myPhysicsTask) return false;
+    if (!myWorld) return false;
 
     const CRecognizedShape& shape = prepared.shape;
     if (IsRope(prepared)) {
         kest::CColor<unsigned char> ink = RedAndBlueExchanged(GetDrawingColor());
         ink.a = 255;
-        myPhysicsTask->AddRope(shape.centre, shape.angle, shape.outline, ink, myAddFlag);
+        myWorld->AddRope(shape.centre, shape.angle, shape.outline, ink, myAddFlag);
         return true;
     }
     CStrokeFlags flags;
@@ -275,16 +275,16 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
         stroke->SetCenterPoint(origin.x - stroke->GetX(), origin.y - stroke->GetY());
         stroke->SetCenterPosition(origin.x, origin.y);
     }
-    const CStrokeResult result = AddShapeToWorld(*myPhysicsTask, shape, flags);
+    const CStrokeResult result = AddShapeToWorld(*myWorld, shape, flags);
     if (result.body) DressBody(result.body, shape, detailed);
     // Made or not, the editor's history takes the level as it now is.
-    myPhysicsTask->UpdateUndoState();
+    myWorld->UpdateUndoState();
     return true;
 }
 
 bool CMouseController::PlacePinForSmallStroke(const CPreparedStroke& prepared, const kest::CSpritePtr& sprite)
 {
-    if (!myPhysicsTask || !prepared.pinSized) return false;
+    if (!myWorld || !prepared.pinSized) return false;
     return PlaceAt(prepared.pinCentre, sprite);
 }
 
@@ -292,23 +292,23 @@ bool CMouseController::PlaceAt(const CVector2<float>& point, const kest::CSprite
 {
     // The player's pin has a picture of its own, tinted with the ink.
     (void)sprite;
-    return myPhysicsTask && myPhysicsTask->PlaceUserPin(point, GetDrawingColor());
+    return myWorld && myWorld->PlaceUserPin(point, GetDrawingColor());
 }
 
 bool CMouseController::KickBall(const CVector2<int>& position, const CVector2<float>& direction)
 {
     const GameplayOptions& options = Gameplay();
     const CVector2<float> p = ToPhysics(position);
-    if (!options.ballClickForceInUse || !myPhysicsTask) return false;
+    if (!options.ballClickForceInUse || !myWorld) return false;
     if (myKickBar) return true;
     const float radius = options.quilloBallRadius;
-    if (!((myPhysicsTask->GetBallPosition() - p).LengthSquared() < radius * radius)) return false;
+    if (!((myWorld->GetBallPosition() - p).LengthSquared() < radius * radius)) return false;
 
     const CVector2<float> unit = direction.Normalize();
     const CVector2<float> linear = unit * options.ballClickForceLinear;
     // Both horizontal directions turn the ball the same way.
     const float angular = options.ballClickForceAngular * (std::atan2(unit.y, unit.x) < 0 ? -1.0f : 1.0f);
-    myPhysicsTask->KickBall(linear, angular);
+    myWorld->KickBall(linear, angular);
 
     if (myListener) {
         if (unit.x > 0)
@@ -327,7 +327,7 @@ bool CMouseController::KickBall(const CVector2<int>& position, const CVector2<fl
 
 void CMouseController::RightClickAt(const CVector2<int>& position)
 {
-    if (myPhysicsTask) myPhysicsTask->EraseAt(ToPhysics(position));
+    if (myWorld) myWorld->EraseAt(ToPhysics(position));
 }
 
 void CMouseController::DressBody(b2Body* body, const CRecognizedShape& shape,
@@ -353,9 +353,9 @@ void CMouseController::SetDrawingColor(const kest::CColor<unsigned char>& colour
 
 void CMouseController::UpdateCursor()
 {
-    if (myStrokeInProgress || IsLocked() || CursorType() == CURSOR_HIDDEN || !myPhysicsTask) return;
+    if (myStrokeInProgress || IsLocked() || CursorType() == CURSOR_HIDDEN || !myWorld) return;
     const float radius = Gameplay().quilloBallRadius;
-    const bool hovering = (myPhysicsTask->GetBallPosition() - ToPhysics(Truncated())).LengthSquared() < radius * radius;
+    const bool hovering = (myWorld->GetBallPosition() - ToPhysics(Truncated())).LengthSquared() < radius * radius;
     if (hovering && !myBallHover) {
         myBallHover = true;
         if (myCustomCursor && CustomCursorsInUse()) PushCursor(IsKickReady() ? CURSOR_KICK : CURSOR_CANT_KICK);

@@ -27,7 +27,7 @@ class b2Body;
 
 namespace quillo {
 
-class CPhysicsTask;
+class IPlayFront;
 class CStrokeCanvas;
 struct CPreparedStroke;
 struct CRecognizedShape;
@@ -107,8 +107,9 @@ public:
     // The stroke being drawn goes, preview and all, and nothing is made of
     // it: a level that starts again or another one must not receive it.
     void DropStroke();
-    void SetPhysicsTask(CPhysicsTask* task) { myPhysicsTask = task; }
-    CPhysicsTask* GetPhysicsTask() const { return myPhysicsTask; }
+    // The world the strokes go into; not owned, null for none.
+    void SetWorld(IPlayFront* world) { myWorld = world; }
+    IPlayFront* GetWorld() const { return myWorld; }
     // OnMouseMove with the position clamped.
     void MouseMoveTo(const CVector2<float>& position);
     // Once per fixed step.
@@ -161,7 +162,7 @@ protected:
     void DressBody(b2Body* body, const CRecognizedShape& shape, const std::vector<CVector2<float> >& detailedPoints);
 
     const CStrokeSettings mySettings;
-    CPhysicsTask* myPhysicsTask = nullptr;
+    IPlayFront* myWorld = nullptr;
     bool myStrokeInProgress = false;
     int myMoveCount = 0;
     CVector2<float> myPosition = CVector2<float>(0, 0);

@@ -3,7 +3,7 @@
 #include "kest/utils/log/log.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/play/stroke/mousepath.h"
-#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/core/playfront.h"
 
 namespace quillo {
 
@@ -36,12 +36,12 @@ CPreparedStroke PrepareStroke(const CMousePath& path, const CStrokeSettings& set
     return prepared;
 }
 
-CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape, const CStrokeFlags& flags)
+CStrokeResult AddShapeToWorld(IPlayFront& world, const CRecognizedShape& shape, const CStrokeFlags& flags)
 {
     CStrokeResult result;
     result.shape = shape;
     if (flags.rope && shape.outline.size() >= 2) {
-        result.rope = task.CreateRopePieces(shape.centre, shape.outline, -3);
+        result.rope = world.CreateRopePieces(shape.centre, shape.outline, -3);
         result.outcome = result.rope.empty() ? CStrokeResult::REFUSED : CStrokeResult::ROPE;
         if (result.rope.empty())
             kest::CLog::GetSingletonPtr()->Debug() << "AddStrokeToWorld() - no rope: the stroke is shorter than one piece"
@@ -50,15 +50,15 @@ CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape,
     }
     switch (shape.kind) {
     case CRecognizedShape::POLYGON:
-        result.body = task.AddPolygonObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
+        result.body = world.AddPolygonObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
                                             flags.removeable, flags.sprite);
         break;
     case CRecognizedShape::LINE:
-        result.body = task.AddLineObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
+        result.body = world.AddLineObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
                                          flags.removeable, flags.sprite);
         break;
     default:
-        result.body = task.AddObject(shape.centre, shape.angle, CVector2<float>(shape.width, shape.height), shape.kind,
+        result.body = world.AddObject(shape.centre, shape.angle, CVector2<float>(shape.width, shape.height), shape.kind,
                                      flags.isStatic, flags.removeable, shape.outline, flags.sprite);
         break;
     }
@@ -66,7 +66,7 @@ CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape,
     return result;
 }
 
-CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const CStrokeFlags& flags,
+CStrokeResult AddStrokeToWorld(IPlayFront& world, const CMousePath& path, const CStrokeFlags& flags,
                                const CStrokeSettings& settings)
 {
     const CPreparedStroke prepared = PrepareStroke(path, settings);
@@ -76,7 +76,7 @@ CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const
         result.shape = prepared.shape;
         return result;
     }
-    return AddShapeToWorld(task, prepared.shape, flags);
+    return AddShapeToWorld(world, prepared.shape, flags);
 }
 
 } // namespace quillo

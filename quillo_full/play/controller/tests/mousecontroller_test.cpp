@@ -50,14 +50,14 @@ protected:
     {
         WorldTest::SetUp();
         myGround = Box(CVector2<float>(0, 4), CVector2<float>(40, 2), true, "ground");
-        myController.SetPhysicsTask(myTask.get());
+        myController.SetWorld(myTask.get());
         myController.SetListener(&myListener);
         // Every test starts long after any earlier release.
         kest_test::CFakeClock::Now() += 10000;
     }
     void TearDown() override
     {
-        myController.SetPhysicsTask(nullptr);
+        myController.SetWorld(nullptr);
         WorldTest::TearDown();
     }
 
@@ -272,7 +272,7 @@ TEST_F(ControllerTest, AControllerGoesByTheOptionsItIsHanded)
     own.useTheRightMouseButton = false;
     const quillo::CStrokeSettings game = quillo::GameStrokeSettings();
     CMouseController mine(quillo::CStrokeSettings{game.camera, own, game.game, game.debug});
-    mine.SetPhysicsTask(myTask.get());
+    mine.SetWorld(myTask.get());
     mine.MouseMoveTo(Screen(box->GetPosition().x, box->GetPosition().y));
     mine.OnMouseButtonDown(CMouseController::RIGHT);
     mine.OnMouseButtonUp(CMouseController::RIGHT);
