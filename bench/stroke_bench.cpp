@@ -10,6 +10,7 @@
 // itself everywhere. Recognition of any stroke a file can carry stays under
 // 10 ms.
 #include "quillo_full/base/options/globaloptions.h"
+#include "quillo_full/base/camera/camera.h"
 #include "quillo_full/play/stroke/mousepath.h"
 #include "quillo_full/play/stroke/shaperecognizer.h"
 #include "quillo_full/play/stroke/strokebody.h"
@@ -45,7 +46,7 @@ void StrokeToBody(benchmark::State& state)
     const quillo::CMousePath path = Lobed(static_cast<int>(state.range(0)));
     int made = 0, fixtures = 0;
     for (auto _ : state) {
-        const quillo::CStrokeResult result = quillo::AddStrokeToWorld(task, path, quillo::CStrokeFlags());
+        const quillo::CStrokeResult result = quillo::AddStrokeToWorld(task, path, quillo::CStrokeFlags(), quillo::GameStrokeSettings());
         if (result.body) {
             ++made;
             for (const b2Fixture* f = result.body->GetFixtureList(); f; f = f->GetNext()) ++fixtures;
@@ -105,7 +106,7 @@ void RecognizeFileStroke(benchmark::State& state)
 {
     const quillo::CMousePath path = FileStroke(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int kind = -1;
-    for (auto _ : state) kind = quillo::CShapeRecognizer::Recognize(path).kind;
+    for (auto _ : state) kind = quillo::CShapeRecognizer::Recognize(path, *quillo::CCamera::GetSingletonPtr()).kind;
     state.counters["kept"] = static_cast<double>(path.PathPoints.size());
     state.counters["kind"] = kind;
 }

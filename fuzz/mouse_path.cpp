@@ -6,6 +6,7 @@
 #include "kest/utils/xml/xmlnode.h"
 #include "kest/utils/xml/xmlparser.h"
 #include "kest/utils/xml/xmlserialize.h"
+#include "quillo_full/base/camera/camera.h"
 #include "quillo_full/play/stroke/mousepath.h"
 #include "quillo_full/play/stroke/shaperecognizer.h"
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     quillo::CMousePath path;
     kest::XmlNodeToValue(root, path);
     kest::CXmlNode::FreeNode(root);
-    if (!path.IsEmpty()) quillo::CShapeRecognizer::Recognize(path);
+    if (!path.IsEmpty()) quillo::CShapeRecognizer::Recognize(path, *quillo::CCamera::GetSingletonPtr());
     kest::CXmlNode::FreeNode(kest::XmlValueToNode(path, "MousePath"));
     return 0;
 }

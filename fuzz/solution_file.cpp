@@ -31,8 +31,8 @@ void Replay(quillo::CPlaybackPlayer& player, bool solution)
         task.LoadFromXml(level.get());
     else
         task.LoadLevel(std::string());
-    quillo::CMouseController controller;
-    controller.SetPhysicsTask(&task);
+    quillo::CMouseController controller(quillo::GameStrokeSettings());
+    controller.SetWorld(&task);
     player.SetMouseController(&controller);
     for (int frame = 0; frame < REPLAYED_FRAMES && !player.GetActions().empty(); ++frame) {
         task.Update(quillo::CQuilloGameplay::STEP_SECONDS);
@@ -40,7 +40,7 @@ void Replay(quillo::CPlaybackPlayer& player, bool solution)
         player.Tick();
     }
     player.SetMouseController(nullptr);
-    controller.SetPhysicsTask(nullptr);
+    controller.SetWorld(nullptr);
 }
 
 } // namespace

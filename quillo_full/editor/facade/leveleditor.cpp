@@ -204,8 +204,8 @@ CLevelEditor::CLevelEditorImpl::CLevelEditorImpl(const std::string& file, LevelD
         myBlackHole->SetSize(1024, 768);
         myBlackHole->SetUseCamera(false);
     }
-    myMouse.reset(new CEditorMouseController);
-    myMouse->SetPhysicsTask(myWorld.get());
+    myMouse.reset(new CEditorMouseController(GameStrokeSettings()));
+    myMouse->SetEditWorld(myWorld.get());
     if (ToolbarsMaker()) myToolbars.reset(ToolbarsMaker()(this));
     myWorld->SetResetAfterLoad(false);
     myWorld->SetSimulationRunning(false);

@@ -45,7 +45,7 @@ void TellBridge(b2Body* body)
         bridge->Update(ToVector(body->GetPosition()), body->GetAngle(), CVector2<float>(0, 0));
 }
 
-bool CanMove(CPhysicsTask* task)
+bool CanMove(IEditFront* task)
 {
     return task && task->CanMoveBodies();
 }
@@ -88,7 +88,7 @@ bool CDraggableBase::HasBody(const b2Body* body) const
 
 // --- wall pin -------------------------------------------------------------------------
 
-CDraggableWallPin::CDraggableWallPin(CPhysicsTask* task, CWallPin* pin) : CDraggableBase(task), myPin(pin)
+CDraggableWallPin::CDraggableWallPin(IEditFront* task, CWallPin* pin) : CDraggableBase(task), myPin(pin)
 {
     if (CWallPin* p = Pin()) {
         const CVector2<int> at = CCamera::GetSingletonPtr()->PhysicsToWorld(p->position);
@@ -481,7 +481,7 @@ IDraggableInterface* CDraggableInterfaceFactory::CreateFromXml(const kest::CXmlN
     return handle;
 }
 
-IDraggableInterface* GetDraggableAt(CPhysicsTask* task, const CVector2<float>& point, bool wholeObject)
+IDraggableInterface* GetDraggableAt(IEditFront* task, const CVector2<float>& point, bool wholeObject)
 {
     if (!task) return nullptr;
     if (CWallPin* pin = task->FindWallPinAt(point)) return new CDraggableWallPin(task, pin);
@@ -506,7 +506,7 @@ IDraggableInterface* GetDraggableAt(CPhysicsTask* task, const CVector2<float>& p
     return nullptr;
 }
 
-bool ExportObject(CPhysicsTask* task, IDraggableInterface* handle, const std::string& name)
+bool ExportObject(IEditFront* task, IDraggableInterface* handle, const std::string& name)
 {
     if (!task || !handle) return false;
     if (!kest::IsSafeRelativeName(name)) {
@@ -521,7 +521,7 @@ bool ExportObject(CPhysicsTask* task, IDraggableInterface* handle, const std::st
     return written;
 }
 
-bool ImportObject(CPhysicsTask* task, const std::string& name, const CVector2<float>& point)
+bool ImportObject(IEditFront* task, const std::string& name, const CVector2<float>& point)
 {
     if (!task) return false;
     if (!kest::IsSafeRelativeName(name)) {
@@ -531,8 +531,8 @@ bool ImportObject(CPhysicsTask* task, const std::string& name, const CVector2<fl
     kest::CXmlNode* root = kest::XmlReadFile(kest::FindUserFile(name));
     // The object's parts (a rocket's thrust, its pin) would each leave an
     // undo state of their own: the caller records the whole object once.
-    ILevelChangeListener* history = task->myUndoHistory;
-    task->myUndoHistory = nullptr;
+    ILevelChangeListener* history = task->GetUndoHistory();
+    task->SetUndoHistory(nullptr);
     CDraggableInterfaceFactory factory(task);
     IDraggableInterface* handle = root ? factory.CreateFromXml(root) : nullptr;
     kest::CXmlNode::FreeNode(root);
@@ -540,7 +540,7 @@ bool ImportObject(CPhysicsTask* task, const std::string& name, const CVector2<fl
         handle->DragTo(PhysicsToPixels(point));
         DeleteDraggable(handle);
     }
-    task->myUndoHistory = history;
+    task->SetUndoHistory(history);
     return handle != nullptr;
 }
 

@@ -14,7 +14,7 @@
 #ifndef QUILLO_EDITOR_HANDLES_DRAGGABLE_H
 #define QUILLO_EDITOR_HANDLES_DRAGGABLE_H
 
-#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/core/editfront.h"
 #include "quillo_full/world/objects/forceobject.h"
 #include "quillo_full/world/objects/userpins.h"
 #include "quillo_full/world/objects/wallpins.h"
@@ -91,7 +91,7 @@ CVector2<float> PixelsToPhysics(const CVector2<float>& pixels);
 class CDraggableBase : public IDraggableInterface
 {
 public:
-    explicit CDraggableBase(CPhysicsTask* task) : myTask(task) {}
+    explicit CDraggableBase(IEditFront* task) : myTask(task) {}
     // The type, then SerializeObject.
     void Serialize(kest::CXmlSerializeContext& context) final;
     // After reading: the object read joins the level (the factory calls it).
@@ -104,14 +104,14 @@ protected:
     void RotateHandleAround(const CVector2<float>& centre, float angle);
     bool HasBody(const b2Body* body) const;
 
-    CPhysicsTask* myTask;  // not owned
+    IEditFront* myTask;  // not owned
 };
 
 class CDraggableWallPin : public CDraggableBase
 {
 public:
     // pin may be null; the handle sits at its whole-pixel position.
-    CDraggableWallPin(CPhysicsTask* task, CWallPin* pin);
+    CDraggableWallPin(IEditFront* task, CWallPin* pin);
     int GetDraggableType() const override { return WALL_PIN; }
     bool IsSame(const IDraggableInterface* other) const override;
     CVector2<float> GetScreenPosition() const override { return myPosition; }
@@ -135,7 +135,7 @@ private:
 class CDraggableCollectable : public CDraggableBase
 {
 public:
-    CDraggableCollectable(CPhysicsTask* task, unsigned index) : CDraggableBase(task), myDragPos(index) {}
+    CDraggableCollectable(IEditFront* task, unsigned index) : CDraggableBase(task), myDragPos(index) {}
     int GetDraggableType() const override { return COLLECTABLE; }
     bool IsSame(const IDraggableInterface* other) const override;
     CVector2<float> GetScreenPosition() const override;
@@ -159,7 +159,7 @@ private:
 class CDraggableBody : public CDraggableBase
 {
 public:
-    CDraggableBody(CPhysicsTask* task, b2Body* body) : CDraggableBase(task), myBody(body) {}
+    CDraggableBody(IEditFront* task, b2Body* body) : CDraggableBase(task), myBody(body) {}
     int GetDraggableType() const override { return BODY; }
     bool IsSame(const IDraggableInterface* other) const override;
     CVector2<float> GetScreenPosition() const override;
@@ -184,7 +184,7 @@ private:
 class CDraggableForceObject : public CDraggableBase
 {
 public:
-    CDraggableForceObject(CPhysicsTask* task, CForceObject* force) : CDraggableBase(task), myForce(force) {}
+    CDraggableForceObject(IEditFront* task, CForceObject* force) : CDraggableBase(task), myForce(force) {}
     int GetDraggableType() const override { return FORCE_OBJECT; }
     bool IsSame(const IDraggableInterface* other) const override;
     CVector2<float> GetScreenPosition() const override;
@@ -210,7 +210,7 @@ private:
 class CDraggableUserPin : public CDraggableBase
 {
 public:
-    CDraggableUserPin(CPhysicsTask* task, CUserPin* pin) : CDraggableBase(task), myPin(pin) {}
+    CDraggableUserPin(IEditFront* task, CUserPin* pin) : CDraggableBase(task), myPin(pin) {}
     int GetDraggableType() const override { return USER_PIN; }
     bool IsSame(const IDraggableInterface* other) const override;
     CVector2<float> GetScreenPosition() const override;
@@ -233,7 +233,7 @@ private:
 class CDraggableBodies : public CDraggableBase
 {
 public:
-    CDraggableBodies(CPhysicsTask* task, const std::vector<b2Body*>& bodies) : CDraggableBase(task), myBodies(bodies)
+    CDraggableBodies(IEditFront* task, const std::vector<b2Body*>& bodies) : CDraggableBase(task), myBodies(bodies)
     {
     }
     int GetDraggableType() const override { return ROPE; }
@@ -264,14 +264,14 @@ extern const char* const ROPE_HIGHLIGHT_SPRITE;  // "data/gfx/rope_highlight.png
 class CDraggableInterfaceFactory : public IDraggableInterfaceFactory
 {
 public:
-    explicit CDraggableInterfaceFactory(CPhysicsTask* task) : myTask(task) {}
+    explicit CDraggableInterfaceFactory(IEditFront* task) : myTask(task) {}
     // An empty handle of the type (2 appends a new star; 6 is a new editor
     // selection reading through this factory); null for other types.
     IDraggableInterface* CreateByType(int type);
     IDraggableInterface* CreateFromXml(const kest::CXmlNode* element) override;
 
 private:
-    CPhysicsTask* myTask;  // not owned
+    IEditFront* myTask;  // not owned
 };
 
 // The handle of the object at the world point (world units), first found of
@@ -279,7 +279,7 @@ private:
 // gameplay option "editorSelectionBuffer": with wholeObject any body (a
 // rope piece gives its whole rope), without only the ball and rockets.
 // Null when nothing is there; the caller owns the handle.
-IDraggableInterface* GetDraggableAt(CPhysicsTask* task, const CVector2<float>& point, bool wholeObject);
+IDraggableInterface* GetDraggableAt(IEditFront* task, const CVector2<float>& point, bool wholeObject);
 
 // The editor's object files: names are relative, without "..", and lie
 // under the per-user folder (an import falls back to the game's own file of
@@ -287,8 +287,8 @@ IDraggableInterface* GetDraggableAt(CPhysicsTask* task, const CVector2<float>& p
 // serialisation; import makes the object anew and drags it to the world
 // point, leaving no undo state (the caller records the whole object once).
 // False, with a log line, when nothing was written or made.
-bool ExportObject(CPhysicsTask* task, IDraggableInterface* handle, const std::string& name);
-bool ImportObject(CPhysicsTask* task, const std::string& name, const CVector2<float>& point);
+bool ExportObject(IEditFront* task, IDraggableInterface* handle, const std::string& name);
+bool ImportObject(IEditFront* task, const std::string& name, const CVector2<float>& point);
 
 } // namespace quillo
 

@@ -26,8 +26,8 @@ void CenterOn(const kest::CSpritePtr& sprite, const CVector2<float>& point)
 
 } // namespace
 
-CEditorSelection::CEditorSelection(CPhysicsTask* task, IDraggableInterfaceFactory* factory)
-    : myPhysicsTask(task), myFactory(factory)
+CEditorSelection::CEditorSelection(IEditFront* world, IDraggableInterfaceFactory* factory)
+    : myWorld(world), myFactory(factory)
 {
 }
 
@@ -153,7 +153,7 @@ void CEditorSelection::RotateByHandle(const CVector2<float>& mouse)
 
 void CEditorSelection::ReleaseDraggable(bool unhighlight)
 {
-    if (!myPhysicsTask) {
+    if (!myWorld) {
         kest::CLog::GetSingletonPtr()->Error() << "CEditorSelection::ReleaseDraggable() - myPhysicsTask == NULL"
                                                << std::endl;
         return;

@@ -27,7 +27,7 @@ public:
     static constexpr float MIN_ROTATION_STEP = 0.05f;
 
     // task deletes the members; factory (may be null) reads them from XML.
-    CEditorSelection(CPhysicsTask* task, IDraggableInterfaceFactory* factory);
+    CEditorSelection(IEditFront* world, IDraggableInterfaceFactory* factory);
     ~CEditorSelection() override;
     CEditorSelection(const CEditorSelection&) = delete;
     CEditorSelection& operator=(const CEditorSelection&) = delete;
@@ -70,7 +70,7 @@ private:
     std::vector<IDraggableInterface*> myDraggables;
     CVector2<float> myCenterPoint;
     CVector2<float> myRotatePoint;
-    CPhysicsTask* myPhysicsTask;  // not owned
+    IEditFront* myWorld;  // not owned
     kest::CSpritePtr myCenterSprite;
     kest::CSpritePtr myRotateSprite;
     bool myResizable = false;

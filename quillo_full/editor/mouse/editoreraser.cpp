@@ -3,7 +3,7 @@
 #include "quillo_full/look/background/levelbackground.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/world/bridge/graphicsbridge.h"
-#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/core/editfront.h"
 
 namespace quillo {
 
@@ -18,18 +18,18 @@ void CEditorEraser::DropGroup()
     myGroup.reset();
 }
 
-void CEditorEraser::BeginEraseAll(CPhysicsTask& task)
+void CEditorEraser::BeginEraseAll(IEditFront& world)
 {
     DropGroup();
     myGroup.reset(new CQuilloDrawingDataCollection);
     std::vector<kest::CSpritePtr> sprites;
-    CLevelBackground& background = task.GetBackground();
+    CLevelBackground& background = world.GetBackground();
     if (background.myDrawing) {
         for (const kest::CSpritePtr& sprite : background.myExtraSprites) sprites.push_back(sprite);
         sprites.push_back(background.myDrawingSprite);
         for (CQuilloDrawingData* drawing : background.myDrawing->myDrawings) myGroup->myDrawings.push_back(drawing);
     }
-    for (b2Body* body : task.GetBodies()) {
+    for (b2Body* body : world.GetBodies()) {
         CQuilloGraphicsBridge* bridge = GetBridge(body);
         CQuilloDrawingDataCollection* drawings = bridge ? bridge->GetDrawingData() : nullptr;
         if (!drawings) continue;

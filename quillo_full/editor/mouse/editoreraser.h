@@ -21,7 +21,7 @@ public:
     CEditorEraser();
     ~CEditorEraser() override;
 
-    void BeginEraseAll(CPhysicsTask& task) override;
+    void BeginEraseAll(IEditFront& world) override;
     void EraseTo(const CVector2<float>& position) override { myEraser.EraseTo(position); }
     void ApplyAndClear() override;
 

@@ -18,11 +18,9 @@ namespace quillo {
 
 namespace {
 
-int Whole(float v) { return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int>(v) : 0; }
-
 CVector2<float> WholePixels(const CVector2<float>& p)
 {
-    return CVector2<float>(static_cast<float>(Whole(p.x)), static_cast<float>(Whole(p.y)));
+    return CVector2<float>(static_cast<float>(WholePixel(p.x)), static_cast<float>(WholePixel(p.y)));
 }
 
 // Read once: the pick-up copy is a debugging aid of the whole run.
@@ -36,7 +34,8 @@ CMouseCursor& Cursor() { return *CMouseCursor::GetSingletonPtr(); }
 
 } // namespace
 
-CEditorMouseController::CEditorMouseController() : myOwnEraser(new CEditorEraser)
+CEditorMouseController::CEditorMouseController(const CStrokeSettings& settings)
+    : CMouseController(settings), myOwnEraser(new CEditorEraser)
 {
     myEraser = myOwnEraser.get();
     // Bodies drawn in the editor belong to the level.
@@ -51,12 +50,12 @@ CEditorMouseController::~CEditorMouseController()
 
 CVector2<float> CEditorMouseController::PhysicsPoint(const CVector2<float>& position) const
 {
-    return CCamera::GetSingletonPtr()->WorldToPhysics(CVector2<int>(Whole(position.x), Whole(position.y)));
+    return mySettings.ToPhysics(position);
 }
 
 bool CEditorMouseController::IsBusy() const { return myStrokeInProgress || myDraggingOne || myDraggingSelection; }
 
-bool CEditorMouseController::IsLocked() const { return myPhysicsTask && myPhysicsTask->IsEditorMode(); }
+bool CEditorMouseController::IsLocked() const { return myEditWorld && myEditWorld->IsEditorMode(); }
 
 void CEditorMouseController::SetRopeTool(bool on)
 {
@@ -71,20 +70,20 @@ void CEditorMouseController::SetRopeTool(bool on)
 bool CEditorMouseController::PlaceAt(const CVector2<float>& point, const kest::CSpritePtr& sprite)
 {
     (void)sprite;
-    if (!myPhysicsTask || !myPhysicsTask->GetBodyAt(point)) return false;
-    myPhysicsTask->AddWallPin(new CWallPin(CCamera::GetSingletonPtr()->PhysicsToWorld(point), 2));
-    myPhysicsTask->UpdateUndoState();
+    if (!myEditWorld || !myEditWorld->GetBodyAt(point)) return false;
+    myEditWorld->AddWallPin(new CWallPin(mySettings.camera.PhysicsToWorld(point), 2));
+    myEditWorld->UpdateUndoState();
     return true;
 }
 
 void CEditorMouseController::UpdateUndo()
 {
-    if (myPhysicsTask) myPhysicsTask->UpdateUndoState();
+    if (myEditWorld) myEditWorld->UpdateUndoState();
 }
 
 void CEditorMouseController::StartSelectionDrag(IDraggableInterface* handle, const CVector2<float>& press)
 {
-    if (!mySelection) mySelection = new CEditorSelection(myPhysicsTask, nullptr);
+    if (!mySelection) mySelection = new CEditorSelection(myEditWorld, nullptr);
     mySelection->AddDraggable(handle);
     myDraggingSelection = true;
     myDragOffset = mySelection->GetScreenPosition() - WholePixels(press);
@@ -95,10 +94,10 @@ void CEditorMouseController::OnMouseButtonDown(int button)
     if (button == RIGHT) {
         if (myDrawingToBackground) {
             myErasing = true;
-            if (myEraser && myPhysicsTask) myEraser->BeginEraseAll(*myPhysicsTask);
+            if (myEraser && myEditWorld) myEraser->BeginEraseAll(*myEditWorld);
         } else if (!myDraggingOne && !myDraggingSelection) {
             ReleaseSelection();
-            if (myPhysicsTask) myPhysicsTask->RemoveObjectAt(PhysicsPoint(myPosition));
+            if (myEditWorld) myEditWorld->RemoveObjectAt(PhysicsPoint(myPosition));
         }
         return;
     }
@@ -110,7 +109,7 @@ void CEditorMouseController::OnMouseButtonDown(int button)
     myMoveCount = 0;
     const CVector2<float> p = myPosition;
     const bool whole = myPickAnyBody || mySelection || myMovingObjects;
-    IDraggableInterface* h = GetDraggableAt(myPhysicsTask, PhysicsPoint(p), whole);
+    IDraggableInterface* h = GetDraggableAt(myEditWorld, PhysicsPoint(p), whole);
 
     // The rotation handle comes first, shown or not.
     if (mySelection && !myRotatingSelection && mySelection->IsNearRotateHandle(p)) {
@@ -129,7 +128,7 @@ void CEditorMouseController::OnMouseButtonDown(int button)
             myDraggingOne = true;
             myDragged = h;
             myDragOffset = h->GetScreenPosition() - WholePixels(p);
-            if (DumpsPickUps()) ExportObject(myPhysicsTask, h, DRAG_DUMP_FILE);
+            if (DumpsPickUps()) ExportObject(myEditWorld, h, DRAG_DUMP_FILE);
             return;
         }
         if (myDrawingToBackground) myBackgroundStroke = true;
@@ -188,7 +187,7 @@ void CEditorMouseController::OnMouseButtonUp(int button)
         myDraggingOne = false;
         DeleteDraggable(myDragged);
         myDragged = nullptr;
-        if (y > DROP_DELETE_Y && myPhysicsTask) myPhysicsTask->RemoveObjectAt(PhysicsPoint(myPosition));
+        if (y > DROP_DELETE_Y && myEditWorld) myEditWorld->RemoveObjectAt(PhysicsPoint(myPosition));
     } else {
         dragEnded = false;
     }
@@ -215,13 +214,13 @@ void CEditorMouseController::FinishBackgroundStroke()
     const std::vector<CVector2<float> > points = myMousePath.GetPathPoints();
     myMousePath.Clear();
     myBackgroundStroke = false;
-    if (points.empty() || !myPhysicsTask) {
+    if (points.empty() || !myEditWorld) {
         myCanvas->FinishStroke();
         return;
     }
     const kest::CSpritePtr sprite = myCanvas->FinishStroke();
     CQuilloDrawingData* drawing = new CQuilloDrawingData(points, myCanvas->GetColor(), CVector2<int>(0, 0));
-    b2Body* body = myPhysicsTask->GetBodyAt(PhysicsPoint(points.front()));
+    b2Body* body = myEditWorld->GetBodyAt(PhysicsPoint(points.front()));
     if (CQuilloGraphicsBridge* bridge = GetBridge(body)) {
         bridge->AddDrawingData(drawing);
         bridge->AddSprite(sprite, body->GetAngle());
@@ -230,7 +229,7 @@ void CEditorMouseController::FinishBackgroundStroke()
     }
     drawing->myBrush = myCanvas->GetBrush();
     drawing->myBrushFile = myCanvas->GetBrushFile();
-    myPhysicsTask->GetBackground().AddDrawing(drawing, sprite);
+    myEditWorld->GetBackground().AddDrawing(drawing, sprite);
     UpdateUndo();
 }
 
@@ -274,7 +273,7 @@ void CEditorMouseController::ReleaseSelection()
 
 bool CEditorMouseController::ExportSelection(const std::string& name)
 {
-    return mySelection && ExportObject(myPhysicsTask, mySelection, name);
+    return mySelection && ExportObject(myEditWorld, mySelection, name);
 }
 
 void CEditorMouseController::SetDrawingToBackground(bool on)

@@ -11,6 +11,7 @@
 #define QUILLO_EDITOR_MOUSE_EDITORMOUSECONTROLLER_H
 
 #include "quillo_full/play/controller/mousecontroller.h"
+#include "quillo_full/world/core/editfront.h"
 
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ class IEditorEraser
 {
 public:
     virtual ~IEditorEraser() {}
-    virtual void BeginEraseAll(CPhysicsTask& task) = 0;
+    virtual void BeginEraseAll(IEditFront& world) = 0;
     virtual void EraseTo(const CVector2<float>& position) = 0;
     virtual void ApplyAndClear() = 0;
 };
@@ -40,10 +41,17 @@ public:
     // The pick-up copy of the start-up debug flag "runningDebug".
     static constexpr const char* DRAG_DUMP_FILE = "data/editor/drag_rocket.xml";
 
-    CEditorMouseController();
+    explicit CEditorMouseController(const CStrokeSettings& settings);
     ~CEditorMouseController() override;
 
     int GetControllerType() const override { return 1; }
+    // The editor's world, whose play front the strokes go into; not owned.
+    void SetEditWorld(IEditFront* world)
+    {
+        myEditWorld = world;
+        SetWorld(world);
+    }
+    IEditFront* GetEditWorld() const { return myEditWorld; }
     void OnMouseButtonDown(int button) override;
     void OnMouseButtonUp(int button) override;
     void OnMouseMove(const CVector2<float>& position) override;
@@ -88,6 +96,7 @@ private:
     void FinishBackgroundStroke();
     void UpdateUndo();
 
+    IEditFront* myEditWorld = nullptr;
     bool myDrawingToBackground = false;
     bool myBackgroundStroke = false;
     bool myErasing = false;

@@ -4,7 +4,7 @@
 #include "quillo_full/base/progress/starmanager.h"
 #include "quillo_full/look/drawing/drawingdata.h"
 #include "quillo_full/look/drawing/drawingrenderer.h"
-#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/core/levelsave.h"
 
 #include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelbuffer.h"
@@ -166,9 +166,7 @@ void CreateLevelThumbnail(const std::string& levelFile, const std::string& drawi
                           const std::string& bigFile, const std::string& smallFile)
 {
     if (!kest::FileExists(levelFile)) return;
-    std::unique_ptr<CPhysicsTask> physics(new CPhysicsTask);
-    physics->LoadLevel(levelFile);
-    kest::CSmartPtr<CQuilloDrawingData> drawing = physics->GetLevelDrawing();
+    kest::CSmartPtr<CQuilloDrawingData> drawing = DrawLevelFile(levelFile);
     WriteLevelThumbnails(drawing.Get(), drawingDataFile, bigFile, smallFile);
 }
 

@@ -18,7 +18,7 @@
 #include "quillo_full/play/stroke/strokebody.h"
 #include "quillo_full/world/objects/levelobjects.h"
 #include "quillo_full/world/objects/userpins.h"
-#include "quillo_full/world/core/physicstask.h"
+#include "quillo_full/world/core/playfront.h"
 
 #include <cmath>
 #include <string>
@@ -26,10 +26,6 @@
 namespace quillo {
 
 namespace {
-
-const GameplayOptions& Gameplay() { return *CGlobalOptions::GetSingletonPtr()->myGameplay; }
-
-bool CustomCursorsInUse() { return Gameplay().customCursorsInUse; }
 
 enum
 {
@@ -42,8 +38,6 @@ enum
 int CursorType() { return CMouseCursor::GetSingletonPtr()->GetCursorType(); }
 void PushCursor(int type) { CMouseCursor::GetSingletonPtr()->PushCursor(type); }
 void PopCursor(int type) { CMouseCursor::GetSingletonPtr()->PopCursor(type); }
-
-int Whole(float v) { return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int>(v) : 0; }
 
 // The pen cursor and the rope pieces take the ink with its first and third
 // channels exchanged.
@@ -92,16 +86,25 @@ void CBallKickBar::Update()
 
 // --- controller ------------------------------------------------------------------------
 
-CMouseController::CMouseController() : myCanvas(new CStrokeCanvas(true)) { PushCursor(CURSOR_DRAW); }
+CMouseController::CMouseController(const CStrokeSettings& settings)
+    : mySettings(settings), myCanvas(new CStrokeCanvas(true))
+{
+    PushCursor(CURSOR_DRAW);
+}
 
 CMouseController::~CMouseController() { PopCursor(CURSOR_DRAW); }
 
-CVector2<int> CMouseController::Truncated() const { return CVector2<int>(Whole(myPosition.x), Whole(myPosition.y)); }
+CVector2<int> CMouseController::Truncated() const
+{
+    return CVector2<int>(WholePixel(myPosition.x), WholePixel(myPosition.y));
+}
 
 CVector2<float> CMouseController::ToPhysics(const CVector2<int>& screen) const
 {
-    return CCamera::GetSingletonPtr()->WorldToPhysics(screen);
+    return mySettings.camera.WorldToPhysics(screen);
 }
+
+bool CMouseController::CustomCursorsInUse() const { return Gameplay().customCursorsInUse; }
 
 void CMouseController::MouseMoveTo(const CVector2<float>& position) { OnMouseMove(ClampToScreen(position)); }
 
@@ -118,7 +121,7 @@ void CMouseController::OnMouseMove(const CVector2<float>& position)
     myPosition = position;
     if (moved && myStrokeInProgress) {
         myCanvas->StrokeTo(Truncated());
-        myMousePath.AddPoint(position);
+        myMousePath.AddPoint(position, Gameplay());
     }
     UpdateCursor();
 }
@@ -132,10 +135,10 @@ void CMouseController::OnMouseButtonDown(int button)
     if (CursorType() == CURSOR_HIDDEN) return;
     if (button == LEFT && !myStrokeInProgress) {
         myStrokeInProgress = true;
-        myMousePath.AddPoint(myPosition);
+        myMousePath.AddPoint(myPosition, Gameplay());
         myCanvas->BeginStroke(Truncated());
         myMousePath.myRopeAnchor =
-            myPhysicsTask ? myPhysicsTask->FindUserPinAt(ToPhysics(Truncated()), Gameplay().ropeUserPinExtraRadius)
+            myWorld ? myWorld->FindUserPinAt(ToPhysics(Truncated()), Gameplay().ropeUserPinExtraRadius)
                           : nullptr;
     }
     if (button == RIGHT && Gameplay().useTheRightMouseButton) {
@@ -187,14 +190,13 @@ bool CMouseController::LoadColorScheme(const std::string& fileName)
 
 void CMouseController::FixRopeEnds(CMousePath& path) const
 {
-    if (!myPhysicsTask || !path.myRopeAnchor || path.PathPoints.size() < 2 || path.SimplifiedPathPoints.size() < 2)
+    if (!myWorld || !path.myRopeAnchor || path.PathPoints.size() < 2 || path.SimplifiedPathPoints.size() < 2)
         return;
-    const CCamera& camera = *CCamera::GetSingletonPtr();
-    const auto physics = [&](const CVector2<float>& p) { return ToPhysics(CVector2<int>(Whole(p.x), Whole(p.y))); };
-    const CVector2<float> a = physics(path.SimplifiedPathPoints.front());
-    const CVector2<float> b = physics(path.SimplifiedPathPoints.back());
+    const CCamera& camera = mySettings.camera;
+    const CVector2<float> a = mySettings.ToPhysics(path.SimplifiedPathPoints.front());
+    const CVector2<float> b = mySettings.ToPhysics(path.SimplifiedPathPoints.back());
     const CUserPin* start = path.myRopeAnchor;
-    const CUserPin* end = myPhysicsTask->FindUserPinAt(b, Gameplay().ropeUserPinExtraRadius);
+    const CUserPin* end = myWorld->FindUserPinAt(b, Gameplay().ropeUserPinExtraRadius);
     if (!end || end == start) return;
     const auto screen = [&](const CUserPin* pin) {
         const CVector2<int> p = camera.PhysicsToWorld(pin->position);
@@ -210,10 +212,10 @@ bool CMouseController::IsRope(const CPreparedStroke& prepared) const
     const CRecognizedShape& shape = prepared.shape;
     if (!Gameplay().ropeInUse || shape.outline.size() < 2) return false;
     if (myRopeTool) return true;
-    if (!myPhysicsTask) return false;
+    if (!myWorld) return false;
     const float extra = Gameplay().ropeUserPinExtraRadius;
-    const CUserPin* first = myPhysicsTask->FindUserPinAt(shape.outline.front() + shape.centre, extra);
-    const CUserPin* last = myPhysicsTask->FindUserPinAt(shape.outline.back() + shape.centre, extra);
+    const CUserPin* first = myWorld->FindUserPinAt(shape.outline.front() + shape.centre, extra);
+    const CUserPin* last = myWorld->FindUserPinAt(shape.outline.back() + shape.centre, extra);
     return first && last && (Gameplay().ropeOnePinRopesInUse || first != last);
 }
 
@@ -221,7 +223,7 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
 {
     if (!doubleClick && Gameplay().ropeAllowRopeFixing) FixRopeEnds(path);
 
-    if (CGlobalOptions::GetSingletonPtr()->myDebug->saveDrawnDrawings && &path == &myMousePath) {
+    if (mySettings.debug.saveDrawnDrawings && &path == &myMousePath) {
         const std::string file = kest::GetUserDataPath("temp/debug/mouse_path_" + std::to_string(++myDumpCounter) + ".xml");
         if (!file.empty()) kest::XmlValueToFile(path, file, "MousePath");
     }
@@ -230,17 +232,17 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
 
     const std::vector<CVector2<float> > detailed = path.PathPoints;
     const size_t detailedPoints = detailed.size();
-    const CPreparedStroke prepared = PrepareStroke(path);
+    const CPreparedStroke prepared = PrepareStroke(path, mySettings);
 
     kest::CSpritePtr stroke = myCanvas->FinishStroke();
     if (stroke.IsNull()) stroke = sprite;
     if (stroke.IsNull() && !detailed.empty()) {
         const CVector2<float> middle = path.RectMin + 0.5f * (path.RectMax - path.RectMin);
-        CQuilloDrawingData drawing(detailed, GetDrawingColor(), CVector2<int>(Whole(middle.x), Whole(middle.y)));
+        CQuilloDrawingData drawing(detailed, GetDrawingColor(), CVector2<int>(WholePixel(middle.x), WholePixel(middle.y)));
         stroke = CreateDrawing(&drawing, 0, 1.0f);
     }
 
-    if (CGlobalOptions::GetSingletonPtr()->myGame->touchpadControlsInUse && doubleClick) {
+    if (mySettings.game.touchpadControlsInUse && doubleClick) {
         path.Clear();
         const CVector2<int> at = Truncated();
         RightClickAt(at);
@@ -253,13 +255,13 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
         return true;
     }
     path.Clear();
-    if (!myPhysicsTask) return false;
+    if (!myWorld) return false;
 
     const CRecognizedShape& shape = prepared.shape;
     if (IsRope(prepared)) {
         kest::CColor<unsigned char> ink = RedAndBlueExchanged(GetDrawingColor());
         ink.a = 255;
-        myPhysicsTask->AddRope(shape.centre, shape.angle, shape.outline, ink, myAddFlag);
+        myWorld->AddRope(shape.centre, shape.angle, shape.outline, ink, myAddFlag);
         return true;
     }
     CStrokeFlags flags;
@@ -269,20 +271,20 @@ bool CMouseController::HandleMousePath(bool doubleClick, CMousePath& path, const
     if (stroke.IsValid()) {
         // The picture stays where it was drawn and turns about the body's
         // origin, the shape's centre.
-        const CVector2<int> origin = CCamera::GetSingletonPtr()->PhysicsToWorld(shape.centre);
+        const CVector2<int> origin = mySettings.camera.PhysicsToWorld(shape.centre);
         stroke->SetCenterPoint(origin.x - stroke->GetX(), origin.y - stroke->GetY());
         stroke->SetCenterPosition(origin.x, origin.y);
     }
-    const CStrokeResult result = AddShapeToWorld(*myPhysicsTask, shape, flags);
+    const CStrokeResult result = AddShapeToWorld(*myWorld, shape, flags);
     if (result.body) DressBody(result.body, shape, detailed);
     // Made or not, the editor's history takes the level as it now is.
-    myPhysicsTask->UpdateUndoState();
+    myWorld->UpdateUndoState();
     return true;
 }
 
 bool CMouseController::PlacePinForSmallStroke(const CPreparedStroke& prepared, const kest::CSpritePtr& sprite)
 {
-    if (!myPhysicsTask || !prepared.pinSized) return false;
+    if (!myWorld || !prepared.pinSized) return false;
     return PlaceAt(prepared.pinCentre, sprite);
 }
 
@@ -290,23 +292,23 @@ bool CMouseController::PlaceAt(const CVector2<float>& point, const kest::CSprite
 {
     // The player's pin has a picture of its own, tinted with the ink.
     (void)sprite;
-    return myPhysicsTask && myPhysicsTask->PlaceUserPin(point, GetDrawingColor());
+    return myWorld && myWorld->PlaceUserPin(point, GetDrawingColor());
 }
 
 bool CMouseController::KickBall(const CVector2<int>& position, const CVector2<float>& direction)
 {
     const GameplayOptions& options = Gameplay();
     const CVector2<float> p = ToPhysics(position);
-    if (!options.ballClickForceInUse || !myPhysicsTask) return false;
+    if (!options.ballClickForceInUse || !myWorld) return false;
     if (myKickBar) return true;
     const float radius = options.quilloBallRadius;
-    if (!((myPhysicsTask->GetBallPosition() - p).LengthSquared() < radius * radius)) return false;
+    if (!((myWorld->GetBallPosition() - p).LengthSquared() < radius * radius)) return false;
 
     const CVector2<float> unit = direction.Normalize();
     const CVector2<float> linear = unit * options.ballClickForceLinear;
     // Both horizontal directions turn the ball the same way.
     const float angular = options.ballClickForceAngular * (std::atan2(unit.y, unit.x) < 0 ? -1.0f : 1.0f);
-    myPhysicsTask->KickBall(linear, angular);
+    myWorld->KickBall(linear, angular);
 
     if (myListener) {
         if (unit.x > 0)
@@ -325,7 +327,7 @@ bool CMouseController::KickBall(const CVector2<int>& position, const CVector2<fl
 
 void CMouseController::RightClickAt(const CVector2<int>& position)
 {
-    if (myPhysicsTask) myPhysicsTask->EraseAt(ToPhysics(position));
+    if (myWorld) myWorld->EraseAt(ToPhysics(position));
 }
 
 void CMouseController::DressBody(b2Body* body, const CRecognizedShape& shape,
@@ -336,7 +338,7 @@ void CMouseController::DressBody(b2Body* body, const CRecognizedShape& shape,
     // The picture was drawn at the body's first angle.
     bridge->SetInitialAngle(0, body->GetAngle());
     CQuilloDrawingData* drawing =
-        new CQuilloDrawingData(detailedPoints, GetDrawingColor(), CCamera::GetSingletonPtr()->PhysicsToWorld(shape.centre));
+        new CQuilloDrawingData(detailedPoints, GetDrawingColor(), mySettings.camera.PhysicsToWorld(shape.centre));
     drawing->myBrush = myCanvas->GetBrush();
     drawing->myBrushFile = myCanvas->GetBrushFile();
     bridge->AddDrawingData(drawing);
@@ -351,9 +353,9 @@ void CMouseController::SetDrawingColor(const kest::CColor<unsigned char>& colour
 
 void CMouseController::UpdateCursor()
 {
-    if (myStrokeInProgress || IsLocked() || CursorType() == CURSOR_HIDDEN || !myPhysicsTask) return;
+    if (myStrokeInProgress || IsLocked() || CursorType() == CURSOR_HIDDEN || !myWorld) return;
     const float radius = Gameplay().quilloBallRadius;
-    const bool hovering = (myPhysicsTask->GetBallPosition() - ToPhysics(Truncated())).LengthSquared() < radius * radius;
+    const bool hovering = (myWorld->GetBallPosition() - ToPhysics(Truncated())).LengthSquared() < radius * radius;
     if (hovering && !myBallHover) {
         myBallHover = true;
         if (myCustomCursor && CustomCursorsInUse()) PushCursor(IsKickReady() ? CURSOR_KICK : CURSOR_CANT_KICK);

@@ -1,12 +1,13 @@
 // The player's mouse on the play field: a left-button stroke becomes a drawn
 // object, a rope or a pin; a click on the ball kicks it; the right button
 // erases; the wheel steps the drawing colour. Positions are screen pixels as
-// floats, turned into world units through the game camera. A kick starts a
-// kick bar: until it has run for the gameplay option ballClickTimeout (in
-// fixed steps, at most 50 ms a step), a click on the ball is taken and does
-// nothing. Every stroke and click is told to an optional listener (the
-// solution recorder). The gameplay object embeds one controller and calls
-// Update once a fixed step; the editor derives its own. Main thread only.
+// floats, turned into world units through the camera it is handed. A kick
+// starts a kick bar: until it has run for the gameplay option
+// ballClickTimeout (in fixed steps, at most 50 ms a step), a click on the
+// ball is taken and does nothing. Every stroke and click is told to an
+// optional listener (the solution recorder). The gameplay object embeds one
+// controller and calls Update once a fixed step; the editor derives its own.
+// Main thread only.
 #ifndef QUILLO_CONTROLLER_MOUSECONTROLLER_H
 #define QUILLO_CONTROLLER_MOUSECONTROLLER_H
 
@@ -17,6 +18,7 @@
 #include "quillo_full/look/colorscheme/colorcollection.h"
 #include "quillo_full/play/controller/mousecontrollerlistener.h"
 #include "quillo_full/play/stroke/mousepath.h"
+#include "quillo_full/play/stroke/strokesettings.h"
 
 #include <memory>
 #include <string>
@@ -25,7 +27,7 @@ class b2Body;
 
 namespace quillo {
 
-class CPhysicsTask;
+class IPlayFront;
 class CStrokeCanvas;
 struct CPreparedStroke;
 struct CRecognizedShape;
@@ -73,7 +75,8 @@ public:
         WHEEL_PREVIOUS = 16
     };
 
-    CMouseController();
+    // The camera and options the strokes go by; see strokesettings.h.
+    explicit CMouseController(const CStrokeSettings& settings);
     virtual ~CMouseController();
     CMouseController(const CMouseController&) = delete;
     CMouseController& operator=(const CMouseController&) = delete;
@@ -104,8 +107,9 @@ public:
     // The stroke being drawn goes, preview and all, and nothing is made of
     // it: a level that starts again or another one must not receive it.
     void DropStroke();
-    void SetPhysicsTask(CPhysicsTask* task) { myPhysicsTask = task; }
-    CPhysicsTask* GetPhysicsTask() const { return myPhysicsTask; }
+    // The world the strokes go into; not owned, null for none.
+    void SetWorld(IPlayFront* world) { myWorld = world; }
+    IPlayFront* GetWorld() const { return myWorld; }
     // OnMouseMove with the position clamped.
     void MouseMoveTo(const CVector2<float>& position);
     // Once per fixed step.
@@ -124,6 +128,7 @@ public:
         return HandleMousePath(false, path, sprite);
     }
     bool IsKickReady() const { return !myKickBar; }
+    const CStrokeSettings& GetSettings() const { return mySettings; }
 
     // Not owned; null for none.
     void SetListener(IMouseControllerListener* listener) { myListener = listener; }
@@ -142,6 +147,8 @@ public:
     bool myDrawingStatic = false;
 
 protected:
+    const GameplayOptions& Gameplay() const { return mySettings.gameplay; }
+    bool CustomCursorsInUse() const;
     CVector2<int> Truncated() const;
     CVector2<float> ToPhysics(const CVector2<int>& screen) const;
     // A stroke small enough for a pin places one at its centre.
@@ -154,7 +161,8 @@ protected:
     // the body's first angle.
     void DressBody(b2Body* body, const CRecognizedShape& shape, const std::vector<CVector2<float> >& detailedPoints);
 
-    CPhysicsTask* myPhysicsTask = nullptr;
+    const CStrokeSettings mySettings;
+    IPlayFront* myWorld = nullptr;
     bool myStrokeInProgress = false;
     int myMoveCount = 0;
     CVector2<float> myPosition = CVector2<float>(0, 0);

@@ -15,9 +15,9 @@ namespace quillo {
 
 CQuilloGameplay::CQuilloGameplay()
     : myOwnsPhysicsTask(true), myPhysicsTask(new CPhysicsTask), myCommands(new CGameplayCommands(this)),
-      myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr())
+      myMouseController(GameStrokeSettings()), myTimer(*kest::CSingleton<kest::CGlobalAppTimer>::GetSingletonPtr())
 {
-    myMouseController.SetPhysicsTask(myPhysicsTask);
+    myMouseController.SetWorld(myPhysicsTask);
     // The level in play sounds its hits; a world given by the editor keeps its own.
     myPhysicsTask->SetHitSounds(new CHitSounds);
     if (CGlobalOptions::GetSingletonPtr()->myDebug->automaticRecording) SetPlaybackRecorder(new CPlaybackRecorder);
@@ -27,7 +27,7 @@ CQuilloGameplay::~CQuilloGameplay()
 {
     myPlaybackRecorder.reset();
     // The controller keeps pointing at the world until it goes with us.
-    myMouseController.SetPhysicsTask(nullptr);
+    myMouseController.SetWorld(nullptr);
     if (myOwnsPhysicsTask) delete myPhysicsTask;
     myPhysicsTask = nullptr;
     myLevelNode.reset();
@@ -126,13 +126,13 @@ void CQuilloGameplay::SetPhysicsTask(CPhysicsTask* task)
 {
     if (task != myPhysicsTask) {
         if (myOwnsPhysicsTask) {
-            myMouseController.SetPhysicsTask(nullptr);
+            myMouseController.SetWorld(nullptr);
             delete myPhysicsTask;
         }
         myOwnsPhysicsTask = false;
         myPhysicsTask = task;
     }
-    myMouseController.SetPhysicsTask(myPhysicsTask);
+    myMouseController.SetWorld(myPhysicsTask);
     PrepareLevelStart();
 }
 

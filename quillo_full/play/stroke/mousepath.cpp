@@ -104,6 +104,11 @@ void CMousePath::Clear()
 
 void CMousePath::AddPoint(const CVector2<float>& position)
 {
+    AddPoint(position, *CGlobalOptions::GetSingletonPtr()->myGameplay);
+}
+
+void CMousePath::AddPoint(const CVector2<float>& position, const GameplayOptions& options)
+{
     const CVector2<float> n(std::trunc(position.x), std::trunc(position.y));
     if (!std::isfinite(n.x) || !std::isfinite(n.y)) return;
     if (PRight.x <= n.x) PRight = n;
@@ -115,7 +120,6 @@ void CMousePath::AddPoint(const CVector2<float>& position)
     if (n.x > RectMax.x) RectMax.x = n.x;
     if (n.y > RectMax.y) RectMax.y = n.y;
 
-    const GameplayOptions& options = *CGlobalOptions::GetSingletonPtr()->myGameplay;
     Filter(PathPoints, n, options.highDetailPixelPlot, options.highDetailPixelChange, false);
     Filter(SimplifiedPathPoints, n, options.lowDetailPixelPlot, options.lowDetailPixelChange, true);
 }

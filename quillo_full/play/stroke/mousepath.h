@@ -4,7 +4,7 @@
 // builds physics shapes from), plus the extreme points and the bounding
 // rectangle of every point captured. Screen pixels, y down, whole numbers
 // stored as floats. The filters read their four thresholds from the gameplay
-// options at every point. Copyable as a whole; main thread only.
+// options at every point: those the caller hands in, or the game's. Copyable as a whole; main thread only.
 #ifndef QUILLO_STROKE_MOUSEPATH_H
 #define QUILLO_STROKE_MOUSEPATH_H
 
@@ -20,6 +20,7 @@ class CXmlSerializeContext;
 namespace quillo {
 
 class CUserPin;
+class GameplayOptions;
 
 class CMousePath
 {
@@ -36,7 +37,9 @@ public:
     ~CMousePath();
 
     void Clear();
-    // Truncates the position toward zero and captures it.
+    // Truncates the position toward zero and captures it, thinned by the
+    // filters of the options given (the game's own without).
+    void AddPoint(const CVector2<float>& position, const GameplayOptions& options);
     void AddPoint(const CVector2<float>& position);
 
     PointList GetPathPoints() const { return PathPoints; }

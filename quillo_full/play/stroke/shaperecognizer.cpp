@@ -4,7 +4,6 @@
 #include "kest/utils/math/geometry.h"
 #include "kest/utils/math/statistics.h"
 #include "quillo_full/base/camera/camera.h"
-#include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/play/stroke/mousepath.h"
 #include "quillo_full/play/stroke/rastergrid.h"
 #include "quillo_full/world/objects/bodyqueries.h"
@@ -20,7 +19,6 @@ namespace {
 typedef std::vector<CVector2<float> > Points;
 
 kest::CLog& Log() { return *kest::CLog::GetSingletonPtr(); }
-const CCamera& Camera() { return *CCamera::GetSingletonPtr(); }
 
 // Float to int without undefined behaviour for values no stroke has.
 int ToInt(float v)
@@ -33,7 +31,7 @@ int ToInt(float v)
 
 short ToShort(int v) { return static_cast<short>(std::max(-32768, std::min(32767, v))); }
 
-CVector2<int> WholePixels(const CVector2<float>& world) { return Camera().PhysicsToWorld(world); }
+CVector2<int> WholePixels(const CCamera& camera, const CVector2<float>& world) { return camera.PhysicsToWorld(world); }
 
 CVector2<float> ToFloat(const CVector2<int>& v) { return CVector2<float>(static_cast<float>(v.x), static_cast<float>(v.y)); }
 
@@ -116,9 +114,9 @@ private:
 
 // --- the record ------------------------------------------------------------------------
 
-void CRecognizedShape::SetBox(float centreX, float centreY, float boxAngle, float boxWidth, float boxHeight)
+void CRecognizedShape::SetBox(const CCamera& camera, float centreX, float centreY, float boxAngle, float boxWidth,
+                              float boxHeight)
 {
-    const CCamera& camera = Camera();
     centre = camera.WorldToPhysics(CVector2<int>(ToInt(centreX), ToInt(centreY)));
     angle = boxAngle;
     width = static_cast<float>(ToInt(boxWidth)) / camera.GetPixelsPerUnit().x;
@@ -132,9 +130,9 @@ void CRecognizedShape::SetBox(float centreX, float centreY, float boxAngle, floa
     outline.clear();
 }
 
-void CRecognizedShape::SetOutline(const std::vector<CVector2<float> >& pixelOffsets)
+void CRecognizedShape::SetOutline(const CCamera& camera, const std::vector<CVector2<float> >& pixelOffsets)
 {
-    const CVector2<float>& scale = Camera().GetPixelsPerUnit();
+    const CVector2<float>& scale = camera.GetPixelsPerUnit();
     outline.clear();
     outline.reserve(pixelOffsets.size());
     for (const CVector2<float>& offset : pixelOffsets) {
@@ -169,7 +167,7 @@ CVector2<float> SegmentIntersectionPoint(const CVector2<float>& a1, const CVecto
     return meet;
 }
 
-CRecognizedShape GetBoundingBoxShape(const std::vector<CVector2<float> >& points)
+CRecognizedShape GetBoundingBoxShape(const std::vector<CVector2<float> >& points, bool reportBoxing)
 {
     CRecognizedShape shape;
     CVector2<float> low(100000, 100000), high(-100000, -100000);
@@ -186,16 +184,17 @@ CRecognizedShape GetBoundingBoxShape(const std::vector<CVector2<float> >& points
     shape.width = width;
     shape.height = height;
     shape.centre = CVector2<float>(low.x + width * 0.5f, low.y + height * 0.5f);
-    if (CGlobalOptions::GetSingletonPtr()->myDebug->runningDebug)
+    if (reportBoxing)
         Log().Error() << "GetBoundingBoxShape() - probably caused the boxing" << std::endl;
     return shape;
 }
 
 // --- the recogniser -------------------------------------------------------------------
 
-CShapeRecognizer::CShapeRecognizer(const CMousePath& path)
+CShapeRecognizer::CShapeRecognizer(const CMousePath& path, const CCamera& camera)
     : myPathPoints(path.PathPoints), mySimplifiedPoints(path.SimplifiedPathPoints), PLeft(path.PLeft),
-      PRight(path.PRight), PTop(path.PTop), PBottom(path.PBottom), RectMin(path.RectMin), RectMax(path.RectMax)
+      PRight(path.PRight), PTop(path.PTop), PBottom(path.PBottom), RectMin(path.RectMin), RectMax(path.RectMax),
+      myCamera(camera)
 {
     // Points read from a file may lie anywhere: the rectangle covers them.
     for (const CVector2<float>& p : myPathPoints) {
@@ -218,17 +217,17 @@ CShapeRecognizer::CShapeRecognizer(const CMousePath& path)
     }
 }
 
-CRecognizedShape CShapeRecognizer::Recognize(const CMousePath& path)
+CRecognizedShape CShapeRecognizer::Recognize(const CMousePath& path, const CCamera& camera)
 {
-    CShapeRecognizer working(path);
+    CShapeRecognizer working(path, camera);
     CRecognizedShape result = working.Classify();
 
     if (result.outline.empty()) {
-        const CVector2<float> centre = ToFloat(WholePixels(result.centre));
+        const CVector2<float> centre = ToFloat(WholePixels(camera, result.centre));
         Points offsets;
         offsets.reserve(path.SimplifiedPathPoints.size());
         for (const CVector2<float>& p : path.SimplifiedPathPoints) offsets.push_back(p - centre);
-        result.SetOutline(offsets);
+        result.SetOutline(camera, offsets);
     }
 
     if (result.kind == CRecognizedShape::BOX && result.angle == 0) {
@@ -236,7 +235,7 @@ CRecognizedShape CShapeRecognizer::Recognize(const CMousePath& path)
         const CVector2<float> offsets[4] = {CVector2<float>(-w, -h), CVector2<float>(w, -h), CVector2<float>(w, h),
                                             CVector2<float>(-w, h)};
         Points corners;
-        for (const CVector2<float>& offset : offsets) corners.push_back(ToFloat(WholePixels(result.centre + offset)));
+        for (const CVector2<float>& offset : offsets) corners.push_back(ToFloat(WholePixels(camera, result.centre + offset)));
         float nearest[4] = {101, 101, 101, 101};
         for (const CVector2<float>& p : path.PathPoints) {
             if (DistanceSquaredToPolygon(p, corners) > 400) return working.MakePolygonCandidate();
@@ -316,7 +315,7 @@ CRecognizedShape CShapeRecognizer::Classify()
 
 float CShapeRecognizer::Score(const CRecognizedShape& candidate, CRasterGrid& grid, float k, int strokeArea) const
 {
-    const CCamera& camera = Camera();
+    const CCamera& camera = myCamera;
     const CVector2<float>& scale = camera.GetPixelsPerUnit();
     int overlap = 0;
     float area = 0;
@@ -327,7 +326,7 @@ float CShapeRecognizer::Score(const CRecognizedShape& candidate, CRasterGrid& gr
                                             CVector2<float>(-w, h)};
         Points pixels;
         for (const CVector2<float>& o : offsets)
-            pixels.push_back(ToFloat(WholePixels(candidate.centre + CVector2<float>(o.x * c - o.y * s, o.x * s + o.y * c))));
+            pixels.push_back(ToFloat(WholePixels(camera, candidate.centre + CVector2<float>(o.x * c - o.y * s, o.x * s + o.y * c))));
         overlap = ToInt(static_cast<float>(CountPolygon(grid, pixels, RectMin, k)) / k + 0.5f);
         area = static_cast<float>(ToInt(scale.x * candidate.width + 0.5f)) *
                static_cast<float>(ToInt(candidate.height * scale.y + 0.5f));
@@ -336,12 +335,12 @@ float CShapeRecognizer::Score(const CRecognizedShape& candidate, CRasterGrid& gr
         Points pixels;
         for (CVector2<float> p : candidate.outline) {
             p.Rotate(candidate.angle);
-            pixels.push_back(ToFloat(WholePixels(candidate.centre + p)));
+            pixels.push_back(ToFloat(WholePixels(camera, candidate.centre + p)));
         }
         overlap = ToInt(static_cast<float>(CountPolygon(grid, pixels, RectMin, k)) / k + 0.5f);
         area = PolygonArea(pixels);
     } else if (candidate.kind == CRecognizedShape::CIRCLE) {
-        const CVector2<int> centre = WholePixels(candidate.centre);
+        const CVector2<int> centre = WholePixels(camera, candidate.centre);
         const int diameter = camera.ScaleToPixels(CVector2<float>(candidate.width, candidate.width)).x;
         const int r = ToInt(static_cast<float>(diameter) * 0.5f + 0.5f);
         const int gx = ToInt(static_cast<float>(centre.x - ToInt(RectMin.x + 0.5f)) * k);
@@ -501,21 +500,21 @@ std::vector<CRecognizedShape> CShapeRecognizer::MakeBoxCandidates() const
         const float length = (PTop - PBottom).Length() + 5;
         float thickness = 2;
         for (int i = 0; i < 6; ++i, thickness *= 1.5f) {
-            box.SetBox(centre.x, centre.y, angle, length, thickness);
+            box.SetBox(myCamera, centre.x, centre.y, angle, length, thickness);
             boxes.push_back(box);
         }
     }
 
     float w = std::max(RectMax.x - RectMin.x, 2.0f), h = std::max(RectMax.y - RectMin.y, 2.0f);
     const CVector2<float> centre = RectMin + CVector2<float>(w / 2, h / 2);
-    box.SetBox(centre.x, centre.y, 0, w, h);
+    box.SetBox(myCamera, centre.x, centre.y, 0, w, h);
     boxes.push_back(box);
     for (int i = 0; i < 3; ++i) {
         w *= 0.95f;
-        box.SetBox(centre.x, centre.y, 0, w, h);
+        box.SetBox(myCamera, centre.x, centre.y, 0, w, h);
         boxes.push_back(box);
         h *= 0.95f;
-        box.SetBox(centre.x, centre.y, 0, w, h);
+        box.SetBox(myCamera, centre.x, centre.y, 0, w, h);
         boxes.push_back(box);
     }
 
@@ -525,13 +524,13 @@ std::vector<CRecognizedShape> CShapeRecognizer::MakeBoxCandidates() const
         const float blAngle = Angle(bl.Normalize()) + 3.14159f;
         const float ltAngle = Angle(lt.Normalize()) + 3.14159f;
         const float trL = tr.Length(), blL = bl.Length(), rbL = rb.Length(), ltL = lt.Length();
-        box.SetBox(m.x, m.y, blAngle, std::max({trL, blL, 5.0f}), std::max({rbL, ltL, 5.0f}));
+        box.SetBox(myCamera, m.x, m.y, blAngle, std::max({trL, blL, 5.0f}), std::max({rbL, ltL, 5.0f}));
         boxes.push_back(box);
-        box.SetBox(m.x, m.y, ltAngle, std::max({rbL, ltL, 5.0f}), std::max({trL, blL, 5.0f}));
+        box.SetBox(myCamera, m.x, m.y, ltAngle, std::max({rbL, ltL, 5.0f}), std::max({trL, blL, 5.0f}));
         boxes.push_back(box);
-        box.SetBox(m.x, m.y, blAngle, std::max(std::min(trL, blL), 5.0f), std::max(std::min(rbL, ltL), 5.0f));
+        box.SetBox(myCamera, m.x, m.y, blAngle, std::max(std::min(trL, blL), 5.0f), std::max(std::min(rbL, ltL), 5.0f));
         boxes.push_back(box);
-        box.SetBox(m.x, m.y, ltAngle, std::max(std::min(rbL, ltL), 5.0f), std::max(std::min(trL, blL), 5.0f));
+        box.SetBox(myCamera, m.x, m.y, ltAngle, std::max(std::min(rbL, ltL), 5.0f), std::max(std::min(trL, blL), 5.0f));
         boxes.push_back(box);
     }
     return boxes;
@@ -560,7 +559,7 @@ CRecognizedShape CShapeRecognizer::MakeCircleCandidate(const CRasterGrid& grid, 
     }
     const float diameter = 2 * average.GetAverage();
     CRecognizedShape circle;
-    circle.SetBox(myCentroid.x, myCentroid.y, 0, diameter, diameter);
+    circle.SetBox(myCamera, myCentroid.x, myCentroid.y, 0, diameter, diameter);
     circle.kind = CRecognizedShape::CIRCLE;
     return circle;
 }
@@ -569,11 +568,11 @@ CRecognizedShape CShapeRecognizer::MakeOutlineCandidate(int kind) const
 {
     CRecognizedShape shape;
     shape.kind = kind;
-    shape.centre = Camera().PixelsToPhysics(myCentroid);
+    shape.centre = myCamera.PixelsToPhysics(myCentroid);
     Points offsets;
     offsets.reserve(mySimplifiedPoints.size());
     for (const CVector2<float>& p : mySimplifiedPoints) offsets.push_back(p - myCentroid);
-    shape.SetOutline(offsets);
+    shape.SetOutline(myCamera, offsets);
     return shape;
 }
 

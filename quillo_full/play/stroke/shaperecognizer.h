@@ -4,8 +4,8 @@
 // centroid), a kind hint from the turn angles, candidate shapes, scoring of
 // each candidate by area and overlap on a raster grid, and a last check of an
 // upright box against the stroke's points. The answer is in world units
-// through the game camera. Recognition never fails: a short or flat stroke is
-// a line, a failed box check a polygon. Main thread only.
+// through the camera it is handed. Recognition never fails: a short or flat
+// stroke is a line, a failed box check a polygon. Main thread only.
 #ifndef QUILLO_STROKE_SHAPERECOGNIZER_H
 #define QUILLO_STROKE_SHAPERECOGNIZER_H
 
@@ -15,6 +15,7 @@
 
 namespace quillo {
 
+class CCamera;
 class CMousePath;
 class CRasterGrid;
 
@@ -40,9 +41,9 @@ struct CRecognizedShape
     CVector2<float> boundsMin = CVector2<float>(10000, 10000);
 
     // A box candidate from pixels (each value truncated first).
-    void SetBox(float centreX, float centreY, float boxAngle, float boxWidth, float boxHeight);
+    void SetBox(const CCamera& camera, float centreX, float centreY, float boxAngle, float boxWidth, float boxHeight);
     // The outline from pixel offsets to the centre; the bounds grow over it.
-    void SetOutline(const std::vector<CVector2<float> >& pixelOffsets);
+    void SetOutline(const CCamera& camera, const std::vector<CVector2<float> >& pixelOffsets);
 };
 
 struct CShapeHint
@@ -63,10 +64,11 @@ struct CShapeHint
 class CShapeRecognizer
 {
 public:
-    // The whole recognition of one finished stroke.
-    static CRecognizedShape Recognize(const CMousePath& path);
+    // The whole recognition of one finished stroke, in the camera's units.
+    static CRecognizedShape Recognize(const CMousePath& path, const CCamera& camera);
 
-    explicit CShapeRecognizer(const CMousePath& path);
+    // The camera outlives the recogniser.
+    CShapeRecognizer(const CMousePath& path, const CCamera& camera);
 
     // Stages 1 to 4.
     CRecognizedShape Classify();
@@ -87,6 +89,8 @@ public:
 private:
     CRecognizedShape MakeOutlineCandidate(int kind) const;
     float Score(const CRecognizedShape& candidate, CRasterGrid& grid, float k, int strokeArea) const;
+
+    const CCamera& myCamera;
 };
 
 // Half the shoelace sum of the closed list, absolute.
@@ -98,8 +102,8 @@ float DistanceSquaredToPolygon(const CVector2<float>& point, const std::vector<C
 CVector2<float> SegmentIntersectionPoint(const CVector2<float>& a1, const CVector2<float>& a2,
                                          const CVector2<float>& b1, const CVector2<float>& b2);
 // Fallback: a plain upright box around the points (world units), at least
-// 0.05 on each side.
-CRecognizedShape GetBoundingBoxShape(const std::vector<CVector2<float> >& points);
+// 0.05 on each side; with reportBoxing an error line says it was taken.
+CRecognizedShape GetBoundingBoxShape(const std::vector<CVector2<float> >& points, bool reportBoxing);
 
 } // namespace quillo
 

@@ -1,36 +1,20 @@
 #include "quillo_full/play/stroke/strokebody.h"
 
 #include "kest/utils/log/log.h"
-#include "quillo_full/base/camera/camera.h"
 #include "quillo_full/base/options/globaloptions.h"
 #include "quillo_full/play/stroke/mousepath.h"
-#include "quillo_full/world/core/physicstask.h"
-
-#include <cmath>
+#include "quillo_full/world/core/playfront.h"
 
 namespace quillo {
 
-namespace {
-
-CVector2<float> ToPhysics(const CVector2<float>& pixels)
-{
-    // Points read from a file may be anything; the camera takes whole pixels.
-    const auto whole = [](float v) {
-        return std::isfinite(v) && std::fabs(v) < 1e9f ? static_cast<int>(v) : 0;
-    };
-    return CCamera::GetSingletonPtr()->WorldToPhysics(CVector2<int>(whole(pixels.x), whole(pixels.y)));
-}
-
-} // namespace
-
-CPreparedStroke PrepareStroke(const CMousePath& path)
+CPreparedStroke PrepareStroke(const CMousePath& path, const CStrokeSettings& settings)
 {
     CPreparedStroke prepared;
-    const GameplayOptions& options = *CGlobalOptions::GetSingletonPtr()->myGameplay;
-    CRecognizedShape shape = CShapeRecognizer::Recognize(path);
+    const GameplayOptions& options = settings.gameplay;
+    CRecognizedShape shape = CShapeRecognizer::Recognize(path, settings.camera);
 
     if (path.PathPoints.size() >= 3) {
-        const CVector2<float> low = ToPhysics(path.RectMin), high = ToPhysics(path.RectMax);
+        const CVector2<float> low = settings.ToPhysics(path.RectMin), high = settings.ToPhysics(path.RectMax);
         const float w = high.x - low.x, h = high.y - low.y;
         if (w >= 0 && h >= 0 && w < options.userPinMaxWidths.x && h < options.userPinMaxWidths.y) {
             prepared.pinSized = true;
@@ -41,23 +25,23 @@ CPreparedStroke PrepareStroke(const CMousePath& path)
     if (shape.kind != CRecognizedShape::POLYGON && shape.kind != CRecognizedShape::LINE && shape.width == 0 &&
         shape.height == 0) {
         std::vector<CVector2<float> > points;
-        for (const CVector2<float>& p : path.PathPoints) points.push_back(ToPhysics(p));
-        points.push_back(ToPhysics(path.RectMin));
-        points.push_back(ToPhysics(path.RectMax));
-        shape = GetBoundingBoxShape(points);
+        for (const CVector2<float>& p : path.PathPoints) points.push_back(settings.ToPhysics(p));
+        points.push_back(settings.ToPhysics(path.RectMin));
+        points.push_back(settings.ToPhysics(path.RectMax));
+        shape = GetBoundingBoxShape(points, settings.debug.runningDebug);
     } else if (shape.kind == CRecognizedShape::POLYGON && shape.outline.size() < 3) {
-        shape = GetBoundingBoxShape(shape.outline);
+        shape = GetBoundingBoxShape(shape.outline, settings.debug.runningDebug);
     }
     prepared.shape = shape;
     return prepared;
 }
 
-CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape, const CStrokeFlags& flags)
+CStrokeResult AddShapeToWorld(IPlayFront& world, const CRecognizedShape& shape, const CStrokeFlags& flags)
 {
     CStrokeResult result;
     result.shape = shape;
     if (flags.rope && shape.outline.size() >= 2) {
-        result.rope = task.CreateRopePieces(shape.centre, shape.outline, -3);
+        result.rope = world.CreateRopePieces(shape.centre, shape.outline, -3);
         result.outcome = result.rope.empty() ? CStrokeResult::REFUSED : CStrokeResult::ROPE;
         if (result.rope.empty())
             kest::CLog::GetSingletonPtr()->Debug() << "AddStrokeToWorld() - no rope: the stroke is shorter than one piece"
@@ -66,15 +50,15 @@ CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape,
     }
     switch (shape.kind) {
     case CRecognizedShape::POLYGON:
-        result.body = task.AddPolygonObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
+        result.body = world.AddPolygonObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
                                             flags.removeable, flags.sprite);
         break;
     case CRecognizedShape::LINE:
-        result.body = task.AddLineObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
+        result.body = world.AddLineObject(shape.centre, shape.angle, shape.outline, shape.kind, flags.isStatic,
                                          flags.removeable, flags.sprite);
         break;
     default:
-        result.body = task.AddObject(shape.centre, shape.angle, CVector2<float>(shape.width, shape.height), shape.kind,
+        result.body = world.AddObject(shape.centre, shape.angle, CVector2<float>(shape.width, shape.height), shape.kind,
                                      flags.isStatic, flags.removeable, shape.outline, flags.sprite);
         break;
     }
@@ -82,16 +66,17 @@ CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape,
     return result;
 }
 
-CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const CStrokeFlags& flags)
+CStrokeResult AddStrokeToWorld(IPlayFront& world, const CMousePath& path, const CStrokeFlags& flags,
+                               const CStrokeSettings& settings)
 {
-    const CPreparedStroke prepared = PrepareStroke(path);
+    const CPreparedStroke prepared = PrepareStroke(path, settings);
     if (prepared.pinSized) {
         CStrokeResult result;
         result.outcome = CStrokeResult::PIN;
         result.shape = prepared.shape;
         return result;
     }
-    return AddShapeToWorld(task, prepared.shape, flags);
+    return AddShapeToWorld(world, prepared.shape, flags);
 }
 
 } // namespace quillo

@@ -8,6 +8,7 @@
 
 #include "kest/gfx/sprites/sprite.h"
 #include "quillo_full/play/stroke/shaperecognizer.h"
+#include "quillo_full/play/stroke/strokesettings.h"
 
 #include <vector>
 
@@ -16,7 +17,7 @@ class b2Body;
 namespace quillo {
 
 class CMousePath;
-class CPhysicsTask;
+class IPlayFront;
 
 struct CStrokeFlags
 {
@@ -52,13 +53,14 @@ struct CPreparedStroke
     bool pinSized = false;
     CVector2<float> pinCentre = CVector2<float>(0, 0);
 };
-CPreparedStroke PrepareStroke(const CMousePath& path);
+CPreparedStroke PrepareStroke(const CMousePath& path, const CStrokeSettings& settings);
 
 // The prepared shape into the world by its kind, or as rope pieces.
-CStrokeResult AddShapeToWorld(CPhysicsTask& task, const CRecognizedShape& shape, const CStrokeFlags& flags);
+CStrokeResult AddShapeToWorld(IPlayFront& world, const CRecognizedShape& shape, const CStrokeFlags& flags);
 
 // Both: a pin-sized stroke is reported as PIN and not added.
-CStrokeResult AddStrokeToWorld(CPhysicsTask& task, const CMousePath& path, const CStrokeFlags& flags);
+CStrokeResult AddStrokeToWorld(IPlayFront& world, const CMousePath& path, const CStrokeFlags& flags,
+                               const CStrokeSettings& settings);
 
 } // namespace quillo
 

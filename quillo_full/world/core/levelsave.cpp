@@ -66,4 +66,11 @@ bool SaveLevelSnapshotPng(CPhysicsTask& physics, const std::string& path, float 
     return WriteSnapshotPicture(path, image, static_cast<int>(w), static_cast<int>(h));
 }
 
+kest::CSmartPtr<CQuilloDrawingData> DrawLevelFile(const std::string& levelFile)
+{
+    CPhysicsTask physics;
+    physics.LoadLevel(levelFile);
+    return physics.GetLevelDrawing();
+}
+
 } // namespace quillo

@@ -1,8 +1,10 @@
 // The level world: the Box2D world of one level with its bodies, ball,
 // stars, pins and forces, and the rules that tie them together. CPhysicsTask
-// is the small front the game, the editor and the level map hold; it owns
-// its implementation, which is private to the world (core/internal/): code
-// outside the world uses this front, and tests, benchmarks and the fuzz
+// is the front that those who own a level world hold (the game, the editor);
+// the mouse controllers and strokes hold only its play front (playfront.h),
+// the editor's mouse and handles its edit front (editfront.h). It owns its
+// implementation, which is private to the world (core/internal/): code
+// outside the world uses these fronts, and tests, benchmarks and the fuzz
 // target look inside through quillo_full/world/testing.h.
 //
 // Each level world has its own pair table (which pairs of bodies may not
@@ -19,6 +21,7 @@
 #include "kest/gfx/sprites/sprite.h"
 #include "kest/utils/color/color.h"
 #include "kest/utils/math/vector2.h"
+#include "quillo_full/world/core/editfront.h"
 #include "quillo_full/world/model/worldmode.h"
 
 #include <memory>
@@ -51,7 +54,7 @@ class CUserPin;
 // it as it was.
 void LoadDrawingCollection(CQuilloDrawingDataCollection& collection, const std::string& file);
 
-class CPhysicsTask
+class CPhysicsTask : public IEditFront
 {
 public:
     class CPhysicsTaskImpl;
@@ -60,7 +63,7 @@ public:
     static constexpr float STEP_SECONDS = WORLD_STEP_SECONDS;
 
     CPhysicsTask();
-    ~CPhysicsTask();
+    ~CPhysicsTask() override;
     CPhysicsTask(const CPhysicsTask&) = delete;
     CPhysicsTask& operator=(const CPhysicsTask&) = delete;
 
@@ -71,7 +74,7 @@ public:
     void Update(float dt);
 
     void SetEditorMode(bool editor);
-    bool IsEditorMode() const;
+    bool IsEditorMode() const override;
     void SetResetAfterLoad(bool reset);
     bool IsLevelFinished() const;
     // Set by a script: the star check no longer decides.
@@ -84,7 +87,7 @@ public:
     void AddExplosion(const CVector2<float>& point, float radius, float force);
     // The first user pin within its radius plus margin of the point; null
     // when none.
-    CUserPin* FindUserPinAt(const CVector2<float>& point, float margin) const;
+    CUserPin* FindUserPinAt(const CVector2<float>& point, float margin) const override;
     // The editor's notices: nothing to do here.
     void OnLevelLoaded() {}
     void SetSimulationRunning(bool running) { (void)running; }
@@ -93,18 +96,18 @@ public:
     // closer than 0.25 goes (a rope piece takes its whole
     // rope), counted in the level statistics outside the editor. Nothing
     // while the world is overloaded.
-    void EraseAt(const CVector2<float>& point);
+    void EraseAt(const CVector2<float>& point) override;
     // The editor's removal at a point, the first that applies: a wall pin,
     // a force object, any user pin, an uncollected star, the nearest body
     // closer than 0.25 (a rope whole). True, with an undo snapshot, when
     // something went.
-    bool RemoveObjectAt(const CVector2<float>& point);
+    bool RemoveObjectAt(const CVector2<float>& point) override;
     // The force leaves the list without being destroyed: the caller owns it.
     void RemoveConstantForce(IPhysicsConstantForce* force);
     // The first body under the point, or null; every body in list order,
     // the ground body included.
-    b2Body* GetBodyAt(const CVector2<float>& point) const;
-    std::vector<b2Body*> GetBodies() const;
+    b2Body* GetBodyAt(const CVector2<float>& point) const override;
+    std::vector<b2Body*> GetBodies() const override;
     // The body's user pins, and its joints with the first wall pin that
     // holds it; or its user pins and every joint. Null bodies pass.
     void RemoveAJoint(b2Body* body);
@@ -114,31 +117,31 @@ public:
     // What the editor's handles check before they touch an object: bodies
     // may be moved (a world that is not stepping), and the object is still
     // in this world. GetCollectable: null past the end.
-    bool CanMoveBodies() const;
-    bool HasBody(const b2Body* body) const;
-    bool HasWallPin(const CWallPin* pin) const;
-    bool HasForceObject(const CForceObject* force) const;
-    bool HasUserPin(const CUserPin* pin) const;
-    CCollectable* GetCollectable(size_t index);
+    bool CanMoveBodies() const override;
+    bool HasBody(const b2Body* body) const override;
+    bool HasWallPin(const CWallPin* pin) const override;
+    bool HasForceObject(const CForceObject* force) const override;
+    bool HasUserPin(const CUserPin* pin) const override;
+    CCollectable* GetCollectable(size_t index) override;
     // The editor's picking at a point (world units): the first wall pin and
     // force object there, the first uncollected star (-1: none), and the
     // bodies under the point or else within radius of it (static ones
     // only with includeAll), in the order of the body query.
-    CWallPin* FindWallPinAt(const CVector2<float>& point) const;
-    CForceObject* FindForceObjectAt(const CVector2<float>& point) const;
-    int FindCollectableIndexAt(const CVector2<float>& point) const;
-    std::vector<b2Body*> GetBodiesNear(const CVector2<float>& point, bool includeAll, float radius) const;
+    CWallPin* FindWallPinAt(const CVector2<float>& point) const override;
+    CForceObject* FindForceObjectAt(const CVector2<float>& point) const override;
+    int FindCollectableIndexAt(const CVector2<float>& point) const override;
+    std::vector<b2Body*> GetBodiesNear(const CVector2<float>& point, bool includeAll, float radius) const override;
     // Take ownership (null is ignored); no undo step. The user pin must
     // have been made for this world (see GetLevelContents).
-    void AddForceObject(CForceObject* force);
-    void AddUserPin(CUserPin* pin);
+    void AddForceObject(CForceObject* force) override;
+    void AddUserPin(CUserPin* pin) override;
     // The level's parts as the level document reads and writes them, for
     // the editor's object files; valid while the level world lives.
-    CLevelContents GetLevelContents();
+    CLevelContents GetLevelContents() override;
     CScriptedEvents& GetScriptedEvents();
-    CLevelBackground& GetBackground();
+    CLevelBackground& GetBackground() override;
     CLevelMetaData& GetLevelMetaData();
-    CVector2<float> GetBallPosition() const;
+    CVector2<float> GetBallPosition() const override;
 
     // The level document (root "Level"). Reading replaces the level (it is
     // cleared first) and ends with RecheckBallPosition; a file that cannot be
@@ -152,7 +155,7 @@ public:
     void AddBall(const CVector2<float>& point);
     // Pushes the ball (the mouse controller on a click); outside the editor
     // the scripted events hear of a click to the right (force.x > 0) or left.
-    void KickBall(const CVector2<float>& force, float torque);
+    void KickBall(const CVector2<float>& force, float torque) override;
     void AddCollectable(const CVector2<float>& point);
     void ResetBody(b2Body* body);
     void RecheckBallPosition();
@@ -170,33 +173,33 @@ public:
     // sprite: the body's picture (its bridge's main sprite), may be empty.
     b2Body* AddObject(const CVector2<float>& centre, float angle, const CVector2<float>& size, int objectType,
                       bool isStatic, bool removeable, const std::vector<CVector2<float> >& outline,
-                      const kest::CSpritePtr& sprite = kest::CSpritePtr());
+                      const kest::CSpritePtr& sprite = kest::CSpritePtr()) override;
     b2Body* AddPolygonObject(const CVector2<float>& centre, float angle, const std::vector<CVector2<float> >& outline,
                              int objectType, bool isStatic, bool removeable,
-                             const kest::CSpritePtr& sprite = kest::CSpritePtr());
+                             const kest::CSpritePtr& sprite = kest::CSpritePtr()) override;
     b2Body* AddLineObject(const CVector2<float>& centre, float angle, const std::vector<CVector2<float> >& outline,
                           int objectType, bool isStatic, bool removeable,
-                          const kest::CSpritePtr& sprite = kest::CSpritePtr());
+                          const kest::CSpritePtr& sprite = kest::CSpritePtr()) override;
 
     // The player pins the body at the point (tinted with the colour's red,
     // green and blue); false when no body is near enough or the world is
     // overloaded, true also when a pin already lies there.
-    bool PlaceUserPin(const CVector2<float>& point, const kest::CColor<unsigned char>& color);
+    bool PlaceUserPin(const CVector2<float>& point, const kest::CColor<unsigned char>& color) override;
     // The editor's game pin: unplaced until the pins are rebuilt; refused
     // (unless forced) off every body when pins may not sit on the background.
     bool AddUserPin(const CVector2<float>& point, const kest::CSpritePtr& sprite, bool force);
     // A rope along the points (relative to position); nothing for fewer
     // than 2 points or an overloaded world. Always 0.
     int AddRope(const CVector2<float>& position, float angle, const std::vector<CVector2<float> >& points,
-                const kest::CColor<unsigned char>& color, bool removeable);
+                const kest::CColor<unsigned char>& color, bool removeable) override;
     // Takes ownership.
-    void AddWallPin(CWallPin* pin);
+    void AddWallPin(CWallPin* pin) override;
     // The stroke tool's rope: bare pieces along the points (relative to
     // base), joined one to the next, without pictures or end pins; pieces of
     // one group index never collide. Empty for a stroke shorter than one
     // piece; cut short when the world becomes overloaded.
     std::vector<b2Body*> CreateRopePieces(const CVector2<float>& base, const std::vector<CVector2<float> >& points,
-                                          short groupIndex);
+                                          short groupIndex) override;
     // Takes ownership: the chooser of this world's hit sounds (none by default).
     void SetHitSounds(IHitSounds* sounds);
     // Wall pins and force pins, then the unplaced user pins.
@@ -204,7 +207,7 @@ public:
 
     // The whole level to the change listener, when there is one and it
     // wants it; the time it took is logged.
-    void UpdateUndoState();
+    void UpdateUndoState() override;
     // The whole level as one drawing: the background's strokes, every
     // body's drawing where the body is now, the ball and the stars drawn,
     // stretched to span the 1024 x 768 screen.
@@ -212,6 +215,9 @@ public:
 
     CPhysicsTaskImpl* GetImpl() { return myImpl.get(); }
     const CPhysicsTaskImpl* GetImpl() const { return myImpl.get(); }
+
+    ILevelChangeListener* GetUndoHistory() const override { return myUndoHistory; }
+    void SetUndoHistory(ILevelChangeListener* history) override { myUndoHistory = history; }
 
     bool myPinNewObjects = true;
     ILevelChangeListener* myUndoHistory = nullptr;  // not owned; told of every change

@@ -1,10 +1,8 @@
 #include "kest/backends/d3d/surfaces/pixeld3d.h"
 
-#include "kest/gfx/core/camera.h"
 #include "kest/gfx/core/surfacetools.h"
 #include "kest/backends/d3d/surfaces/d3dtexture.h"
 #include "kest/backends/d3d/renderer/renderglobalsd3d.h"
-#include "kest/utils/anycontainer/anycontainer.h"
 #include "kest/utils/log/log.h"
 
 #include <algorithm>
@@ -17,10 +15,6 @@ namespace kest {
 using namespace d3d9sw;
 
 namespace {
-
-const float DegreesToRadians = 0.017453292f;
-
-CLog& Err() { return CLog::GetSingletonPtr()->Error(); }
 
 CRenderStateD3D* State() { return impl::CGlobalD3D::GetSingletonPtr()->GetD3DRenderState(); }
 
@@ -39,29 +33,19 @@ SQuadVertex theQuad[4];
 
 // ---------------------------------------------------------------------------
 
-CPixelD3D::CPixelD3D()
-    : myTexture(nullptr), myAngle(0), myScaleX(1.0f), myScaleY(1.0f), myUseCamera(true), myAttributePair(nullptr)
-{
-    for (int i = 0; i < 4; ++i) myColorValues[i] = 1.0f;
-}
+CPixelD3D::CPixelD3D() : CTexturePixelBase("CPixelD3D", "a Direct3D") {}
 
-CPixelD3D::CPixelD3D(CD3DTexture* texture) : CPixelD3D()
-{
-    myTexture = texture;
-    if (texture)
-    {
-        myRect = CRect<int>(0, 0, texture->width, texture->height);
-        myFullRect = myRect;
-    }
-}
+CPixelD3D::CPixelD3D(CD3DTexture* texture) : CTexturePixelBase("CPixelD3D", "a Direct3D", texture) {}
 
-CPixelD3D::CPixelD3D(CD3DTexture* texture, const std::string& name) : CPixelD3D(texture) { myName = name; }
+CPixelD3D::CPixelD3D(CD3DTexture* texture, const std::string& name)
+    : CTexturePixelBase("CPixelD3D", "a Direct3D", texture, name)
+{
+}
 
 CPixelD3D::~CPixelD3D()
 {
     D3D_ReleaseTexture(myTexture);
     myTexture = nullptr;
-    delete[] myAttributePair;
 }
 
 bool CPixelD3D::IsEmpty() const { return !myTexture || !myTexture->texture; }
@@ -80,59 +64,9 @@ void CPixelD3D::PutPixel(int x, int y, Color color)
     D3D_MarkTextureChanged(myTexture);
 }
 
-IPixel::Color CPixelD3D::GetPixel(int, int)
+void CPixelD3D::CleanTexels(const CRect<int>& area)
 {
-    Err() << "CPixelD3D::GetPixel() : not implemented!" << std::endl;
-    return Color(0, 0, 0, 0);
-}
-
-void CPixelD3D::Clean(const CRect<int>& rect)
-{
-    if (IsEmpty()) return;
-    CRect<int> area = IntersectRects(CRect<int>(rect.x + myRect.x, rect.y + myRect.y, rect.w, rect.h), myRect);
-    // The source rectangle is not clipped to the texture; the area must be.
-    area = IntersectRects(area, myFullRect);
-    if (area.w <= 0 || area.h <= 0) return;
-    if (CD3DDrawingHelper* helper = myTexture->helper)
-    {
-        if (!helper->pixels.IsValid()) return;
-        for (int y = area.y; y < area.y + area.h; ++y)
-            std::memset(&helper->pixels.At(area.x, y), 0, static_cast<std::size_t>(area.w) * 4u);
-        helper->AddDirtyRect(area);
-        return;
-    }
     if (Failed(D3D_ClearBuffer(myTexture, area))) Err() << "CPixelD3D::Clean() - LockRect failed" << std::endl;
-}
-
-IPixel* CPixelD3D::Resize(int w, int h)
-{
-    myScaleX = myFullRect.w ? static_cast<float>(w) / static_cast<float>(myFullRect.w) : 1.0f;
-    myScaleY = myFullRect.h ? static_cast<float>(h) / static_cast<float>(myFullRect.h) : 1.0f;
-    return this;
-}
-
-void CPixelD3D::SetScale(float sx, float sy)
-{
-    myScaleX = sx;
-    myScaleY = sy;
-}
-
-IPixel* CPixelD3D::Rotate(float degrees)
-{
-    myAngle = (360.0f - degrees) * DegreesToRadians;
-    return this;
-}
-
-IPixel* CPixelD3D::SetAlpha(int alpha)
-{
-    myColorValues[3] = static_cast<float>(alpha & 0xff) / 255.0f;
-    return this;
-}
-
-IPixel* CPixelD3D::Clone()
-{
-    Err() << "CPixelD3D::Clone() : not implemented!" << std::endl;
-    return this;
 }
 
 IPixel::PixelData CPixelD3D::GetPixelData()
@@ -188,91 +122,31 @@ CPixelBuffer* CPixelD3D::GetPixelBuffer(bool markAllDirty)
     return &myTexture->helper->pixels;
 }
 
-void CPixelD3D::SetPixelData(const CPixelBuffer* buffer)
+bool CPixelD3D::DrawToScreen(CTexturePixelBase* target, const CRect<int>& source, const CRect<int>& destination)
 {
-    if (!myTexture || !myTexture->helper || !buffer || !buffer->IsValid()) return;
-    CPixelBuffer& pixels = myTexture->helper->pixels;
-    if (!pixels.IsValid()) return;
-    myTexture->helper->AddDirtyRect(0, 0, myTexture->width, myTexture->height);
-    const int w = std::min(buffer->width, pixels.width);
-    const int h = std::min(buffer->height, pixels.height);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels.At(x, y) = buffer->At(x, y);
-}
-
-bool CPixelD3D::BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination)
-{
-    if (IsEmpty()) return false;
-    if (!target || target->IsNull())
-    {
-        Err() << "CPixelD3D::BlitTo() - failed because we tried to blit to a null surface." << std::endl;
-        return false;
-    }
-    CPixelD3D* d3dTarget = dynamic_cast<CPixelD3D*>(target);
-    if (!d3dTarget)
-    {
-        Err() << "CPixelD3D::BlitTo() - failed because the target is not a Direct3D surface." << std::endl;
-        return false;
-    }
-    if (d3dTarget->IsScreen()) return DrawToScreen(static_cast<CPixelScreenD3D*>(d3dTarget), source, destination);
-    return CopyToTexture(d3dTarget, source, destination);
-}
-
-bool CPixelD3D::BlitTo(IPixel* target)
-{
-    const CRect<int> whole(0, 0, myRect.w, myRect.h);
-    return BlitTo(target, whole, whole);
-}
-
-bool CPixelD3D::DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, const CRect<int>& destination)
-{
-    CRect<float> quad(static_cast<float>(destination.x), static_cast<float>(destination.y),
-                      static_cast<float>(destination.w) * myScaleX, static_cast<float>(destination.h) * myScaleY);
-    float angle = myAngle;
-    if (myUseCamera)
-    {
-        const CRect<float> world = quad;
-        GetCamera()->Transform(quad, angle, world, myAngle);
-    }
-    CVector2<float> p1(quad.x, quad.y);
-    CVector2<float> p2(quad.x + quad.w, quad.y);
-    CVector2<float> p3(quad.x, quad.y + quad.h);
-    CVector2<float> p4(quad.x + quad.w, quad.y + quad.h);
-    if (angle != 0.0f)
-    {
-        const CVector2<float> centre(quad.x + quad.w * 0.5f, quad.y + quad.h * 0.5f);
-        p1.RotateAround(centre, angle);
-        p2.RotateAround(centre, angle);
-        p3.RotateAround(centre, angle);
-        p4.RotateAround(centre, angle);
-    }
-    const float xs[4] = {p1.x, p2.x, p3.x, p4.x};
-    const float ys[4] = {p1.y, p2.y, p3.y, p4.y};
+    CPixelScreenD3D* screen = static_cast<CPixelScreenD3D*>(target);
+    const CScreenQuad q = PlaceOnScreen(destination);
+    const float xs[4] = {q.topLeft.x, q.topRight.x, q.bottomLeft.x, q.bottomRight.x};
+    const float ys[4] = {q.topLeft.y, q.topRight.y, q.bottomLeft.y, q.bottomRight.y};
     screen->NoteDrawn(BoundsOfPoints(xs, ys, 4));
     if (screen->IsMeasuring()) return true;
     if (!screen->BeginFrame()) return false;
 
-    const CRect<int> t = ToTextureRect(source);
     // The sprite device draws nothing: the blit ends once the destination
-    // and texture area are known.
+    // is known.
     if (State()->useSpriteDevice) return true;
     if (!myTexture->texture) return false;
     const CScreenCoordinates* screenSize = impl::CGlobalD3D::GetSingletonPtr()->GetScreenCoordinates();
     const float backW = static_cast<float>(screenSize->internalWidth > 0 ? screenSize->internalWidth : 1);
     const float backH = static_cast<float>(screenSize->internalHeight > 0 ? screenSize->internalHeight : 1);
 
-    const float texW = static_cast<float>(myTexture->width > 0 ? myTexture->width : 1);
-    const float texH = static_cast<float>(myTexture->height > 0 ? myTexture->height : 1);
-    const float left = static_cast<float>(t.x);
-    const float top = static_cast<float>(t.y);
-    const float right = static_cast<float>(std::min(t.x + t.w, myTexture->width));
-    const float bottom = static_cast<float>(std::min(t.y + t.h, myTexture->height));
+    const CTexelArea t = TexelsOf(source);
     // Pixel centres lie on whole coordinates: half a texel puts each texel
     // centre on one.
-    const float uL = (left + 0.5f) / texW;
-    const float vT = (top + 0.5f) / texH;
-    const float uR = (right + 0.5f) / texW;
-    const float vB = (bottom + 0.5f) / texH;
+    const float uL = (t.left + 0.5f) / t.textureW;
+    const float vT = (t.top + 0.5f) / t.textureH;
+    const float uR = (t.right + 0.5f) / t.textureW;
+    const float vB = (t.bottom + 0.5f) / t.textureH;
 
     const std::uint32_t color = (static_cast<std::uint32_t>(myColorValues[3] * 255.0f) << 24) |
                                 (static_cast<std::uint32_t>(myColorValues[0] * 255.0f) << 16) |
@@ -281,7 +155,7 @@ bool CPixelD3D::DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, 
     // A blend at alpha 0 leaves every pixel as it is: a shade waiting at 0
     // over the whole screen would cost a full-screen pass for nothing.
     if ((color >> 24) == 0) return true;
-    const CVector2<float>* corners[4] = {&p3, &p1, &p4, &p2};
+    const CVector2<float>* corners[4] = {&q.bottomLeft, &q.topLeft, &q.bottomRight, &q.topRight};
     const float us[4] = {uL, uL, uR, uR};
     const float vs[4] = {vB, vT, vB, vT};
     for (int i = 0; i < 4; ++i)
@@ -317,9 +191,9 @@ bool CPixelD3D::DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, 
     return true;
 }
 
-bool CPixelD3D::CopyToTexture(CPixelD3D* target, const CRect<int>& source, const CRect<int>& destination)
+bool CPixelD3D::CopyToTexture(CTexturePixelBase* target, const CRect<int>& source, const CRect<int>& destination)
 {
-    CD3DTexture* targetTexture = target->myTexture;
+    CD3DTexture* targetTexture = target->GetTexture();
     if (!targetTexture || !targetTexture->texture)
     {
         Err() << "CPixelD3D::BlitTo() failed because destination didn't have a texture set." << std::endl;
@@ -371,80 +245,7 @@ bool CPixelD3D::CopyToTexture(CPixelD3D* target, const CRect<int>& source, const
     return true;
 }
 
-IBrushBlittingInterface* CPixelD3D::GetBrushBlittingInterface()
-{
-    static CBrushBlittingInterfaceD3D stamper;
-    return &stamper;
-}
-
-void CPixelD3D::SetAttribute(unsigned int id, const CAnyContainer& value)
-{
-    switch (id)
-    {
-    case PIXEL_ATTRIBUTE_USE_CAMERA:
-        myUseCamera = CAnyContainerCast<bool>(value);
-        break;
-    case PIXEL_ATTRIBUTE_TINT:
-    {
-        const CColor<unsigned char> tint = CAnyContainerCast<CColor<unsigned char> >(value);
-        myColorValues[0] = static_cast<float>(tint.r / 255.0);
-        myColorValues[1] = static_cast<float>(tint.g / 255.0);
-        myColorValues[2] = static_cast<float>(tint.b / 255.0);
-        break;
-    }
-    case PIXEL_ATTRIBUTE_CHANGES_TOLD:
-        if (myTexture) myTexture->changesTold = CAnyContainerCast<bool>(value);
-        break;
-    case PIXEL_ATTRIBUTE_PAIR_FIRST:
-    case PIXEL_ATTRIBUTE_PAIR_SECOND:
-        if (!myAttributePair) myAttributePair = new int[2]();
-        myAttributePair[id - PIXEL_ATTRIBUTE_PAIR_FIRST] = CAnyContainerCast<int>(value);
-        break;
-    default:
-        break;
-    }
-}
-
-bool CPixelD3D::SaveTo(const std::string& fileName)
-{
-    if (fileName.size() < 3 || fileName.compare(fileName.size() - 3, 3, "png") != 0) return false;
-    return SavePixelDataAsPng(GetPixelData(), fileName, "CPixelD3D");
-}
-
-std::string CPixelD3D::GetFileName() const { return myTexture ? myTexture->fileName : myName; }
-
-std::vector<float> CPixelD3D::GetColorValues() const
-{
-    std::vector<float> values(4);
-    for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = myColorValues[i];
-    return values;
-}
-
-void CPixelD3D::SetColorValues(const std::vector<float>& values)
-{
-    if (values.size() != 4) return;
-    for (int i = 0; i < 4; ++i) myColorValues[i] = values[static_cast<std::size_t>(i)];
-}
-
-CRect<int> CPixelD3D::ToTextureRect(const CRect<int>& rect) const { return SourceToTextureRect(rect, myRect); }
-
-// ---------------------------------------------------------------------------
-
-void CPixelD3D::CBrushBlittingInterfaceD3D::Blit(IPixel* target, const CAlphaMap* mask, int x, int y,
-                                                 const CColor<unsigned char>& color, IColorMixer* mixer,
-                                                 int maxAlpha)
-{
-    if (!target || target->IsNull() || !mask || !mixer) return;
-    CPixelD3D* surface = dynamic_cast<CPixelD3D*>(target);
-    if (!surface) return;
-    const CStampArea area = PlaceAlphaMap(*mask, x, y, surface->GetWidth(), surface->GetHeight());
-    CD3DTexture* texture = surface->GetTexture();
-    if (!texture || !texture->texture) return;
-    CD3DDrawingHelper* helper = D3D_CreateDrawingHelper(texture);
-    if (!helper || !helper->pixels.IsValid()) return;
-    StampAlphaMap(helper->pixels, *mask, area, HelperPixelColor(color), *mixer, maxAlpha);
-    helper->AddDirtyRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
-}
+CD3DDrawingHelper* CPixelD3D::MakeDrawingHelper() { return D3D_CreateDrawingHelper(myTexture); }
 
 // ---------------------------------------------------------------------------
 

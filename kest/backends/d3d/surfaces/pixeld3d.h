@@ -2,7 +2,8 @@
 // of a CD3DTexture as one textured quad (DrawPrimitiveUP of four vertices)
 // into the device's 1024 x 768 back buffer; CPixelScreenD3D is that back
 // buffer, cleared and begun by the first blit of a frame and presented by
-// Flip. CGfxFactoryD3D (gfxfactoryd3d.h) makes them.
+// Flip. CGfxFactoryD3D (gfxfactoryd3d.h) makes them. The state and calls
+// both renderers' surfaces share are CTexturePixelBase's (texturepixelbase.h).
 //
 // While the renderer globals' use-sprite-device switch is on (the console
 // variable "d3d_use_sprite_device", on by default) blits to the screen hand
@@ -16,32 +17,20 @@
 #ifndef KEST_BACKENDS_D3D_SURFACES_PIXELD3D_H
 #define KEST_BACKENDS_D3D_SURFACES_PIXELD3D_H
 
-#include "kest/gfx/core/brushblitting.h"
 #include "kest/gfx/core/partialscreen.h"
-#include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelscreenbase.h"
+#include "kest/gfx/core/texturepixelbase.h"
+#include "kest/backends/d3d/surfaces/d3dtexture.h"
 #include "kest/backends/d3d/sw9/d3d9sw.h"
-#include "kest/utils/containers/staticarray.h"
 
 #include <string>
 #include <vector>
 
 namespace kest {
 
-class CD3DTexture;
-class CPixelScreenD3D;
-
-class CPixelD3D : public IPixel
+class CPixelD3D : public CTexturePixelBase<CD3DTexture, CD3DDrawingHelper>
 {
 public:
-    // Stamps brush masks into the drawing helper of a Direct3D texture.
-    class CBrushBlittingInterfaceD3D : public IBrushBlittingInterface
-    {
-    public:
-        void Blit(IPixel* target, const CAlphaMap* mask, int x, int y, const CColor<unsigned char>& color,
-                  IColorMixer* mixer, int maxAlpha) override;
-    };
-
     using IPixel::GetPixelData;
 
     CPixelD3D();
@@ -56,72 +45,19 @@ public:
     // Writes one texel of the texture (not of its helper); the last column
     // and row are never written.
     void PutPixel(int x, int y, Color color) override;
-    Color GetPixel(int x, int y) override;
-    void Clean(const CRect<int>& rect) override;
-
-    int GetWidth() const override { return myRect.w; }
-    int GetHeight() const override { return myRect.h; }
-
-    IPixel* Resize(int w, int h) override;
-    void SetScale(float sx, float sy) override;
-    CVector2<float> GetScale() const override { return CVector2<float>(myScaleX, myScaleY); }
-    IPixel* Rotate(float degrees) override;
-    IPixel* SetAlpha(int alpha) override;
-    IPixel* Clone() override;
 
     // Read from the texture itself.
     PixelData GetPixelData() override;
     CPixelBuffer* GetPixelBuffer(bool markAllDirty) override;
-    void SetPixelData(const CPixelBuffer* buffer) override;
-
-    bool BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination) override;
-    bool BlitTo(IPixel* target) override;
-
-    IBrushBlittingInterface* GetBrushBlittingInterface() override;
-
-    void SetRect(const CRect<int>& rect) override { myRect = rect; }
-    CRect<int> GetRect() const override { return myRect; }
-    bool IsSubRect() const override { return myRect != myFullRect; }
-    int GetTextureWidth() const override { return myFullRect.w; }
-    int GetTextureHeight() const override { return myFullRect.h; }
-    int GetX() const override { return myRect.x; }
-    int GetY() const override { return myRect.y; }
-
-    void SetAttribute(unsigned int id, const CAnyContainer& value) override;
-    bool SaveTo(const std::string& fileName) override;
-    std::string GetFileName() const override;
-    std::vector<float> GetColorValues() const override;
-    void SetColorValues(const std::vector<float>& values) override;
-
-    virtual bool IsScreen() const { return false; }
-    // Offset by the source rectangle's position; width and height clipped to
-    // its right and bottom edges (never below 0).
-    virtual CRect<int> ToTextureRect(const CRect<int>& rect) const;
-
-    CD3DTexture* GetTexture() const { return myTexture; }
-    float GetAngle() const { return myAngle; }
-    bool GetUseCamera() const { return myUseCamera; }
 
 protected:
-    bool DrawToScreen(CPixelScreenD3D* screen, const CRect<int>& source, const CRect<int>& destination);
-    bool CopyToTexture(CPixelD3D* target, const CRect<int>& source, const CRect<int>& destination);
-
-    CD3DTexture* myTexture;
-    CRect<int> myRect;
-    CRect<int> myFullRect;
-    std::string myName;
-    float myAngle;
-    float myScaleX;
-    float myScaleY;
-    bool myUseCamera;
-    CStaticArray<float, 4> myColorValues;
-    int* myAttributePair;
+    void CleanTexels(const CRect<int>& area) override;
+    bool DrawToScreen(CTexturePixelBase* screen, const CRect<int>& source, const CRect<int>& destination) override;
+    bool CopyToTexture(CTexturePixelBase* target, const CRect<int>& source, const CRect<int>& destination) override;
+    CD3DDrawingHelper* MakeDrawingHelper() override;
 
 private:
     void MakeHelperFromTexels();
-
-    CPixelD3D(const CPixelD3D&) = delete;
-    CPixelD3D& operator=(const CPixelD3D&) = delete;
 };
 
 // Partial frames: the software device keeps its back buffer, so an area is

@@ -5,7 +5,6 @@
 #include "kest/backends/opengl/surfaces/opengltexture.h"
 #include "kest/backends/opengl/surfaces/spritebatch.h"
 #include "kest/gfx/renderer/renderglobals.h"
-#include "kest/utils/anycontainer/anycontainer.h"
 #include "kest/utils/log/log.h"
 
 #include <GL/gl.h>
@@ -21,13 +20,6 @@
 namespace kest {
 
 namespace {
-
-const float DegreesToRadians = 0.017453292f;
-
-CLog& Err()
-{
-    return CLog::GetSingletonPtr()->Error();
-}
 
 // A part of a quad, as fractions of its width (u) and height (v).
 struct SQuadPart
@@ -88,32 +80,19 @@ bool FindShownParts(const COpenGLTexture& texture, float left, float top, float 
 
 // ---------------------------------------------------------------------------
 
-CPixelOpenGL::CPixelOpenGL()
-    : myTexture(nullptr), myAngle(0), myScaleX(1.0f), myScaleY(1.0f), myUseCamera(true),
-      myAttributePair(nullptr)
-{
-    for (int i = 0; i < 4; ++i) myColorValues[i] = 1.0f;
-}
+CPixelOpenGL::CPixelOpenGL() : CTexturePixelBase("CPixelOpenGL", "an OpenGL") {}
 
-CPixelOpenGL::CPixelOpenGL(COpenGLTexture* texture) : CPixelOpenGL()
-{
-    myTexture = texture;
-    if (texture) {
-        myRect = CRect<int>(0, 0, texture->width, texture->height);
-        myFullRect = myRect;
-    }
-}
+CPixelOpenGL::CPixelOpenGL(COpenGLTexture* texture) : CTexturePixelBase("CPixelOpenGL", "an OpenGL", texture) {}
 
-CPixelOpenGL::CPixelOpenGL(COpenGLTexture* texture, const std::string& name) : CPixelOpenGL(texture)
+CPixelOpenGL::CPixelOpenGL(COpenGLTexture* texture, const std::string& name)
+    : CTexturePixelBase("CPixelOpenGL", "an OpenGL", texture, name)
 {
-    myName = name;
 }
 
 CPixelOpenGL::~CPixelOpenGL()
 {
     OpenGL_ReleaseTexture(myTexture);
     myTexture = nullptr;
-    delete[] myAttributePair;
 }
 
 bool CPixelOpenGL::IsEmpty() const
@@ -127,27 +106,8 @@ void CPixelOpenGL::PutPixel(int, int, Color)
     if (calls++ == 0) Err() << "CPixelOpenGL::PutPixel() : not implemented!" << std::endl;
 }
 
-IPixel::Color CPixelOpenGL::GetPixel(int, int)
+void CPixelOpenGL::CleanTexels(const CRect<int>& area)
 {
-    Err() << "CPixelOpenGL::GetPixel() : not implemented!" << std::endl;
-    return Color(0, 0, 0, 0);
-}
-
-void CPixelOpenGL::Clean(const CRect<int>& rect)
-{
-    if (IsEmpty()) return;
-    CRect<int> area = IntersectRects(CRect<int>(rect.x + myRect.x, rect.y + myRect.y, rect.w, rect.h), myRect);
-    // The source rectangle is not clipped to the texture; the area must be.
-    area = IntersectRects(area, myFullRect);
-    if (area.w <= 0 || area.h <= 0) return;
-
-    if (COpenGLDrawingHelper* helper = myTexture->helper) {
-        if (!helper->pixels.IsValid()) return;
-        for (int y = area.y; y < area.y + area.h; ++y)
-            std::memset(&helper->pixels.At(area.x, y), 0, static_cast<std::size_t>(area.w) * 4u);
-        helper->AddDirtyRect(area);
-        return;
-    }
     OpenGL_ForgetShownCells(myTexture);
     // Quads queued earlier in the frame show the texture as it was.
     OpenGL_FlushSpriteBatch();
@@ -155,37 +115,6 @@ void CPixelOpenGL::Clean(const CRect<int>& rect)
     OpenGL_TakeOutOfAtlas(myTexture);
     OpenGL_UploadZeros(myTexture->name, area.x, area.y, area.w, area.h);
     OpenGL_NoteTextureChanged(myTexture);
-}
-
-IPixel* CPixelOpenGL::Resize(int w, int h)
-{
-    myScaleX = myFullRect.w ? static_cast<float>(w) / static_cast<float>(myFullRect.w) : 1.0f;
-    myScaleY = myFullRect.h ? static_cast<float>(h) / static_cast<float>(myFullRect.h) : 1.0f;
-    return this;
-}
-
-void CPixelOpenGL::SetScale(float sx, float sy)
-{
-    myScaleX = sx;
-    myScaleY = sy;
-}
-
-IPixel* CPixelOpenGL::Rotate(float degrees)
-{
-    myAngle = (360.0f - degrees) * DegreesToRadians;
-    return this;
-}
-
-IPixel* CPixelOpenGL::SetAlpha(int alpha)
-{
-    myColorValues[3] = static_cast<float>(alpha & 0xff) / 255.0f;
-    return this;
-}
-
-IPixel* CPixelOpenGL::Clone()
-{
-    Err() << "CPixelOpenGL::Clone() : not implemented!" << std::endl;
-    return this;
 }
 
 IPixel::PixelData CPixelOpenGL::GetPixelData()
@@ -230,75 +159,13 @@ CPixelBuffer* CPixelOpenGL::GetPixelBuffer(bool markAllDirty)
     return &myTexture->helper->pixels;
 }
 
-void CPixelOpenGL::SetPixelData(const CPixelBuffer* buffer)
+bool CPixelOpenGL::DrawToScreen(CTexturePixelBase* target, const CRect<int>& source, const CRect<int>& destination)
 {
-    if (!myTexture || !myTexture->helper || !buffer || !buffer->IsValid()) return;
-    CPixelBuffer& pixels = myTexture->helper->pixels;
-    if (!pixels.IsValid()) return;
-    myTexture->helper->AddDirtyRect(0, 0, myTexture->width, myTexture->height);
-    const int w = std::min(buffer->width, pixels.width);
-    const int h = std::min(buffer->height, pixels.height);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels.At(x, y) = buffer->At(x, y);
-}
-
-bool CPixelOpenGL::BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination,
-                          const CVector2<float>&)
-{
-    return BlitTo(target, source, destination);
-}
-
-bool CPixelOpenGL::BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination)
-{
-    if (IsEmpty()) return false;
-    if (!target || target->IsNull()) {
-        Err() << "CPixelOpenGL::BlitTo() - failed because we tried to blit to a null surface." << std::endl;
-        return false;
-    }
-    CPixelOpenGL* openGLTarget = dynamic_cast<CPixelOpenGL*>(target);
-    if (!openGLTarget) {
-        Err() << "CPixelOpenGL::BlitTo() - failed because the target is not an OpenGL surface." << std::endl;
-        return false;
-    }
-    if (openGLTarget->IsScreen())
-        return DrawToScreen(static_cast<CPixelScreenOpenGL*>(openGLTarget), source, destination);
-    return CopyToTexture(openGLTarget, source, destination);
-}
-
-bool CPixelOpenGL::BlitTo(IPixel* target)
-{
-    const CRect<int> whole(0, 0, myRect.w, myRect.h);
-    return BlitTo(target, whole, whole);
-}
-
-bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& source, const CRect<int>& destination)
-{
-    CRect<float> quad(static_cast<float>(destination.x), static_cast<float>(destination.y),
-                      static_cast<float>(destination.w) * myScaleX, static_cast<float>(destination.h) * myScaleY);
-    float angle = myAngle;
-    if (myUseCamera) {
-        const CRect<float> world = quad;
-        GetCamera()->Transform(quad, angle, world, myAngle);
-    }
-
-    CVector2<float> p1(quad.x, quad.y);
-    CVector2<float> p2(quad.x, quad.y + quad.h);
-    CVector2<float> p3(quad.x + quad.w, quad.y);
-    CVector2<float> p4(quad.x + quad.w, quad.y + quad.h);
-    if (angle != 0.0f) {
-        const CVector2<float> centre(quad.x + quad.w * 0.5f, quad.y + quad.h * 0.5f);
-        p1.RotateAround(centre, angle);
-        p2.RotateAround(centre, angle);
-        p3.RotateAround(centre, angle);
-        p4.RotateAround(centre, angle);
-    }
-    const CRect<int> t = ToTextureRect(source);
-    const float texW = static_cast<float>(myTexture->width > 0 ? myTexture->width : 1);
-    const float texH = static_cast<float>(myTexture->height > 0 ? myTexture->height : 1);
-    const float left = static_cast<float>(t.x);
-    const float top = static_cast<float>(t.y);
-    const float right = static_cast<float>(std::min(t.x + t.w, myTexture->width));
-    const float bottom = static_cast<float>(std::min(t.y + t.h, myTexture->height));
+    CPixelScreenOpenGL* screen = static_cast<CPixelScreenOpenGL*>(target);
+    const CScreenQuad q = PlaceOnScreen(destination);
+    const CTexelArea texels = TexelsOf(source);
+    const float texW = texels.textureW, texH = texels.textureH;
+    const float left = texels.left, top = texels.top, right = texels.right, bottom = texels.bottom;
     // Within the texture's part of its texture object (all of it, or its
     // place in an atlas page).
     const std::vector<float>& tc = myTexture->texCoords;
@@ -320,7 +187,9 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
     const auto mix = [](auto from, auto to, float f) -> decltype(from) {
         return f == 0.0f ? from : f == 1.0f ? to : from * (1.0f - f) + to * f;
     };
-    const auto at = [&](float u, float v) { return mix(mix(p1, p3, u), mix(p2, p4, u), v); };
+    const auto at = [&](float u, float v) {
+        return mix(mix(q.topLeft, q.topRight, u), mix(q.bottomLeft, q.bottomRight, u), v);
+    };
     for (const SQuadPart& part : parts) {
         const CVector2<float> a = at(part.u0, part.v0), b = at(part.u0, part.v1);
         const CVector2<float> c = at(part.u1, part.v0), d = at(part.u1, part.v1);
@@ -348,9 +217,9 @@ bool CPixelOpenGL::DrawToScreen(CPixelScreenOpenGL* screen, const CRect<int>& so
     return true;
 }
 
-bool CPixelOpenGL::CopyToTexture(CPixelOpenGL* target, const CRect<int>& source, const CRect<int>& destination)
+bool CPixelOpenGL::CopyToTexture(CTexturePixelBase* target, const CRect<int>& source, const CRect<int>& destination)
 {
-    COpenGLTexture* targetTexture = target->myTexture;
+    COpenGLTexture* targetTexture = target->GetTexture();
     if (!targetTexture || !targetTexture->name) {
         Err() << "CPixelOpenGL::BlitTo() failed because destination didn't have a texture set." << std::endl;
         return false;
@@ -375,84 +244,7 @@ bool CPixelOpenGL::CopyToTexture(CPixelOpenGL* target, const CRect<int>& source,
     return true;
 }
 
-IBrushBlittingInterface* CPixelOpenGL::GetBrushBlittingInterface()
-{
-    static CBrushBlittingInterfaceOpenGL stamper;
-    return &stamper;
-}
-
-void CPixelOpenGL::SetAttribute(unsigned int id, const CAnyContainer& value)
-{
-    switch (id) {
-    case PIXEL_ATTRIBUTE_USE_CAMERA:
-        myUseCamera = CAnyContainerCast<bool>(value);
-        break;
-    case PIXEL_ATTRIBUTE_TINT: {
-        const CColor<unsigned char> tint = CAnyContainerCast<CColor<unsigned char> >(value);
-        myColorValues[0] = static_cast<float>(tint.r / 255.0);
-        myColorValues[1] = static_cast<float>(tint.g / 255.0);
-        myColorValues[2] = static_cast<float>(tint.b / 255.0);
-        break;
-    }
-    case PIXEL_ATTRIBUTE_CHANGES_TOLD:
-        if (myTexture) myTexture->changesTold = CAnyContainerCast<bool>(value);
-        break;
-    case PIXEL_ATTRIBUTE_PAIR_FIRST:
-    case PIXEL_ATTRIBUTE_PAIR_SECOND:
-        if (!myAttributePair) myAttributePair = new int[2]();
-        myAttributePair[id - PIXEL_ATTRIBUTE_PAIR_FIRST] = CAnyContainerCast<int>(value);
-        break;
-    default:
-        break;
-    }
-}
-
-bool CPixelOpenGL::SaveTo(const std::string& fileName)
-{
-    if (fileName.size() < 3 || fileName.compare(fileName.size() - 3, 3, "png") != 0) return false;
-    return SavePixelDataAsPng(GetPixelData(), fileName, "CPixelOpenGL");
-}
-
-std::string CPixelOpenGL::GetFileName() const
-{
-    return myTexture ? myTexture->fileName : myName;
-}
-
-std::vector<float> CPixelOpenGL::GetColorValues() const
-{
-    std::vector<float> values(4);
-    for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = myColorValues[i];
-    return values;
-}
-
-void CPixelOpenGL::SetColorValues(const std::vector<float>& values)
-{
-    if (values.size() != static_cast<std::size_t>(myColorValues.GetSize())) return;
-    for (int i = 0; i < 4; ++i) myColorValues[i] = values[static_cast<std::size_t>(i)];
-}
-
-CRect<int> CPixelOpenGL::ToTextureRect(const CRect<int>& rect) const
-{
-    return SourceToTextureRect(rect, myRect);
-}
-
-// ---------------------------------------------------------------------------
-
-void CPixelOpenGL::CBrushBlittingInterfaceOpenGL::Blit(IPixel* target, const CAlphaMap* mask, int x, int y,
-                                                       const CColor<unsigned char>& color, IColorMixer* mixer,
-                                                       int maxAlpha)
-{
-    if (!target || target->IsNull() || !mask || !mixer) return;
-    CPixelOpenGL* surface = dynamic_cast<CPixelOpenGL*>(target);
-    if (!surface) return;
-    const CStampArea area = PlaceAlphaMap(*mask, x, y, surface->GetWidth(), surface->GetHeight());
-    COpenGLTexture* texture = surface->GetTexture();
-    if (!texture || !texture->name) return;
-    COpenGLDrawingHelper* helper = OpenGL_CreateDrawingHelper(texture);
-    if (!helper || !helper->pixels.IsValid()) return;
-    StampAlphaMap(helper->pixels, *mask, area, HelperPixelColor(color), *mixer, maxAlpha);
-    helper->AddDirtyRect(area.left, area.top, area.right - area.left, area.bottom - area.top);
-}
+COpenGLDrawingHelper* CPixelOpenGL::MakeDrawingHelper() { return OpenGL_CreateDrawingHelper(myTexture); }
 
 // ---------------------------------------------------------------------------
 

@@ -3,7 +3,8 @@
 // OpenGL window (y down); CPixelScreenOpenGL is the back buffer it is drawn
 // into, cleared by the first blit of a frame and presented by Flip. Screen
 // blits are queued in the sprite batch (spritebatch.h) and drawn by Flip.
-// CGfxFactoryOpenGL (gfxfactoryopengl.h) makes them.
+// CGfxFactoryOpenGL (gfxfactoryopengl.h) makes them. The state and calls both
+// renderers' surfaces share are CTexturePixelBase's (texturepixelbase.h).
 //
 // A texture surface holds one reference of a shared file texture or owns a
 // private blank texture; deleting it releases the texture. The screen surface
@@ -13,30 +14,19 @@
 #ifndef KEST_BACKENDS_OPENGL_SURFACES_PIXELOPENGL_H
 #define KEST_BACKENDS_OPENGL_SURFACES_PIXELOPENGL_H
 
-#include "kest/gfx/core/brushblitting.h"
 #include "kest/gfx/core/partialscreen.h"
-#include "kest/gfx/core/pixel.h"
 #include "kest/gfx/core/pixelscreenbase.h"
-#include "kest/utils/containers/staticarray.h"
+#include "kest/gfx/core/texturepixelbase.h"
+#include "kest/backends/opengl/surfaces/opengltexture.h"
 
 #include <string>
 #include <vector>
 
 namespace kest {
 
-class COpenGLTexture;
-
-class CPixelOpenGL : public IPixel
+class CPixelOpenGL : public CTexturePixelBase<COpenGLTexture, COpenGLDrawingHelper>
 {
 public:
-    // Stamps brush masks into the drawing helper of an OpenGL texture.
-    class CBrushBlittingInterfaceOpenGL : public IBrushBlittingInterface
-    {
-    public:
-        void Blit(IPixel* target, const CAlphaMap* mask, int x, int y, const CColor<unsigned char>& color,
-                  IColorMixer* mixer, int maxAlpha) override;
-    };
-
     using IPixel::GetPixelData;
 
     CPixelOpenGL();
@@ -45,77 +35,19 @@ public:
     CPixelOpenGL(COpenGLTexture* texture, const std::string& name);
     ~CPixelOpenGL() override;
 
-    bool IsNull() const override { return false; }
     int GetRendererType() const override { return PIXEL_RENDERER_OPENGL; }
     bool IsEmpty() const override;
 
     void PutPixel(int x, int y, Color color) override;
-    Color GetPixel(int x, int y) override;
-    void Clean(const CRect<int>& rect) override;
-
-    int GetWidth() const override { return myRect.w; }
-    int GetHeight() const override { return myRect.h; }
-
-    IPixel* Resize(int w, int h) override;
-    void SetScale(float sx, float sy) override;
-    CVector2<float> GetScale() const override { return CVector2<float>(myScaleX, myScaleY); }
-    IPixel* Rotate(float degrees) override;
-    IPixel* SetAlpha(int alpha) override;
-    IPixel* Clone() override;
 
     PixelData GetPixelData() override;
     CPixelBuffer* GetPixelBuffer(bool markAllDirty) override;
-    void SetPixelData(const CPixelBuffer* buffer) override;
-
-    bool BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination,
-                const CVector2<float>& centre) override;
-    bool BlitTo(IPixel* target, const CRect<int>& source, const CRect<int>& destination) override;
-    bool BlitTo(IPixel* target) override;
-
-    IBrushBlittingInterface* GetBrushBlittingInterface() override;
-
-    void SetRect(const CRect<int>& rect) override { myRect = rect; }
-    CRect<int> GetRect() const override { return myRect; }
-    bool IsSubRect() const override { return myRect != myFullRect; }
-    int GetTextureWidth() const override { return myFullRect.w; }
-    int GetTextureHeight() const override { return myFullRect.h; }
-    int GetX() const override { return myRect.x; }
-    int GetY() const override { return myRect.y; }
-
-    void SetAttribute(unsigned int id, const CAnyContainer& value) override;
-    bool SaveTo(const std::string& fileName) override;
-    std::string GetFileName() const override;
-    std::vector<float> GetColorValues() const override;
-    void SetColorValues(const std::vector<float>& values) override;
-    void Flip() override {}
-
-    virtual bool IsScreen() const { return false; }
-    // Offset by the source rectangle's position; width and height clipped to
-    // its right and bottom edges (never below 0).
-    virtual CRect<int> ToTextureRect(const CRect<int>& rect) const;
-
-    COpenGLTexture* GetTexture() const { return myTexture; }
-    float GetAngle() const { return myAngle; }
-    bool GetUseCamera() const { return myUseCamera; }
 
 protected:
-    bool DrawToScreen(class CPixelScreenOpenGL* screen, const CRect<int>& source, const CRect<int>& destination);
-    bool CopyToTexture(CPixelOpenGL* target, const CRect<int>& source, const CRect<int>& destination);
-
-    COpenGLTexture* myTexture;
-    CRect<int> myRect;
-    CRect<int> myFullRect;
-    std::string myName;
-    float myAngle;
-    float myScaleX;
-    float myScaleY;
-    bool myUseCamera;
-    CStaticArray<float, 4> myColorValues;
-    int* myAttributePair;
-
-private:
-    CPixelOpenGL(const CPixelOpenGL&) = delete;
-    CPixelOpenGL& operator=(const CPixelOpenGL&) = delete;
+    void CleanTexels(const CRect<int>& area) override;
+    bool DrawToScreen(CTexturePixelBase* screen, const CRect<int>& source, const CRect<int>& destination) override;
+    bool CopyToTexture(CTexturePixelBase* target, const CRect<int>& source, const CRect<int>& destination) override;
+    COpenGLDrawingHelper* MakeDrawingHelper() override;
 };
 
 // Partial frames need GLX_MESA_copy_sub_buffer: the back buffer is then

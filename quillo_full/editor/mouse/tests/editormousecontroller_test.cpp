@@ -36,7 +36,7 @@ public:
 class CEraserProbe : public quillo::IEditorEraser
 {
 public:
-    void BeginEraseAll(quillo::CPhysicsTask&) override { ++begun; }
+    void BeginEraseAll(quillo::IEditFront&) override { ++begun; }
     void EraseTo(const CVector2<float>&) override { ++rubbed; }
     void ApplyAndClear() override { ++applied; }
     int begun = 0, rubbed = 0, applied = 0;
@@ -53,8 +53,8 @@ protected:
         std::error_code ignored;
         std::filesystem::create_directory_symlink(QUILLO_DATA_DIR, "data", ignored);
         myTask->myUndoHistory = &myUndo;
-        myMouse.reset(new CEditorMouseController);
-        myMouse->SetPhysicsTask(myTask.get());
+        myMouse.reset(new CEditorMouseController(quillo::GameStrokeSettings()));
+        myMouse->SetEditWorld(myTask.get());
         myMouse->SetEraser(&myEraser);
         // Objects spread out, none under another's selection buffer.
         myTask->AddBall(CVector2<float>(-6, -6));
@@ -124,8 +124,8 @@ TEST_F(EditorMouseTest, WhatAPressMeans)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        myMouse.reset(new CEditorMouseController);
-        myMouse->SetPhysicsTask(myTask.get());
+        myMouse.reset(new CEditorMouseController(quillo::GameStrokeSettings()));
+        myMouse->SetEditWorld(myTask.get());
         myMouse->SetMovingObjects(c.moving);
         myMouse->SetPickAnyBody(c.anyBody);
         myMouse->SetRopeTool(c.rope);

@@ -50,14 +50,14 @@ protected:
     {
         WorldTest::SetUp();
         myGround = Box(CVector2<float>(0, 4), CVector2<float>(40, 2), true, "ground");
-        myController.SetPhysicsTask(myTask.get());
+        myController.SetWorld(myTask.get());
         myController.SetListener(&myListener);
         // Every test starts long after any earlier release.
         kest_test::CFakeClock::Now() += 10000;
     }
     void TearDown() override
     {
-        myController.SetPhysicsTask(nullptr);
+        myController.SetWorld(nullptr);
         WorldTest::TearDown();
     }
 
@@ -83,7 +83,7 @@ protected:
     // Surfaces the stroke canvas paints into.
     kest_test::CBufferFactory myFactory;
     kest_test::CFactoryScope myScope;
-    CMouseController myController;
+    CMouseController myController{quillo::GameStrokeSettings()};
     CListener myListener;
     b2Body* myGround = nullptr;
 };
@@ -260,6 +260,25 @@ TEST_F(ControllerTest, TheRightButtonErasesTheBodyUnderThePointer)
     Stroke(quillo_test::Square(Screen(-2, -1), 64));
     Click(Screen(NewestBody()->GetPosition().x, NewestBody()->GetPosition().y), CMouseController::RIGHT);
     EXPECT_EQ(before, BodyCount());
+}
+
+TEST_F(ControllerTest, AControllerGoesByTheOptionsItIsHanded)
+{
+    Stroke(quillo_test::Square(Screen(-2, -1), 64));
+    b2Body* box = NewestBody();
+    const int before = BodyCount();
+    // Its own record has the right button off; the game's keeps it on.
+    quillo::GameplayOptions own = quillo_test::Gameplay();
+    own.useTheRightMouseButton = false;
+    const quillo::CStrokeSettings game = quillo::GameStrokeSettings();
+    CMouseController mine(quillo::CStrokeSettings{game.camera, own, game.game, game.debug});
+    mine.SetWorld(myTask.get());
+    mine.MouseMoveTo(Screen(box->GetPosition().x, box->GetPosition().y));
+    mine.OnMouseButtonDown(CMouseController::RIGHT);
+    mine.OnMouseButtonUp(CMouseController::RIGHT);
+    EXPECT_EQ(before, BodyCount());
+    Click(Screen(box->GetPosition().x, box->GetPosition().y), CMouseController::RIGHT);
+    EXPECT_EQ(before - 1, BodyCount());
 }
 
 TEST_F(ControllerTest, ADoubleClickIsHandledAsAStrokeAndErasesWithTouchpadControls)

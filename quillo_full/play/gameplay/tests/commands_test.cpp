@@ -36,8 +36,8 @@ const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
 class CTarget : public quillo::IQuilloGameplayInterface
 {
 public:
-    explicit CTarget(quillo::CPhysicsTask* world) : myWorld(world) { myController.SetPhysicsTask(world); }
-    ~CTarget() override { myController.SetPhysicsTask(nullptr); }
+    explicit CTarget(quillo::CPhysicsTask* world) : myWorld(world) { myController.SetWorld(world); }
+    ~CTarget() override { myController.SetWorld(nullptr); }
 
     void StartTutorial() override { calls.push_back("StartTutorial()"); }
     void StartTutorial(const std::string& file) override { calls.push_back("StartTutorial(" + file + ")"); }
@@ -56,7 +56,7 @@ public:
 
     std::vector<std::string> calls;
     std::unique_ptr<quillo::IPlayback> held;
-    quillo::CMouseController myController;
+    quillo::CMouseController myController{quillo::GameStrokeSettings()};
     std::unique_ptr<quillo::CLevelBackground> background;
 
 private:

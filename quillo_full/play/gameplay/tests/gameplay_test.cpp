@@ -245,7 +245,7 @@ TEST_F(GameplayTest, TheEditorsWorldIsNotOwned)
     std::unique_ptr<quillo::CPhysicsTask> editors(new quillo::CPhysicsTask);
     game.SetPhysicsTask(editors.get());
     EXPECT_FALSE(game.OwnsPhysicsTask());
-    EXPECT_EQ(editors.get(), game.GetMouseController()->GetPhysicsTask());
+    EXPECT_EQ(static_cast<quillo::IPlayFront*>(editors.get()), game.GetMouseController()->GetWorld());
     Advance(18);
     EXPECT_EQ(1, game.Update());
     EXPECT_EQ(17u, editors->GetScriptedEvents().GetLevelTime());

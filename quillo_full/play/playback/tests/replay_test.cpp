@@ -70,8 +70,8 @@ TEST_F(ReplayTest, ASolutionReplaysTheSamePlay)
 
     // The play: strokes at frames 10 and 50, a kick of the ball at 60.
     BuildLevel(*myTask);
-    CMouseController live;
-    live.SetPhysicsTask(myTask.get());
+    CMouseController live{quillo::GameStrokeSettings()};
+    live.SetWorld(myTask.get());
     std::unique_ptr<quillo::CPlaybackRecorder> recorder(new quillo::CPlaybackRecorder);
     recorder->SetMouseController(&live);
     recorder->SetFileName(level);
@@ -94,13 +94,13 @@ TEST_F(ReplayTest, ASolutionReplaysTheSamePlay)
     const std::string file = recorder->GetLastSolutionFile();
     ASSERT_FALSE(file.empty());
     recorder.reset();
-    live.SetPhysicsTask(nullptr);
+    live.SetWorld(nullptr);
 
     // The replay in a fresh world.
     myTask.reset(new CPhysicsTask);
     BuildLevel(*myTask);
-    CMouseController replaying;
-    replaying.SetPhysicsTask(myTask.get());
+    CMouseController replaying{quillo::GameStrokeSettings()};
+    replaying.SetWorld(myTask.get());
     quillo::CPlaybackPlayer player;
     player.LoadFile(file);
     EXPECT_TRUE(player.IsSealIntact());
@@ -113,7 +113,7 @@ TEST_F(ReplayTest, ASolutionReplaysTheSamePlay)
         replayed.bodiesAt.push_back(BodyCount());
     }
     replayed = Finish(*myTask, replayed);
-    replaying.SetPhysicsTask(nullptr);
+    replaying.SetWorld(nullptr);
 
     EXPECT_EQ(recorded.bodiesAt, replayed.bodiesAt);
     EXPECT_GT(recorded.bodiesAt[10], recorded.bodiesAt[8]) << "the first stroke became a body at frame 10";
@@ -128,8 +128,8 @@ TEST_F(ReplayTest, AStrokeWithoutItsStrokeIsSkipped)
 {
     kest_test::CLogCapture log;
     BuildLevel(*myTask);
-    CMouseController replaying;
-    replaying.SetPhysicsTask(myTask.get());
+    CMouseController replaying{quillo::GameStrokeSettings()};
+    replaying.SetWorld(myTask.get());
     quillo::CPlaybackPlayer player;
     for (bool empty : {false, true}) {
         quillo::CPlaybackAction action;
@@ -144,7 +144,7 @@ TEST_F(ReplayTest, AStrokeWithoutItsStrokeIsSkipped)
     EXPECT_TRUE(player.GetActions().empty());
     EXPECT_EQ(BodyCount(), before);
     EXPECT_TRUE(log.Has("CPlaybackPlayer::ExecuteAction() - stroke action without a stroke at frame 1 skipped"));
-    replaying.SetPhysicsTask(nullptr);
+    replaying.SetWorld(nullptr);
 }
 
 } // namespace

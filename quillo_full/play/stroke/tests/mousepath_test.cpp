@@ -1,5 +1,6 @@
 #include "quillo_full/play/stroke/mousepath.h"
 
+#include "quillo_full/base/camera/camera.h"
 #include "quillo_full/play/stroke/shaperecognizer.h"
 #include "quillo_full/world/tests/worldtesting.h"
 #include "kest/utils/xml/xmlparser.h"
@@ -245,7 +246,7 @@ TEST(MousePath, PointListsFromAFileAreThinnedToTheCap)
         const std::string warning = "CMousePath - PathPoints: 20000 points read, thinned to " + std::to_string(cap);
         EXPECT_EQ(count > cap ? 1 : 0, log.Count(warning, kest::LOG_WARNING)) << count;
         EXPECT_EQ(count > cap ? 1 : 0, log.Count("SimplifiedPathPoints: 20000 points read", kest::LOG_WARNING));
-        EXPECT_EQ(quillo::CRecognizedShape::CIRCLE, quillo::CShapeRecognizer::Recognize(read).kind) << count;
+        EXPECT_EQ(quillo::CRecognizedShape::CIRCLE, quillo::CShapeRecognizer::Recognize(read, *quillo::CCamera::GetSingletonPtr()).kind) << count;
     }
 
     // The rule on a short list: ends kept, evenly in between.

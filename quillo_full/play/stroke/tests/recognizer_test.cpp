@@ -1,5 +1,6 @@
 #include "quillo_full/play/stroke/shaperecognizer.h"
 
+#include "quillo_full/base/camera/camera.h"
 #include "quillo_full/play/stroke/rastergrid.h"
 #include "quillo_full/play/stroke/tests/strokes.h"
 #include "quillo_full/world/tests/worldtesting.h"
@@ -21,7 +22,12 @@ const bool theEnvironment = (quillo_test::UseWorldEnvironment(), true);
 // 32 pixels a unit at the default camera.
 const float PIXEL = 1.0f / 32;
 
-CRecognizedShape Recognize(const Pixels& corners, float step = 3) { return CShapeRecognizer::Recognize(Drawn(corners, step)); }
+const quillo::CCamera& GameCamera() { return *quillo::CCamera::GetSingletonPtr(); }
+
+CRecognizedShape Recognize(const Pixels& corners, float step = 3)
+{
+    return CShapeRecognizer::Recognize(Drawn(corners, step), GameCamera());
+}
 
 // A scribble: a zigzag down and another back up across it, ending near
 // its start; sharp reversals and many crossings.
@@ -101,7 +107,7 @@ TEST(ShapeRecognition, ALineTurnsAboutTheMiddleOfTheStroke)
     for (const Case& c : cases) {
         // Drawn without a shake: the points lie on one line, as a mouse moved
         // straight along a row gives them.
-        const CRecognizedShape line = CShapeRecognizer::Recognize(Drawn(c.corners, 3, false));
+        const CRecognizedShape line = CShapeRecognizer::Recognize(Drawn(c.corners, 3, false), GameCamera());
         ASSERT_EQ(CRecognizedShape::LINE, line.kind) << c.what;
         EXPECT_NEAR((c.middle.x - 512) * PIXEL, line.centre.x, 2 * PIXEL) << c.what;
         EXPECT_NEAR((c.middle.y - 584) * PIXEL, line.centre.y, 2 * PIXEL) << c.what;
@@ -141,7 +147,7 @@ TEST(ShapeRecognition, AStrokeReadWithoutItsExtremePointsIsRecognisedFromItsPoin
     };
     for (const Case& c : cases) {
         const CMousePath drawn = Drawn(c.corners);
-        const CRecognizedShape expected = CShapeRecognizer::Recognize(drawn);
+        const CRecognizedShape expected = CShapeRecognizer::Recognize(drawn, GameCamera());
         for (bool farOff : {false, true}) {
             CMousePath read;
             read.PathPoints = drawn.PathPoints;
@@ -149,7 +155,7 @@ TEST(ShapeRecognition, AStrokeReadWithoutItsExtremePointsIsRecognisedFromItsPoin
             read.RectMin = drawn.RectMin;
             read.RectMax = drawn.RectMax;
             if (farOff) read.PLeft = read.PRight = read.PTop = read.PBottom = CVector2<float>(-30000, 30000);
-            const CRecognizedShape shape = CShapeRecognizer::Recognize(read);
+            const CRecognizedShape shape = CShapeRecognizer::Recognize(read, GameCamera());
             EXPECT_EQ(expected.kind, shape.kind) << c.what << " " << farOff;
             EXPECT_NEAR(expected.width, shape.width, 4 * PIXEL) << c.what << " " << farOff;
             EXPECT_NEAR(expected.height, shape.height, 4 * PIXEL) << c.what << " " << farOff;
@@ -179,7 +185,7 @@ TEST(ShapeRecognition, GeometryHelpers)
         {{{1, 1}, {3, 4}}, {2, 2.5f}, {2, 3}},
     };
     for (const Case& c : cases) {
-        const CRecognizedShape box = quillo::GetBoundingBoxShape(c.points);
+        const CRecognizedShape box = quillo::GetBoundingBoxShape(c.points, false);
         EXPECT_EQ(CRecognizedShape::BOX, box.kind);
         EXPECT_NEAR(c.centre.x, box.centre.x, 1e-5);
         EXPECT_NEAR(c.centre.y, box.centre.y, 1e-5);

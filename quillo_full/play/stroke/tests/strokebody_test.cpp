@@ -45,7 +45,7 @@ protected:
 
     CStrokeResult Add(const Pixels& corners, CStrokeFlags flags = CStrokeFlags())
     {
-        return quillo::AddStrokeToWorld(*myTask, Drawn(corners), flags);
+        return quillo::AddStrokeToWorld(*myTask, Drawn(corners), flags, quillo::GameStrokeSettings());
     }
 
     b2Body* myGround = nullptr;
@@ -91,7 +91,7 @@ TEST_F(StrokeTest, AConcaveLBecomesConvexPiecesThatCoverTheStroke)
                             Screen(1, 0),   Screen(-3, 0),     Screen(-3, -4)};
     const quillo::CMousePath path = Drawn(corners, 9);
     EXPECT_GE(path.PathPoints.size() + path.SimplifiedPathPoints.size(), 10u);
-    const CStrokeResult result = quillo::AddStrokeToWorld(*myTask, path, CStrokeFlags());
+    const CStrokeResult result = quillo::AddStrokeToWorld(*myTask, path, CStrokeFlags(), quillo::GameStrokeSettings());
     ASSERT_EQ(CStrokeResult::BODY, result.outcome);
     ASSERT_EQ(CRecognizedShape::POLYGON, result.shape.kind);
     b2Body* body = result.body;
@@ -230,7 +230,8 @@ TEST_F(StrokeTest, RandomStrokesAlwaysEndInABodyAPinOrARefusal)
         flags.isStatic = unit(random) < 0.2f;
         flags.rope = unit(random) < 0.1f;
         kest_test::CLogCapture log;
-        const CStrokeResult result = quillo::AddStrokeToWorld(*myTask, Drawn(points, Coordinate(1, 12)), flags);
+        const CStrokeResult result = quillo::AddStrokeToWorld(*myTask, Drawn(points, Coordinate(1, 12)), flags,
+                                                               quillo::GameStrokeSettings());
         ++outcomes[result.outcome];
         switch (result.outcome) {
         case CStrokeResult::BODY: ASSERT_NE(nullptr, result.body) << i; break;
