@@ -1,10 +1,16 @@
 // No level of ours is solved without drawing: in the level world, neither
 // 30 seconds of waiting nor clicks on the ball (as the mouse controller
 // kicks it, once or again and again, either way) bring the level to its end.
+// Nor, past the first two levels, does a naive stroke or two: a plank over
+// where the pit of our first level lies, a box dropped on the ball, both,
+// or the plank and a click.
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
+#include "quillo_full/play/stroke/strokebody.h"
+#include "quillo_full/play/stroke/tests/strokes.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include "quillo_full/world/scripts/scriptedevents.h"
+#include "quillo_full/world/testing.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +32,56 @@ struct SClicks
     int every;
 };
 
+// Screen pixels of a world point at the level's camera.
+CVector2<float> Screen(float x, float y) { return CVector2<float>(512 + 32 * x, 584 + 32 * y); }
+
+// A box stroke from corner to corner, drawn as a hand would.
+quillo::CMousePath BoxStroke(float x0, float y0, float x1, float y1)
+{
+    return quillo_test::Drawn({Screen(x0, y0), Screen(x1, y0), Screen(x1, y1), Screen(x0, y1), Screen(x0, y0)});
+}
+
+// The naive moves: which strokes, drawn a third of a second into the
+// level, and a click on the ball a second later (+1 left, 0 none).
+struct SNaive
+{
+    const char* name;
+    bool plank;
+    bool box;
+    int click;
+};
+
 class UnsolvedTest : public quillo_test::WorldTest
 {
 protected:
+    // True when the level ended within 30 s of play after the naive moves.
+    bool SolvedBy(const std::string& file, const SNaive& naive)
+    {
+        myTask->LoadLevel(std::string(KEST_DATA) + "/" + file.substr(5));
+        myTask->GetScriptedEvents().OnLevelStart();
+        const quillo::GameplayOptions& options = quillo_test::Gameplay();
+        for (int step = 0; step < STEPS; ++step) {
+            if (step == 20) {
+                // The plank of our first level's pit, a little beyond both
+                // edges; the box over the ball's left shoulder.
+                if (naive.plank)
+                    quillo::AddStrokeToWorld(*myTask, BoxStroke(5.44f, 4.13f, 11.2f, 4.31f), quillo::CStrokeFlags());
+                const b2Body* ball = quillo::CWorldTestAccess(*myTask).FindBall();
+                if (naive.box && ball) {
+                    const b2Vec2 at = ball->GetPosition();
+                    quillo::AddStrokeToWorld(*myTask, BoxStroke(at.x - 1.6f, at.y - 3.25f, at.x - 0.05f, at.y - 1.75f),
+                                             quillo::CStrokeFlags());
+                }
+            }
+            if (naive.click && step == 80)
+                myTask->KickBall(CVector2<float>(naive.click * options.ballClickForceLinear, 0),
+                                 naive.click * options.ballClickForceAngular);
+            myTask->Update(0.016f);
+            if (myTask->IsLevelFinished()) return true;
+        }
+        return false;
+    }
+
     // True when the level ended within 30 s of play with these clicks.
     bool Solved(const std::string& file, const SClicks& clicks)
     {
@@ -60,6 +113,18 @@ TEST_F(UnsolvedTest, NoLevelEndsByWaitingOrClickingTheBall)
     for (const std::string& file : files)
         for (const SClicks& clicks : patterns)
             EXPECT_FALSE(Solved(file, clicks)) << file << ": " << (clicks.name ? clicks.name : "waiting");
+}
+
+TEST_F(UnsolvedTest, NoLevelPastTheFirstTwoEndsByANaiveStroke)
+{
+    const SNaive moves[] = {{"a plank over the pit", true, false, 0},
+                            {"a box dropped on the ball", false, true, 0},
+                            {"a plank over the pit and a box on the ball", true, true, 0},
+                            {"a plank over the pit and a click on the ball", true, false, 1}};
+    const std::vector<std::string> files = quillo_test::ListedLevels();
+    ASSERT_GE(files.size(), 20u);
+    for (std::size_t i = 2; i < files.size(); ++i)
+        for (const SNaive& naive : moves) EXPECT_FALSE(SolvedBy(files[i], naive)) << files[i] << ": " << naive.name;
 }
 
 } // namespace
