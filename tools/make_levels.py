@@ -179,18 +179,21 @@ class Level:
         # Set by the level's maker: the file name without ".xml".
         self.file = ""
 
-    def polygon(self, points, density=0.0, friction=0.6, colour=INK, game_id="", listener=""):
+    def polygon(self, points, density=0.0, friction=0.6, colour=INK, game_id="", listener="", damping=0.0):
         """A body of one convex polygon (at most 8 corners, world units);
-        listener: the body's "CollisionListener" element, if any."""
+        listener: the body's "CollisionListener" element, if any; damping:
+        its angular damping (a pinned part that should come to rest)."""
         origin = centroid(points)
         self.seed += 1
-        self.bodies.append(("polygon", origin, points, density, friction, colour, game_id, self.seed, listener))
+        self.bodies.append(("polygon", origin, points, density, friction, colour, game_id, self.seed, listener, damping))
 
     def box(self, x0, y0, x1, y1, **kw):
         self.polygon([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], **kw)
 
-    def ball(self, x, y):
-        self.bodies.append(("ball", (x, y)))
+    def ball(self, x, y, damping=0.0):
+        """The ball; damping: its angular damping, for a level whose ball
+        would else roll on a floor for good."""
+        self.bodies.append(("ball", (x, y), damping))
 
     def star(self, x, y, radius=1.0):
         self.stars.append((x, y, radius))
@@ -257,7 +260,7 @@ class Level:
     def body_xml(self, body):
         if body[0] == "ball":
             x, y = body[1]
-            return ("      <Body angularDamping=\"0\" linearDamping=\"0\" >\n"
+            return ("      <Body angularDamping=\"%s\" linearDamping=\"0\" >\n" % num(body[2]) +
                     "        <Position x=\"%s\" y=\"%s\" />\n" % (num(x), num(y)) +
                     "        <Rotation>0</Rotation>\n"
                     "        <Shapes>\n"
@@ -278,12 +281,12 @@ class Level:
                     "          <GfxFilename>data/gfx/the_ball.xml</GfxFilename>\n"
                     "        </Gfx>\n"
                     "      </Body>\n")
-        _, origin, points, density, friction, colour, game_id, seed, listener = body
+        _, origin, points, density, friction, colour, game_id, seed, listener, damping = body
         vertices = "".join("              <Vertex x=\"%s\" y=\"%s\" />\n" % (num(px - origin[0]), num(py - origin[1]))
                            for px, py in points)
         fx, fy = centre_fraction(points, origin)
         reset = ' reset_phys_pos="1"' if density > 0 else ""
-        return ("      <Body angularDamping=\"0\" linearDamping=\"0\" >\n"
+        return ("      <Body angularDamping=\"%s\" linearDamping=\"0\" >\n" % num(damping) +
                 "        <Position x=\"%s\" y=\"%s\" />\n" % (num(origin[0]), num(origin[1])) +
                 "        <Rotation>0</Rotation>\n"
                 "        <Shapes>\n"
@@ -517,10 +520,19 @@ def first_roll():
     pivot = (-10.0, 3.0)
     level.box(-10.25, 3.1, -9.75, 4.5)
     angle = math.degrees(math.asin((4.5 - 0.15 - pivot[1]) / 5.0))
-    plank(level, pivot, angle, 10.0, density=0.2, colour=WOOD)
+    plank(level, pivot, angle, 10.0, density=0.2, colour=WOOD, damping=3.0)
     level.wall_pin(pivot[0], pivot[1] + 0.05)
-    level.ball(-14.3, 3.3)
-    level.star(-13.6, -0.8)
+    # A stud on the low end, pinned to it at two points: the ball rests
+    # against it.
+    a = math.radians(angle)
+    end = (pivot[0] - 4.6 * math.cos(a), pivot[1] + 4.6 * math.sin(a))
+    level.polygon([(end[0] - 0.15, end[1] - 0.75), (end[0] + 0.15, end[1] - 0.7),
+                   (end[0] + 0.15, end[1] + 0.05), (end[0] - 0.15, end[1] + 0.05)], density=0.2, colour=WOOD,
+                  damping=3.0)
+    level.wall_pin(end[0], end[1] - 0.05)
+    level.wall_pin(end[0], end[1] - 0.2)
+    level.ball(-13.6, 2.9)
+    level.star(-14.0, 0.7)
     level.sketch([(-6.2, -8.6), (-5.0, -8.6), (-5.0, -7.4), (-6.2, -7.4)], closed=True)
     level.arrow((-5.6, -6.9), (-5.6, 0.6))
     level.arrow((-12.4, 2.0), (-13.0, -0.6), bend=0.5)
@@ -532,6 +544,9 @@ def mind_the_gap():
     # it cannot jump: their far edges stand a little higher.
     level = Level("Mind the Gap", "Teaches lines: two gaps on the ball's road, each bridged by a line.")
     walls(level)
+    # A bin where the ball lands when it falls: it comes to rest there.
+    level.box(-0.4, 2.4, 0.0, 4.5)
+    level.box(2.8, 2.4, 3.2, 4.5)
     level.polygon([(-15.2, -5.0), (-4.0, -4.0), (-4.0, -3.4), (-15.2, -4.4)])
     level.polygon([(0.0, -3.8), (8.0, -2.8), (8.0, -2.2), (0.0, -3.2)])
     level.box(12.0, -2.6, 15.2, -2.0)
@@ -548,7 +563,9 @@ def two_heights():
     # short of the lower shelf with the star and lands in the pit between.
     level = Level("Two Heights", "Teaches kicks: a click sets the ball rolling, down a slide to the lower shelf.")
     walls(level)
-    level.box(-15.2, -3.0, -7.0, 4.5)
+    level.box(-15.2, -3.0, -7.6, 4.5)
+    # A step down at the table's end, where the top of a slide lies flush.
+    level.box(-7.6, -2.8, -7.0, 4.5)
     level.box(3.0, 0.5, 15.2, 4.5)
     # A stud on the shelf: the foot of a slide rests against it.
     level.box(4.4, 0.2, 4.8, 0.5)
@@ -595,6 +612,9 @@ def wake_up():
     # the air. Without the pin the plank falls, and the ball flies short.
     level = Level("Hold On", "Teaches pins: the pin holds the foot of a plank laid from the road's end.")
     walls(level)
+    # A bin where the ball lands when it falls: it comes to rest there.
+    level.box(-5.4, 2.0, -5.0, 4.5)
+    level.box(0.0, 2.0, 0.4, 4.5)
     level.polygon([(-15.2, -5.0), (-6.0, -4.2), (-6.0, -3.6), (-15.2, -4.4)])
     # A step down at the road's end, where the top of a plank lies flush.
     level.box(-6.0, -3.8, -5.4, -3.5)
@@ -647,31 +667,35 @@ def pin_and_rope():
 
 
 def clockwork():
-    # The ball waits on a high road behind a gate that lifts away at five
-    # seconds, as the film bars come; rolled off the road's end it lands
-    # on the floor, unless a plank laid from the post down to the star's
-    # platform catches it and turns it back.
-    level = Level("Clockwork", "Combines a timed gate and planks: at five seconds the gate lifts and the ball rolls.")
+    # The ball waits on a door high at the left, beside a block a click
+    # cannot roll it over; at five seconds, as the film bars come, the
+    # door's hinge is taken (its id is a number: a timed line may name a
+    # body only by a word that could never be a command) and the ball falls
+    # to the floor, unless a slide from the ledge below to the star's
+    # platform catches it.
+    level = Level("Clockwork", "Combines a timed door and planks: at five seconds the door drops the ball.")
     walls(level)
-    level.polygon([(-15.2, -6.0), (-2.0, -3.8), (-2.0, -3.2), (-15.2, -5.4)])
-    level.box(-12.2, -8.2, -11.9, -5.6, density=1.0, colour=IRON, game_id="clock_gate")
-    level.wall_pin(-12.05, -7.8)
-    level.wall_pin(-12.05, -6.2)
-    level.ball(-13.0, -6.3)
-    level.box(-15.2, 2.0, -6.0, 4.5)
-    level.box(6.0, -0.8, 6.6, 4.5)
-    level.star(-10.0, 1.0)
+    # Hinged at its right end, its left end resting on a ledge under a wall;
+    # the block beyond its right end leaves a gap too narrow for the ball.
+    level.box(-13.4, -5.0, -10.1, -4.6, density=1.0, colour=IRON, game_id="7")
+    level.wall_pin(-10.4, -4.8)
+    level.box(-13.8, -4.6, -13.2, -4.2)
+    level.box(-13.8, -6.2, -13.4, -4.6)
+    level.box(-9.3, -6.2, -8.1, -4.6)
+    level.ball(-11.7, -5.75)
+    level.box(-15.2, -0.8, -13.0, -0.4)
+    level.box(8.0, 1.0, 15.2, 4.5)
+    level.star(12.0, 0.0)
     level.event("event_startup",
                 "Game::SetTimeout( \"Game::MovieBarsOpen()\", 5000 );"
-                "Game::SetTimeAt( \"Game::PhysicsRemoveAllJoints( clock_gate )\", 5000 );"
-                "Game::SetTimeAt( \"Game::PhysicsAddConstantForce( clock_gate, 0, -40, 0, 0, 0, 0 )\", 5000 );"
+                "Game::SetTimeAt( \"Game::PhysicsRemoveAllJoints( 7 )\", 5000 );"
                 "Game::SetTimeAt( \"Game::MovieBarsClose()\", 8000 )")
-    level.sketch([(-13.6, -10.0 + 1.2 * math.cos(t * math.pi / 8)) for t in range(1)] +
-                 [(-13.6 + 1.0 * math.sin(t * math.pi / 8), -10.0 - 1.0 * math.cos(t * math.pi / 8)) for t in range(17)])
-    level.sketch([(-13.6, -10.0), (-13.6, -10.7)])
-    level.sketch([(-13.6, -10.0), (-13.0, -10.0)])
-    level.arrow((-12.05, -8.6), (-12.05, -10.4))
-    level.sketch([(5.8, -1.2), (-5.6, 1.5)])
+    # A clock at five, and the door's fall.
+    level.sketch([(-6.0 + 1.0 * math.sin(t * math.pi / 8), -8.0 - 1.0 * math.cos(t * math.pi / 8)) for t in range(17)])
+    level.sketch([(-6.0, -8.0), (-6.0, -8.8)])
+    level.sketch([(-6.0, -8.0), (-5.5, -7.7)])
+    level.arrow((-10.0, -4.0), (-10.0, -2.0))
+    level.sketch([(-13.4, -1.0), (7.6, 0.7)])
     return level
 
 
@@ -681,17 +705,22 @@ def rocket():
     # pushes the ball into the pit, unless a bridge lies over it by then.
     level = Level("Rocket", "Combines a rocket and a bridge: the rocket pushes the ball; the pit waits.")
     pit = (-2.0, 3.0)
-    level.box(-16.0, 4.5, pit[0], 5.5)
-    level.box(pit[1], 4.5, 16.0, 5.5)
-    level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
+    # A step down at each edge, where a bridge lies flush with the floor:
+    # the rocket slides over it and does not push it in.
+    level.box(-16.0, 4.5, pit[0] - 0.6, 5.5)
+    level.box(pit[0] - 0.6, 4.7, pit[0], 5.5)
+    level.box(pit[1], 4.7, pit[1] + 0.6, 5.5)
+    level.box(pit[1] + 0.6, 4.5, 16.0, 5.5)
+    # No bottom to the pit: what falls in leaves the world (the ball comes
+    # back to its start), and the rocket with it.
     level.box(-16.0, -12.0, -15.2, 4.5)
     level.box(15.2, -12.0, 16.0, 4.5)
-    level.box(-14.9, 3.3, -13.7, 4.5, density=1.0, friction=0.3, colour=WOOD)
-    level.force(-14.3, 3.9, 6.0, 0.0)
+    level.box(-14.9, 3.3, -13.7, 4.5, density=1.0, friction=0.05, colour=WOOD)
+    level.force(-14.6, 3.9, 5.0, 0.0)
     level.wall_pin(-14.3, 3.9)
     level.ball(-9.0, 3.75)
     level.star(10.0, 3.5)
-    level.sketch([(pit[0] - 0.3, 4.2), (pit[1] + 0.3, 4.2)])
+    level.sketch([(pit[0] - 0.5, 4.2), (pit[1] + 0.5, 4.2)])
     return level
 
 
@@ -706,7 +735,7 @@ def cannon_level():
     level.box(-11.0, -3.85, -10.6, -3.0)
     level.box(-8.6, -3.85, -8.2, -3.0)
     level.ball(-9.6, -3.75)
-    level.box(-13.6, -4.6, -11.6, -3.0, game_id="cannon", listener=cannon(3.0, 150.0, 300, (2.1, 0.6)))
+    level.box(-13.6, -4.6, -11.6, -3.0, game_id="cannon", listener=cannon(3.0, 800.0, 300, (2.5, 0.9)))
     level.polygon([(-6.0, -3.0), (2.0, 1.0), (2.0, 1.6), (-6.0, -2.4)])
     level.box(7.0, 1.4, 15.2, 4.5)
     level.star(11.0, 0.4)
@@ -767,20 +796,20 @@ def steep_drop():
 
 
 def star_rain():
-    # Two tables with a wide gap between, a pin at each edge: a line from
-    # pin to pin is a rope the ball, clicked, rolls over. Three stars on
-    # the way: before the gap, over it and on the far table.
+    # Two tables with a wide gap between, the far one lower, a pin at each
+    # edge: a line from pin to pin is a rope the ball, clicked, rolls over.
+    # Three stars on the way: before the gap, over it and on the far table.
     level = Level("Star Rain", "Combines ropes and kicks: a rope from pin to pin, then a click.")
     walls(level)
     level.box(-15.2, -3.0, -4.0, 4.5)
-    level.box(4.0, -3.0, 15.2, 4.5)
-    level.user_pin(-4.3, -3.1)
-    level.user_pin(4.3, -3.1)
+    level.box(4.0, -2.0, 15.2, 4.5)
+    level.user_pin(-4.2, -2.8)
+    level.user_pin(4.2, -1.8)
     level.ball(-10.0, -3.75)
     level.star(-6.5, -4.2, 0.8)
-    level.star(0.0, -3.2, 0.8)
-    level.star(10.0, -4.2, 0.8)
-    level.sketch([(-4.3 + 8.6 * t / 16, -3.1 + 1.0 * math.sin(math.pi * t / 16)) for t in range(17)])
+    level.star(0.0, -2.9, 0.8)
+    level.star(10.0, -3.2, 0.8)
+    level.sketch([(-4.2 + 8.4 * t / 16, -2.8 + 1.0 * t / 16 + 0.8 * math.sin(math.pi * t / 16)) for t in range(17)])
     return level
 
 

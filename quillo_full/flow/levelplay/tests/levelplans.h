@@ -63,7 +63,7 @@ inline const std::vector<SPlan>& Plans()
         // The box on the seesaw's raised end: the ball flies up to the star.
         {"first_roll", {{PLANK, -6.4f, -9.0f, -4.9f, -7.5f}}, -14.3f, 3.3f},
         // A slide from the table's edge down to the lower shelf, then a kick.
-        {"two_heights", {{LINE, -7.9f, -3.3f, 4.2f, 0.15f}, CLICK}, -10.0f, -3.75f},
+        {"two_heights", {{LINE, -7.5f, -2.9f, 4.2f, 0.15f}, CLICK}, -10.0f, -3.75f},
         // A line over each gap before the rolling ball comes.
         {"mind_the_gap", {{LINE, -4.2f, -4.2f, 0.3f, -4.0f}, {LINE, 7.8f, -3.0f, 12.3f, -2.8f}}, -13.6f, -5.6f, true},
         // Round the ball and over its landing's edge: it rolls off by itself.
@@ -73,18 +73,18 @@ inline const std::vector<SPlan>& Plans()
         // The bridge below first, then the tray's rope erased.
         {"sparks", {{LINE, -2.3f, 1.9f, 5.3f, 2.3f}, {ERASE_AT, -7.25f, -6.0f, 0, 0}}, -8.75f, -5.15f},
         {"pin_and_rope", {ERASE, DROP}},
-        // From the post down to the star's platform, before the gate lifts.
-        {"clockwork", {{SLANT, 6.5f, -0.98f, -6.6f, 1.82f}}, -13.0f, -6.35f},
+        // From the ledge down to the star's platform, before the door drops.
+        {"clockwork", {{SLANT, -14.9f, -1.0f, 8.4f, 0.82f}}, -11.7f, -5.75f},
         // A line over the pit before the rocket pushes the ball in.
-        {"rocket", {{LINE, -2.4f, 4.3f, 3.4f, 4.3f}}, -9.0f, 3.75f},
+        {"rocket", {{LINE, -2.5f, 4.6f, 3.5f, 4.6f}}, -9.0f, 3.75f},
         // The bridge, then the box on the cannon beside the ball.
         {"cannon", {{LINE, 1.7f, 0.85f, 7.4f, 1.25f}, {PLANK, -13.3f, -10.4f, -11.9f, -9.0f}}, -9.6f, -3.75f},
         // A slide from the table's step onto the pin, then a kick.
-        {"long_jump", {{SLANT, -7.6f, -3.0f, 6.2f, -0.75f}, CLICK}, -10.0f, -3.75f},
+        {"long_jump", {{LINE, -7.5f, -2.9f, 6.2f, -0.75f}, CLICK}, -10.0f, -3.75f},
         // The slide onto the pin first, then the tray's rope erased.
         {"steep_drop", {{SLANT, -6.0f, -1.2f, 3.3f, 1.65f}, {ERASE_AT, -9.8f, -7.5f, 0, 0}}, -11.3f, -7.15f},
         // From pin to pin: a rope; then a kick over it.
-        {"star_rain", {{LINE, -4.3f, -3.1f, 4.3f, -3.1f}, CLICK}, -10.0f, -3.75f},
+        {"star_rain", {{LINE, -4.2f, -2.8f, 4.2f, -1.8f}, CLICK}, -10.0f, -3.75f},
         // The box on the bell, which swings the gate open; then the kick.
         {"crate_road", {{PLANK, -14.5f, -9.0f, -13.3f, -7.8f}, KICK}, 8.6f, -4.75f},
         // The bridge first (the first stroke starts the wind), then a box
