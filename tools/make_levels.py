@@ -4,14 +4,15 @@
 the level in text chunks, next to the XML), and for every level the two text
 sprites that write its name and hint on the paper (data/gfx/levels/).
 
-Every level but one keeps the ball on a shelf at the top left (its middle
-at -8.4, -4.75) above a slope, and a pit with vertical sides between the
-foot of the slope and the last star: the ball, knocked off the shelf by a
-click or a box, falls into the pit unless the player built a way over it.
-In Breaking Point the ball waits on a door over the star, which a click
-cannot open. So no level is solved by waiting or by clicking the ball alone
-(quillo_full/flow/levelplay/tests/unsolved_test.cpp checks it). LEVELS below
-lists them with what each teaches (the README's table follows it).
+Each level of islands 1 and 2 stands around an idea of its own, shown on
+the paper by pencil sketches (arrows, a box, a ring) as its hint would put
+it: island 1 teaches one idea a level, island 2 puts two together. The
+levels of island 3 keep the ball on a shelf at the top left (its middle at
+-8.4, -4.75) above a slope and a pit. No level is solved by waiting or by
+clicking the ball, nor past the first two by a naive stroke (a plank over
+the first level's pit, a box on the ball):
+quillo_full/flow/levelplay/tests/unsolved_test.cpp checks it. LEVELS below
+lists them with what each teaches (the table of docs/game.md follows it).
 
 Coordinates are world units (32 pixels a unit, y downwards, the origin at
 pixel 512, 584); the visible play field runs from x -16 to 16 and y -18 to
@@ -626,15 +627,11 @@ def wake_up():
     return level
 
 
-def sparks_level():
-    # The ball lies in a tray, a door with a stud at each end that a click
-    # cannot lift it over, hinged at the left and held at the right by a
-    # rope. Erased, the rope lets the door swing down and the ball falls on
-    # a slope that ends at a gap before the star's platform.
-    level = Level("Let Go", "Teaches erasing: the rope holds the tray; below, a gap wants a bridge.")
-    walls(level)
-    top = -4.4
-    door = (-10.45, -7.05)
+def tray(level, left, top):
+    """A tray for the ball: a door from left, 3.4 long, with a stud at each
+    end that a click cannot lift the ball over, hinged at the left and held
+    at the right by a rope the player may erase."""
+    door = (left, left + 3.4)
     level.box(door[0], top, door[1], top + 0.4, density=1.0, colour=WOOD)
     level.wall_pin(door[0] + 0.15, top + 0.2)
     for x in (door[0] + 0.45, door[1] - 0.65):
@@ -646,7 +643,16 @@ def sparks_level():
     level.wall_pin(*hook)
     level.wall_pin(*tie)
     level.rope([hook, (tie[0], tie[1] + 0.1)])
-    level.ball(-8.75, top - 0.75)
+    level.ball(door[0] + 1.7, top - 0.75)
+
+
+def sparks_level():
+    # The ball lies in a tray. Erased, the rope lets the door swing down
+    # and the ball falls on a slope that ends at a gap before the star's
+    # platform.
+    level = Level("Let Go", "Teaches erasing: the rope holds the tray; below, a gap wants a bridge.")
+    walls(level)
+    tray(level, -10.45, -4.4)
     level.polygon([(-13.0, -0.4), (-2.0, 2.0), (-2.0, 2.6), (-13.0, 0.2)])
     level.box(5.0, 2.4, 15.2, 4.5)
     level.star(10.0, 1.4)
@@ -655,7 +661,7 @@ def sparks_level():
     return level
 
 
-# ---- Island 2: tools of the level --------------------------------------
+# ---- Island 2: two ideas together -------------------------------------
 
 def pin_and_rope():
     level = pit_level("Pin and Rope",
@@ -759,25 +765,6 @@ def long_jump():
     level.star(8.2, -1.6)
     level.arrow((-13.5, -5.6), (-11.2, -5.0), bend=0.6)
     return level
-
-
-def tray(level, left, top):
-    """A tray for the ball: a door from left, 3.4 long, with a stud at each
-    end that a click cannot lift the ball over, hinged at the left and held
-    at the right by a rope the player may erase."""
-    door = (left, left + 3.4)
-    level.box(door[0], top, door[1], top + 0.4, density=1.0, colour=WOOD)
-    level.wall_pin(door[0] + 0.15, top + 0.2)
-    for x in (door[0] + 0.45, door[1] - 0.65):
-        level.box(x - 0.15, top - 1.0, x + 0.15, top + 0.3, density=1.0, colour=WOOD)
-        level.wall_pin(x - 0.07, top + 0.15)
-        level.wall_pin(x + 0.07, top + 0.15)
-    tie = (door[1] - 0.2, top + 0.1)
-    hook = (tie[0], tie[1] - 3.0)
-    level.wall_pin(*hook)
-    level.wall_pin(*tie)
-    level.rope([hook, (tie[0], tie[1] + 0.1)])
-    level.ball(door[0] + 1.7, top - 0.75)
 
 
 def steep_drop():
