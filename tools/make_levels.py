@@ -513,26 +513,20 @@ def plank(level, middle, angle, length, thickness=0.3, **kw):
 
 def first_roll():
     # A seesaw on a post: its left end rests on the floor in the corner by
-    # the left wall, where the ball lies; its right end stands up. A box
+    # the left wall, where the ball lies against the wall; its right end
+    # stands up. A box
     # dropped on the right end flips it and throws the ball up to the star.
     # A click rolls the ball up the plank, but never over the post.
     level = Level("First Roll", "Teaches dropping a box: its weight flips the seesaw and throws the ball up.")
     walls(level)
     pivot = (-10.0, 3.0)
-    level.box(-10.25, 3.1, -9.75, 4.5)
+    # The post stands clear of the plank: the pin alone holds it.
+    level.box(-10.25, 3.3, -9.75, 4.5)
     angle = math.degrees(math.asin((4.5 - 0.15 - pivot[1]) / 5.0))
     plank(level, pivot, angle, 10.0, density=0.2, colour=WOOD, damping=3.0)
     level.wall_pin(pivot[0], pivot[1] + 0.05)
-    # A stud on the low end, pinned to it at two points: the ball rests
-    # against it.
-    a = math.radians(angle)
-    end = (pivot[0] - 4.6 * math.cos(a), pivot[1] + 4.6 * math.sin(a))
-    level.polygon([(end[0] - 0.15, end[1] - 0.75), (end[0] + 0.15, end[1] - 0.7),
-                   (end[0] + 0.15, end[1] + 0.05), (end[0] - 0.15, end[1] + 0.05)], density=0.2, colour=WOOD,
-                  damping=3.0)
-    level.wall_pin(end[0], end[1] - 0.05)
-    level.wall_pin(end[0], end[1] - 0.2)
-    level.ball(-13.6, 2.9)
+    # The ball lies on the low end, against the wall.
+    level.ball(-14.4, 3.0)
     level.star(-14.0, 0.7)
     level.sketch([(-6.2, -8.6), (-5.0, -8.6), (-5.0, -7.4), (-6.2, -7.4)], closed=True)
     level.arrow((-5.6, -6.9), (-5.6, 0.6))
@@ -545,9 +539,10 @@ def mind_the_gap():
     # it cannot jump: their far edges stand a little higher.
     level = Level("Mind the Gap", "Teaches lines: two gaps on the ball's road, each bridged by a line.")
     walls(level)
-    # A bin where the ball lands when it falls: it comes to rest there.
-    level.box(-0.4, 2.4, 0.0, 4.5)
-    level.box(2.8, 2.4, 3.2, 4.5)
+    # A groove where the ball lands when it falls: held by both its sides,
+    # it cannot roll on and comes to rest at once.
+    level.polygon([(-1.1, 2.9), (0.5, 4.5), (-1.1, 4.5)])
+    level.polygon([(2.1, 2.9), (2.1, 4.5), (0.5, 4.5)])
     level.polygon([(-15.2, -5.0), (-4.0, -4.0), (-4.0, -3.4), (-15.2, -4.4)])
     level.polygon([(0.0, -3.8), (8.0, -2.8), (8.0, -2.2), (0.0, -3.2)])
     level.box(12.0, -2.6, 15.2, -2.0)
@@ -683,12 +678,15 @@ def clockwork():
     walls(level)
     # Hinged at its right end, its left end resting on a ledge under a wall;
     # the block beyond its right end leaves a gap too narrow for the ball.
-    level.box(-13.4, -5.0, -10.1, -4.6, density=1.0, colour=IRON, game_id="7")
+    # Clear of the wall above its left end: a door pressed between the
+    # wall, the ledge and its hinge never comes to rest.
+    level.box(-13.35, -5.0, -10.1, -4.6, density=1.0, colour=IRON, game_id="7")
     level.wall_pin(-10.4, -4.8)
     level.box(-13.8, -4.6, -13.2, -4.2)
     level.box(-13.8, -6.2, -13.4, -4.6)
     level.box(-9.3, -6.2, -8.1, -4.6)
-    level.ball(-11.7, -5.75)
+    # Where it comes to rest: against the block.
+    level.ball(-10.06, -5.75)
     level.box(-15.2, -0.8, -13.0, -0.4)
     level.box(8.0, 1.0, 15.2, 4.5)
     level.star(12.0, 0.0)

@@ -61,7 +61,7 @@ inline const std::vector<SPlan>& Plans()
     static const std::vector<SPlan> plans = {
         {"tutorial_draw_a_box", {Plank(6.0f, 10.5f), CLICK}},
         // The box on the seesaw's raised end: the ball flies up to the star.
-        {"first_roll", {{PLANK, -6.4f, -9.0f, -4.9f, -7.5f}}, -14.3f, 3.3f},
+        {"first_roll", {{PLANK, -6.4f, -9.0f, -4.9f, -7.5f}}, -14.45f, 2.9f},
         // A slide from the table's edge down to the lower shelf, then a kick.
         {"two_heights", {{LINE, -7.5f, -2.9f, 4.2f, 0.15f}, CLICK}, -10.0f, -3.75f},
         // A line over each gap before the rolling ball comes.
@@ -74,7 +74,7 @@ inline const std::vector<SPlan>& Plans()
         {"sparks", {{LINE, -2.3f, 1.9f, 5.3f, 2.3f}, {ERASE_AT, -7.25f, -6.0f, 0, 0}}, -8.75f, -5.15f},
         {"pin_and_rope", {ERASE, DROP}},
         // From the ledge down to the star's platform, before the door drops.
-        {"clockwork", {{SLANT, -14.9f, -1.0f, 8.4f, 0.82f}}, -11.7f, -5.75f},
+        {"clockwork", {{SLANT, -14.9f, -1.0f, 8.4f, 0.82f}}, -10.06f, -5.75f},
         // A line over the pit before the rocket pushes the ball in.
         {"rocket", {{LINE, -2.5f, 4.6f, 3.5f, 4.6f}}, -9.0f, 3.75f},
         // The bridge, then the box on the cannon beside the ball.
