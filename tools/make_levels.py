@@ -10,7 +10,8 @@ it: island 1 teaches one idea a level, island 2 puts two together. The
 levels of island 3 keep the ball on a shelf at the top left (its middle at
 -8.4, -4.75) above a slope and a pit. No level is solved by waiting or by
 clicking the ball, nor past the first two by a naive stroke (a plank over
-the first level's pit, a box on the ball):
+the first level's pit, a box on the ball), nor on islands 1 and 2 by the
+level's own naive tries (one gap of two bridged, a slide past the pin):
 quillo_full/flow/levelplay/tests/unsolved_test.cpp checks it. LEVELS below
 lists them with what each teaches (the table of docs/game.md follows it).
 
