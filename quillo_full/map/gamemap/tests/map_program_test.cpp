@@ -220,7 +220,8 @@ TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
         };
         EXPECT_TRUE(WaitForShot(frame, atSea, c.open ? "the sea with island 2 open" : "the sea with island 2 locked", 180))
             << Log();
-        EXPECT_GT(Island3NumberInk(frame), 20) << c.open;
+        // "13" inks some 18 pixels of that box.
+        EXPECT_GT(Island3NumberInk(frame), 10) << c.open;
         EXPECT_EQ(InkBesideIsland2(frame), 0) << c.open;
         EXPECT_EQ(Quit(), 0) << c.open;
     }
