@@ -4,14 +4,16 @@
 the level in text chunks, next to the XML), and for every level the two text
 sprites that write its name and hint on the paper (data/gfx/levels/).
 
-Every level but one keeps the ball on a shelf at the top left (its middle
-at -8.4, -4.75) above a slope, and a pit with vertical sides between the
-foot of the slope and the last star: the ball, knocked off the shelf by a
-click or a box, falls into the pit unless the player built a way over it.
-In Breaking Point the ball waits on a door over the star, which a click
-cannot open. So no level is solved by waiting or by clicking the ball alone
-(quillo_full/flow/levelplay/tests/unsolved_test.cpp checks it). LEVELS below
-lists them with what each teaches (the README's table follows it).
+Each level of islands 1 and 2 stands around an idea of its own, shown on
+the paper by pencil sketches (arrows, a box, a ring) as its hint would put
+it: island 1 teaches one idea a level, island 2 puts two together. The
+levels of island 3 keep the ball on a shelf at the top left (its middle at
+-8.4, -4.75) above a slope and a pit. No level is solved by waiting or by
+clicking the ball, nor past the first two by a naive stroke (a plank over
+the first level's pit, a box on the ball), nor on islands 1 and 2 by the
+level's own naive tries (one gap of two bridged, a slide past the pin):
+quillo_full/flow/levelplay/tests/unsolved_test.cpp checks it. LEVELS below
+lists them with what each teaches (the table of docs/game.md follows it).
 
 Coordinates are world units (32 pixels a unit, y downwards, the origin at
 pixel 512, 584); the visible play field runs from x -16 to 16 and y -18 to
@@ -49,6 +51,9 @@ INK = (58, 58, 68, 255)
 WOOD = (150, 98, 52, 255)
 HEMP = (128, 92, 52, 255)
 IRON = (86, 98, 126, 255)
+# The pencil of the sketches on the paper that show a level's idea: lighter
+# than the ink of the bodies, so they read as drawn on the paper.
+SKETCH = (128, 124, 138, 255)
 BRUSH = "data/gfx/quillo_brush.xml"
 PAPER = "data/gfx/paper.png"
 PAPER_SIZE = (1024, 768)
@@ -170,21 +175,27 @@ class Level:
         self.forces = []
         self.user_pins = []
         self.seed = 1
+        # Background drawings (screen pixels, open strokes) that show the
+        # level's idea on the paper, as the hint's words would.
+        self.sketches = []
         # Set by the level's maker: the file name without ".xml".
         self.file = ""
 
-    def polygon(self, points, density=0.0, friction=0.6, colour=INK, game_id="", listener=""):
+    def polygon(self, points, density=0.0, friction=0.6, colour=INK, game_id="", listener="", damping=0.0):
         """A body of one convex polygon (at most 8 corners, world units);
-        listener: the body's "CollisionListener" element, if any."""
+        listener: the body's "CollisionListener" element, if any; damping:
+        its angular damping (a pinned part that should come to rest)."""
         origin = centroid(points)
         self.seed += 1
-        self.bodies.append(("polygon", origin, points, density, friction, colour, game_id, self.seed, listener))
+        self.bodies.append(("polygon", origin, points, density, friction, colour, game_id, self.seed, listener, damping))
 
     def box(self, x0, y0, x1, y1, **kw):
         self.polygon([(x0, y0), (x1, y0), (x1, y1), (x0, y1)], **kw)
 
-    def ball(self, x, y):
-        self.bodies.append(("ball", (x, y)))
+    def ball(self, x, y, damping=0.0):
+        """The ball; damping: its angular damping, for a level whose ball
+        would else roll on a floor for good."""
+        self.bodies.append(("ball", (x, y), damping))
 
     def star(self, x, y, radius=1.0):
         self.stars.append((x, y, radius))
@@ -205,6 +216,41 @@ class Level:
         number = len(self.ropes) + 1
         self.ropes.append((("removeable_" if removeable else "") + "da_rope_%d" % number, points, colour))
 
+    def sketch(self, points, closed=False):
+        """A pencil stroke on the paper along the points (world units)."""
+        px = [pixels(p) for p in points]
+        if closed:
+            px.append(px[0])
+        stroke = []
+        for (x0, y0), (x1, y1) in zip(px, px[1:]):
+            steps = max(1, int(math.hypot(x1 - x0, y1 - y0) / 6))
+            stroke += [(x0 + (x1 - x0) * t / steps, y0 + (y1 - y0) * t / steps) for t in range(steps)]
+        stroke.append(px[-1])
+        self.sketches.append(stroke)
+
+    def arrow(self, start, end, bend=0.0):
+        """A sketched arrow from start to end (world units), bowed to its
+        left by bend units, with a head of two short strokes."""
+        mid = ((start[0] + end[0]) / 2, (start[1] + end[1]) / 2)
+        dx, dy = end[0] - start[0], end[1] - start[1]
+        length = math.hypot(dx, dy)
+        normal = (dy / length, -dx / length)
+        ctrl = (mid[0] + normal[0] * bend, mid[1] + normal[1] * bend)
+        curve = []
+        for i in range(17):
+            t = i / 16.0
+            curve.append(((1 - t) ** 2 * start[0] + 2 * t * (1 - t) * ctrl[0] + t * t * end[0],
+                          (1 - t) ** 2 * start[1] + 2 * t * (1 - t) * ctrl[1] + t * t * end[1]))
+        self.sketch(curve)
+        tx, ty = end[0] - curve[-3][0], end[1] - curve[-3][1]
+        tl = math.hypot(tx, ty)
+        tx, ty = tx / tl, ty / tl
+        for side in (1, -1):
+            a = math.radians(150 * side)
+            hx = tx * math.cos(a) - ty * math.sin(a)
+            hy = tx * math.sin(a) + ty * math.cos(a)
+            self.sketch([end, (end[0] + 0.6 * hx, end[1] + 0.6 * hy)])
+
     def event(self, name, script):
         self.events.append((name, script))
 
@@ -216,7 +262,7 @@ class Level:
     def body_xml(self, body):
         if body[0] == "ball":
             x, y = body[1]
-            return ("      <Body angularDamping=\"0\" linearDamping=\"0\" >\n"
+            return ("      <Body angularDamping=\"%s\" linearDamping=\"0\" >\n" % num(body[2]) +
                     "        <Position x=\"%s\" y=\"%s\" />\n" % (num(x), num(y)) +
                     "        <Rotation>0</Rotation>\n"
                     "        <Shapes>\n"
@@ -237,12 +283,12 @@ class Level:
                     "          <GfxFilename>data/gfx/the_ball.xml</GfxFilename>\n"
                     "        </Gfx>\n"
                     "      </Body>\n")
-        _, origin, points, density, friction, colour, game_id, seed, listener = body
+        _, origin, points, density, friction, colour, game_id, seed, listener, damping = body
         vertices = "".join("              <Vertex x=\"%s\" y=\"%s\" />\n" % (num(px - origin[0]), num(py - origin[1]))
                            for px, py in points)
         fx, fy = centre_fraction(points, origin)
         reset = ' reset_phys_pos="1"' if density > 0 else ""
-        return ("      <Body angularDamping=\"0\" linearDamping=\"0\" >\n"
+        return ("      <Body angularDamping=\"%s\" linearDamping=\"0\" >\n" % num(damping) +
                 "        <Position x=\"%s\" y=\"%s\" />\n" % (num(origin[0]), num(origin[1])) +
                 "        <Rotation>0</Rotation>\n"
                 "        <Shapes>\n"
@@ -272,15 +318,17 @@ class Level:
         length = 20 * len(self.name) + 20
         stroke = "".join("%.2f,%.2f;" % (NAME_X + 4 + length * t / 24.0, 76 + 1.5 * math.sin(t * 0.9))
                          for t in range(25))
-        r, g, b, a = INK
+        def draw_data(points, colour):
+            r, g, b, a = colour
+            return ('      <DrawData version="1.3.1" is_erasable="0">\n'
+                    '        <Color r="%d" g="%d" b="%d" a="%d"/>\n' % (r, g, b, a) +
+                    "        <BrushFile>%s</BrushFile>\n" % BRUSH +
+                    '        <CenterPoint x="0" y="0"/>\n'
+                    "        <Points><DrawData>%s</DrawData></Points>\n" % points +
+                    "      </DrawData>\n")
+        sketches = "".join(draw_data("".join("%.2f,%.2f;" % p for p in points), SKETCH) for points in self.sketches)
         return ("  <Background>\n"
-                "    <BackgroundDrawingData>\n"
-                '      <DrawData version="1.3.1" is_erasable="0">\n'
-                '        <Color r="%d" g="%d" b="%d" a="%d"/>\n' % (r, g, b, a) +
-                "        <BrushFile>%s</BrushFile>\n" % BRUSH +
-                '        <CenterPoint x="0" y="0"/>\n'
-                "        <Points><DrawData>%s</DrawData></Points>\n" % stroke +
-                "      </DrawData>\n"
+                "    <BackgroundDrawingData>\n" + draw_data(stroke, INK) + sketches +
                 "    </BackgroundDrawingData>\n"
                 "    <BackgroundFile>%s</BackgroundFile>\n" % text_sprite_file(self.file, "name") +
                 "    <BackgroundHandler>\n"
@@ -446,57 +494,174 @@ def tutorial_draw_a_box():
     return level
 
 
+def walls(level, floor=4.5):
+    """The floor across the paper and the two side walls."""
+    level.box(-16.0, floor, 16.0, floor + 1.0)
+    level.box(-16.0, -12.0, -15.2, floor)
+    level.box(15.2, -12.0, 16.0, floor)
+
+
+def plank(level, middle, angle, length, thickness=0.3, **kw):
+    """A straight plank about its middle, turned by angle degrees (its right
+    end up for a positive angle)."""
+    a = math.radians(angle)
+    d = (math.cos(a) * length / 2, -math.sin(a) * length / 2)
+    n = (math.sin(a) * thickness / 2, math.cos(a) * thickness / 2)
+    mx, my = middle
+    level.polygon([(mx - d[0] - n[0], my - d[1] - n[1]), (mx + d[0] - n[0], my + d[1] - n[1]),
+                   (mx + d[0] + n[0], my + d[1] + n[1]), (mx - d[0] + n[0], my - d[1] + n[1])], **kw)
+
+
 def first_roll():
-    level = pit_level("First Roll", "Teaches dropping a box on the ball to set it rolling.", pit=(7.0, 11.5))
-    level.star(2.0, 2.4)
-    level.star(13.3, 3.5)
-    return level
-
-
-def two_heights():
-    level = pit_level("Two Heights", "Teaches taking every star: one on the way down, one behind a crate.",
-                      pit=(5.5, 10.0))
-    level.star(-1.5, -0.6)
-    crate(level, 11.2)
-    level.star(14.0, 3.6, 1.2)
+    # A seesaw on a post: its left end rests on the floor in the corner by
+    # the left wall, where the ball lies against the wall; its right end
+    # stands up. A box
+    # dropped on the right end flips it and throws the ball up to the star.
+    # A click rolls the ball up the plank, but never over the post.
+    level = Level("First Roll", "Teaches dropping a box: its weight flips the seesaw and throws the ball up.")
+    walls(level)
+    pivot = (-10.0, 3.0)
+    # The post stands clear of the plank: the pin alone holds it.
+    level.box(-10.25, 3.3, -9.75, 4.5)
+    angle = math.degrees(math.asin((4.5 - 0.15 - pivot[1]) / 5.0))
+    plank(level, pivot, angle, 10.0, density=0.2, colour=WOOD, damping=3.0)
+    level.wall_pin(pivot[0], pivot[1] + 0.05)
+    # The ball lies on the low end, against the wall.
+    level.ball(-14.4, 3.0)
+    level.star(-14.0, 0.7)
+    level.sketch([(-6.2, -8.6), (-5.0, -8.6), (-5.0, -7.4), (-6.2, -7.4)], closed=True)
+    level.arrow((-5.6, -6.9), (-5.6, 0.6))
+    level.arrow((-12.4, 2.0), (-13.0, -0.6), bend=0.5)
     return level
 
 
 def mind_the_gap():
-    # Wide enough that the ball, fast off the slope, cannot jump it.
-    level = pit_level("Mind the Gap", "Teaches planks: lay one over the pit, then set the ball rolling.")
-    level.star(12.8, 3.5)
+    # The ball rolls from the start, slowly down a long road with two gaps
+    # it cannot jump: their far edges stand a little higher.
+    level = Level("Mind the Gap", "Teaches lines: two gaps on the ball's road, each bridged by a line.")
+    walls(level)
+    # A groove where the ball lands when it falls: held by both its sides,
+    # it cannot roll on and comes to rest at once.
+    level.polygon([(-1.1, 2.9), (0.5, 4.5), (-1.1, 4.5)])
+    level.polygon([(2.1, 2.9), (2.1, 4.5), (0.5, 4.5)])
+    level.polygon([(-15.2, -5.0), (-4.0, -4.0), (-4.0, -3.4), (-15.2, -4.4)])
+    level.polygon([(0.0, -3.8), (8.0, -2.8), (8.0, -2.2), (0.0, -3.2)])
+    level.box(12.0, -2.6, 15.2, -2.0)
+    level.ball(-13.6, -5.6)
+    level.star(13.8, -3.6)
+    for gap, y0, y1 in ((-4.0, -4.3, -4.1), (8.0, -3.1, -2.9)):
+        level.sketch([(gap + 0.4, y0), (gap + 3.6, y1)])
+        level.sketch([(gap + 0.4, y0 - 0.25), (gap + 0.4, y0 + 0.25)])
     return level
 
 
+def two_heights():
+    # The ball waits on a high table; a click rolls it off, but it falls
+    # short of the lower shelf with the star and lands in the pit between.
+    level = Level("Two Heights", "Teaches kicks: a click sets the ball rolling, down a slide to the lower shelf.")
+    walls(level)
+    level.box(-15.2, -3.0, -7.6, 4.5)
+    # A step down at the table's end, where the top of a slide lies flush.
+    level.box(-7.6, -2.8, -7.0, 4.5)
+    level.box(3.0, 0.5, 15.2, 4.5)
+    # A stud on the shelf: the foot of a slide rests against it.
+    level.box(4.4, 0.2, 4.8, 0.5)
+    level.ball(-10.0, -3.75)
+    level.star(11.0, -0.6)
+    level.arrow((-13.5, -5.6), (-11.2, -5.0), bend=0.6)
+    level.sketch([(-6.4, -2.2), (2.4, 0.0)])
+    return level
+
+
+def teeth(level, start, end, depth=0.9, width=1.6):
+    """A slab along the line from start to end with a row of teeth on it: a
+    ball alone stops in the first gap between two."""
+    (x0, y0), (x1, y1) = start, end
+    level.polygon([start, end, (x1, y1 + 0.8), (x0, y0 + 0.8)])
+    count = int((x1 - x0) / width)
+    slope = (y1 - y0) / (x1 - x0)
+    for i in range(count):
+        x = x0 + i * width
+        level.polygon([(x, y0 + slope * (x - x0)), (x + width / 2, y0 + slope * (x + width / 2 - x0) - depth),
+                       (x + width, y0 + slope * (x + width - x0))])
+
+
 def line_bridge():
-    level = pit_level("Line Bridge", "Teaches line strokes: one line over the pit is a bridge too.")
-    level.star(8.3, 2.6)
-    level.star(12.8, 3.5)
+    # The ball on a landing above a slope of teeth: clicked off alone, it
+    # stops in the first gap; inside a ring it rides over them.
+    level = Level("Ring Road", "Teaches hollow shapes: a ring round the ball carries it over the teeth.")
+    walls(level)
+    level.box(-15.2, -2.0, -9.0, 4.5)
+    teeth(level, (-9.0, 0.4), (13.4, 3.4))
+    level.box(13.4, 3.4, 15.2, 4.5)
+    level.ball(-9.4, -2.75)
+    level.star(9.0, 0.0)
+    level.sketch([(-8.6 + 3.6 * math.cos(t * math.pi / 12), -5.61 + 3.6 * math.sin(t * math.pi / 12))
+                  for t in range(25)])
+    level.arrow((-7.0, -5.0), (1.0, -3.0), bend=-1.0)
     return level
 
 
 def wake_up():
-    level = pit_level("Wake Up", "Teaches events and constant forces: whatever you draw pushes the ball.")
-    level.star(2.0, 0.9)
-    level.star(12.8, 3.5)
-    level.event("event_drawanobject", "Game::PhysicsAddConstantForce( \"da_ball\", 3, 0, 0, 0, 0, 0 )")
+    # The ball rolls from the start down a gentle road that ends in the
+    # air; the star floats far beyond, over the empty paper. A pin there
+    # holds the foot of a plank laid on it from the road's end: a slide in
+    # the air. Without the pin the plank falls, and the ball flies short.
+    level = Level("Hold On", "Teaches pins: the pin holds the foot of a plank laid from the road's end.")
+    walls(level)
+    # A bin where the ball lands when it falls: it comes to rest there.
+    level.box(-5.4, 2.0, -5.0, 4.5)
+    level.box(0.0, 2.0, 0.4, 4.5)
+    level.polygon([(-15.2, -5.0), (-6.0, -4.2), (-6.0, -3.6), (-15.2, -4.4)])
+    # A step down at the road's end, where the top of a plank lies flush.
+    level.box(-6.0, -3.8, -5.4, -3.5)
+    level.user_pin(3.0, -1.2)
+    level.ball(-13.6, -5.6)
+    level.star(4.6, -2.2)
+    level.sketch([(-6.2, -4.4), (3.0, -1.5), (3.0, -1.05), (-6.2, -3.95)], closed=True)
+    level.arrow((1.2, 1.2), (2.7, -0.8), bend=0.8)
     return level
+
+
+def tray(level, left, top):
+    """A tray for the ball: a door from left, 3.4 long, with a stud at each
+    end that a click cannot lift the ball over, hinged at the left and held
+    at the right by a rope the player may erase."""
+    door = (left, left + 3.4)
+    level.box(door[0], top, door[1], top + 0.4, density=1.0, colour=WOOD)
+    level.wall_pin(door[0] + 0.15, top + 0.2)
+    for x in (door[0] + 0.45, door[1] - 0.65):
+        level.box(x - 0.15, top - 1.0, x + 0.15, top + 0.3, density=1.0, colour=WOOD)
+        level.wall_pin(x - 0.07, top + 0.15)
+        level.wall_pin(x + 0.07, top + 0.15)
+    tie = (door[1] - 0.2, top + 0.1)
+    hook = (tie[0], tie[1] - 3.0)
+    level.wall_pin(*hook)
+    level.wall_pin(*tie)
+    level.rope([hook, (tie[0], tie[1] + 0.1)])
+    level.ball(door[0] + 1.7, top - 0.75)
 
 
 def sparks_level():
-    # The puff at the far edge of the pit, in screen pixels.
-    level = pit_level("Sparks", "Teaches scripted collisions: the far floor puffs and rings when your plank lands.",
-                      far_listener=sparks(int(10.5 * SCALE + ORIGIN[0]), int(4.5 * SCALE + ORIGIN[1]), "hit_004.wav"))
-    level.star(12.8, 3.5)
+    # The ball lies in a tray. Erased, the rope lets the door swing down
+    # and the ball falls on a slope that ends at a gap before the star's
+    # platform.
+    level = Level("Let Go", "Teaches erasing: the rope holds the tray; below, a gap wants a bridge.")
+    walls(level)
+    tray(level, -10.45, -4.4)
+    level.polygon([(-13.0, -0.4), (-2.0, 2.0), (-2.0, 2.6), (-13.0, 0.2)])
+    level.box(5.0, 2.4, 15.2, 4.5)
+    level.star(10.0, 1.4)
+    level.sketch([(-1.6, 1.7), (4.6, 2.1)])
+    level.arrow((-8.75, -2.8), (-8.75, -0.9))
     return level
 
 
-# ---- Island 2: tools of the level --------------------------------------
+# ---- Island 2: two ideas together -------------------------------------
 
 def pin_and_rope():
     level = pit_level("Pin and Rope",
-                      "Teaches wall pins and ropes: erase the rope to let the drawbridge down, then roll.",
+                      "Combines erasing and pushing: the rope holds the drawbridge up; the ball needs a push.",
                       pit=(6.0, 9.5), far_floor=4.85)
     drawbridge(level, (6.0, 9.5))
     level.star(12.0, 3.6)
@@ -504,55 +669,133 @@ def pin_and_rope():
 
 
 def clockwork():
-    level = pit_level("Clockwork", "Teaches timed commands: the film bars come at five seconds and go at eight.")
+    # The ball waits on a door high at the left, beside a block a click
+    # cannot roll it over; at five seconds, as the film bars come, the
+    # door's hinge is taken (its id is a number: a timed line may name a
+    # body only by a word that could never be a command) and the ball falls
+    # to the floor, unless a slide from the ledge below to the star's
+    # platform catches it.
+    level = Level("Clockwork", "Combines a timed door and planks: at five seconds the door drops the ball.")
+    walls(level)
+    # Hinged at its right end, its left end resting on a ledge under a wall;
+    # the block beyond its right end leaves a gap too narrow for the ball.
+    # Clear of the wall above its left end: a door pressed between the
+    # wall, the ledge and its hinge never comes to rest.
+    level.box(-13.35, -5.0, -10.1, -4.6, density=1.0, colour=IRON, game_id="7")
+    level.wall_pin(-10.4, -4.8)
+    level.box(-13.8, -4.6, -13.2, -4.2)
+    level.box(-13.8, -6.2, -13.4, -4.6)
+    level.box(-9.3, -6.2, -8.1, -4.6)
+    # Where it comes to rest: against the block.
+    level.ball(-10.06, -5.75)
+    level.box(-15.2, -0.8, -13.0, -0.4)
+    level.box(8.0, 1.0, 15.2, 4.5)
+    level.star(12.0, 0.0)
     level.event("event_startup",
                 "Game::SetTimeout( \"Game::MovieBarsOpen()\", 5000 );"
-                "Game::SetTimeAt( \"Game::MovieBarsClose()\", 8000 );"
-                "Game::SetTimeAt( \"Audio::PlayEffect( data/sfx/star_pick.wav )\", 8000 )")
-    level.star(8.3, 3.0)
-    level.star(12.8, 3.5)
+                "Game::SetTimeAt( \"Game::PhysicsRemoveAllJoints( 7 )\", 5000 );"
+                "Game::SetTimeAt( \"Game::MovieBarsClose()\", 8000 )")
+    # A clock at five, and the door's fall.
+    level.sketch([(-6.0 + 1.0 * math.sin(t * math.pi / 8), -8.0 - 1.0 * math.cos(t * math.pi / 8)) for t in range(17)])
+    level.sketch([(-6.0, -8.0), (-6.0, -8.8)])
+    level.sketch([(-6.0, -8.0), (-5.5, -7.7)])
+    level.arrow((-10.0, -4.0), (-10.0, -2.0))
+    level.sketch([(-13.4, -1.0), (7.6, 0.7)])
     return level
 
 
 def rocket():
-    level = pit_level("Rocket", "Teaches force arrows: a pin inside one makes a rocket of its crate.")
-    # The crate by the right wall, its pin inside the arrow: a rocket that
-    # takes off at the start and leaves the world upwards.
-    level.box(13.6, 3.3, 14.8, 4.5, density=0.2, friction=0.5, colour=WOOD)
-    level.force(14.2, 4.2, 0.0, -8.0)
-    level.wall_pin(14.2, 3.9)
-    level.star(12.0, 3.5)
+    # A rocket on the floor at the left: the crate's pin lies in an arrow
+    # pointing right, so from the start it drives along the floor and
+    # pushes the ball into the pit, unless a bridge lies over it by then.
+    level = Level("Rocket", "Combines a rocket and a bridge: the rocket pushes the ball; the pit waits.")
+    pit = (-2.0, 3.0)
+    # A step down at each edge, where a bridge lies flush with the floor:
+    # the rocket slides over it and does not push it in.
+    level.box(-16.0, 4.5, pit[0] - 0.6, 5.5)
+    level.box(pit[0] - 0.6, 4.7, pit[0], 5.5)
+    level.box(pit[1], 4.7, pit[1] + 0.6, 5.5)
+    level.box(pit[1] + 0.6, 4.5, 16.0, 5.5)
+    # No bottom to the pit: what falls in leaves the world (the ball comes
+    # back to its start), and the rocket with it.
+    level.box(-16.0, -12.0, -15.2, 4.5)
+    level.box(15.2, -12.0, 16.0, 4.5)
+    level.box(-14.9, 3.3, -13.7, 4.5, density=1.0, friction=0.05, colour=WOOD)
+    level.force(-14.6, 3.9, 5.0, 0.0)
+    level.wall_pin(-14.3, 3.9)
+    level.ball(-9.0, 3.75)
+    level.star(10.0, 3.5)
+    level.sketch([(pit[0] - 0.5, 4.2), (pit[1] + 0.5, 4.2)])
     return level
 
 
 def cannon_level():
-    level = Level("Cannon", "Teaches the cannon: hit it with a box and its blast knocks the ball off the shelf.")
-    frame(level, pit=(6.0, 10.5))
-    shelf_and_slope(level)
-    # On the shelf behind the ball; the blast goes off between the two.
-    level.box(-12.6, -5.4, -11.0, -4.0, game_id="cannon", listener=cannon(3.0, 60.0, 300, (1.9, 0.2)))
-    level.star(12.8, 3.5)
+    # The ball lies in a notch on a high table, a cannon beside it; hit by
+    # a box, the cannon's blast throws the ball out of the notch and down
+    # the slope, which ends at a gap before the star's platform.
+    level = Level("Cannon", "Combines the cannon and a bridge: hit the cannon with a box; the blast throws the ball.")
+    walls(level)
+    level.box(-15.2, -3.0, -6.0, 4.5)
+    # Walls higher than the ball's middle: a click cannot roll it over.
+    level.box(-11.0, -3.85, -10.6, -3.0)
+    level.box(-8.6, -3.85, -8.2, -3.0)
+    level.ball(-9.6, -3.75)
+    level.box(-13.6, -4.6, -11.6, -3.0, game_id="cannon", listener=cannon(3.0, 800.0, 300, (2.5, 0.9)))
+    level.polygon([(-6.0, -3.0), (2.0, 1.0), (2.0, 1.6), (-6.0, -2.4)])
+    level.box(7.0, 1.4, 15.2, 4.5)
+    level.star(11.0, 0.4)
+    level.sketch([(-13.3, -10.4), (-11.9, -10.4), (-11.9, -9.0), (-13.3, -9.0)], closed=True)
+    level.arrow((-12.6, -8.5), (-12.6, -5.0))
+    level.sketch([(2.3, 0.8), (6.7, 1.1)])
     return level
 
 
 def long_jump():
-    level = pit_level("Long Jump", "Teaches long planks: the pit is wider, the plank must be too.", pit=(5.5, 11.5))
-    level.star(13.3, 3.5)
+    # The ball waits on a high table, the star floats far out over the
+    # floor; a pin in the air beside it holds the foot of a long slide
+    # laid from the table, and a click sends the ball down it.
+    level = Level("Long Jump", "Combines pins and kicks: a slide held on the pin, then a click.")
+    walls(level)
+    level.box(-15.2, -3.0, -7.6, 4.5)
+    # A step down at the table's end, where the top of a plank lies flush.
+    level.box(-7.6, -2.8, -7.0, 4.5)
+    level.user_pin(6.0, -0.6)
+    level.ball(-10.0, -3.75)
+    level.star(8.2, -1.6)
+    level.arrow((-13.5, -5.6), (-11.2, -5.0), bend=0.6)
     return level
 
 
 def steep_drop():
-    level = pit_level("Steep Drop", "Teaches slanted planks: the far floor lies lower.", pit=(6.0, 12.0),
-                      far_floor=5.3)
-    level.star(13.8, 4.3)
+    # The ball in a tray over a road that ends in the air; the star floats
+    # far beyond, over the floor. Erased, the rope drops the ball on the
+    # road; a plank laid from its end onto the pin there carries it on.
+    level = Level("Steep Drop", "Combines erasing and pins: the tray lets go; the pin holds a slide in the air.")
+    walls(level)
+    tray(level, -13.0, -6.4)
+    level.polygon([(-15.2, -2.8), (-6.0, -1.2), (-6.0, -0.6), (-15.2, -2.2)])
+    level.box(-6.0, -0.8, -5.4, -0.5)
+    level.user_pin(3.0, 1.8)
+    level.star(4.6, 0.8)
+    level.arrow((-11.3, -4.6), (-11.3, -2.6))
     return level
 
 
 def star_rain():
-    level = pit_level("Star Rain", "Teaches lines of stars: all three lie on the way.")
-    level.star(-3.5, -1.2)
-    level.star(8.3, 3.0)
-    level.star(12.8, 3.5)
+    # Two tables with a wide gap between, the far one lower, a pin at each
+    # edge: a line from pin to pin is a rope the ball, clicked, rolls over.
+    # Three stars on the way: before the gap, over it and on the far table.
+    level = Level("Star Rain", "Combines ropes and kicks: a rope from pin to pin, then a click.")
+    walls(level)
+    level.box(-15.2, -3.0, -4.0, 4.5)
+    level.box(4.0, -2.0, 15.2, 4.5)
+    level.user_pin(-4.2, -2.8)
+    level.user_pin(4.2, -1.8)
+    level.ball(-10.0, -3.75)
+    level.star(-6.5, -4.2, 0.8)
+    level.star(0.0, -2.9, 0.8)
+    level.star(10.0, -3.2, 0.8)
+    level.sketch([(-4.2 + 8.4 * t / 16, -2.8 + 1.0 * t / 16 + 0.8 * math.sin(math.pi * t / 16)) for t in range(17)])
     return level
 
 
@@ -824,32 +1067,32 @@ def camera_animation(groups):
 LEVELS = [
     ("tutorial_draw_a_box", 1, tutorial_draw_a_box, "Draw a box over the pit, then click the ball.",
      "Piirrä laatikko kuopan yli ja napsauta palloa.", "Piirrä laatikko"),
-    ("first_roll", 1, first_roll, "Bridge the pit, then drop a box on the ball.",
-     "Tee silta ja pudota laatikko pallon päälle.", "Ensimmäinen vieritys"),
-    ("two_heights", 1, two_heights, "Take both stars: one is behind the crate.",
-     "Kerää molemmat tähdet: toinen on laatikon takana.", "Kaksi korkeutta"),
-    ("mind_the_gap", 1, mind_the_gap, "Lay a plank over the pit, then roll.",
-     "Aseta lankku kuopan yli ja vieritä.", "Varo kuoppaa"),
-    ("line_bridge", 1, line_bridge, "One line over the pit is a bridge too.",
-     "Yksi viiva kuopan yli on myös silta.", "Viivasilta"),
-    ("wake_up", 1, wake_up, "The ball sleeps until you draw.",
-     "Pallo nukkuu, kunnes piirrät.", "Herätys"),
-    ("sparks", 1, sparks_level, "Lay the plank: the far floor answers.",
-     "Aseta lankku: kaukainen lattia vastaa.", "Kipinät"),
-    ("pin_and_rope", 2, pin_and_rope, "Right click the rope to let the bridge down.",
-     "Napsauta köyttä oikealla, niin silta laskeutuu.", "Nasta ja köysi"),
-    ("clockwork", 2, clockwork, "The film bars come and go. Bridge the pit.",
-     "Filmipalkit tulevat ja menevät. Tee silta.", "Kellopeli"),
-    ("rocket", 2, rocket, "Watch the rocket go, then bridge the pit.",
-     "Katso raketin lähtöä ja tee sitten silta.", "Raketti"),
-    ("cannon", 2, cannon_level, "Drop a box on the cannon, and bridge the pit.",
-     "Pudota laatikko tykin päälle ja tee silta.", "Tykki"),
-    ("long_jump", 2, long_jump, "A wider pit needs a longer plank.",
-     "Leveämpi kuoppa vaatii pidemmän lankun.", "Pituushyppy"),
-    ("steep_drop", 2, steep_drop, "The far floor lies lower.",
-     "Kaukainen lattia on alempana.", "Jyrkkä pudotus"),
-    ("star_rain", 2, star_rain, "Three stars lie on the way.",
-     "Kolme tähteä on matkan varrella.", "Tähtisade"),
+    ("first_roll", 1, first_roll, "The seesaw wants a weight.",
+     "Keinulauta kaipaa painoa.", "Ensimmäinen vieritys"),
+    ("two_heights", 1, two_heights, "A click gets the ball going, but the drop is too steep.",
+     "Napsautus panee pallon liikkeelle, mutta pudotus on liian jyrkkä.", "Kaksi korkeutta"),
+    ("mind_the_gap", 1, mind_the_gap, "The ball will not wait for you.",
+     "Pallo ei odota sinua.", "Varo kuoppaa"),
+    ("line_bridge", 1, line_bridge, "Alone, the ball gets stuck between the teeth.",
+     "Yksin pallo juuttuu hampaiden väliin.", "Rengastie"),
+    ("wake_up", 1, wake_up, "The pin holds what you lay on it.",
+     "Nasta pitää kiinni siitä, mitä sen päälle lasket.", "Pidä kiinni"),
+    ("sparks", 1, sparks_level, "A right click lets go. Look where the ball falls.",
+     "Oikea napsautus päästää irti. Katso, minne pallo putoaa.", "Päästä irti"),
+    ("pin_and_rope", 2, pin_and_rope, "What holds the bridge up?",
+     "Mikä pitää sillan ylhäällä?", "Nasta ja köysi"),
+    ("clockwork", 2, clockwork, "The gate keeps time. Be ready before it opens.",
+     "Portti pitää aikaa. Ole valmis ennen kuin se aukeaa.", "Kellopeli"),
+    ("rocket", 2, rocket, "The rocket does not wait, and it pushes hard.",
+     "Raketti ei odota, ja se työntää lujaa.", "Raketti"),
+    ("cannon", 2, cannon_level, "The ball cannot climb out alone, but something here can throw it.",
+     "Pallo ei pääse yksin ylös, mutta jokin täällä voi heittää sen.", "Tykki"),
+    ("long_jump", 2, long_jump, "The star floats far out. The pin is there for a reason.",
+     "Tähti leijuu kaukana. Nasta on siellä syystä.", "Pituushyppy"),
+    ("steep_drop", 2, steep_drop, "The tray can let go, but the road ends in the air.",
+     "Tarjotin voi päästää irti, mutta tie päättyy tyhjään.", "Jyrkkä pudotus"),
+    ("star_rain", 2, star_rain, "Three stars over the gap. Pins hold more than planks.",
+     "Kolme tähteä kuilun yllä. Nastat pitävät muutakin kuin lankkuja.", "Tähtisade"),
     ("crate_road", 3, crate_road, "The gate will not be pushed. Something up on the wall is listening.",
      "Porttia ei saa työnnettyä. Jokin seinällä kuuntelee.", "Kello ja portti"),
     ("windy", 3, windy, "Every stroke feeds the wind. Count them, and mind the order.",

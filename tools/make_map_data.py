@@ -12,9 +12,9 @@
 Everything follows from ISLANDS and LEVELS below. Adding a level is one
 line in LEVELS (after its line in make_level_list.py): it is placed after the
 island's last level, joined to it by a path. Every level of the level list
-must be placed; an island must open at a star count the levels of the
-islands before it can give (their collectables are counted from the level
-files). File names are lower case: the map's caches look files up so.
+must be placed; an island must open at a star count below what the levels
+of the islands before it give (their collectables are counted from the level
+files), so that a player who misses a star still goes on. File names are lower case: the map's caches look files up so.
 
 Usage: make_map_data.py [output folder]   (default: data/map)
 """
@@ -31,8 +31,8 @@ import make_level_list  # noqa: E402
 # number, stars to open it, its place on the sea map.
 ISLANDS = [
     (1, 0, (260, 520)),
-    (2, 7, (600, 300)),
-    (3, 15, (900, 560)),
+    (2, 6, (600, 300)),
+    (3, 13, (900, 560)),
 ]
 
 # island, level file: the island's levels in the order of their paths.
@@ -106,8 +106,10 @@ def check():
             fail("island %d is not described" % island)
     reachable = 0
     for number, stars, _ in ISLANDS:
-        if stars > reachable:
-            fail("island %d opens at %d stars; the islands before it give %d" % (number, stars, reachable))
+        # A star or more to spare: a player who misses one still goes on.
+        if stars > 0 and stars >= reachable:
+            fail("island %d opens at %d stars; the islands before it give %d, none to spare" %
+                 (number, stars, reachable))
         reachable += sum(count_stars(name) for island, name in LEVELS if island == number)
 
 

@@ -224,7 +224,13 @@ void CQuilloLevelMapImpl::Update()
                 placeBall = false;
             }
             myIslandView->SwitchIsland(chosen, placeBall);
-            if (myCameraManager) myCameraManager->SwitchIsland(chosen, SEA_CHANGE_MS);
+            if (myCameraManager) {
+                myCameraManager->SwitchIsland(chosen, SEA_CHANGE_MS);
+                // Back from an unlock the ball stays on the level just
+                // played: the camera goes back to it, not to the overview,
+                // where the ball may lie off the screen.
+                if (!placeBall) myCameraManager->myFollowedLevel = -1;
+            }
             myIslandView->FadeIn();
             myIslandSelector->Close();
             if (myHints) myHints->OnEvent(EVENT_ISLAND_CHOSEN);

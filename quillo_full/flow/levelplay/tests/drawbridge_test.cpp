@@ -1,6 +1,6 @@
 // The pits of our levels in the level world, as the level files build them.
-// "Mind the Gap": the ball, fast off the slope, falls into the pit unless a
-// plank lies over it. "Pin and Rope": the drawbridge tied up by its rope
+// "Mind the Gap": the ball, rolling from the start, falls into the first of
+// its road's two gaps unless planks lie over both. "Pin and Rope": the drawbridge tied up by its rope
 // stands at the pit's near edge; once the rope is erased, as the player does
 // with the right button, it falls over the pit onto the floor beyond, where
 // the ball can cross. The level pins of "Hanging Plank" and "Rope Bridge"
@@ -81,24 +81,26 @@ protected:
     }
 };
 
-TEST_F(DrawbridgeTest, TheBallCrossesTheGapOnlyOverAPlank)
+TEST_F(DrawbridgeTest, TheBallCrossesTheGapsOnlyOverPlanks)
 {
-    for (bool plank : {false, true}) {
+    for (bool planks : {false, true}) {
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/mind_the_gap.xml");
         b2Body* ball = myTask->FindBodyById("da_ball");
         ASSERT_NE(ball, nullptr);
-        // Off its shelf, as the box the player drops sends it.
-        ball->SetLinearVelocity(b2Vec2(4, 0));
-        // The plank the player lays over the pit (x 6 to 10.5).
-        if (plank) {
-            ASSERT_NE(myTask->AddObject(CVector2<float>(8.3f, 4.3f), 0, CVector2<float>(5.8f, 0.18f), 0, false, true,
-                                        {}),
+        // The planks the player lays over the gaps (x -4 to 0 and 8 to 12),
+        // the first rising to its higher far edge, the second falling.
+        if (planks) {
+            ASSERT_NE(myTask->AddObject(CVector2<float>(-1.95f, -4.2f), -0.044f, CVector2<float>(4.8f, 0.18f), 0, false,
+                                        true, {}),
+                      nullptr);
+            ASSERT_NE(myTask->AddObject(CVector2<float>(10.05f, -2.85f), 0.044f, CVector2<float>(4.8f, 0.18f), 0, false,
+                                        true, {}),
                       nullptr);
         }
-        Steps(600);
-        EXPECT_EQ(myTask->IsLevelFinished(), plank) << plank;
-        if (!plank) {
-            EXPECT_GT(ball->GetPosition().y, 5.0f) << "the ball should lie in the pit";
+        Steps(900);
+        EXPECT_EQ(myTask->IsLevelFinished(), planks) << planks;
+        if (!planks) {
+            EXPECT_GT(ball->GetPosition().y, 3.0f) << "the ball should lie on the floor under the gaps";
         }
     }
 }

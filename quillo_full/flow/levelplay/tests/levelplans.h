@@ -30,7 +30,7 @@ enum EStep
     ERASE_AT,     // a right click at (x0, y0)
     PIN,          // a small stroke about (x0, y0): a pin on what lies there
     DROP_BOX,     // a box dropped on the ball
-    CLICK_BALL,   // a left click on the ball
+    CLICK_BALL,   // a left click on the ball where it waits
     RING,         // a closed round stroke about (x0, y0), radius x1, from its top
     KICK_LEFT     // a right click on the ball where it waits: a kick to the left
 };
@@ -45,6 +45,8 @@ struct SPlan
     std::vector<SStep> steps;
     // Where the ball waits.
     float ballX = -8.4f, ballY = -4.75f;
+    // The ball rolls from the start: the moves begin once the level loads.
+    bool rolls = false;
 };
 
 // Planks lie a little beyond both edges of their pit.
@@ -58,20 +60,31 @@ inline const std::vector<SPlan>& Plans()
 {
     static const std::vector<SPlan> plans = {
         {"tutorial_draw_a_box", {Plank(6.0f, 10.5f), CLICK}},
-        {"first_roll", {Plank(7.0f, 11.5f), DROP}},
-        {"two_heights", {Plank(5.5f, 9.9f), DROP}},
-        {"mind_the_gap", {Plank(6.0f, 10.5f), DROP}},
-        {"line_bridge", {{LINE, 5.3f, 4.2f, 11.3f, 4.2f}, DROP}},
-        {"wake_up", {Plank(6.0f, 10.5f)}},
-        {"sparks", {Plank(6.0f, 10.5f), DROP}},
+        // The box on the seesaw's raised end: the ball flies up to the star.
+        {"first_roll", {{PLANK, -6.4f, -9.0f, -4.9f, -7.5f}}, -14.45f, 2.9f},
+        // A slide from the table's edge down to the lower shelf, then a kick.
+        {"two_heights", {{LINE, -7.5f, -2.9f, 4.2f, 0.15f}, CLICK}, -10.0f, -3.75f},
+        // A line over each gap before the rolling ball comes.
+        {"mind_the_gap", {{LINE, -4.2f, -4.2f, 0.3f, -4.0f}, {LINE, 7.8f, -3.0f, 12.3f, -2.8f}}, -13.6f, -5.6f, true},
+        // Round the ball and over its landing's edge: it rolls off by itself.
+        {"line_bridge", {{RING, -8.6f, -5.61f, 3.6f, 0}}, -9.4f, -2.75f},
+        // From the road's end onto the pin, which holds the plank's foot.
+        {"wake_up", {{SLANT, -6.0f, -4.2f, 3.3f, -1.35f}}, -13.6f, -5.6f, true},
+        // The bridge below first, then the tray's rope erased.
+        {"sparks", {{LINE, -2.3f, 1.9f, 5.3f, 2.3f}, {ERASE_AT, -7.25f, -6.0f, 0, 0}}, -8.75f, -5.15f},
         {"pin_and_rope", {ERASE, DROP}},
-        {"clockwork", {Plank(6.0f, 10.5f), DROP}},
-        {"rocket", {Plank(6.0f, 10.5f), DROP}},
-        // The box on the cannon behind the ball.
-        {"cannon", {Plank(6.0f, 10.5f), {PLANK, -12.3f, -8.0f, -11.3f, -6.8f}}},
-        {"long_jump", {Plank(5.5f, 11.5f), DROP}},
-        {"steep_drop", {{SLANT, 5.44f, 4.13f, 12.7f, 4.95f}, DROP}},
-        {"star_rain", {Plank(6.0f, 10.5f), DROP}},
+        // From the ledge down to the star's platform, before the door drops.
+        {"clockwork", {{SLANT, -14.9f, -1.0f, 8.4f, 0.82f}}, -10.06f, -5.75f},
+        // A line over the pit before the rocket pushes the ball in.
+        {"rocket", {{LINE, -2.5f, 4.6f, 3.5f, 4.6f}}, -9.0f, 3.75f},
+        // The bridge, then the box on the cannon beside the ball.
+        {"cannon", {{LINE, 1.7f, 0.85f, 7.4f, 1.25f}, {PLANK, -13.3f, -10.4f, -11.9f, -9.0f}}, -9.6f, -3.75f},
+        // A slide from the table's step onto the pin, then a kick.
+        {"long_jump", {{LINE, -7.5f, -2.9f, 6.2f, -0.75f}, CLICK}, -10.0f, -3.75f},
+        // The slide onto the pin first, then the tray's rope erased.
+        {"steep_drop", {{SLANT, -6.0f, -1.2f, 3.3f, 1.65f}, {ERASE_AT, -9.8f, -7.5f, 0, 0}}, -11.3f, -7.15f},
+        // From pin to pin: a rope; then a kick over it.
+        {"star_rain", {{LINE, -4.2f, -2.8f, 4.2f, -1.8f}, CLICK}, -10.0f, -3.75f},
         // The box on the bell, which swings the gate open; then the kick.
         {"crate_road", {{PLANK, -14.5f, -9.0f, -13.3f, -7.8f}, KICK}, 8.6f, -4.75f},
         // The bridge first (the first stroke starts the wind), then a box
@@ -208,7 +221,11 @@ protected:
         }
         CFrame frame;
         const auto showsBall = [plan](const CFrame& shot) { return ShowsLevelBallAt(shot, plan->ballX, plan->ballY); };
-        if (!WaitForShot(frame, showsBall, "the ball where it waits")) return false;
+        if (plan->rolls) {
+            if (!WaitForLog("Loaded level: data/levels/" + level + ".xml", 1, 60)) return false;
+        } else if (!WaitForShot(frame, showsBall, "the ball where it waits")) {
+            return false;
+        }
         for (const SStep& step : plan->steps) {
             switch (step.step) {
             case PLANK:
@@ -247,9 +264,15 @@ protected:
                 DropTheBoxOnTheBall();
                 break;
             case CLICK_BALL:
+                // As a player does, clicked again while the ball has not
+                // moved: a click while a long stroke still draws in is lost.
                 // At the ball of the plan when the step names none.
-                Mouse("sleep 1.5 " + quillo_test::ClickActions(myWindow, step.x0 != 0 ? step.x0 : -8.4f,
-                                                               step.x0 != 0 ? step.y0 : -4.75f));
+                for (int attempt = 0; attempt < 4; ++attempt) {
+                    const float x = step.x0 != 0 ? step.x0 : plan->ballX, y = step.x0 != 0 ? step.y0 : plan->ballY;
+                    Mouse("sleep 1.5 " + quillo_test::ClickActions(myWindow, x, y) + " sleep 0.5 mousemove --window " +
+                          myWindow + " " + std::to_string(PixelX(x)) + " " + std::to_string(PixelY(y - 3.0f)));
+                    if (Shot(frame) && !showsBall(frame)) break;
+                }
                 break;
             case KICK_LEFT:
                 Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(PixelX(plan->ballX)) + " " +
@@ -274,7 +297,9 @@ protected:
             }
             }
         }
-        return WaitForLog("Level end: data/levels/" + level + ".xml", 1, 90);
+        const ::testing::AssertionResult ended = WaitForLog("Level end: data/levels/" + level + ".xml", 1, 90);
+        if (!ended && Shot(frame)) ADD_FAILURE() << level << ": " << ended.message() << KeepLastShot();
+        return ended;
     }
 };
 

@@ -63,11 +63,11 @@ protected:
     // Level 2 has a star at the foot of its slope, at (2.0, 2.4).
     static bool ShowsSecondLevel(const CFrame& frame)
     {
-        // Gold about the middle of the star.
+        // Gold about the middle of its star, above the seesaw's low end.
         int gold = 0;
         for (int dy = -8; dy <= 8; dy += 2)
             for (int dx = -8; dx <= 8; dx += 2)
-                gold += IsGold(frame.AtInternal(PixelX(2.0f) + dx, PixelY(2.4f) + dy));
+                gold += IsGold(frame.AtInternal(PixelX(-14.0f) + dx, PixelY(0.7f) + dy));
         return gold >= 8;
     }
 

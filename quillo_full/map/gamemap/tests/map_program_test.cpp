@@ -139,20 +139,20 @@ bool IsLockGold(const SColour& c) { return c.r > 200 && c.g > 150 && c.b < 100; 
 bool ShowsSea(const CFrame& f) { return CountInternal(f, 0, 0, 1024, 768, quillo_test::IsMapSea) > 120000; }
 bool ShowsIsland2Lock(const CFrame& f) { return CountInternal(f, 490, 95, 60, 70, IsLockGold) > 200; }
 bool ShowsIsland3Lock(const CFrame& f) { return CountInternal(f, 900, 345, 60, 70, IsLockGold) > 200; }
-// Island 3's number ("15") stands above island 3 (x 795 to 1005 on the
+// Island 3's number ("13") stands above island 3 (x 795 to 1005 on the
 // sea), not on island 2's east shore (which ends at x 705).
 int Island3NumberInk(const CFrame& f) { return CountInternal(f, 795, 262, 120, 40, IsNumberInk); }
 int InkBesideIsland2(const CFrame& f) { return CountInternal(f, 706, 262, 60, 40, IsNumberInk); }
 
 // A player one star short of island 2 solves level 1 by drawing: its star
-// is the seventh, and the map goes out to the sea by itself to open island
+// is the sixth, and the map goes out to the sea by itself to open island
 // 2's lock (for a few frames: each screenshot is taken with the program
 // held), then comes back to the island.
 TEST_P(MapProgramTest, TheStarThatReachesIsland2sCountOpensTheSea)
 {
-    // Levels 2, 3 and 5 solved with their two stars each.
-    const std::string progress =
-        quillo_test::PlayerProgress({{"first_roll", 2}, {"two_heights", 2}, {"line_bridge", 2}}, "line_bridge");
+    // Levels 2 to 6 solved with their star each: one short of island 2's count.
+    const std::string progress = quillo_test::PlayerProgress(
+        {{"first_roll", 1}, {"two_heights", 1}, {"mind_the_gap", 1}, {"line_bridge", 1}, {"wake_up", 1}}, "wake_up");
     ASSERT_FALSE(progress.empty());
     ASSERT_TRUE(kest_test::WriteText(myRun.Root() + "/Quillotopia/data/player_level_list.xml", progress));
     // The fades go by frames (setframetime), so the sea lasts the same
@@ -191,8 +191,10 @@ TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
         std::vector<quillo_test::SSolvedLevel> solved;
         bool open;
     } cases[] = {
-        {{{"first_roll", 2}, {"two_heights", 2}, {"line_bridge", 2}}, false},
-        {{{"tutorial_draw_a_box", 1}, {"first_roll", 2}, {"two_heights", 2}, {"line_bridge", 2}}, true},
+        {{{"first_roll", 1}, {"two_heights", 1}, {"mind_the_gap", 1}, {"line_bridge", 1}, {"wake_up", 1}}, false},
+        {{{"tutorial_draw_a_box", 1}, {"first_roll", 1}, {"two_heights", 1}, {"mind_the_gap", 1}, {"line_bridge", 1},
+          {"wake_up", 1}},
+         true},
     };
     for (const auto& c : cases)
     {
@@ -218,7 +220,8 @@ TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
         };
         EXPECT_TRUE(WaitForShot(frame, atSea, c.open ? "the sea with island 2 open" : "the sea with island 2 locked", 180))
             << Log();
-        EXPECT_GT(Island3NumberInk(frame), 20) << c.open;
+        // "13" inks some 18 pixels of that box.
+        EXPECT_GT(Island3NumberInk(frame), 10) << c.open;
         EXPECT_EQ(InkBesideIsland2(frame), 0) << c.open;
         EXPECT_EQ(Quit(), 0) << c.open;
     }

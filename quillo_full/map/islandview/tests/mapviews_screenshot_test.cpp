@@ -272,7 +272,7 @@ private:
 
 TEST_P(MapViewsScreenshotTest, TheSeaShowsTwoOpenIslandsAndALockedOne)
 {
-    // Island 2 of the shipped map opens at 7 stars, island 3 at 15.
+    // Island 2 of the shipped map opens at 6 stars, island 3 at 13.
     Stars(7);
     CQuilloLevelMap facade;
     // The map view's background behind both views.
