@@ -8,6 +8,7 @@
 // the rope erased with nothing below, a slide that misses the pin).
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
 #include "quillo_full/play/stroke/strokebody.h"
+#include "quillo_full/play/stroke/strokesettings.h"
 #include "quillo_full/play/stroke/tests/strokes.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
@@ -90,10 +91,10 @@ protected:
             for (const SMove& move : moves) {
                 if (step == 20 && move.kind == SMove::BOX)
                     quillo::AddStrokeToWorld(*myTask, BoxStroke(move.x0, move.y0, move.x1, move.y1),
-                                             quillo::CStrokeFlags());
+                                             quillo::CStrokeFlags(), quillo::GameStrokeSettings());
                 if (step == 20 && move.kind == SMove::LINE)
                     quillo::AddStrokeToWorld(*myTask, quillo_test::Drawn({Screen(move.x0, move.y0), Screen(move.x1, move.y1)}),
-                                             quillo::CStrokeFlags());
+                                             quillo::CStrokeFlags(), quillo::GameStrokeSettings());
                 if (step == 30 && move.kind == SMove::ERASE) myTask->EraseAt(CVector2<float>(move.x0, move.y0));
                 const b2Body* rope = myTask->FindBodyById("removeable_da_rope_1");
                 if (step == 30 && move.kind == SMove::ERASE_ROPE && rope)
@@ -118,12 +119,12 @@ protected:
                 // The plank of our first level's pit, a little beyond both
                 // edges; the box over the ball's left shoulder.
                 if (naive.plank)
-                    quillo::AddStrokeToWorld(*myTask, BoxStroke(5.44f, 4.13f, 11.2f, 4.31f), quillo::CStrokeFlags());
+                    quillo::AddStrokeToWorld(*myTask, BoxStroke(5.44f, 4.13f, 11.2f, 4.31f), quillo::CStrokeFlags(), quillo::GameStrokeSettings());
                 const b2Body* ball = quillo::CWorldTestAccess(*myTask).FindBall();
                 if (naive.box && ball) {
                     const b2Vec2 at = ball->GetPosition();
                     quillo::AddStrokeToWorld(*myTask, BoxStroke(at.x - 1.6f, at.y - 3.25f, at.x - 0.05f, at.y - 1.75f),
-                                             quillo::CStrokeFlags());
+                                             quillo::CStrokeFlags(), quillo::GameStrokeSettings());
                 }
             }
             if (naive.click && step == 80)
