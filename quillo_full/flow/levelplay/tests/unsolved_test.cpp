@@ -1,14 +1,26 @@
 // No level of ours is solved without drawing: in the level world, neither
 // 30 seconds of waiting nor clicks on the ball (as the mouse controller
 // kicks it, once or again and again, either way) bring the level to its end.
+// Nor, on island 3, does a naive stroke or two: a plank over where the pit
+// of our first level lies, a box dropped on the ball, both, or the plank
+// and a click; nor each level's own obvious moves, which leave out a step
+// of its plan.
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
+#include "quillo_full/play/stroke/strokebody.h"
+#include "quillo_full/play/stroke/tests/strokes.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
 #include "quillo_full/world/scripts/scriptedevents.h"
+#include "quillo_full/world/testing.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,9 +38,104 @@ struct SClicks
     int every;
 };
 
+// Screen pixels of a world point at the level's camera.
+CVector2<float> Screen(float x, float y) { return CVector2<float>(512 + 32 * x, 584 + 32 * y); }
+
+// A box stroke from corner to corner, drawn as a hand would.
+quillo::CMousePath BoxStroke(float x0, float y0, float x1, float y1)
+{
+    return quillo_test::Drawn({Screen(x0, y0), Screen(x1, y0), Screen(x1, y1), Screen(x0, y1), Screen(x0, y0)});
+}
+
+// Moves in the level world, ";" between them, each "<step> <kind> <a b c d>":
+// box x0 y0 x1 y1, line x0 y0 x1 y1 and slant x0 y0 x1 y1 (a plank 0.3
+// thick) as hand-drawn strokes; rope x0 y0 x1 y1 from pin to pin; ring x y
+// radius; pin x y; kick direction (+1 to the right); erase x y; explode x y
+// radius force (as the cannon's blast); ballbox (a box over the ball's left
+// shoulder); plank (over where our first level's pit lies).
+struct SMove
+{
+    int step = 0;
+    std::string kind;
+    float a = 0, b = 0, c = 0, d = 0;
+};
+std::vector<SMove> Moves(const std::string& text)
+{
+    std::vector<SMove> list;
+    std::istringstream in(text);
+    for (std::string one; std::getline(in, one, ';');) {
+        std::istringstream m(one);
+        SMove move;
+        m >> move.step >> move.kind >> move.a >> move.b >> move.c >> move.d;
+        if (!move.kind.empty()) list.push_back(move);
+    }
+    return list;
+}
+
 class UnsolvedTest : public quillo_test::WorldTest
 {
 protected:
+    void Make(const SMove& m)
+    {
+        const quillo::GameplayOptions& options = quillo_test::Gameplay();
+        const kest::CColor<unsigned char> ink(58, 58, 68, 255);
+        const b2Body* ball = quillo::CWorldTestAccess(*myTask).FindBall();
+        if (m.kind == "box") {
+            quillo::AddStrokeToWorld(*myTask, BoxStroke(m.a, m.b, m.c, m.d), quillo::CStrokeFlags());
+        } else if (m.kind == "plank") {
+            quillo::AddStrokeToWorld(*myTask, BoxStroke(5.44f, 4.13f, 11.2f, 4.31f), quillo::CStrokeFlags());
+        } else if (m.kind == "ballbox" && ball) {
+            const b2Vec2 at = ball->GetPosition();
+            quillo::AddStrokeToWorld(*myTask, BoxStroke(at.x - 1.6f, at.y - 3.25f, at.x - 0.05f, at.y - 1.75f),
+                                     quillo::CStrokeFlags());
+        } else if (m.kind == "slant") {
+            quillo::AddStrokeToWorld(*myTask,
+                                     quillo_test::Drawn({Screen(m.a, m.b), Screen(m.c, m.d), Screen(m.c, m.d + 0.3f),
+                                                         Screen(m.a, m.b + 0.3f), Screen(m.a, m.b)}),
+                                     quillo::CStrokeFlags());
+        } else if (m.kind == "line") {
+            quillo::AddStrokeToWorld(*myTask, quillo_test::Drawn({Screen(m.a, m.b), Screen(m.c, m.d)}),
+                                     quillo::CStrokeFlags());
+        } else if (m.kind == "pin") {
+            myTask->PlaceUserPin(CVector2<float>(m.a, m.b), ink);
+        } else if (m.kind == "rope") {
+            myTask->AddRope(CVector2<float>(m.a, m.b), 0, {CVector2<float>(0, 0), CVector2<float>(m.c - m.a, m.d - m.b)},
+                            kest::CColor<unsigned char>(128, 92, 52, 255), true);
+        } else if (m.kind == "kick") {
+            myTask->KickBall(CVector2<float>(m.a * options.ballClickForceLinear, 0), m.a * options.ballClickForceAngular);
+        } else if (m.kind == "erase") {
+            myTask->EraseAt(CVector2<float>(m.a, m.b));
+        } else if (m.kind == "explode") {
+            myTask->AddExplosion(CVector2<float>(m.a, m.b), m.c, m.d);
+        } else if (m.kind == "ring") {
+            std::vector<CVector2<float> > outline;
+            for (int i = 0; i < 48; ++i)
+                outline.push_back(m.c * CVector2<float>(std::cos(i * 6.2831853f / 48), std::sin(i * 6.2831853f / 48)));
+            myTask->AddPolygonObject(CVector2<float>(m.a, m.b), 0, outline, 0, false, true, {});
+        } else {
+            ADD_FAILURE() << "no move " << m.kind;
+        }
+    }
+
+    // The step at which the level ended within steps of play after the
+    // moves, or -1; printing where the ball is now and then when asked to.
+    int SolvedBy(const std::string& file, const std::string& moves, int steps = STEPS, bool print = false)
+    {
+        myTask->LoadLevel(std::string(KEST_DATA) + "/" + file.substr(5));
+        myTask->GetScriptedEvents().OnLevelStart();
+        const std::vector<SMove> list = Moves(moves);
+        for (int step = 0; step < steps; ++step) {
+            for (const SMove& m : list)
+                if (m.step == step) Make(m);
+            myTask->Update(0.016f);
+            const b2Body* ball = quillo::CWorldTestAccess(*myTask).FindBall();
+            if (print && step % 30 == 0 && ball)
+                std::printf("%d ball %.2f %.2f\n", step, ball->GetPosition().x, ball->GetPosition().y);
+            if (myTask->IsLevelFinished()) return step;
+        }
+        return -1;
+    }
+
     // True when the level ended within 30 s of play with these clicks.
     bool Solved(const std::string& file, const SClicks& clicks)
     {
@@ -60,6 +167,56 @@ TEST_F(UnsolvedTest, NoLevelEndsByWaitingOrClickingTheBall)
     for (const std::string& file : files)
         for (const SClicks& clicks : patterns)
             EXPECT_FALSE(Solved(file, clicks)) << file << ": " << (clicks.name ? clicks.name : "waiting");
+}
+
+// Island 3's levels ask for a plan: the naive strokes fail there, and so
+// do the moves a player tries first, each a step short of the level's plan
+// (the moves the recorded solutions make, less one, or made too lightly).
+TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
+{
+    const char* naive[] = {"20 plank", "20 ballbox", "20 plank;20 ballbox", "20 plank;80 kick 1"};
+    struct SLevel
+    {
+        const char* level;
+        std::vector<const char*> moves;
+    };
+    const SLevel levels[] = {
+        {"crate_road", {"20 box 8.65 -8.0 10.2 -6.5", "20 box -7.0 -3.0 -5.0 -1.5;80 kick -1"}},
+        {"windy", {"20 box 2.44 4.13 7.2 4.31", "20 box 13 1 14 2;22 box 2.44 4.13 7.2 4.31"}},
+        {"open_the_way", {"30 erase 0.2 0.1", "20 box -1.0 -2.0 1.4 -0.5;80 kick 1"}},
+        {"deep_and_wide", {"20 box -4.56 4.13 0.9 4.31;80 kick 1", "20 box 4.44 4.13 9.2 4.31;80 kick 1"}},
+        // The bridge and a kick; the rope erased without a bridge.
+        {"line_and_crate", {"20 line -1.5 0.3 2.1 -0.7;60 kick 1", "30 erase -12.98 3.18"}},
+        {"grand_tour", {"30 rope -0.3 4.4 5.3 4.4;90 kick 1", "20 box 13.0 -10.0 14.5 -8.5;80 kick 1"}},
+        // A plank on the pin as thin as a bridge's; a kick up the ramp.
+        {"hanging_plank", {"20 box -14.6 -7.75 -6.8 -7.57", "20 line -14.6 -7.5 -6.8 -7.5", "80 kick 1"}},
+        // A rope only as far as the post.
+        {"rope_bridge", {"30 rope 3.3 4.4 8.0 5.8;90 kick 1", "30 rope 8.0 5.8 12.7 4.4;90 kick 1"}},
+        // A wheel round the ball too small to hold it.
+        {"ring_ride", {"30 ring -8.4 -2.25 1.0;80 kick 1", "20 box 3.5 4.13 6.7 4.31;80 kick 1"}},
+        // Over the pit into the hole, and kicked there.
+        {"far_shore", {"20 box 3.44 4.13 9.2 4.31;20 ballbox", "20 box 3.44 4.13 9.2 4.31;20 ballbox;700 kick 1"}},
+        // A plank over the edge on one pin.
+        {"two_pins", {"20 pin 6.7 4.47;22 box 5.44 4.13 13.0 4.31;22 ballbox", "20 box 5.44 4.13 13.0 4.31;22 ballbox"}},
+        {"breaking_point", {"30 erase 8.2 3.0", "30 erase 6.1 3.0"}},
+    };
+    for (const SLevel& level : levels) {
+        const std::string file = "data/levels/" + std::string(level.level) + ".xml";
+        for (const char* moves : naive) EXPECT_EQ(SolvedBy(file, moves), -1) << file << ": " << moves;
+        for (const char* moves : level.moves) EXPECT_EQ(SolvedBy(file, moves), -1) << file << ": " << moves;
+    }
+}
+
+// Not a test: plays PROBE_LEVEL with the moves of PROBE (as above), for
+// trying a level's ideas out.
+TEST_F(UnsolvedTest, DISABLED_Probe)
+{
+    const char* level = std::getenv("PROBE_LEVEL");
+    const char* moves = std::getenv("PROBE");
+    ASSERT_TRUE(level && moves);
+    const int steps = std::getenv("PROBE_STEPS") ? std::atoi(std::getenv("PROBE_STEPS")) : STEPS;
+    const int solved = SolvedBy("data/levels/" + std::string(level) + ".xml", moves, steps, true);
+    std::printf(solved >= 0 ? "SOLVED at step %d\n" : "NOT SOLVED\n", solved);
 }
 
 } // namespace
