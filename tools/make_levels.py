@@ -750,9 +750,9 @@ def rope_bridge():
     # ropes meet at the post.
     level = pit_level("Rope Bridge", "Drawn ropes: a line from pin to pin becomes a rope bridge.",
                       pit=(3.0, 13.0))
-    level.box(7.8, 5.9, 8.2, 7.0, colour=IRON)
+    level.box(7.8, 5.55, 8.2, 7.0, colour=IRON)
     level.user_pin(3.3, 4.4)
-    level.user_pin(8.0, 5.8)
+    level.user_pin(8.0, 5.45)
     level.user_pin(12.7, 4.4)
     level.star(14.2, 3.5)
     return level

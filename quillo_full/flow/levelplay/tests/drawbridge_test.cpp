@@ -137,7 +137,7 @@ TEST_F(DrawbridgeTest, StandsOnItsRopeAndLiesOverThePitOnceTheRopeIsErased)
 TEST_F(DrawbridgeTest, ARopeFromPinToPinCarriesTheBallAndComesToRest)
 {
     typedef std::vector<std::pair<CVector2<float>, CVector2<float> > > Ropes;
-    const CVector2<float> near(3.3f, 4.4f), post(8.0f, 5.8f), far(12.7f, 4.4f);
+    const CVector2<float> near(3.3f, 4.4f), post(8.0f, 5.45f), far(12.7f, 4.4f);
     for (const Ropes& ropes : {Ropes{{near, far}}, Ropes{{near, post}, {post, far}}}) {
         SCOPED_TRACE(ropes.size());
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/rope_bridge.xml");

@@ -87,7 +87,7 @@ inline const std::vector<SPlan>& Plans()
          -10.8f, -2.25f},
         // The gap in the ramp bridged, then the rocket's rope erased: it
         // pushes the ball up the ramp.
-        {"line_and_crate", {{LINE, -1.5f, 0.3f, 2.1f, -0.7f}, {ERASE_AT, -12.98f, 3.18f, 0, 0}}, -10.6f, 2.38f},
+        {"line_and_crate", {{LINE, -1.8f, 0.55f, 2.4f, -0.68f}, {ERASE_AT, -13.9f, 3.35f, 0, 0}}, -10.6f, 2.38f},
         // A rope from pin to pin over the pit, the box on the bell, the kick.
         {"grand_tour", {{LINE, -0.3f, 4.4f, 5.3f, 4.4f}, {PLANK, 13.0f, -10.0f, 14.5f, -8.5f}, {CLICK_BALL, -8.6f, -4.75f, 0, 0}},
          -8.6f, -4.75f},
@@ -96,11 +96,11 @@ inline const std::vector<SPlan>& Plans()
         // From pin to pin over the whole pit: a rope that sags.
         {"rope_bridge", {{LINE, 3.3f, 4.4f, 12.7f, 4.4f}, DROP}},
         // Round the ball and over its shelf's edge: it rolls off by itself.
-        {"ring_ride", {{RING, -7.6f, -4.0f, 2.5f, 0}}, -8.4f, -2.25f},
+        {"ring_ride", {{RING, -7.6f, -4.5f, 3.0f, 0}}, -8.4f, -2.25f},
         // The box lands on the shelf, whose script moves the view to the far
         // end (18 units right: what shows at x there lies at x + 18); once
         // the ball lies in the hole, a box on the cannon.
-        {"far_shore", {Plank(4.0f, 8.5f), DROP, {WAIT_BALL, 4.73f, 4.8f, 0, 0}, {PLANK, 13.8f, -5.0f, 14.9f, -3.9f}}},
+        {"far_shore", {Plank(4.0f, 8.5f), DROP, {WAIT_BALL, 4.73f, 5.0f, 0, 0}, {PLANK, 13.8f, -5.0f, 14.9f, -3.9f}}},
         // Two pins on the floor's edge, then the plank over them, begun at
         // its far end: a stroke begun on a pin may become a rope.
         {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
@@ -129,17 +129,17 @@ inline const std::vector<SPlan>& SecondPlans()
         {"grand_tour",
          {{PLANK, -0.86f, 4.13f, 5.9f, 4.31f}, {LINE, 12.5f, -9.0f, 15.0f, -9.0f}, {PLANK, -10.2f, -8.0f, -8.65f, -6.5f}},
          -8.6f, -4.75f},
-        // A plank over the gap in place of the line.
-        {"line_and_crate", {{SLANT, -1.6f, 0.42f, 2.2f, -0.68f}, {ERASE_AT, -12.98f, 3.18f, 0, 0}}, -10.6f, 2.38f},
+        // The rocket let go first, the bridge drawn while it climbs.
+        {"line_and_crate", {{ERASE_AT, -13.9f, 3.35f, 0, 0}, {LINE, -1.8f, 0.55f, 2.4f, -0.68f}}, -10.6f, 2.38f},
         // The heavy plank drawn raised: it swings down from higher.
         {"hanging_plank", {{BEAM, -13.8f, -11.3f, -6.8f, -7.8f}}, -6.3f, -0.15f},
         // Two ropes that meet at the post's pin, and the kick.
-        {"rope_bridge", {{LINE, 3.3f, 4.4f, 8.0f, 5.8f}, {LINE, 8.0f, 5.8f, 12.7f, 4.4f}, CLICK}},
+        {"rope_bridge", {{LINE, 3.3f, 4.4f, 8.0f, 5.45f}, {LINE, 8.0f, 5.45f, 12.7f, 4.4f}, CLICK}},
         // The wheel drawn round the ball on its shelf, then a kick rolls it off.
-        {"ring_ride", {{RING, -8.4f, -4.03f, 2.5f, 0}, {CLICK_BALL, -8.4f, -2.25f, 0, 0}}, -8.4f, -2.25f},
+        {"ring_ride", {{RING, -8.4f, -4.53f, 3.0f, 0}, {CLICK_BALL, -8.4f, -2.25f, 0, 0}}, -8.4f, -2.25f},
         // Lines for the bridge and on the cannon.
         {"far_shore",
-         {{LINE, 3.3f, 4.3f, 9.2f, 4.3f}, DROP, {WAIT_BALL, 4.73f, 4.8f, 0, 0}, {LINE, 13.6f, -4.0f, 15.0f, -4.0f}}},
+         {{LINE, 3.3f, 4.3f, 9.2f, 4.3f}, DROP, {WAIT_BALL, 4.73f, 5.0f, 0, 0}, {LINE, 13.6f, -4.0f, 15.0f, -4.0f}}},
         // A box dropped into the pit props the plank's far end: no pins.
         {"two_pins",
          {{PLANK, 10.5f, 1.0f, 12.5f, 3.6f}, {WAIT_BALL, 11.5f, 4.4f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
@@ -272,7 +272,11 @@ protected:
             }
             case WAIT_BALL: {
                 const auto shows = [&step](const CFrame& shot) { return ShowsLevelBallAt(shot, step.x0, step.y0); };
-                if (!WaitForShot(frame, shows, "the ball at the far end", 30)) return false;
+                const ::testing::AssertionResult seen = WaitForShot(frame, shows, "the ball where it goes", 30);
+                if (!seen) {
+                    ADD_FAILURE() << seen.message();
+                    return false;
+                }
                 break;
             }
             case KICK_LEFT:

@@ -186,12 +186,12 @@ TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
         {"open_the_way", {"30 erase 0.2 0.1", "20 box -1.0 -2.0 1.4 -0.5;80 kick 1"}},
         {"deep_and_wide", {"20 box -4.56 4.13 0.9 4.31;80 kick 1", "20 box 4.44 4.13 9.2 4.31;80 kick 1"}},
         // The bridge and a kick; the rope erased without a bridge.
-        {"line_and_crate", {"20 line -1.5 0.3 2.1 -0.7;60 kick 1", "30 erase -12.98 3.18"}},
+        {"line_and_crate", {"20 line -1.5 0.3 2.1 -0.7;60 kick 1", "30 erase -13.9 3.35"}},
         {"grand_tour", {"30 rope -0.3 4.4 5.3 4.4;90 kick 1", "20 box 13.0 -10.0 14.5 -8.5;80 kick 1"}},
         // A plank on the pin as thin as a bridge's; a kick up the ramp.
         {"hanging_plank", {"20 box -14.6 -7.75 -6.8 -7.57", "20 line -14.6 -7.5 -6.8 -7.5", "80 kick 1"}},
         // A rope only as far as the post.
-        {"rope_bridge", {"30 rope 3.3 4.4 8.0 5.8;90 kick 1", "30 rope 8.0 5.8 12.7 4.4;90 kick 1"}},
+        {"rope_bridge", {"30 rope 3.3 4.4 8.0 5.45;90 kick 1", "30 rope 8.0 5.45 12.7 4.4;90 kick 1"}},
         // A wheel round the ball too small to hold it.
         {"ring_ride", {"30 ring -8.4 -2.25 1.0;80 kick 1", "20 box 3.5 4.13 6.7 4.31;80 kick 1"}},
         // Over the pit into the hole, and kicked there.
