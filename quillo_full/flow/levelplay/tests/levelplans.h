@@ -34,7 +34,8 @@ enum EStep
     RING,         // a closed round stroke about (x0, y0), radius x1, from its top
     KICK_LEFT,    // a right click on the ball where it waits: a kick to the left
     BEAM,         // a heavy plank from (x0, y0) to (x1, y1), 0.6 thick
-    WAIT_BALL     // until the ball (or ink as dark) shows at (x0, y0) of the screen
+    WAIT_BALL     // until the ball (or ink as dark) shows at (x0, y0) of the screen, and
+                  // at (x1, y1) too unless x1 is 0
 };
 struct SStep
 {
@@ -99,8 +100,9 @@ inline const std::vector<SPlan>& Plans()
         {"ring_ride", {{RING, -7.6f, -4.5f, 3.0f, 0}}, -8.4f, -2.25f},
         // The box lands on the shelf, whose script moves the view to the far
         // end (18 units right: what shows at x there lies at x + 18); once
-        // the ball lies in the hole, a box on the cannon.
-        {"far_shore", {Plank(4.0f, 8.5f), DROP, {WAIT_BALL, 4.73f, 5.15f, 0, 0}, {PLANK, 13.8f, -5.0f, 14.9f, -3.9f}}},
+        // the ball lies in the hole (and the far wall shows), a box on the
+        // cannon.
+        {"far_shore", {Plank(4.0f, 8.5f), DROP, {WAIT_BALL, 4.73f, 5.15f, 15.6f, -2.0f}, {PLANK, 13.8f, -5.0f, 14.9f, -3.9f}}},
         // Two pins on the floor's edge, then the plank over them, begun at
         // its far end: a stroke begun on a pin may become a rope.
         {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
@@ -139,7 +141,7 @@ inline const std::vector<SPlan>& SecondPlans()
         {"ring_ride", {{RING, -8.4f, -4.53f, 3.0f, 0}, {CLICK_BALL, -8.4f, -2.25f, 0, 0}}, -8.4f, -2.25f},
         // Lines for the bridge and on the cannon.
         {"far_shore",
-         {{LINE, 3.3f, 4.3f, 9.2f, 4.3f}, DROP, {WAIT_BALL, 4.73f, 5.15f, 0, 0}, {LINE, 13.6f, -4.0f, 15.0f, -4.0f}}},
+         {{LINE, 3.3f, 4.3f, 9.2f, 4.3f}, DROP, {WAIT_BALL, 4.73f, 5.15f, 15.6f, -2.0f}, {LINE, 13.6f, -4.0f, 15.0f, -4.0f}}},
         // A box dropped into the pit props the plank's far end: no pins.
         {"two_pins",
          {{PLANK, 10.5f, 1.0f, 12.5f, 3.6f}, {WAIT_BALL, 11.5f, 4.4f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
@@ -271,7 +273,10 @@ protected:
                 break;
             }
             case WAIT_BALL: {
-                const auto shows = [&step](const CFrame& shot) { return ShowsLevelBallAt(shot, step.x0, step.y0); };
+                const auto shows = [&step](const CFrame& shot) {
+                    return ShowsLevelBallAt(shot, step.x0, step.y0) &&
+                           (step.x1 == 0 || ShowsLevelBallAt(shot, step.x1, step.y1));
+                };
                 const ::testing::AssertionResult seen = WaitForShot(frame, shows, "the ball where it goes", 30);
                 if (!seen) {
                     ADD_FAILURE() << seen.message();
