@@ -139,9 +139,10 @@ inline const std::vector<SPlan>& SecondPlans()
         {"rope_bridge", {{LINE, 3.3f, 4.4f, 8.0f, 5.45f}, {LINE, 8.0f, 5.45f, 12.7f, 4.4f}, CLICK}},
         // The wheel drawn round the ball on its shelf, then a kick rolls it off.
         {"ring_ride", {{RING, -8.4f, -4.53f, 3.0f, 0}, {CLICK_BALL, -8.4f, -2.25f, 0, 0}}, -8.4f, -2.25f},
-        // Lines for the bridge and on the cannon.
+        // A line for the bridge, and a box on the cannon dropped from higher.
         {"far_shore",
-         {{LINE, 3.3f, 4.3f, 9.2f, 4.3f}, DROP, {WAIT_BALL, 4.73f, 5.15f, 15.6f, -2.0f}, {LINE, 13.6f, -4.0f, 15.0f, -4.0f}}},
+         {{LINE, 3.3f, 4.3f, 9.2f, 4.3f}, DROP, {WAIT_BALL, 4.73f, 5.15f, 15.6f, -2.0f},
+          {PLANK, 13.6f, -7.0f, 15.0f, -5.6f}}},
         // A box dropped into the pit props the plank's far end: no pins.
         {"two_pins",
          {{PLANK, 10.5f, 1.0f, 12.5f, 3.6f}, {WAIT_BALL, 11.5f, 4.4f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
@@ -277,7 +278,8 @@ protected:
                     return ShowsLevelBallAt(shot, step.x0, step.y0) &&
                            (step.x1 == 0 || ShowsLevelBallAt(shot, step.x1, step.y1));
                 };
-                const ::testing::AssertionResult seen = WaitForShot(frame, shows, "the ball where it goes", 30);
+                const ::testing::AssertionResult seen =
+                    WaitForShotAtRest(frame, shows, "the ball at rest where it goes", 30);
                 if (!seen) {
                     ADD_FAILURE() << seen.message();
                     return false;
