@@ -6,12 +6,12 @@ sprites that write its name and hint on the paper (data/gfx/levels/).
 
 Each level of islands 1 and 2 stands around an idea of its own, shown on
 the paper by pencil sketches (arrows, a box, a ring) as its hint would put
-it: island 1 teaches one idea a level, island 2 puts two together. The
-levels of island 3 keep the ball on a shelf at the top left (its middle at
--8.4, -4.75) above a slope and a pit. No level is solved by waiting or by
-clicking the ball, nor past the first two by a naive stroke (a plank over
-the first level's pit, a box on the ball), nor on islands 1 and 2 by the
-level's own naive tries (one gap of two bridged, a slide past the pin):
+it: island 1 teaches one idea a level, island 2 puts two together. Island
+3's levels each have a room of their own (see there) and more than one way
+through. No level is solved by waiting or by clicking the ball, nor past
+the first two by a naive stroke (a plank over the first level's pit, a box
+on the ball), nor by the level's own naive tries (one gap of two bridged, a
+slide past the pin, a move a step short of the plan):
 quillo_full/flow/levelplay/tests/unsolved_test.cpp checks it. LEVELS below
 lists them with what each teaches (the table of docs/game.md follows it).
 
@@ -897,7 +897,7 @@ def deep_and_wide():
     # bars warn at ten. The road down from the shelf crosses two pits, so
     # both bridges and the ball's start must come quickly, in order.
     level = Level("Against the Clock", "Timed commands: at fifteen seconds the level starts again; two pits to bridge.")
-    room(level, [(-16.0, -4.0, 4.5), (-1.0, 5.0, 4.5), (8.5, 16.0, 4.5)])
+    room(level, [(-16.0, -4.0, 4.5), (0.2, 5.0, 4.5), (8.5, 16.0, 4.5)])
     level.box(-15.2, -1.5, -10.0, -0.9)
     slope_down(level, -10.0, -1.2, -5.0, 4.5)
     level.ball(-10.8, -2.25)
@@ -908,11 +908,45 @@ def deep_and_wide():
 
 
 def line_and_crate():
-    level = pit_level("Line and Crate", "Combines lines and pushing: a line for a bridge, a crate to push.",
-                      pit=(4.0, 8.5))
-    crate(level, 11.8, 1.2)
-    level.star(6.3, 2.6)
-    level.star(14.2, 3.6, 1.0)
+    # A long ramp up from the left wall to the star's ledge, with a gap on
+    # the way. Low on it an iron rocket crate, tied down the ramp by the
+    # level's rope, holds the ball up against its thrust. Erased, the rope
+    # lets the rocket push the ball up the whole ramp, which no kick climbs;
+    # without a bridge over the gap both fall in. (Tied, the rocket pushes
+    # for good: the level is awake until it is let go.)
+    level = Level("Rocket Cart", "Rockets and ropes: once let go, the tied rocket pushes the ball up the ramp.")
+    foot, top = (-15.2, 4.5), (9.0, -2.5)
+    room(level, [(-16.0, 16.0, 4.5)])
+    level.box(top[0], top[1], 15.2, 4.5)
+    gap = (-1.0, 1.6)
+    along = ((top[0] - foot[0]), (top[1] - foot[1]))
+    length = math.hypot(*along)
+    along = (along[0] / length, along[1] / length)
+    up = (along[1], -along[0])
+
+    def on_ramp(x, lift=0.0, forward=0.0):
+        y = foot[1] + (top[1] - foot[1]) * (x - foot[0]) / (top[0] - foot[0])
+        return (x + lift * up[0] + forward * along[0], y + lift * up[1] + forward * along[1])
+    for x0, x1 in ((foot[0], gap[0]), (gap[1], top[0])):
+        a, b = on_ramp(x0), on_ramp(x1)
+        level.polygon([a, b, (b[0], b[1] + 0.8), (a[0], a[1] + 0.8)])
+    # The gap has no bottom: what falls in leaves the world.
+    x = -12.5
+    level.polygon([on_ramp(x), on_ramp(x, forward=1.4), on_ramp(x, 1.4, 1.4), on_ramp(x, 1.4)],
+                  density=0.6, friction=0.3, colour=IRON, game_id="rocket")
+    arrow = on_ramp(x, 0.7, 0.5)
+    level.force(arrow[0], arrow[1], 20.0 * along[0], 20.0 * along[1])
+    level.wall_pin(*on_ramp(x, 0.7, 0.8))
+    # Two pieces from the hook on the background end at the tie on the
+    # crate; the tail of the points, short of a third, is not made.
+    tie = on_ramp(x, 0.7, 0.2)
+    hook = on_ramp(x, 0.7, -1.8)
+    level.wall_pin(*tie)
+    level.wall_pin(*hook)
+    level.rope([hook, on_ramp(x, 0.7, 0.3)])
+    ball = on_ramp(x, 0.76, 2.2)
+    level.ball(*ball)
+    level.star(12.5, -3.6)
     return level
 
 
@@ -934,35 +968,58 @@ def grand_tour():
 
 
 def hanging_plank():
-    # No far floor: the pit runs to the right wall, so a plank needs the
-    # pins to stay up.
-    level = pit_level("Hanging Plank", "Teaches pins: a plank drawn over the level's pins hangs on them.",
-                      pit=(4.0, 15.2))
-    level.user_pin(4.3, 4.22)
-    level.user_pin(5.1, 4.22)
-    level.star(9.5, 3.4)
+    # The ball lies on a low ledge at the foot of a steep ramp, higher than
+    # a kick sends it up; a pin of the level hangs above and to its left. A
+    # heavy plank drawn from the pin out to the left swings down on it like a
+    # hammer and knocks the ball up the ramp, over the hump and down the
+    # slope to the star.
+    level = Level("The Swing", "User pins: a heavy plank pinned at one end swings down like a hammer.")
+    room(level, [(-16.0, 16.0, 4.5)])
+    bottom = 0.6
+    level.box(-15.2, bottom, -5.6, bottom + 0.6)
+    crest = (-4.4, bottom - 1.0)
+    level.polygon([(-5.6, bottom), crest, (crest[0], bottom + 0.6), (-5.6, bottom + 0.6)])
+    slope_down(level, crest[0], crest[1], 6.0, 4.5)
+    level.ball(-6.3, bottom - 0.75)
+    level.user_pin(-7.0, -7.5)
+    level.star(12.0, 3.5)
     return level
 
 
 def rope_bridge():
-    # A pin on each edge of the pit, just above the floor: a stroke that
-    # starts on one and ends on the other is a rope between them.
-    level = pit_level("Rope Bridge", "Teaches drawn ropes: a line from pin to pin becomes a rope bridge.",
-                      pit=(4.0, 12.5))
-    level.user_pin(3.7, 4.4)
-    level.user_pin(12.8, 4.4)
-    level.star(14.0, 3.5)
+    # A wide pit with a pin on each edge and one on an iron post in the
+    # middle: a rope from edge to edge sags over the whole pit, or two
+    # ropes meet at the post.
+    level = pit_level("Rope Bridge", "Drawn ropes: a line from pin to pin becomes a rope bridge.",
+                      pit=(3.0, 13.0))
+    level.box(7.8, 5.55, 8.2, 7.0, colour=IRON)
+    level.user_pin(3.3, 4.4)
+    level.user_pin(8.0, 5.45)
+    level.user_pin(12.7, 4.4)
+    level.star(14.2, 3.5)
     return level
 
 
 def ring_ride():
-    # The ball sits at its shelf's edge: a ring drawn round it that leans
-    # over the edge tips off the shelf and rolls down the slope and over the
-    # pit with the ball inside (the pit is wide enough that the ball alone,
-    # knocked off its shelf, falls in).
-    level = pit_level("Ring Ride", "Teaches hollow shapes: a ring drawn round the ball carries it over the pit.",
-                      pit=(4.0, 7.6))
-    level.star(12.8, 3.5)
+    # The ball sits at the edge of a shelf, above a grate of slots each
+    # wider than the ball, their far edges a little higher: a ring drawn
+    # round the ball, leaning over the edge, tips off and rolls down the
+    # slope and over them all with the ball inside; the ball alone drops
+    # into a slot, or hits a far edge and drops back into it.
+    level = Level("Ring Ride", "Hollow shapes: a ring round the ball rolls over the grate the ball falls through.")
+    slots = [(4.0, 6.2), (6.7, 8.9), (9.4, 11.6)]
+    step, shelf = 0.3, -1.5
+    level.box(-16.0, 4.5, slots[0][0], 5.5)
+    for (a, _), (_, b) in zip(slots[1:], slots[:-1]):
+        level.box(b, 4.5 - step, a, 7.0)
+    level.box(slots[-1][1], 4.5 - step, 16.0, 5.5)
+    level.box(slots[0][0] - 0.5, 7.0, slots[-1][1] + 0.5, 7.6)
+    level.box(-16.0, -12.0, -15.2, 4.5)
+    level.box(15.2, -12.0, 16.0, 4.5 - step)
+    level.box(-15.2, shelf, -8.0, shelf + 0.6)
+    level.polygon([(-8.0, shelf + 1.4), (3.0, 4.5), (2.0, 4.5), (-8.0, shelf + 2.0)])
+    level.ball(-8.4, shelf - 0.75)
+    level.star(13.6, 3.2)
     return level
 
 
@@ -973,36 +1030,46 @@ def ring_ride():
 # (512, 384) goes, so it moves left. The game puts a ball that gets 35 units
 # from the middle back on its start, so the level ends at x 34.
 FAR_SHORE_CAMERA = "data/camera/far_shore.xml"
-FAR_SHORE_STEPS = [[("scale", "<Target>1</Target>", 1500)],
+FAR_SHORE_STEPS = [[("scale", "<Target>1</Target>", 1000)],
                    [("offset", '<Target x="%d" y="384" />' % (512 - 18 * 32), 2000)]]
 
 
 def far_shore():
-    # Wider than the screen: past the pit the floor runs on beyond the
-    # screen's right edge to the star at the far end. The shelf listens: the
-    # box that knocks the ball off lands on it and starts the camera, which
-    # follows the ball's road.
-    level = Level("Far Shore", "Teaches levels larger than the screen: the view follows the ball past the edge.")
+    # Wider than the screen: past the pit the road runs on beyond the
+    # screen's right edge into a hole, deeper than a kick lifts the ball out
+    # of. The shelf listens: the box that knocks the ball off lands on it and
+    # starts the camera, which shows the far end, and there the cannon on
+    # the last floor: hit, it blasts the ball up out of the hole to the star.
+    level = Level("Far Shore", "Levels wider than the screen and the cannon: the view follows the ball to the far end.")
     pit = (4.0, 8.5)
+    hole = (22.0, 26.0)
     level.box(-16.0, 4.5, pit[0], 5.5)
-    level.box(pit[1], 4.5, 34.0, 5.5)
+    level.box(pit[1], 4.5, hole[0], 5.5)
     level.box(pit[0] - 0.5, 7.0, pit[1] + 0.5, 7.6)
+    # Its floor leans to the left: the ball comes to rest in that corner.
+    level.polygon([(hole[0] - 0.5, 6.0), (hole[1] + 0.5, 5.4), (hole[1] + 0.5, 6.6), (hole[0] - 0.5, 6.6)])
+    # The far shore stands higher: the ball hits its cliff and drops.
+    shore = 3.0
+    level.box(hole[1], shore, 34.0, 5.5)
     level.box(-16.0, -12.0, -15.2, 4.5)
-    level.box(33.2, -12.0, 34.0, 4.5)
+    level.box(33.2, -12.0, 34.0, shore)
+    # The cannon hangs on the far wall; its blast goes off low in the
+    # hole, left of where the ball lies.
+    level.box(31.5, -3.0, 33.2, -2.4, game_id="cannon", listener=cannon(2.5, 1300.0, 300, (-10.15, 8.9)))
     # At most every three seconds (counted from its last firing): the
     # box bouncing as it lands does not start the camera again.
     shelf_and_slope(level, shelf_listener=scripted("Game::CameraLoadAnimation( %s )" % FAR_SHORE_CAMERA, 3000))
-    level.star(30.0, 3.5)
+    level.star(30.5, 2.0, 1.2)
     return level
 
 
 def two_pins():
-    # Hanging Plank without the level's pins: the pit runs to the right wall,
-    # and a plank laid over its edge tips in. Two pins the player draws on
-    # the floor's edge (small circles) hold the plank drawn over them out
-    # over the pit, as far as the star.
-    level = pit_level("Two Pins", "Teaches placing pins: two small circles on the floor's edge hold a plank out "
-                      "over the pit.", pit=(7.0, 15.2))
+    # The pit runs to the right wall and the level has no pins: a plank laid
+    # over the floor's edge tips in. Two pins the player draws on the edge
+    # (small circles) hold the plank drawn over them out over the pit, as
+    # far as the star; or a box stood in the pit props its far end.
+    level = pit_level("Two Pins", "Placing pins: two small circles on the floor's edge hold a plank out over the pit.",
+                      pit=(7.0, 15.2))
     level.star(12.2, 2.9)
     return level
 
@@ -1101,20 +1168,20 @@ LEVELS = [
      "Laatikko on tiellä, ja kuoppa kaipaa täytettä.", "Avaa tie"),
     ("deep_and_wide", 3, deep_and_wide, "At fifteen seconds it all starts again. Plan before you start.",
      "Viidentoista sekunnin kohdalla kaikki alkaa alusta. Suunnittele ensin.", "Kilpa kellon kanssa"),
-    ("line_and_crate", 3, line_and_crate, "A line for a bridge, a crate to push.",
-     "Viiva sillaksi, laatikko työnnettäväksi.", "Viiva ja laatikko"),
+    ("line_and_crate", 3, line_and_crate, "The rocket is tied. Give it a road before you let it go.",
+     "Raketti on sidottu. Anna sille tie ennen kuin päästät sen irti.", "Rakettikärry"),
     ("grand_tour", 3, grand_tour, "Pins, a bell, a gate: one thing after another.",
      "Nastat, kello, portti: yksi asia kerrallaan.", "Suuri kierros"),
-    ("hanging_plank", 3, hanging_plank, "Draw the plank over both pins: they hold it.",
-     "Piirrä lankku molempien nastojen yli: ne pitävät sen.", "Riippuva lankku"),
-    ("rope_bridge", 3, rope_bridge, "Draw a line from pin to pin: it becomes a rope.",
-     "Piirrä viiva nastasta nastaan: siitä tulee köysi.", "Köysisilta"),
-    ("ring_ride", 3, ring_ride, "Draw a ring round the ball, leaning over the edge.",
-     "Piirrä rengas pallon ympärille, reunan yli kallellaan.", "Rengaskyyti"),
-    ("far_shore", 3, far_shore, "Bridge the pit, drop a box on the ball, and follow it.",
-     "Tee silta, pudota laatikko pallon päälle ja seuraa sitä.", "Kaukainen ranta"),
-    ("two_pins", 3, two_pins, "Draw two small circles on the floor's edge, then a plank over them.",
-     "Piirrä kaksi pientä ympyrää lattian reunaan ja sitten lankku niiden yli.", "Kaksi nastaa"),
+    ("hanging_plank", 3, hanging_plank, "A pin can be a hinge. What swings hard enough?",
+     "Nasta voi olla sarana. Mikä heilahtaa tarpeeksi lujaa?", "Keinu"),
+    ("rope_bridge", 3, rope_bridge, "Every pin can hold a rope. One rope, or two?",
+     "Jokainen nasta pitää köyttä. Yksi köysi vai kaksi?", "Köysisilta"),
+    ("ring_ride", 3, ring_ride, "The ball is too small for the grate. Make it bigger.",
+     "Pallo on liian pieni ritilälle. Tee siitä isompi.", "Rengaskyyti"),
+    ("far_shore", 3, far_shore, "The road goes on past the edge. Something waits at the far end.",
+     "Tie jatkuu reunan yli. Jokin odottaa kaukana päässä.", "Kaukainen ranta"),
+    ("two_pins", 3, two_pins, "A plank over the edge tips in, unless something holds it out.",
+     "Reunan yli ulottuva lankku kaatuu, ellei jokin pidä sitä.", "Kaksi nastaa"),
     ("breaking_point", 3, breaking_point, "Wood can be erased, iron cannot. Every rope has its limit.",
      "Puun voi pyyhkiä, raudan ei. Jokaisella köydellä on rajansa.", "Katkeamispiste"),
 ]

@@ -111,13 +111,15 @@ void CQuilloGraphicsBridge::Serialize(CXmlSerializeContext& context)
             kest::XmlWriteChild(context, *myDrawingData, "DrawingData");
             return;
         }
-        const CVector2<float> centre = main->GetCenterPosition();
         CVector2<float> fraction;
         if (myDrawingData) {
+            // The centre within the drawing's bounds as it was drawn: moved
+            // with the body, both would move alike, but the sums in floats
+            // drift a little further each time a moved body is saved.
             myDrawingData->UpdateBounds();
-            const CVector2<float> d = centre - myReferenceCenter;
-            const CVector2<float> low = myDrawingData->myMin + d, high = myDrawingData->myMax + d;
-            fraction = CVector2<float>(Fraction(centre.x, low.x, high.x), Fraction(centre.y, low.y, high.y));
+            const CVector2<float> low = myDrawingData->myMin, high = myDrawingData->myMax;
+            fraction = CVector2<float>(Fraction(myReferenceCenter.x, low.x, high.x),
+                                       Fraction(myReferenceCenter.y, low.y, high.y));
         } else {
             const kest::CRect<int> rect = main->GetRect();
             const CVector2<float> pivot = UnturnedPivot(*main);

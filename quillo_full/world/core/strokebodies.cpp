@@ -251,11 +251,13 @@ std::vector<CRopePiece> MakeRopePieceShapes(const std::vector<CVector2<float> >&
 
 std::vector<b2Body*> CPhysicsTask::CPhysicsTaskImpl::CreateRopePieces(const CVector2<float>& base,
                                                                      const std::vector<CVector2<float> >& points,
-                                                                     short groupIndex)
+                                                                     short groupIndex, float pieceLength)
 {
     const GameplayOptions& options = Gameplay();
+    CVector2<float> extents = options.ropeExtents;
+    if (pieceLength > 0) extents.x = pieceLength;
     std::vector<b2Body*> bodies;
-    for (CRopePiece& piece : MakeRopePieceShapes(points, options.ropeExtents, options.ropeFriction,
+    for (CRopePiece& piece : MakeRopePieceShapes(points, extents, options.ropeFriction,
                                                  options.ropeDensity, options.ropeOverlap)) {
         const CVector2<float> at = base + CVector2<float>(piece.box.localPosition.x, piece.box.localPosition.y);
         const float angle = piece.box.localAngle;
@@ -279,11 +281,21 @@ std::vector<b2Body*> CPhysicsTask::CPhysicsTaskImpl::CreateRopePieces(const CVec
 void CPhysicsTask::CPhysicsTaskImpl::LinkRopePieces(const std::vector<b2Body*>& pieces)
 {
     if (!myWorld) return;
-    const float half = Gameplay().ropeExtents.x / 2;
+    const float overlap = Gameplay().ropeOverlap;
     for (size_t i = 1; i < pieces.size(); ++i) {
         b2Body* previous = pieces[i - 1];
         b2Body* piece = pieces[i];
         if (!previous || !piece) break;
+        // At the piece's rear end: its box reaches the overlap beyond it
+        // (pieces need not be of the options' length).
+        float half = Gameplay().ropeExtents.x / 2;
+        if (const b2Fixture* box = piece->GetFixtureList())
+            if (box->GetType() == b2Shape::e_polygon) {
+                const b2PolygonShape* shape = static_cast<const b2PolygonShape*>(box->GetShape());
+                float reach = 0;
+                for (int v = 0; v < shape->m_count; ++v) reach = std::max(reach, shape->m_vertices[v].x);
+                if (reach > overlap) half = reach - overlap;
+            }
         b2RevoluteJointDef def;
         def.Initialize(previous, piece, piece->GetWorldPoint(b2Vec2(-half, 0)));
         def.collideConnected = false;

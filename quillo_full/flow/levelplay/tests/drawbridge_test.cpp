@@ -3,11 +3,13 @@
 // its road's two gaps unless planks lie over both. "Pin and Rope": the drawbridge tied up by its rope
 // stands at the pit's near edge; once the rope is erased, as the player does
 // with the right button, it falls over the pit onto the floor beyond, where
-// the ball can cross. The level pins of "Hanging Plank" and "Rope Bridge"
-// hold what is drawn over them, and in "Two Pins" the player's own pins do.
-// In "Ring Ride" a ring drawn round the ball carries it; the road of "Far
-// Shore" runs on past the screen; the rope of "Breaking Point" breaks under
-// its door once both props are gone. Every level of ours comes to rest.
+// the ball can cross. A rope the player draws from pin to pin in "Rope
+// Bridge" carries the ball and comes to rest; in "The Swing" a heavy plank
+// on the level's pin swings down on the ball, and in "Two Pins" the player's
+// own pins hold a plank. In "Ring Ride" a ring drawn round the ball carries
+// it; the road of "Far Shore" runs on past the screen to the cannon's hole;
+// the rope of "Breaking Point" breaks under its door once both props are
+// gone. Every level of ours comes to rest.
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
@@ -129,56 +131,43 @@ TEST_F(DrawbridgeTest, StandsOnItsRopeAndLiesOverThePitOnceTheRopeIsErased)
     EXPECT_NEAR(plank->GetWorldCenter().y, 4.7f, 0.2f);
 }
 
-// "Hanging Plank": the pit runs to the wall, and only the level's two pins
-// hold a plank drawn over them above it. "Rope Bridge": a rope from the pin
-// on one edge of the pit to the pin on the other carries the ball over.
-// Either way the ball reaches the last star, and what the player made then
-// comes to rest where it hangs.
-TEST_F(DrawbridgeTest, WhatIsDrawnOverTheLevelsPinsHangsThereAndCarriesTheBall)
+// "Rope Bridge": a rope the player draws from the pin on one edge of the
+// wide pit to the pin on the other, or two ropes that meet at the pin on
+// the post between, carry the ball over, and then come to rest where they
+// hang (a rope laid in pieces cut short of the far pin was pulled straighter
+// than straight by its pins and never rested).
+TEST_F(DrawbridgeTest, ARopeFromPinToPinCarriesTheBallAndComesToRest)
 {
-    // The pit's near edge, then the rope from the near pin, or the plank
-    // over both pins, as the recorded solutions draw them.
-    struct SCase
-    {
-        const char* level;
-        bool rope;
-        float edge;
-        // The rope across Rope Bridge's whole pit still swings after 30 s
-        // (an open fault: it keeps the screen busy at rest).
-        bool rests;
-    };
-    for (const SCase& c : {SCase{"hanging_plank", false, 3.5f, true}, SCase{"rope_bridge", true, 3.5f, false}}) {
-        SCOPED_TRACE(c.level);
-        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/" + c.level + ".xml");
+    typedef std::vector<std::pair<CVector2<float>, CVector2<float> > > Ropes;
+    const CVector2<float> near(3.3f, 4.4f), post(8.0f, 5.45f), far(12.7f, 4.4f);
+    for (const Ropes& ropes : {Ropes{{near, far}}, Ropes{{near, post}, {post, far}}}) {
+        SCOPED_TRACE(ropes.size());
+        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/rope_bridge.xml");
         Steps(30);
         b2Body* ball = myTask->FindBodyById("da_ball");
         ASSERT_NE(ball, nullptr);
-        std::vector<b2Body*> made;
-        if (c.rope) {
+        for (const auto& rope : ropes) {
             const std::size_t before = World().GetBodyCount();
-            myTask->AddRope(CVector2<float>(3.7f, 4.4f), 0, {CVector2<float>(0, 0), CVector2<float>(9.1f, 0)},
+            myTask->AddRope(rope.first, 0, {CVector2<float>(0, 0), rope.second - rope.first},
                             kest::CColor<unsigned char>(128, 92, 52, 255), true);
             ASSERT_GT(World().GetBodyCount(), before + 2) << "no rope of pieces";
-            for (b2Body* body = World().GetBodyList(); body; body = body->GetNext())
-                if (body->GetType() == b2_dynamicBody && body != ball) made.push_back(body);
-        } else {
-            b2Body* plank =
-                myTask->AddObject(CVector2<float>(7.22f, 4.22f), 0, CVector2<float>(7.6f, 0.18f), 0, false, true, {});
-            ASSERT_NE(plank, nullptr);
-            made.push_back(plank);
         }
-        // Held by the pins, whatever is made stays over the pit.
+        std::vector<b2Body*> made;
+        for (b2Body* body = World().GetBodyList(); body; body = body->GetNext())
+            if (body->GetType() == b2_dynamicBody && body != ball) made.push_back(body);
+        // Held by the pins, the rope hangs over the pit, a little below them.
         Steps(120);
         for (b2Body* body : made) {
-            EXPECT_LT(body->GetPosition().y, 5.2f);
-            EXPECT_GT(body->GetPosition().x, c.edge);
+            EXPECT_LT(body->GetPosition().y, 6.0f);
+            EXPECT_GT(body->GetPosition().x, near.x - 0.1f);
+            EXPECT_LT(body->GetPosition().x, far.x + 0.1f);
         }
         ball->SetLinearVelocity(b2Vec2(4, 0));
         for (int i = 0; i < 600 && !myTask->IsLevelFinished(); ++i) Steps(1);
         EXPECT_TRUE(myTask->IsLevelFinished());
         // The ball rolls on between the walls (nothing brakes a rolling
         // ball) and would wake what it rolls over: laid still by the right
-        // wall. What the player made falls asleep and stays still.
+        // wall. The rope falls asleep within 20 s and stays still.
         ball->SetTransform(b2Vec2(14.3f, 3.0f), 0);
         ball->SetLinearVelocity(b2Vec2(0, 0));
         ball->SetAngularVelocity(0);
@@ -187,26 +176,44 @@ TEST_F(DrawbridgeTest, WhatIsDrawnOverTheLevelsPinsHangsThereAndCarriesTheBall)
                 if (body->IsAwake()) return false;
             return true;
         };
-        for (int i = 0; i < 600 && !asleep(); ++i) Steps(1);
-        if (c.rests) {
-            EXPECT_TRUE(asleep());
-            std::vector<b2Vec2> before;
-            for (b2Body* body : made) before.push_back(body->GetPosition());
-            Steps(300);
-            for (std::size_t i = 0; i < made.size(); ++i) EXPECT_TRUE(made[i]->GetPosition() == before[i]) << i;
-        }
-        for (b2Body* body : made) EXPECT_LT(body->GetPosition().y, 5.5f) << "fell into the pit";
+        for (int i = 0; i < 1250 && !asleep(); ++i) Steps(1);
+        EXPECT_TRUE(asleep());
+        std::vector<b2Vec2> before;
+        for (b2Body* body : made) before.push_back(body->GetPosition());
+        Steps(300);
+        for (std::size_t i = 0; i < made.size(); ++i) EXPECT_TRUE(made[i]->GetPosition() == before[i]) << i;
+    }
+}
+
+// "The Swing": the ball lies at the foot of a ramp a kick does not climb.
+// A heavy plank drawn from the level's pin out to the left swings down on
+// it and knocks it over the ramp to the star; a plank as thin as a bridge
+// swings too, but the ball stays.
+TEST_F(DrawbridgeTest, AHeavyPlankOnThePinSwingsDownAndKnocksTheBallOut)
+{
+    for (const float thickness : {0.18f, 0.6f}) {
+        SCOPED_TRACE(thickness);
+        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/hanging_plank.xml");
+        Steps(30);
+        b2Body* plank = myTask->AddObject(CVector2<float>(-10.7f, -7.5f), 0, CVector2<float>(7.8f, thickness), 0,
+                                          false, true, {});
+        ASSERT_NE(plank, nullptr);
+        for (int i = 0; i < 900 && !myTask->IsLevelFinished(); ++i) Steps(1);
+        // Held at its right end by the pin: hanging down from it.
+        EXPECT_NEAR(plank->GetWorldCenter().x, -7.0f, 1.5f);
+        EXPECT_GT(plank->GetWorldCenter().y, -5.0f);
+        EXPECT_EQ(thickness > 0.5f, myTask->IsLevelFinished());
     }
 }
 
 // "Ring Ride": a ring drawn round the ball as it rests on its shelf is
 // hollow, a chain of line boxes with the ball inside. Drawn leaning over the
 // shelf's edge, it tips off and carries the ball down the slope and over the
-// pit (wider than the ball can jump) to the star, the ball inside it all the
+// grate (slots wider than the ball) to the star, the ball inside it all the
 // way; wherever along the edge it is drawn.
 TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
 {
-    const float radius = 3.6f;
+    const float radius = 2.5f;
     for (const float x : {-7.8f, -7.6f, -7.4f}) {
         SCOPED_TRACE(x);
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/ring_ride.xml");
@@ -216,8 +223,8 @@ TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
         std::vector<CVector2<float> > outline;
         for (int i = 0; i < 48; ++i)
             outline.push_back(radius * CVector2<float>(std::cos(i * 6.2831853f / 48), std::sin(i * 6.2831853f / 48)));
-        // Just clear of the shelf's corner (x -8, y -4).
-        const float y = -4.03f - std::sqrt(radius * radius - (x + 8) * (x + 8));
+        // Just clear of the shelf's corner (x -8, y -1.5).
+        const float y = -1.53f - std::sqrt(radius * radius - (x + 8) * (x + 8));
         b2Body* ring = myTask->AddPolygonObject(CVector2<float>(x, y), 0, outline, 0, false, true, {});
         ASSERT_NE(ring, nullptr);
         int shapes = 0;
@@ -231,15 +238,17 @@ TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
             furthest = std::max(furthest, ball->GetPosition().x);
         }
         EXPECT_TRUE(myTask->IsLevelFinished());
-        EXPECT_GT(furthest, 10.5f) << "not over the pit (x 6 to 10.5)";
-        EXPECT_LT(ball->GetPosition().y, 4.5f) << "in the pit";
+        EXPECT_GT(furthest, 11.6f) << "not over the grate (x 4 to 11.6)";
+        EXPECT_LT(ball->GetPosition().y, 4.2f) << "in a slot";
     }
 }
 
 // "Far Shore" is wider than the screen (x -16 to 16): over a plank, the
-// ball rolls on past the screen's right edge to the star near the far wall
-// at x 34, and the game does not put it back on its start on the way.
-TEST_F(DrawbridgeTest, FarShoresRoadRunsOnPastTheScreensEdge)
+// ball rolls on past the screen's right edge, and the game does not put it
+// back on its start on the way, into the hole at x 22 to 26, out of which
+// the cannon's blast (as the cannon on the far wall sets it off) throws it
+// to the star near the far wall at x 34.
+TEST_F(DrawbridgeTest, FarShoresRoadRunsOnPastTheScreensEdgeToTheCannonsHole)
 {
     myTask->LoadLevel(std::string(KEST_DATA) + "/levels/far_shore.xml");
     Steps(30);
@@ -250,13 +259,21 @@ TEST_F(DrawbridgeTest, FarShoresRoadRunsOnPastTheScreensEdge)
     ASSERT_NE(ball, nullptr);
     ball->SetLinearVelocity(b2Vec2(4, 0));
     float furthest = ball->GetPosition().x;
-    for (int i = 0; i < 900 && !myTask->IsLevelFinished(); ++i) {
+    for (int i = 0; i < 900; ++i) {
         Steps(1);
-        ASSERT_GE(ball->GetPosition().x, furthest - 1.0f) << "put back, step " << i;
+        ASSERT_GE(ball->GetPosition().x, furthest - 4.5f) << "put back, step " << i;
         furthest = std::max(furthest, ball->GetPosition().x);
     }
+    EXPECT_FALSE(myTask->IsLevelFinished());
+    EXPECT_GT(ball->GetPosition().x, 22.0f);
+    EXPECT_LT(ball->GetPosition().x, 26.0f);
+    EXPECT_GT(ball->GetPosition().y, 4.5f) << "not in the hole";
+    b2Body* cannon = myTask->FindBodyById("cannon");
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_GT(cannon->GetPosition().x, 30.0f);
+    myTask->AddExplosion(CVector2<float>(22.2f, 6.2f), 2.5f, 1300.0f);
+    for (int i = 0; i < 300 && !myTask->IsLevelFinished(); ++i) Steps(1);
     EXPECT_TRUE(myTask->IsLevelFinished());
-    EXPECT_GT(furthest, 28.0f);
 }
 
 // "Two Pins": the pit runs to the right wall and the level has no pins. A
@@ -345,6 +362,9 @@ TEST_F(DrawbridgeTest, OnceSettledEveryLevelSleepsAndNothingMoves)
     const int limit = 600;
     for (const std::string& level : quillo_test::ListedLevelNames()) {
         SCOPED_TRACE(level);
+        // Its rocket pushes against the rope that ties it until the player
+        // lets it go: awake by design.
+        if (level == "line_and_crate") continue;
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/" + level + ".xml");
         const int steps = StepsToSleep(limit);
         EXPECT_LE(steps, limit) << AwakeBodies() << " bodies still awake";

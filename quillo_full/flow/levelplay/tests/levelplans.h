@@ -32,7 +32,10 @@ enum EStep
     DROP_BOX,     // a box dropped on the ball
     CLICK_BALL,   // a left click on the ball where it waits
     RING,         // a closed round stroke about (x0, y0), radius x1, from its top
-    KICK_LEFT     // a right click on the ball where it waits: a kick to the left
+    KICK_LEFT,    // a right click on the ball where it waits: a kick to the left
+    BEAM,         // a heavy plank from (x0, y0) to (x1, y1), 0.6 thick
+    WAIT_BALL     // until the ball (or ink as dark) shows at (x0, y0) of the screen, and
+                  // at (x1, y1) too unless x1 is 0
 };
 struct SStep
 {
@@ -94,20 +97,25 @@ inline const std::vector<SPlan>& Plans()
         {"open_the_way", {{ERASE_AT, 0.2f, 0.1f, 0, 0}, {CLICK_BALL, -8.6f, -4.75f, 0, 0}}, -8.6f, -4.75f},
         // Both bridges and the start before the clock runs out.
         {"deep_and_wide",
-         {{PLANK, -4.56f, 4.13f, -0.3f, 4.31f}, {PLANK, 4.44f, 4.13f, 9.2f, 4.31f}, {CLICK_BALL, -10.8f, -2.25f, 0, 0}},
+         {{PLANK, -4.56f, 4.13f, 0.9f, 4.31f}, {PLANK, 4.44f, 4.13f, 9.2f, 4.31f}, {CLICK_BALL, -10.8f, -2.25f, 0, 0}},
          -10.8f, -2.25f},
-        {"line_and_crate", {{LINE, 3.3f, 4.2f, 9.3f, 4.2f}, DROP}},
+        // The gap in the ramp bridged, then the rocket's rope erased: it
+        // pushes the ball up the ramp.
+        {"line_and_crate", {{LINE, -1.8f, 0.55f, 2.4f, -0.68f}, {ERASE_AT, -13.9f, 3.35f, 0, 0}}, -10.6f, 2.38f},
         // A rope from pin to pin over the pit, the box on the bell, the kick.
         {"grand_tour", {{LINE, -0.3f, 4.4f, 5.3f, 4.4f}, {PLANK, 13.0f, -10.0f, 14.5f, -8.5f}, {CLICK_BALL, -8.6f, -4.75f, 0, 0}},
          -8.6f, -4.75f},
-        // Over both pins, which hold it above the pit.
-        {"hanging_plank", {{PLANK, 3.44f, 4.13f, 11.0f, 4.31f}, DROP}},
-        // From pin to pin: a rope.
-        {"rope_bridge", {{LINE, 3.7f, 4.4f, 12.8f, 4.4f}, DROP}},
+        // A heavy plank from the pin out to the left: it swings down on the ball.
+        {"hanging_plank", {{PLANK, -14.6f, -7.8f, -6.8f, -7.2f}}, -6.3f, -0.15f},
+        // From pin to pin over the whole pit: a rope that sags.
+        {"rope_bridge", {{LINE, 3.3f, 4.4f, 12.7f, 4.4f}, DROP}},
         // Round the ball and over its shelf's edge: it rolls off by itself.
-        {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}}},
-        // The box lands on the shelf, whose script starts the camera.
-        {"far_shore", {Plank(4.0f, 8.5f), DROP}},
+        {"ring_ride", {{RING, -7.6f, -4.5f, 3.0f, 0}}, -8.4f, -2.25f},
+        // The box lands on the shelf, whose script moves the view to the far
+        // end (18 units right: what shows at x there lies at x + 18); once
+        // the ball lies in the hole (and the far wall shows), a box on the
+        // cannon.
+        {"far_shore", {Plank(4.0f, 8.5f), DROP, {WAIT_BALL, 4.73f, 5.15f, 15.6f, -2.0f}, {PLANK, 13.8f, -5.0f, 14.9f, -3.9f}}},
         // Two pins on the floor's edge, then the plank over them, begun at
         // its far end: a stroke begun on a pin may become a rope.
         {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
@@ -130,22 +138,27 @@ inline const std::vector<SPlan>& SecondPlans()
         {"open_the_way", {{ERASE_AT, 0.2f, 0.1f, 0, 0}, {PLANK, -10.2f, -8.0f, -8.65f, -6.5f}}, -8.6f, -4.75f},
         // Lines for bridges, a box for the start.
         {"deep_and_wide",
-         {{LINE, -4.7f, 4.3f, -0.3f, 4.3f}, {LINE, 4.3f, 4.3f, 9.2f, 4.3f}, {PLANK, -12.4f, -5.5f, -10.85f, -4.0f}},
+         {{LINE, -4.7f, 4.3f, 0.9f, 4.3f}, {LINE, 4.3f, 4.3f, 9.2f, 4.3f}, {PLANK, -12.4f, -5.5f, -10.85f, -4.0f}},
          -10.8f, -2.25f},
         // A plank for the pit, a line on the bell, a box on the ball.
         {"grand_tour",
          {{PLANK, -0.86f, 4.13f, 5.9f, 4.31f}, {LINE, 12.5f, -9.0f, 15.0f, -9.0f}, {PLANK, -10.2f, -8.0f, -8.65f, -6.5f}},
          -8.6f, -4.75f},
-        // A plank for a bridge, the ball kicked off its shelf.
-        {"line_and_crate", {Plank(4.0f, 8.5f), CLICK}},
-        // A line over both pins, and the kick.
-        {"hanging_plank", {{LINE, 3.6f, 4.2f, 10.8f, 4.2f}, CLICK}},
-        // A long plank over the whole pit in place of the rope.
-        {"rope_bridge", {{PLANK, 3.44f, 4.13f, 13.2f, 4.31f}, CLICK}},
-        // The ring, then a kick to be sure it goes.
-        {"ring_ride", {{RING, -7.6f, -7.61f, 3.6f, 0}, CLICK}},
-        // A line over the drawn pins in place of the plank.
-        {"two_pins", {{PIN, 5.6f, 4.47f, 0, 0}, {PIN, 6.7f, 4.47f, 0, 0}, {LINE, 13.0f, 4.2f, 5.44f, 4.2f}, DROP}},
+        // The rocket let go first, the bridge drawn while it climbs.
+        {"line_and_crate", {{ERASE_AT, -13.9f, 3.35f, 0, 0}, {LINE, -1.8f, 0.55f, 2.4f, -0.68f}}, -10.6f, 2.38f},
+        // The heavy plank drawn raised: it swings down from higher.
+        {"hanging_plank", {{BEAM, -13.8f, -11.3f, -6.8f, -7.8f}}, -6.3f, -0.15f},
+        // Two ropes that meet at the post's pin, and the kick.
+        {"rope_bridge", {{LINE, 3.3f, 4.4f, 8.0f, 5.45f}, {LINE, 8.0f, 5.45f, 12.7f, 4.4f}, CLICK}},
+        // The wheel drawn round the ball on its shelf, then a kick rolls it off.
+        {"ring_ride", {{RING, -8.4f, -4.53f, 3.0f, 0}, {CLICK_BALL, -8.4f, -2.25f, 0, 0}}, -8.4f, -2.25f},
+        // A line for the bridge, and a box on the cannon dropped from higher.
+        {"far_shore",
+         {{LINE, 3.3f, 4.3f, 9.2f, 4.3f}, DROP, {WAIT_BALL, 4.73f, 5.15f, 15.6f, -2.0f},
+          {PLANK, 13.6f, -7.0f, 15.0f, -5.6f}}},
+        // A box dropped into the pit props the plank's far end: no pins.
+        {"two_pins",
+         {{PLANK, 10.5f, 1.0f, 12.5f, 3.6f}, {WAIT_BALL, 11.5f, 4.4f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
         // The props the other way round: the one by the hinge first.
         {"breaking_point", {{ERASE_AT, 6.1f, 3.0f, 0, 0}, {ERASE_AT, 8.2f, 3.0f, 0, 0}}, 9.2f, -0.25f},
     };
@@ -274,6 +287,28 @@ protected:
                     if (Shot(frame) && !showsBall(frame)) break;
                 }
                 break;
+            case BEAM: {
+                using quillo_test::PixelX;
+                using quillo_test::PixelY;
+                Mouse(quillo_test::StrokeActions(myWindow, {{PixelX(step.x0), PixelY(step.y0)},
+                                                            {PixelX(step.x1), PixelY(step.y1)},
+                                                            {PixelX(step.x1), PixelY(step.y1 + 0.6f)},
+                                                            {PixelX(step.x0), PixelY(step.y0 + 0.6f)}}));
+                break;
+            }
+            case WAIT_BALL: {
+                const auto shows = [&step](const CFrame& shot) {
+                    return ShowsLevelBallAt(shot, step.x0, step.y0) &&
+                           (step.x1 == 0 || ShowsLevelBallAt(shot, step.x1, step.y1));
+                };
+                const ::testing::AssertionResult seen =
+                    WaitForShotAtRest(frame, shows, "the ball at rest where it goes", 30);
+                if (!seen) {
+                    ADD_FAILURE() << seen.message();
+                    return false;
+                }
+                break;
+            }
             case KICK_LEFT:
                 Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(PixelX(plan->ballX)) + " " +
                       std::to_string(PixelY(plan->ballY)) + " sleep 0.3 click 3");

@@ -3,9 +3,9 @@
 // kicks it, once or again and again, either way) bring the level to its end.
 // Nor, past the first two levels, does a naive stroke or two: a plank over
 // where the pit of our first level lies, a box dropped on the ball, both,
-// or the plank and a click. Nor, on islands 1 and 2, the level's own naive
-// tries: each one step short of the level's idea (one gap bridged of two,
-// the rope erased with nothing below, a slide that misses the pin).
+// or the plank and a click. Nor each level's own obvious moves, each a step
+// short of its idea or its plan (one gap bridged of two, the rope erased
+// with nothing below, a slide that misses the pin).
 #include "quillo_full/flow/levelplay/tests/shippedlevels.h"
 #include "quillo_full/play/stroke/strokebody.h"
 #include "quillo_full/play/stroke/strokesettings.h"
@@ -18,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,94 +50,99 @@ quillo::CMousePath BoxStroke(float x0, float y0, float x1, float y1)
     return quillo_test::Drawn({Screen(x0, y0), Screen(x1, y0), Screen(x1, y1), Screen(x0, y1), Screen(x0, y0)});
 }
 
-// The naive moves: which strokes, drawn a third of a second into the
-// level, and a click on the ball a second later (+1 left, 0 none).
-struct SNaive
-{
-    const char* name;
-    bool plank;
-    bool box;
-    int click;
-};
-
-// A level's own naive move: a box from corner to corner, an open line, a
-// right click (the eraser) at a point or on the level's rope, or a left
-// click on the ball (a second later).
+// Moves in the level world, ";" between them, each "<step> <kind> <a b c d>":
+// box x0 y0 x1 y1, line x0 y0 x1 y1 and slant x0 y0 x1 y1 (a plank 0.3
+// thick) as hand-drawn strokes; rope x0 y0 x1 y1 from pin to pin; ring x y
+// radius; pin x y; kick direction (+1 to the right); erase x y; explode x y
+// radius force (as the cannon's blast); eraserope (erases the level's
+// drawbridge rope where it is); ballbox (a box over the ball's left
+// shoulder); plank (over where our first level's pit lies).
 struct SMove
 {
-    enum EKind
-    {
-        BOX,
-        LINE,
-        ERASE,
-        ERASE_ROPE,
-        CLICK
-    } kind;
-    float x0, y0, x1, y1;
+    int step = 0;
+    std::string kind;
+    float a = 0, b = 0, c = 0, d = 0;
 };
-struct SLevelNaive
+std::vector<SMove> Moves(const std::string& text)
 {
-    const char* level;
-    const char* name;
-    std::vector<SMove> moves;
-};
+    std::vector<SMove> list;
+    std::istringstream in(text);
+    for (std::string one; std::getline(in, one, ';');) {
+        std::istringstream m(one);
+        SMove move;
+        m >> move.step >> move.kind >> move.a >> move.b >> move.c >> move.d;
+        if (!move.kind.empty()) list.push_back(move);
+    }
+    return list;
+}
 
 class UnsolvedTest : public quillo_test::WorldTest
 {
 protected:
-    // True when the level ended within 30 s of play after the moves.
-    bool SolvedBy(const std::string& level, const std::vector<SMove>& moves)
+    void Make(const SMove& m)
     {
-        myTask->LoadLevel(std::string(KEST_DATA) + "/levels/" + level + ".xml");
-        myTask->GetScriptedEvents().OnLevelStart();
         const quillo::GameplayOptions& options = quillo_test::Gameplay();
-        for (int step = 0; step < STEPS; ++step) {
-            for (const SMove& move : moves) {
-                if (step == 20 && move.kind == SMove::BOX)
-                    quillo::AddStrokeToWorld(*myTask, BoxStroke(move.x0, move.y0, move.x1, move.y1),
-                                             quillo::CStrokeFlags(), quillo::GameStrokeSettings());
-                if (step == 20 && move.kind == SMove::LINE)
-                    quillo::AddStrokeToWorld(*myTask, quillo_test::Drawn({Screen(move.x0, move.y0), Screen(move.x1, move.y1)}),
-                                             quillo::CStrokeFlags(), quillo::GameStrokeSettings());
-                if (step == 30 && move.kind == SMove::ERASE) myTask->EraseAt(CVector2<float>(move.x0, move.y0));
-                const b2Body* rope = myTask->FindBodyById("removeable_da_rope_1");
-                if (step == 30 && move.kind == SMove::ERASE_ROPE && rope)
-                    myTask->EraseAt(CVector2<float>(rope->GetPosition().x, rope->GetPosition().y));
-                if (step == 80 && move.kind == SMove::CLICK)
-                    myTask->KickBall(CVector2<float>(options.ballClickForceLinear, 0), options.ballClickForceAngular);
-            }
-            myTask->Update(0.016f);
-            if (myTask->IsLevelFinished()) return true;
+        const kest::CColor<unsigned char> ink(58, 58, 68, 255);
+        const b2Body* ball = quillo::CWorldTestAccess(*myTask).FindBall();
+        if (m.kind == "box") {
+            quillo::AddStrokeToWorld(*myTask, BoxStroke(m.a, m.b, m.c, m.d), quillo::CStrokeFlags(), quillo::GameStrokeSettings());
+        } else if (m.kind == "plank") {
+            quillo::AddStrokeToWorld(*myTask, BoxStroke(5.44f, 4.13f, 11.2f, 4.31f), quillo::CStrokeFlags(), quillo::GameStrokeSettings());
+        } else if (m.kind == "ballbox" && ball) {
+            const b2Vec2 at = ball->GetPosition();
+            quillo::AddStrokeToWorld(*myTask, BoxStroke(at.x - 1.6f, at.y - 3.25f, at.x - 0.05f, at.y - 1.75f),
+                                     quillo::CStrokeFlags(), quillo::GameStrokeSettings());
+        } else if (m.kind == "slant") {
+            quillo::AddStrokeToWorld(*myTask,
+                                     quillo_test::Drawn({Screen(m.a, m.b), Screen(m.c, m.d), Screen(m.c, m.d + 0.3f),
+                                                         Screen(m.a, m.b + 0.3f), Screen(m.a, m.b)}),
+                                     quillo::CStrokeFlags(), quillo::GameStrokeSettings());
+        } else if (m.kind == "line") {
+            quillo::AddStrokeToWorld(*myTask, quillo_test::Drawn({Screen(m.a, m.b), Screen(m.c, m.d)}),
+                                     quillo::CStrokeFlags(), quillo::GameStrokeSettings());
+        } else if (m.kind == "pin") {
+            myTask->PlaceUserPin(CVector2<float>(m.a, m.b), ink);
+        } else if (m.kind == "rope") {
+            myTask->AddRope(CVector2<float>(m.a, m.b), 0, {CVector2<float>(0, 0), CVector2<float>(m.c - m.a, m.d - m.b)},
+                            kest::CColor<unsigned char>(128, 92, 52, 255), true);
+        } else if (m.kind == "kick") {
+            myTask->KickBall(CVector2<float>(m.a * options.ballClickForceLinear, 0), m.a * options.ballClickForceAngular);
+        } else if (m.kind == "erase") {
+            myTask->EraseAt(CVector2<float>(m.a, m.b));
+        } else if (m.kind == "eraserope") {
+            if (const b2Body* rope = myTask->FindBodyById("removeable_da_rope_1"))
+                myTask->EraseAt(CVector2<float>(rope->GetPosition().x, rope->GetPosition().y));
+            else
+                ADD_FAILURE() << "no rope to erase";
+        } else if (m.kind == "explode") {
+            myTask->AddExplosion(CVector2<float>(m.a, m.b), m.c, m.d);
+        } else if (m.kind == "ring") {
+            std::vector<CVector2<float> > outline;
+            for (int i = 0; i < 48; ++i)
+                outline.push_back(m.c * CVector2<float>(std::cos(i * 6.2831853f / 48), std::sin(i * 6.2831853f / 48)));
+            myTask->AddPolygonObject(CVector2<float>(m.a, m.b), 0, outline, 0, false, true, {});
+        } else {
+            ADD_FAILURE() << "no move " << m.kind;
         }
-        return false;
     }
 
-    // True when the level ended within 30 s of play after the naive moves.
-    bool SolvedBy(const std::string& file, const SNaive& naive)
+    // The step at which the level ended within steps of play after the
+    // moves, or -1; printing where the ball is now and then when asked to.
+    int SolvedBy(const std::string& file, const std::string& moves, int steps = STEPS, bool print = false)
     {
         myTask->LoadLevel(std::string(KEST_DATA) + "/" + file.substr(5));
         myTask->GetScriptedEvents().OnLevelStart();
-        const quillo::GameplayOptions& options = quillo_test::Gameplay();
-        for (int step = 0; step < STEPS; ++step) {
-            if (step == 20) {
-                // The plank of our first level's pit, a little beyond both
-                // edges; the box over the ball's left shoulder.
-                if (naive.plank)
-                    quillo::AddStrokeToWorld(*myTask, BoxStroke(5.44f, 4.13f, 11.2f, 4.31f), quillo::CStrokeFlags(), quillo::GameStrokeSettings());
-                const b2Body* ball = quillo::CWorldTestAccess(*myTask).FindBall();
-                if (naive.box && ball) {
-                    const b2Vec2 at = ball->GetPosition();
-                    quillo::AddStrokeToWorld(*myTask, BoxStroke(at.x - 1.6f, at.y - 3.25f, at.x - 0.05f, at.y - 1.75f),
-                                             quillo::CStrokeFlags(), quillo::GameStrokeSettings());
-                }
-            }
-            if (naive.click && step == 80)
-                myTask->KickBall(CVector2<float>(naive.click * options.ballClickForceLinear, 0),
-                                 naive.click * options.ballClickForceAngular);
+        const std::vector<SMove> list = Moves(moves);
+        for (int step = 0; step < steps; ++step) {
+            for (const SMove& m : list)
+                if (m.step == step) Make(m);
             myTask->Update(0.016f);
-            if (myTask->IsLevelFinished()) return true;
+            const b2Body* ball = quillo::CWorldTestAccess(*myTask).FindBall();
+            if (print && step % 30 == 0 && ball)
+                std::printf("%d ball %.2f %.2f\n", step, ball->GetPosition().x, ball->GetPosition().y);
+            if (myTask->IsLevelFinished()) return step;
         }
-        return false;
+        return -1;
     }
 
     // True when the level ended within 30 s of play with these clicks.
@@ -171,45 +180,94 @@ TEST_F(UnsolvedTest, NoLevelEndsByWaitingOrClickingTheBall)
 
 TEST_F(UnsolvedTest, NoLevelPastTheFirstTwoEndsByANaiveStroke)
 {
-    const SNaive moves[] = {{"a plank over the pit", true, false, 0},
-                            {"a box dropped on the ball", false, true, 0},
-                            {"a plank over the pit and a box on the ball", true, true, 0},
-                            {"a plank over the pit and a click on the ball", true, false, 1}};
+    const char* naive[] = {"20 plank", "20 ballbox", "20 plank;20 ballbox", "20 plank;80 kick 1"};
     const std::vector<std::string> files = quillo_test::ListedLevels();
     ASSERT_GE(files.size(), 20u);
     for (std::size_t i = 2; i < files.size(); ++i)
-        for (const SNaive& naive : moves) EXPECT_FALSE(SolvedBy(files[i], naive)) << files[i] << ": " << naive.name;
+        for (const char* moves : naive) EXPECT_EQ(SolvedBy(files[i], moves), -1) << files[i] << ": " << moves;
 }
 
 // What a new player tries first on the levels of islands 1 and 2, each a
 // step short of the level's idea.
 TEST_F(UnsolvedTest, NoLevelOfTheFirstIslandsEndsByItsOwnNaiveTries)
 {
-    const SMove click = {SMove::CLICK, 0, 0, 0, 0};
-    const SLevelNaive tries[] = {
-        {"line_bridge", "a box on the ball's landing, and a click", {{SMove::BOX, -12.0f, -4.0f, -10.8f, -2.8f}, click}},
-        {"rocket", "a box dropped on the ball", {{SMove::BOX, -10.6f, 0.5f, -9.05f, 2.0f}}},
-        {"two_heights", "a level line out from the table, and a click", {{SMove::LINE, -7.6f, -3.1f, 3.0f, -3.1f}, click}},
-        {"mind_the_gap", "a line over the first gap only", {{SMove::LINE, -4.2f, -4.2f, 0.3f, -4.0f}}},
-        {"mind_the_gap", "a line over the second gap only", {{SMove::LINE, 7.8f, -3.0f, 12.3f, -2.8f}}},
-        {"wake_up", "a line from the road's end to the star, past the pin", {{SMove::LINE, -6.0f, -4.1f, 4.6f, -2.6f}}},
-        {"sparks", "the tray's rope erased alone", {{SMove::ERASE, -7.25f, -6.0f, 0, 0}}},
-        {"sparks", "the bridge below alone, and a click", {{SMove::LINE, -2.3f, 1.9f, 5.3f, 2.3f}, click}},
-        {"pin_and_rope", "the rope erased alone", {{SMove::ERASE_ROPE, 0, 0, 0, 0}}},
-        {"clockwork", "a line from the ledge to the platform, and a click",
-         {{SMove::LINE, -14.9f, -1.0f, 8.4f, 0.82f}, click}},
-        {"cannon", "the bridge alone, and a click", {{SMove::LINE, 1.7f, 0.85f, 7.4f, 1.25f}, click}},
-        {"cannon", "the box on the cannon alone", {{SMove::BOX, -13.3f, -10.4f, -11.9f, -9.0f}}},
+    const struct
+    {
+        const char* level;
+        const char* name;
+        const char* moves;
+    } tries[] = {
+        {"line_bridge", "a box on the ball's landing, and a click", "20 box -12.0 -4.0 -10.8 -2.8;80 kick 1"},
+        {"rocket", "a box dropped on the ball", "20 box -10.6 0.5 -9.05 2.0"},
+        {"two_heights", "a level line out from the table, and a click", "20 line -7.6 -3.1 3.0 -3.1;80 kick 1"},
+        {"mind_the_gap", "a line over the first gap only", "20 line -4.2 -4.2 0.3 -4.0"},
+        {"mind_the_gap", "a line over the second gap only", "20 line 7.8 -3.0 12.3 -2.8"},
+        {"wake_up", "a line from the road's end to the star, past the pin", "20 line -6.0 -4.1 4.6 -2.6"},
+        {"sparks", "the tray's rope erased alone", "30 erase -7.25 -6.0"},
+        {"sparks", "the bridge below alone, and a click", "20 line -2.3 1.9 5.3 2.3;80 kick 1"},
+        {"pin_and_rope", "the rope erased alone", "30 eraserope"},
+        {"clockwork", "a line from the ledge to the platform, and a click", "20 line -14.9 -1.0 8.4 0.82;80 kick 1"},
+        {"cannon", "the bridge alone, and a click", "20 line 1.7 0.85 7.4 1.25;80 kick 1"},
+        {"cannon", "the box on the cannon alone", "20 box -13.3 -10.4 -11.9 -9.0"},
         {"long_jump", "a line from the table toward the star, past the pin, and a click",
-         {{SMove::LINE, -7.6f, -3.0f, 8.2f, -1.4f}, click}},
-        {"steep_drop", "the tray's rope erased alone", {{SMove::ERASE, -9.8f, -7.5f, 0, 0}}},
-        {"star_rain", "a plank from table to table, and a click", {{SMove::BOX, -5.0f, -3.35f, 5.0f, -3.05f}, click}},
+         "20 line -7.6 -3.0 8.2 -1.4;80 kick 1"},
+        {"steep_drop", "the tray's rope erased alone", "30 erase -9.8 -7.5"},
+        {"star_rain", "a plank from table to table, and a click", "20 box -5.0 -3.35 5.0 -3.05;80 kick 1"},
     };
     const std::vector<std::string> levels = quillo_test::ListedLevelNames();
-    for (const SLevelNaive& naive : tries) {
+    for (const auto& naive : tries) {
         ASSERT_NE(std::find(levels.begin(), levels.end(), naive.level), levels.end()) << naive.level;
-        EXPECT_FALSE(SolvedBy(naive.level, naive.moves)) << naive.level << ": " << naive.name;
+        EXPECT_EQ(SolvedBy("data/levels/" + std::string(naive.level) + ".xml", naive.moves), -1)
+            << naive.level << ": " << naive.name;
     }
+}
+
+// Island 3's levels ask for a plan: the moves a player tries first fail
+// there, each a step short of the level's plan (the moves the recorded
+// solutions make, less one, or made too lightly).
+TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
+{
+    struct SLevel
+    {
+        const char* level;
+        std::vector<const char*> moves;
+    };
+    const SLevel levels[] = {
+        {"crate_road", {"20 box 8.65 -8.0 10.2 -6.5", "20 box -7.0 -3.0 -5.0 -1.5;80 kick -1"}},
+        {"windy", {"20 box 2.44 4.13 7.2 4.31", "20 box 13 1 14 2;22 box 2.44 4.13 7.2 4.31"}},
+        {"open_the_way", {"30 erase 0.2 0.1", "20 box -1.0 -2.0 1.4 -0.5;80 kick 1"}},
+        {"deep_and_wide", {"20 box -4.56 4.13 0.9 4.31;80 kick 1", "20 box 4.44 4.13 9.2 4.31;80 kick 1"}},
+        // The bridge and a kick; the rope erased without a bridge.
+        {"line_and_crate", {"20 line -1.5 0.3 2.1 -0.7;60 kick 1", "30 erase -13.9 3.35"}},
+        {"grand_tour", {"30 rope -0.3 4.4 5.3 4.4;90 kick 1", "20 box 13.0 -10.0 14.5 -8.5;80 kick 1"}},
+        // A plank on the pin as thin as a bridge's; a kick up the ramp.
+        {"hanging_plank", {"20 box -14.6 -7.75 -6.8 -7.57", "20 line -14.6 -7.5 -6.8 -7.5", "80 kick 1"}},
+        // A rope only as far as the post.
+        {"rope_bridge", {"30 rope 3.3 4.4 8.0 5.45;90 kick 1", "30 rope 8.0 5.45 12.7 4.4;90 kick 1"}},
+        // A wheel round the ball too small to hold it.
+        {"ring_ride", {"30 ring -8.4 -2.25 1.0;80 kick 1", "20 box 3.5 4.13 6.7 4.31;80 kick 1"}},
+        // Over the pit into the hole, and kicked there.
+        {"far_shore", {"20 box 3.44 4.13 9.2 4.31;20 ballbox", "20 box 3.44 4.13 9.2 4.31;20 ballbox;700 kick 1"}},
+        // A plank over the edge on one pin.
+        {"two_pins", {"20 pin 6.7 4.47;22 box 5.44 4.13 13.0 4.31;22 ballbox", "20 box 5.44 4.13 13.0 4.31;22 ballbox"}},
+        {"breaking_point", {"30 erase 8.2 3.0", "30 erase 6.1 3.0"}},
+    };
+    for (const SLevel& level : levels) {
+        const std::string file = "data/levels/" + std::string(level.level) + ".xml";
+        for (const char* moves : level.moves) EXPECT_EQ(SolvedBy(file, moves), -1) << file << ": " << moves;
+    }
+}
+
+// Not a test: plays PROBE_LEVEL with the moves of PROBE (as above), for
+// trying a level's ideas out.
+TEST_F(UnsolvedTest, DISABLED_Probe)
+{
+    const char* level = std::getenv("PROBE_LEVEL");
+    const char* moves = std::getenv("PROBE");
+    ASSERT_TRUE(level && moves);
+    const int steps = std::getenv("PROBE_STEPS") ? std::atoi(std::getenv("PROBE_STEPS")) : STEPS;
+    const int solved = SolvedBy("data/levels/" + std::string(level) + ".xml", moves, steps, true);
+    std::printf(solved >= 0 ? "SOLVED at step %d\n" : "NOT SOLVED\n", solved);
 }
 
 } // namespace

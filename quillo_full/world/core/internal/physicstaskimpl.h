@@ -186,9 +186,10 @@ public:
                              bool isStatic, bool removeable, const kest::CSpritePtr& sprite);
     // The rope's pieces from points relative to base, each a body of its own
     // (pieces of one group index never collide), joined one to the next.
-    // Cut short, unjoined, when the world becomes overloaded.
+    // Cut short, unjoined, when the world becomes overloaded. Pieces of the
+    // rope length of the options, or of pieceLength when it is above 0.
     std::vector<b2Body*> CreateRopePieces(const CVector2<float>& base, const std::vector<CVector2<float> >& points,
-                                          short groupIndex);
+                                          short groupIndex, float pieceLength = 0);
     // Two breakable pivots at the rear end of every piece but the first,
     // each with the rope link friction.
     void LinkRopePieces(const std::vector<b2Body*>& pieces);
