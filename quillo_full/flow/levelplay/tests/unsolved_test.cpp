@@ -90,10 +90,10 @@ protected:
             for (const SMove& move : moves) {
                 if (step == 20 && move.kind == SMove::BOX)
                     quillo::AddStrokeToWorld(*myTask, BoxStroke(move.x0, move.y0, move.x1, move.y1),
-                                             quillo::CStrokeFlags());
+                                             quillo::CStrokeFlags(), quillo::GameStrokeSettings());
                 if (step == 20 && move.kind == SMove::LINE)
                     quillo::AddStrokeToWorld(*myTask, quillo_test::Drawn({Screen(move.x0, move.y0), Screen(move.x1, move.y1)}),
-                                             quillo::CStrokeFlags());
+                                             quillo::CStrokeFlags(), quillo::GameStrokeSettings());
                 if (step == 30 && move.kind == SMove::ERASE) myTask->EraseAt(CVector2<float>(move.x0, move.y0));
                 const b2Body* rope = myTask->FindBodyById("removeable_da_rope_1");
                 if (step == 30 && move.kind == SMove::ERASE_ROPE && rope)
@@ -118,12 +118,13 @@ protected:
                 // The plank of our first level's pit, a little beyond both
                 // edges; the box over the ball's left shoulder.
                 if (naive.plank)
-                    quillo::AddStrokeToWorld(*myTask, BoxStroke(5.44f, 4.13f, 11.2f, 4.31f), quillo::CStrokeFlags());
+                    quillo::AddStrokeToWorld(*myTask, BoxStroke(5.44f, 4.13f, 11.2f, 4.31f), quillo::CStrokeFlags(),
+                                             quillo::GameStrokeSettings());
                 const b2Body* ball = quillo::CWorldTestAccess(*myTask).FindBall();
                 if (naive.box && ball) {
                     const b2Vec2 at = ball->GetPosition();
                     quillo::AddStrokeToWorld(*myTask, BoxStroke(at.x - 1.6f, at.y - 3.25f, at.x - 0.05f, at.y - 1.75f),
-                                             quillo::CStrokeFlags());
+                                             quillo::CStrokeFlags(), quillo::GameStrokeSettings());
                 }
             }
             if (naive.click && step == 80)
@@ -186,7 +187,9 @@ TEST_F(UnsolvedTest, NoLevelOfTheFirstIslandsEndsByItsOwnNaiveTries)
 {
     const SMove click = {SMove::CLICK, 0, 0, 0, 0};
     const SLevelNaive tries[] = {
-        {"line_bridge", "a box on the ball's landing, and a click", {{SMove::BOX, -12.0f, -4.0f, -10.8f, -2.8f}, click}},
+        {"line_bridge", "a box on the ball's landing, and a click", {{SMove::BOX, -12.0f, -10.0f, -10.8f, -8.8f}, click}},
+        {"line_bridge", "a line over the teeth to the roof, and a click", {{SMove::LINE, -9.0f, -8.05f, 14.0f, -5.2f}, click}},
+        {"line_bridge", "a line over the teeth to the drop, and a click", {{SMove::LINE, -9.0f, -8.05f, -0.5f, -6.9f}, click}},
         {"rocket", "a box dropped on the ball", {{SMove::BOX, -10.6f, 0.5f, -9.05f, 2.0f}}},
         {"two_heights", "a level line out from the table, and a click", {{SMove::LINE, -7.6f, -3.1f, 3.0f, -3.1f}, click}},
         {"mind_the_gap", "a line over the first gap only", {{SMove::LINE, -4.2f, -4.2f, 0.3f, -4.0f}}},
