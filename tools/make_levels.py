@@ -587,18 +587,26 @@ def teeth(level, start, end, depth=0.9, width=1.6):
 
 
 def line_bridge():
-    # The ball on a landing above a slope of teeth: clicked off alone, it
-    # stops in the first gap; inside a ring it rides over them.
+    # The ball on a landing above a road of teeth that ends at a drop; the
+    # star waits below, under a roof in line with the road. Clicked off
+    # alone, the ball stops in the first gap; on a line laid over the teeth
+    # it rolls on to the roof or falls off the line's end onto the lower
+    # teeth: no straight line from the road reaches under the roof. Inside
+    # a ring it rides over the teeth, down the drop and on to the star.
     level = Level("Ring Road", "Teaches hollow shapes: a ring round the ball carries it over the teeth.")
     walls(level)
-    level.box(-15.2, -2.0, -9.0, 4.5)
-    teeth(level, (-9.0, 0.4), (13.4, 3.4))
-    level.box(13.4, 3.4, 15.2, 4.5)
-    level.ball(-9.4, -2.75)
-    level.star(9.0, 0.0)
-    level.sketch([(-8.6 + 3.6 * math.cos(t * math.pi / 12), -5.61 + 3.6 * math.sin(t * math.pi / 12))
+    level.box(-15.2, -8.0, -9.0, 4.5)
+    teeth(level, (-9.0, -6.6), (0.0, -5.4))
+    level.polygon([(-9.0, -5.8), (0.0, -4.6), (0.0, 4.5), (-9.0, 4.5)])
+    level.box(7.5, -5.2, 15.2, -4.6)
+    teeth(level, (0.0, 3.4), (13.4, 3.8))
+    level.box(13.4, 3.8, 15.2, 4.5)
+    level.ball(-9.4, -8.75)
+    level.star(11.0, 1.6)
+    level.sketch([(-8.6 + 3.0 * math.cos(t * math.pi / 12), -11.01 + 3.0 * math.sin(t * math.pi / 12))
                   for t in range(25)])
-    level.arrow((-7.0, -5.0), (1.0, -3.0), bend=-1.0)
+    level.arrow((-7.0, -10.6), (-1.0, -8.8), bend=-1.0)
+    level.arrow((1.5, -4.5), (4.5, 0.0), bend=0.6)
     return level
 
 

@@ -70,7 +70,7 @@ inline const std::vector<SPlan>& Plans()
         // A line over each gap before the rolling ball comes.
         {"mind_the_gap", {{LINE, -4.2f, -4.2f, 0.3f, -4.0f}, {LINE, 7.8f, -3.0f, 12.3f, -2.8f}}, -13.6f, -5.6f, true},
         // Round the ball and over its landing's edge: it rolls off by itself.
-        {"line_bridge", {{RING, -8.6f, -5.61f, 3.6f, 0}}, -9.4f, -2.75f},
+        {"line_bridge", {{RING, -8.6f, -11.01f, 3.0f, 0}}, -9.4f, -8.75f},
         // From the road's end onto the pin, which holds the plank's foot.
         {"wake_up", {{SLANT, -6.0f, -4.2f, 3.3f, -1.35f}}, -13.6f, -5.6f, true},
         // The bridge below first, then the tray's rope erased.
