@@ -330,7 +330,7 @@ TEST_F(MapViewTest, APickedLevelOrSolutionStartsOnceThroughTheCallback1400MsAfte
     }
 }
 
-// The star that reaches island 2's count (7) takes the map out to the sea
+// The star that reaches island 2's count (6) takes the map out to the sea
 // by itself, as the level's map opens: the island gives way at once and the
 // camera shows the sea's overview, and both stay so while the lock opens;
 // then the map comes back to the island, the ball where it was. The map of
@@ -341,14 +341,14 @@ TEST_F(MapViewTest, TheStarThatOpensAnIslandShowsTheSeaUntilTheLockHasOpened)
     for (const unsigned fade : {0u, 3000u}) {
         SCOPED_TRACE(fade);
         CStarManager& stars = CQuilloLevelList::GetSingletonPtr()->myStarManager;
-        for (int i = 0; i < 7; ++i) stars.SetStarCollected("data/levels/solved_" + std::to_string(i) + ".xml", 0);
-        stars.myLastStarCount = 6;
+        for (int i = 0; i < 6; ++i) stars.SetStarCollected("data/levels/solved_" + std::to_string(i) + ".xml", 0);
+        stars.myLastStarCount = 5;
         if (fade) FadeFromBlack(static_cast<int>(fade));
         CQuilloLevelMapImpl& view = Build(FIRST_ROLL, true);
         CIslandSelector& sea = *view.GetIslandSelector();
         CLevelMapWidget& island = *view.GetIslandView();
         ASSERT_TRUE(sea.IsUnlocking());
-        EXPECT_EQ(stars.myLastStarCount, 7);
+        EXPECT_EQ(stars.myLastStarCount, 6);
         ASSERT_TRUE(view.GetCameraManager());
         CCameraManager& cameras = *view.GetCameraManager();
         CCamera& camera = *CCamera::GetSingletonPtr();
