@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kest_test {
@@ -35,8 +36,19 @@ class CFrame
 public:
     bool Load(const std::string& file)
     {
-        myPixels.clear();  // lodepng appends
-        if (lodepng::decode(myPixels, myWidth, myHeight, file) != 0) return false;
+        std::vector<unsigned char> pixels;
+        unsigned width = 0, height = 0;
+        if (lodepng::decode(pixels, width, height, file) != 0) return false;
+        Set(std::move(pixels), width, height);
+        return true;
+    }
+
+    // RGBA rows of that size (a screenshot read straight from the server).
+    void Set(std::vector<unsigned char>&& rgba, unsigned width, unsigned height)
+    {
+        myPixels = std::move(rgba);
+        myWidth = width;
+        myHeight = height;
         const long long w = myWidth, h = myHeight;
         myViewW = static_cast<int>(w);
         myViewH = static_cast<int>(h);
@@ -46,8 +58,10 @@ public:
             myViewH = static_cast<int>(w * 3 / 4);
         myViewX = (static_cast<int>(w) - myViewW) / 2;
         myViewY = (static_cast<int>(h) - myViewH) / 2;
-        return true;
     }
+
+    // Its RGBA rows, as Set took them.
+    const std::vector<unsigned char>& Pixels() const { return myPixels; }
 
     int Width() const { return static_cast<int>(myWidth); }
     int Height() const { return static_cast<int>(myHeight); }
@@ -97,6 +111,21 @@ inline ::testing::AssertionResult Near(const SColour& seen, const SColour& expec
     return ::testing::AssertionFailure() << where << ": (" << seen.r << ", " << seen.g << ", " << seen.b
                                          << ") instead of (" << expected.r << ", " << expected.g << ", "
                                          << expected.b << ")";
+}
+
+// Writes the frame as a PNG without compression: quick to write, read back
+// by any PNG reader as the same pixels.
+inline bool SavePlainPng(const CFrame& frame, const std::string& file)
+{
+    lodepng::State state;
+    state.encoder.zlibsettings.btype = 0;
+    state.encoder.filter_strategy = LFS_ZERO;
+    state.encoder.auto_convert = 0;
+    std::vector<unsigned char> png;
+    if (lodepng::encode(png, frame.Pixels(), static_cast<unsigned>(frame.Width()),
+                        static_cast<unsigned>(frame.Height()), state) != 0)
+        return false;
+    return lodepng::save_file(png, file) == 0;
 }
 
 } // namespace kest_test

@@ -4,13 +4,14 @@
 // and the real video driver; StartWindow starts the program on a start-up
 // script and waits for its window (again when the X server refused it);
 // Press, Type and Mouse go through xdotool to that window, Shot takes a
-// screenshot of it with ImageMagick's import (WaitForShotHeld holds a
+// screenshot of it from the X server (WaitForShotHeld holds a
 // program on a fixed frame time still for each, so short states are not
 // missed). Each test has an X server of its own (UseOwnDisplay). Without
 // DISPLAY a test is skipped, or fails when a window is required
 // (KEST_NO_WINDOW).
 //
-// Needs kest::sdl (testwindow.h) and kest::lodepng (frame.h).
+// Needs kest::sdl (testwindow.h), kest::lodepng (frame.h) and X11::xcb
+// (windowgrab.h; kest_testing brings it).
 #ifndef KEST_TESTING_WINDOWPROGRAM_H
 #define KEST_TESTING_WINDOWPROGRAM_H
 
@@ -18,6 +19,7 @@
 #include "kest/testing/playerhome.h"
 #include "kest/testing/program.h"
 #include "kest/testing/testwindow.h"
+#include "kest/testing/windowgrab.h"
 #include "kest/testing/xserver.h"
 
 #include <gtest/gtest.h>
@@ -28,12 +30,54 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 #include <unistd.h>
 
 namespace kest_test {
+
+// xdotool's "mousemove --sync" waits until the pointer has moved, and when
+// it stands there already, until its time-out of some 16 s: each synced
+// move of the actions is led by a move one pixel aside, so that it moves.
+inline std::string EverySyncedMoveMoves(const std::string& actions)
+{
+    std::vector<std::string> words;
+    std::istringstream in(actions);
+    for (std::string word; in >> word;) words.push_back(word);
+    const auto isNumber = [](const std::string& w) {
+        return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos && w.size() < 7;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i)
+    {
+        if (words[i] == "mousemove")
+        {
+            bool sync = false, other = false;
+            std::string window;
+            std::size_t j = i + 1;
+            for (; j < words.size() && words[j].compare(0, 2, "--") == 0; ++j)
+            {
+                if (words[j] == "--sync")
+                    sync = true;
+                else if (words[j] == "--window" && j + 1 < words.size())
+                    window = words[++j];
+                else
+                    other = true;  // --polar, --screen: left as they are
+            }
+            if (sync && !other && j + 1 < words.size() && isNumber(words[j]) && isNumber(words[j + 1]))
+            {
+                const int x = std::stoi(words[j]);
+                out += "mousemove " + (window.empty() ? std::string() : "--window " + window + " ") +
+                       std::to_string(x > 0 ? x - 1 : x + 1) + " " + words[j + 1] + " ";
+            }
+        }
+        out += words[i];
+        if (i + 1 < words.size()) out += " ";
+    }
+    return out;
+}
 
 class CWindowProgramTest : public ::testing::Test
 {
@@ -90,7 +134,10 @@ protected:
         Output("xdotool windowfocus --sync " + myWindow + " type --delay 40 '" + text + "' 2>/dev/null");
     }
     // Pointer actions of xdotool ("mousemove --sync --window ..." and the like).
-    void Mouse(const std::string& actions) const { Output("xdotool " + actions + " 2>/dev/null"); }
+    void Mouse(const std::string& actions) const
+    {
+        Output("xdotool " + EverySyncedMoveMoves(actions) + " 2>/dev/null");
+    }
     // A left click at window coordinates.
     void Click(int x, int y) const
     {
@@ -98,11 +145,20 @@ protected:
               " click 1");
     }
 
-    // A screenshot of the window as it is shown now.
+    // A screenshot of the window as it is shown now, also left in the run's
+    // shot.png. Read from the server directly; through ImageMagick's import
+    // where that cannot (a window larger than the screen).
     bool Shot(CFrame& frame) const
     {
         const std::string file = myRun.Path("shot.png");
         std::remove(file.c_str());
+        std::vector<unsigned char> rgba;
+        unsigned width = 0, height = 0;
+        if (GrabWindow(myWindow, rgba, width, height))
+        {
+            frame.Set(std::move(rgba), width, height);
+            return SavePlainPng(frame, file);
+        }
         Output("import -window " + myWindow + " '" + file + "' 2>/dev/null");
         return frame.Load(file);
     }

@@ -15,6 +15,7 @@
 #include "kest/testing/frame.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -173,6 +174,36 @@ TEST_P(MainMenuProgramTest, NewGameWithABrokenFirstLevelLeavesTheMenuUsable)
     }
     EXPECT_EQ(Quit(), 0);
     EXPECT_TRUE(myRun.Result(0).With("Loaded level: ").empty());
+}
+
+// The tests' screenshots are read from the X server; held still, the menu
+// reads as the same pixels as ImageMagick's import of the window takes.
+TEST_P(MainMenuProgramTest, AScreenshotFromTheServerIsTheOneImportTakes)
+{
+    ASSERT_FALSE(Start(GetParam().first, quillo_test::StartingAtTheMenu(Script())).empty());
+    CFrame frame;
+    ASSERT_TRUE(WaitForShot(frame, ShowsMenu, "the menu")) << Log();
+    ASSERT_TRUE(myRun.Hold());
+    std::vector<unsigned char> rgba;
+    unsigned width = 0, height = 0;
+    const bool read = kest_test::GrabWindow(myWindow, rgba, width, height);
+    CFrame shot, imported;
+    const bool shown = Shot(shot);
+    const std::string file = myRun.Path("imported.png");
+    kest_test::Output("import -window " + myWindow + " '" + file + "' 2>/dev/null");
+    const bool loaded = imported.Load(file);
+    myRun.Resume();
+    ASSERT_TRUE(read) << "the window could not be read from the server";
+    ASSERT_TRUE(shown && loaded);
+    ASSERT_EQ(width, static_cast<unsigned>(imported.Width()));
+    ASSERT_EQ(height, static_cast<unsigned>(imported.Height()));
+    EXPECT_TRUE(rgba == imported.Pixels());
+    EXPECT_TRUE(shot.Pixels() == imported.Pixels());
+    // ... and what it leaves in shot.png reads back the same.
+    CFrame written;
+    ASSERT_TRUE(written.Load(myRun.Path("shot.png")));
+    EXPECT_TRUE(written.Pixels() == imported.Pixels());
+    EXPECT_EQ(Quit(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, MainMenuProgramTest,
