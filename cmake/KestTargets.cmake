@@ -34,6 +34,7 @@ endfunction()
 function(kest_pixel_loops target)
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     target_compile_options(${target} PRIVATE -O2)
+    set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
   endif()
 endfunction()
 
@@ -56,6 +57,26 @@ function(kest_test_pch name)
   target_precompile_headers(${name} REUSE_FROM kest_test_pch)
 endfunction()
 
+# Every library of ours reuses one precompiled header of the standard
+# headers most of our sources include, made once: parsing them is about half
+# of a source's compile. The definitions are the test programs' (g++ defines
+# _GNU_SOURCE itself), so the header fits every library. A source built
+# with other options (the pixel loops' -O2) reads the headers as text.
+function(kest_library_pch name)
+  if(NOT KEST_LIBRARY_PCH)
+    return()
+  endif()
+  if(NOT TARGET kest_library_pch)
+    add_library(kest_library_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/librarypch.cpp)
+    target_compile_definitions(kest_library_pch PRIVATE ${KEST_TEST_DEFINES})
+    target_precompile_headers(kest_library_pch PRIVATE
+      <algorithm> <cmath> <cstdlib> <filesystem> <functional> <map> <memory> <sstream> <string> <vector>)
+    kest_defaults(kest_library_pch)
+  endif()
+  target_compile_definitions(${name} PRIVATE ${KEST_TEST_DEFINES})
+  target_precompile_headers(${name} REUSE_FROM kest_library_pch)
+endfunction()
+
 # kest_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # A static library of one module; headers are included from the source root
 # as "kest/utils/string/string.h".
@@ -68,6 +89,7 @@ function(kest_library name)
     target_link_options(${name} INTERFACE ${KEST_SANITIZER_FLAGS})
   endif()
   kest_defaults(${name})
+  kest_library_pch(${name})
 endfunction()
 
 # kest_test(<name> [NEEDS_DISPLAY] SOURCES ... [DEPS ...] [DEFINES ...]
