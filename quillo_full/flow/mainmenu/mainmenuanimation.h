@@ -21,9 +21,10 @@ namespace quillo {
 
 // The smallest move of the menu scene that is drawn, in pixels (the
 // camera's drift, the sway of apple and branches): an edge moved by less
-// changes a pixel by a quarter of its contrast at most, so frames that
-// differ so little need not be drawn. Larger steps would show.
-const float MENU_SHOWN_STEP = 0.25f;
+// changes a pixel by half its contrast at most, which the slow drift and
+// sway never show as a jump, while every drawn step of the drift costs a
+// whole frame (quarter steps drew twice as many). A whole pixel would show.
+const float MENU_SHOWN_STEP = 0.5f;
 
 class CMainMenuAnimation : public kest::CFakeThread
 {
