@@ -1018,19 +1018,17 @@ def rope_bridge():
     return level
 
 
-POST = 0.6
 TRAPDOOR_REST = 0.5
 
 
 def ring_ride():
     # The ball sits back from the edge of a flat shelf, above a grate of
-    # slots each wider than the ball, their far edges a little higher, with
-    # low iron posts between them. A ring drawn round the ball rests on the
-    # shelf (no ring round it reaches past the edge without meeting the
-    # shelf): set going (the shelf's prop erased, so that it tips; a box
-    # dropped on the ring's shoulder; a kick), it rolls down the slope and
-    # over slots and posts with the ball inside. The ball alone drops into
-    # a slot; a plank laid over the grate meets the posts.
+    # slots each wider than the ball, their far edges a little higher. A
+    # ring drawn round the ball rests on the shelf (no ring round it reaches
+    # past the edge without meeting the shelf): set going (the shelf's prop
+    # erased, so that it tips, or a box dropped on the ring's shoulder), it
+    # rolls down the slope and over the slots with the ball inside. The
+    # ball alone drops into a slot, or hits a far edge and drops back in.
     level = Level("Ring Ride", "Hollow shapes: a ring round the ball, set going, rolls over the grate the ball falls through.")
     slots = [(4.0, 6.2), (6.7, 8.9), (9.4, 11.6)]
     step, shelf = 0.3, -1.5
@@ -1038,10 +1036,6 @@ def ring_ride():
     for (a, _), (_, b) in zip(slots[1:], slots[:-1]):
         level.box(b, 4.5 - step, a, 7.0)
     level.box(slots[-1][1], 4.5 - step, 16.0, 5.5)
-    # Iron posts on the bars between the slots: higher than the ball
-    # climbs, not than a ring does.
-    for (_, b), (a, _) in zip(slots[:-1], slots[1:]):
-        level.box(b + 0.05, 4.5 - step - POST, a - 0.05, 4.5 - step, colour=IRON)
     level.box(slots[0][0] - 0.5, 7.0, slots[-1][1] + 0.5, 7.6)
     level.box(-16.0, -12.0, -15.2, 4.5)
     level.box(15.2, -12.0, 16.0, 4.5 - step)

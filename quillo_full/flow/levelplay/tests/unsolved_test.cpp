@@ -262,13 +262,10 @@ TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
         {"rope_bridge", {"30 rope 3.3 4.4 8.0 5.45;90 kick 1", "30 rope 8.0 5.45 12.7 4.4;90 kick 1"}},
         // A wheel round the ball too small to hold it; a wheel left alone
         // on the shelf, or drawn as far out over its edge as it goes; the
-        // shelf's prop erased alone; a plank over the grate, or over its
-        // posts, and the ball set going.
+        // shelf's prop erased alone, or with a plank over a slot or two.
         {"ring_ride",
          {"30 ring -9.6 -2.25 1.0;80 erase -8.45 -0.2", "20 box 3.5 4.13 6.7 4.31;80 kick 1", "30 ring -9.6 -4.53 3.0",
-          "30 ring -8.7 -4.0 2.7", "30 ring -8.0 -3.0 3.5", "30 erase -8.45 -0.2",
-          "20 box 3.9 4.13 12.5 4.31;30 erase -8.45 -0.2", "20 box 4.0 3.3 11.8 3.5;20 ballbox",
-          "20 slant 2.5 4.15 12.5 3.3;30 erase -8.45 -0.2"}},
+          "30 ring -8.7 -4.0 2.7", "30 ring -8.0 -3.0 3.5", "30 erase -8.45 -0.2", "20 plank;30 erase -8.45 -0.2"}},
         // Over the pit into the hole, and kicked there.
         {"far_shore", {"20 box 3.44 4.13 9.2 4.31;20 ballbox", "20 box 3.44 4.13 9.2 4.31;20 ballbox;700 kick 1"}},
         // A plank over the edge on one pin.
