@@ -1004,6 +1004,9 @@ def hanging_plank():
     return level
 
 
+BEAM = (7.0, 2.0, 9.0, 3.4)
+
+
 def rope_bridge():
     # A wide pit with a pin on each edge and one on an iron post in the
     # middle: a rope from edge to edge sags over the whole pit, or two
@@ -1011,6 +1014,9 @@ def rope_bridge():
     level = pit_level("Rope Bridge", "Drawn ropes: a line from pin to pin becomes a rope bridge.",
                       pit=(3.0, 13.0))
     level.box(7.8, 5.55, 8.2, 7.0, colour=IRON)
+    # An iron beam over the middle, higher than a ball in a rope's sag, not
+    # than one on a straight line from edge to edge.
+    level.box(BEAM[0], BEAM[1], BEAM[2], BEAM[3], colour=IRON)
     level.user_pin(3.3, 4.4)
     level.user_pin(8.0, 5.45)
     level.user_pin(12.7, 4.4)
