@@ -537,7 +537,8 @@ def first_roll():
 
 def mind_the_gap():
     # The ball rolls from the start, slowly down a long road with two gaps
-    # it cannot jump: their far edges stand a little higher.
+    # it cannot jump: their far edges stand a little higher. The road steps
+    # down between them, so that no one straight line lies over both.
     level = Level("Mind the Gap", "Teaches lines: two gaps on the ball's road, each bridged by a line.")
     walls(level)
     # A groove where the ball lands when it falls: held by both its sides,
@@ -545,11 +546,13 @@ def mind_the_gap():
     level.polygon([(-1.1, 2.9), (0.5, 4.5), (-1.1, 4.5)])
     level.polygon([(2.1, 2.9), (2.1, 4.5), (0.5, 4.5)])
     level.polygon([(-15.2, -5.0), (-4.0, -4.0), (-4.0, -3.4), (-15.2, -4.4)])
-    level.polygon([(0.0, -3.8), (8.0, -2.8), (8.0, -2.2), (0.0, -3.2)])
-    level.box(12.0, -2.6, 15.2, -2.0)
+    step = 2.8
+    level.polygon([(0.0, -3.8), (step, -3.8 + 0.125 * step), (step, -3.2 + 0.125 * step), (0.0, -3.2)])
+    level.polygon([(step, -2.8 + 0.125 * step), (8.0, -1.8), (8.0, -1.2), (step, -2.2 + 0.125 * step)])
+    level.box(12.0, -2.0, 15.2, -1.4)
     level.ball(-13.6, -5.6)
-    level.star(13.8, -3.6)
-    for gap, y0, y1 in ((-4.0, -4.3, -4.1), (8.0, -3.1, -2.9)):
+    level.star(13.8, -3.0)
+    for gap, y0, y1 in ((-4.0, -4.3, -4.1), (8.0, -2.1, -1.9)):
         level.sketch([(gap + 0.4, y0), (gap + 3.6, y1)])
         level.sketch([(gap + 0.4, y0 - 0.25), (gap + 0.4, y0 + 0.25)])
     return level

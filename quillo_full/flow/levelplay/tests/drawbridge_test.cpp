@@ -95,7 +95,7 @@ TEST_F(DrawbridgeTest, TheBallCrossesTheGapsOnlyOverPlanks)
             ASSERT_NE(myTask->AddObject(CVector2<float>(-1.95f, -4.2f), -0.044f, CVector2<float>(4.8f, 0.18f), 0, false,
                                         true, {}),
                       nullptr);
-            ASSERT_NE(myTask->AddObject(CVector2<float>(10.05f, -2.85f), 0.044f, CVector2<float>(4.8f, 0.18f), 0, false,
+            ASSERT_NE(myTask->AddObject(CVector2<float>(10.05f, -1.85f), 0.044f, CVector2<float>(4.8f, 0.18f), 0, false,
                                         true, {}),
                       nullptr);
         }
