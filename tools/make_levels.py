@@ -537,7 +537,8 @@ def first_roll():
 
 def mind_the_gap():
     # The ball rolls from the start, slowly down a long road with two gaps
-    # it cannot jump: their far edges stand a little higher.
+    # it cannot jump: their far edges stand a little higher. The road steps
+    # down between them, so that no one straight line lies over both.
     level = Level("Mind the Gap", "Teaches lines: two gaps on the ball's road, each bridged by a line.")
     walls(level)
     # A groove where the ball lands when it falls: held by both its sides,
@@ -545,11 +546,13 @@ def mind_the_gap():
     level.polygon([(-1.1, 2.9), (0.5, 4.5), (-1.1, 4.5)])
     level.polygon([(2.1, 2.9), (2.1, 4.5), (0.5, 4.5)])
     level.polygon([(-15.2, -5.0), (-4.0, -4.0), (-4.0, -3.4), (-15.2, -4.4)])
-    level.polygon([(0.0, -3.8), (8.0, -2.8), (8.0, -2.2), (0.0, -3.2)])
-    level.box(12.0, -2.6, 15.2, -2.0)
+    step = 2.8
+    level.polygon([(0.0, -3.8), (step, -3.8 + 0.125 * step), (step, -3.2 + 0.125 * step), (0.0, -3.2)])
+    level.polygon([(step, -2.8 + 0.125 * step), (8.0, -1.8), (8.0, -1.2), (step, -2.2 + 0.125 * step)])
+    level.box(12.0, -2.0, 15.2, -1.4)
     level.ball(-13.6, -5.6)
-    level.star(13.8, -3.6)
-    for gap, y0, y1 in ((-4.0, -4.3, -4.1), (8.0, -3.1, -2.9)):
+    level.star(13.8, -3.0)
+    for gap, y0, y1 in ((-4.0, -4.3, -4.1), (8.0, -2.1, -1.9)):
         level.sketch([(gap + 0.4, y0), (gap + 3.6, y1)])
         level.sketch([(gap + 0.4, y0 - 0.25), (gap + 0.4, y0 + 0.25)])
     return level
@@ -917,12 +920,14 @@ def deep_and_wide():
 
 def line_and_crate():
     # A long ramp up from the left wall to the star's ledge, with a gap on
-    # the way. Low on it an iron rocket crate, tied down the ramp by the
-    # level's rope, holds the ball up against its thrust. Erased, the rope
-    # lets the rocket push the ball up the whole ramp, which no kick climbs;
-    # without a bridge over the gap both fall in. (Tied, the rocket pushes
-    # for good: the level is awake until it is let go.)
-    level = Level("Rocket Cart", "Rockets and ropes: once let go, the tied rocket pushes the ball up the ramp.")
+    # the way and a pin of the level at each of its edges. Low on it an iron
+    # rocket crate, tied down the ramp by the level's rope, holds the ball
+    # up. The rocket is cold until something drawn hits it (a scripted
+    # collision lights it, once); lit and let go (the rope erased) it
+    # pushes the ball up the whole ramp, which no kick climbs. Without a
+    # road over the gap, a bridge laid on it or a rope drawn from pin to
+    # pin, both fall in. Cold and tied, it rests like the rest of the level.
+    level = Level("Rocket Cart", "Rockets, scripted collisions and ropes: light the tied rocket, give it a road, let it go.")
     foot, top = (-15.2, 4.5), (9.0, -2.5)
     room(level, [(-16.0, 16.0, 4.5)])
     level.box(top[0], top[1], 15.2, 4.5)
@@ -940,11 +945,19 @@ def line_and_crate():
         level.polygon([a, b, (b[0], b[1] + 0.8), (a[0], a[1] + 0.8)])
     # The gap has no bottom: what falls in leaves the world.
     x = -12.5
+    # Its thrust turns with it (relative), along the ramp as it lies.
+    light = "Game::PhysicsAddConstantForce( \"rocket\", %s, %s, 0, 0, 0, 1 )" % (num(20.0 * along[0]),
+                                                                                 num(20.0 * along[1]))
+    fuse = pixels(on_ramp(x, 1.4, 0.7))
     level.polygon([on_ramp(x), on_ramp(x, forward=1.4), on_ramp(x, 1.4, 1.4), on_ramp(x, 1.4)],
-                  density=0.6, friction=0.3, colour=IRON, game_id="rocket")
-    arrow = on_ramp(x, 0.7, 0.5)
-    level.force(arrow[0], arrow[1], 20.0 * along[0], 20.0 * along[1])
-    level.wall_pin(*on_ramp(x, 0.7, 0.8))
+                  density=0.6, friction=0.3, colour=IRON, game_id="rocket",
+                  listener=bell((fuse[0] - ORIGIN[0]) / SCALE, (fuse[1] - ORIGIN[1]) / SCALE,
+                                sound="hit_004.wav", then=light))
+    # A stop behind it: let go cold, it stays where it stands.
+    level.polygon([on_ramp(x, 0, -0.5), on_ramp(x, 0, -0.05), on_ramp(x, 0.5, -0.05), on_ramp(x, 0.5, -0.5)],
+                  colour=IRON)
+    for edge in gap:
+        level.user_pin(*on_ramp(edge + (-0.3 if edge == gap[0] else 0.3), 0.1))
     # Two pieces from the hook on the background end at the tie on the
     # crate; the tail of the points, short of a third, is not made.
     tie = on_ramp(x, 0.7, 0.2)
@@ -994,6 +1007,9 @@ def hanging_plank():
     return level
 
 
+BEAM = (7.0, 2.0, 9.0, 3.4)
+
+
 def rope_bridge():
     # A wide pit with a pin on each edge and one on an iron post in the
     # middle: a rope from edge to edge sags over the whole pit, or two
@@ -1001,6 +1017,9 @@ def rope_bridge():
     level = pit_level("Rope Bridge", "Drawn ropes: a line from pin to pin becomes a rope bridge.",
                       pit=(3.0, 13.0))
     level.box(7.8, 5.55, 8.2, 7.0, colour=IRON)
+    # An iron beam over the middle, higher than a ball in a rope's sag, not
+    # than one on a straight line from edge to edge.
+    level.box(BEAM[0], BEAM[1], BEAM[2], BEAM[3], colour=IRON)
     level.user_pin(3.3, 4.4)
     level.user_pin(8.0, 5.45)
     level.user_pin(12.7, 4.4)
@@ -1008,13 +1027,18 @@ def rope_bridge():
     return level
 
 
+TRAPDOOR_REST = 0.5
+
+
 def ring_ride():
-    # The ball sits at the edge of a shelf, above a grate of slots each
-    # wider than the ball, their far edges a little higher: a ring drawn
-    # round the ball, leaning over the edge, tips off and rolls down the
-    # slope and over them all with the ball inside; the ball alone drops
-    # into a slot, or hits a far edge and drops back into it.
-    level = Level("Ring Ride", "Hollow shapes: a ring round the ball rolls over the grate the ball falls through.")
+    # The ball sits back from the edge of a flat shelf, above a grate of
+    # slots each wider than the ball, their far edges a little higher. A
+    # ring drawn round the ball rests on the shelf (no ring round it reaches
+    # past the edge without meeting the shelf): set going (the shelf's prop
+    # erased, so that it tips, or a box dropped on the ring's shoulder), it
+    # rolls down the slope and over the slots with the ball inside. The
+    # ball alone drops into a slot, or hits a far edge and drops back in.
+    level = Level("Ring Ride", "Hollow shapes: a ring round the ball, set going, rolls over the grate the ball falls through.")
     slots = [(4.0, 6.2), (6.7, 8.9), (9.4, 11.6)]
     step, shelf = 0.3, -1.5
     level.box(-16.0, 4.5, slots[0][0], 5.5)
@@ -1024,9 +1048,15 @@ def ring_ride():
     level.box(slots[0][0] - 0.5, 7.0, slots[-1][1] + 0.5, 7.6)
     level.box(-16.0, -12.0, -15.2, 4.5)
     level.box(15.2, -12.0, 16.0, 4.5 - step)
-    level.box(-15.2, shelf, -8.0, shelf + 0.6)
+    # The shelf is a trapdoor hinged on a pin in the wall, its far end
+    # held up by a wooden prop the player may erase; erased, the prop lets
+    # that end down onto a block, and the shelf leans down to the slope.
+    level.box(-15.5, shelf, -8.0, shelf + 0.6, density=2.0, colour=WOOD, damping=1.0)
+    level.wall_pin(-15.35, shelf + 0.3)
+    level.box(-8.9, TRAPDOOR_REST, -8.0, TRAPDOOR_REST + 0.6)
+    level.box(-8.65, shelf + 0.6, -8.25, TRAPDOOR_REST, density=0.5, colour=WOOD, game_id="removeable_prop")
     level.polygon([(-8.0, shelf + 1.4), (3.0, 4.5), (2.0, 4.5), (-8.0, shelf + 2.0)])
-    level.ball(-8.4, shelf - 0.75)
+    level.ball(-9.6, shelf - 0.75)
     level.star(13.6, 3.2)
     return level
 
@@ -1176,8 +1206,8 @@ LEVELS = [
      "Laatikko on tiellä, ja kuoppa kaipaa täytettä.", "Avaa tie"),
     ("deep_and_wide", 3, deep_and_wide, "At fifteen seconds it all starts again. Plan before you start.",
      "Viidentoista sekunnin kohdalla kaikki alkaa alusta. Suunnittele ensin.", "Kilpa kellon kanssa"),
-    ("line_and_crate", 3, line_and_crate, "The rocket is tied. Give it a road before you let it go.",
-     "Raketti on sidottu. Anna sille tie ennen kuin päästät sen irti.", "Rakettikärry"),
+    ("line_and_crate", 3, line_and_crate, "The rocket is cold and tied. Give it a road before you let it go.",
+     "Raketti on kylmä ja sidottu. Anna sille tie ennen kuin päästät sen irti.", "Rakettikärry"),
     ("grand_tour", 3, grand_tour, "Pins, a bell, a gate: one thing after another.",
      "Nastat, kello, portti: yksi asia kerrallaan.", "Suuri kierros"),
     ("hanging_plank", 3, hanging_plank, "A pin can be a hinge. What swings hard enough?",

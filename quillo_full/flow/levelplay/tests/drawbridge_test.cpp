@@ -95,7 +95,7 @@ TEST_F(DrawbridgeTest, TheBallCrossesTheGapsOnlyOverPlanks)
             ASSERT_NE(myTask->AddObject(CVector2<float>(-1.95f, -4.2f), -0.044f, CVector2<float>(4.8f, 0.18f), 0, false,
                                         true, {}),
                       nullptr);
-            ASSERT_NE(myTask->AddObject(CVector2<float>(10.05f, -2.85f), 0.044f, CVector2<float>(4.8f, 0.18f), 0, false,
+            ASSERT_NE(myTask->AddObject(CVector2<float>(10.05f, -1.85f), 0.044f, CVector2<float>(4.8f, 0.18f), 0, false,
                                         true, {}),
                       nullptr);
         }
@@ -207,14 +207,15 @@ TEST_F(DrawbridgeTest, AHeavyPlankOnThePinSwingsDownAndKnocksTheBallOut)
 }
 
 // "Ring Ride": a ring drawn round the ball as it rests on its shelf is
-// hollow, a chain of line boxes with the ball inside. Drawn leaning over the
-// shelf's edge, it tips off and carries the ball down the slope and over the
+// hollow, a chain of line boxes with the ball inside. Set going by a kick,
+// it rolls off the shelf and carries the ball down the slope and over the
 // grate (slots wider than the ball) to the star, the ball inside it all the
-// way; wherever along the edge it is drawn.
+// way; wherever about the ball it is drawn.
 TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
 {
-    const float radius = 2.5f;
-    for (const float x : {-7.8f, -7.6f, -7.4f}) {
+    const float radius = 3.0f;
+    const quillo::GameplayOptions& options = quillo_test::Gameplay();
+    for (const float x : {-10.0f, -9.6f, -9.2f}) {
         SCOPED_TRACE(x);
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/ring_ride.xml");
         Steps(30);
@@ -223,13 +224,14 @@ TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
         std::vector<CVector2<float> > outline;
         for (int i = 0; i < 48; ++i)
             outline.push_back(radius * CVector2<float>(std::cos(i * 6.2831853f / 48), std::sin(i * 6.2831853f / 48)));
-        // Just clear of the shelf's corner (x -8, y -1.5).
-        const float y = -1.53f - std::sqrt(radius * radius - (x + 8) * (x + 8));
-        b2Body* ring = myTask->AddPolygonObject(CVector2<float>(x, y), 0, outline, 0, false, true, {});
+        // Resting on the shelf (its top at y -1.5).
+        b2Body* ring = myTask->AddPolygonObject(CVector2<float>(x, -1.53f - radius), 0, outline, 0, false, true, {});
         ASSERT_NE(ring, nullptr);
         int shapes = 0;
         for (b2Fixture* fixture = ring->GetFixtureList(); fixture; fixture = fixture->GetNext()) ++shapes;
         EXPECT_GT(shapes, 20) << "not hollow";
+        Steps(30);
+        myTask->KickBall(CVector2<float>(options.ballClickForceLinear, 0), options.ballClickForceAngular);
         float furthest = ball->GetPosition().x;
         for (int i = 0; i < 900 && !myTask->IsLevelFinished(); ++i) {
             Steps(1);
@@ -238,7 +240,7 @@ TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
             furthest = std::max(furthest, ball->GetPosition().x);
         }
         EXPECT_TRUE(myTask->IsLevelFinished());
-        EXPECT_GT(furthest, 11.6f) << "not over the grate (x 4 to 11.6)";
+        EXPECT_GT(furthest, 11.6f) << "not over the grate (x 4 to 11.6) and its posts";
         EXPECT_LT(ball->GetPosition().y, 4.2f) << "in a slot";
     }
 }
@@ -362,9 +364,6 @@ TEST_F(DrawbridgeTest, OnceSettledEveryLevelSleepsAndNothingMoves)
     const int limit = 600;
     for (const std::string& level : quillo_test::ListedLevelNames()) {
         SCOPED_TRACE(level);
-        // Its rocket pushes against the rope that ties it until the player
-        // lets it go: awake by design.
-        if (level == "line_and_crate") continue;
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/" + level + ".xml");
         const int steps = StepsToSleep(limit);
         EXPECT_LE(steps, limit) << AwakeBodies() << " bodies still awake";

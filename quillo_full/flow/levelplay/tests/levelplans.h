@@ -68,7 +68,7 @@ inline const std::vector<SPlan>& Plans()
         // A slide from the table's edge down to the lower shelf, then a kick.
         {"two_heights", {{LINE, -7.5f, -2.9f, 4.2f, 0.15f}, CLICK}, -10.0f, -3.75f},
         // A line over each gap before the rolling ball comes.
-        {"mind_the_gap", {{LINE, -4.2f, -4.2f, 0.3f, -4.0f}, {LINE, 7.8f, -3.0f, 12.3f, -2.8f}}, -13.6f, -5.6f, true},
+        {"mind_the_gap", {{LINE, -4.2f, -4.2f, 0.3f, -4.0f}, {LINE, 7.8f, -2.0f, 12.3f, -1.8f}}, -13.6f, -5.6f, true},
         // Round the ball and over its landing's edge: it rolls off by itself.
         {"line_bridge", {{RING, -8.6f, -11.01f, 3.0f, 0}}, -9.4f, -8.75f},
         // From the road's end onto the pin, which holds the plank's foot.
@@ -99,9 +99,12 @@ inline const std::vector<SPlan>& Plans()
         {"deep_and_wide",
          {{PLANK, -4.56f, 4.13f, 0.9f, 4.31f}, {PLANK, 4.44f, 4.13f, 9.2f, 4.31f}, {CLICK_BALL, -10.8f, -2.25f, 0, 0}},
          -10.8f, -2.25f},
-        // The gap in the ramp bridged, then the rocket's rope erased: it
-        // pushes the ball up the ramp.
-        {"line_and_crate", {{LINE, -1.8f, 0.55f, 2.4f, -0.68f}, {ERASE_AT, -13.9f, 3.35f, 0, 0}}, -10.6f, 2.38f},
+        // The gap in the ramp bridged (the line pinned at both pins), a box
+        // dropped on the rocket lights it, then its rope erased: it pushes
+        // the ball up the ramp.
+        {"line_and_crate",
+         {{LINE, -3.0f, 0.87f, 3.6f, -1.04f}, {PLANK, -12.9f, -1.3f, -11.6f, 0.0f}, {ERASE_AT, -13.9f, 3.35f, 0, 0}},
+         -10.6f, 2.38f},
         // A rope from pin to pin over the pit, the box on the bell, the kick.
         {"grand_tour", {{LINE, -0.3f, 4.4f, 5.3f, 4.4f}, {PLANK, 13.0f, -10.0f, 14.5f, -8.5f}, {CLICK_BALL, -8.6f, -4.75f, 0, 0}},
          -8.6f, -4.75f},
@@ -109,8 +112,9 @@ inline const std::vector<SPlan>& Plans()
         {"hanging_plank", {{PLANK, -14.6f, -7.8f, -6.8f, -7.2f}}, -6.3f, -0.15f},
         // From pin to pin over the whole pit: a rope that sags.
         {"rope_bridge", {{LINE, 3.3f, 4.4f, 12.7f, 4.4f}, DROP}},
-        // Round the ball and over its shelf's edge: it rolls off by itself.
-        {"ring_ride", {{RING, -7.6f, -4.5f, 3.0f, 0}}, -8.4f, -2.25f},
+        // The wheel round the ball on its shelf, then the shelf's prop
+        // erased: the shelf tips and the wheel rolls off.
+        {"ring_ride", {{RING, -9.6f, -4.53f, 3.0f, 0}, {ERASE_AT, -8.45f, -0.2f, 0, 0}}, -9.6f, -2.25f},
         // The box lands on the shelf, whose script moves the view to the far
         // end (18 units right: what shows at x there lies at x + 18); once
         // the ball lies in the hole (and the far wall shows), a box on the
@@ -144,14 +148,17 @@ inline const std::vector<SPlan>& SecondPlans()
         {"grand_tour",
          {{PLANK, -0.86f, 4.13f, 5.9f, 4.31f}, {LINE, 12.5f, -9.0f, 15.0f, -9.0f}, {PLANK, -10.2f, -8.0f, -8.65f, -6.5f}},
          -8.6f, -4.75f},
-        // The rocket let go first, the bridge drawn while it climbs.
-        {"line_and_crate", {{ERASE_AT, -13.9f, 3.35f, 0, 0}, {LINE, -1.8f, 0.55f, 2.4f, -0.68f}}, -10.6f, 2.38f},
+        // A rope from pin to pin over the gap for the road, the rocket lit
+        // by a box and let go.
+        {"line_and_crate",
+         {{LINE, -1.33f, 0.38f, 1.87f, -0.54f}, {PLANK, -12.9f, -1.3f, -11.6f, 0.0f}, {ERASE_AT, -13.9f, 3.35f, 0, 0}},
+         -10.6f, 2.38f},
         // The heavy plank drawn raised: it swings down from higher.
         {"hanging_plank", {{BEAM, -13.8f, -11.3f, -6.8f, -7.8f}}, -6.3f, -0.15f},
         // Two ropes that meet at the post's pin, and the kick.
         {"rope_bridge", {{LINE, 3.3f, 4.4f, 8.0f, 5.45f}, {LINE, 8.0f, 5.45f, 12.7f, 4.4f}, CLICK}},
-        // The wheel drawn round the ball on its shelf, then a kick rolls it off.
-        {"ring_ride", {{RING, -8.4f, -4.53f, 3.0f, 0}, {CLICK_BALL, -8.4f, -2.25f, 0, 0}}, -8.4f, -2.25f},
+        // The wheel set going by a box dropped on its shoulder.
+        {"ring_ride", {{RING, -9.6f, -4.53f, 3.0f, 0}, {PLANK, -13.6f, -11.5f, -11.1f, -9.0f}}, -9.6f, -2.25f},
         // A line for the bridge, and a box on the cannon dropped from higher.
         {"far_shore",
          {{LINE, 3.3f, 4.3f, 9.2f, 4.3f}, DROP, {WAIT_BALL, 4.73f, 5.15f, 15.6f, -2.0f},

@@ -12,6 +12,7 @@
 #include "quillo_full/play/stroke/tests/strokes.h"
 #include "quillo_full/world/tests/worldtesting.h"
 
+#include "quillo_full/world/objects/constantforce.h"
 #include "quillo_full/world/scripts/scriptedevents.h"
 #include "quillo_full/world/testing.h"
 
@@ -56,7 +57,9 @@ quillo::CMousePath BoxStroke(float x0, float y0, float x1, float y1)
 // radius; pin x y; kick direction (+1 to the right); erase x y; explode x y
 // radius force (as the cannon's blast); eraserope (erases the level's
 // drawbridge rope where it is); ballbox (a box over the ball's left
-// shoulder); plank (over where our first level's pit lies).
+// shoulder); plank (over where our first level's pit lies); thrust fx fy
+// (a steady push on the level's "rocket", turning with it, as the script
+// a drawn stroke's hit runs there: the level world runs no level scripts).
 struct SMove
 {
     int step = 0;
@@ -116,6 +119,12 @@ protected:
                 ADD_FAILURE() << "no rope to erase";
         } else if (m.kind == "explode") {
             myTask->AddExplosion(CVector2<float>(m.a, m.b), m.c, m.d);
+        } else if (m.kind == "thrust") {
+            if (b2Body* rocket = myTask->FindBodyById("rocket"))
+                myTask->AddConstantForce(
+                    new quillo::CPhysicsRelativeForce(rocket, CVector2<float>(m.a, m.b), 0, CVector2<float>(0, 0), true));
+            else
+                ADD_FAILURE() << "no rocket";
         } else if (m.kind == "ring") {
             std::vector<CVector2<float> > outline;
             for (int i = 0; i < 48; ++i)
@@ -203,7 +212,8 @@ TEST_F(UnsolvedTest, NoLevelOfTheFirstIslandsEndsByItsOwnNaiveTries)
         {"rocket", "a box dropped on the ball", "20 box -10.6 0.5 -9.05 2.0"},
         {"two_heights", "a level line out from the table, and a click", "20 line -7.6 -3.1 3.0 -3.1;80 kick 1"},
         {"mind_the_gap", "a line over the first gap only", "20 line -4.2 -4.2 0.3 -4.0"},
-        {"mind_the_gap", "a line over the second gap only", "20 line 7.8 -3.0 12.3 -2.8"},
+        {"mind_the_gap", "a line over the second gap only", "20 line 7.8 -2.0 12.3 -1.8"},
+        {"mind_the_gap", "one line over both gaps", "20 line -4.3 -4.25 12.5 -2.3"},
         {"wake_up", "a line from the road's end to the star, past the pin", "20 line -6.0 -4.1 4.6 -2.6"},
         {"sparks", "the tray's rope erased alone", "30 erase -7.25 -6.0"},
         {"sparks", "the bridge below alone, and a click", "20 line -2.3 1.9 5.3 2.3;80 kick 1"},
@@ -239,15 +249,26 @@ TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
         {"windy", {"20 box 2.44 4.13 7.2 4.31", "20 box 13 1 14 2;22 box 2.44 4.13 7.2 4.31"}},
         {"open_the_way", {"30 erase 0.2 0.1", "20 box -1.0 -2.0 1.4 -0.5;80 kick 1"}},
         {"deep_and_wide", {"20 box -4.56 4.13 0.9 4.31;80 kick 1", "20 box 4.44 4.13 9.2 4.31;80 kick 1"}},
-        // The bridge and a kick; the rope erased without a bridge.
-        {"line_and_crate", {"20 line -1.5 0.3 2.1 -0.7;60 kick 1", "30 erase -13.9 3.35"}},
+        // The bridge and a kick; the rope erased without a bridge; the
+        // bridge and the rope erased, the rocket cold; lit (as a box's hit
+        // lights it) and let go without a road; lit on its road but tied.
+        {"line_and_crate",
+         {"20 line -1.5 0.3 2.1 -0.7;60 kick 1", "30 erase -13.9 3.35", "20 line -1.8 0.55 2.4 -0.68;60 erase -13.9 3.35",
+          "40 box -12.9 -1.3 -11.6 0.0;60 thrust 19.2124 -5.55731;150 erase -13.9 3.35",
+          "20 line -1.8 0.55 2.4 -0.68;40 box -12.9 -1.3 -11.6 0.0;60 thrust 19.2124 -5.55731"}},
         {"grand_tour", {"30 rope -0.3 4.4 5.3 4.4;90 kick 1", "20 box 13.0 -10.0 14.5 -8.5;80 kick 1"}},
         // A plank on the pin as thin as a bridge's; a kick up the ramp.
         {"hanging_plank", {"20 box -14.6 -7.75 -6.8 -7.57", "20 line -14.6 -7.5 -6.8 -7.5", "80 kick 1"}},
-        // A rope only as far as the post.
-        {"rope_bridge", {"30 rope 3.3 4.4 8.0 5.45;90 kick 1", "30 rope 8.0 5.45 12.7 4.4;90 kick 1"}},
-        // A wheel round the ball too small to hold it.
-        {"ring_ride", {"30 ring -8.4 -2.25 1.0;80 kick 1", "20 box 3.5 4.13 6.7 4.31;80 kick 1"}},
+        // A rope only as far as the post; a straight line over the pit, not
+        // from pin to pin, and a box on the ball.
+        {"rope_bridge",
+         {"30 rope 3.3 4.4 8.0 5.45;90 kick 1", "30 rope 8.0 5.45 12.7 4.4;90 kick 1", "20 line 2.8 4.4 13.2 4.4;20 ballbox"}},
+        // A wheel round the ball too small to hold it; a wheel left alone
+        // on the shelf, or drawn as far out over its edge as it goes; the
+        // shelf's prop erased alone, or with a plank over a slot or two.
+        {"ring_ride",
+         {"30 ring -9.6 -2.25 1.0;80 erase -8.45 -0.2", "20 box 3.5 4.13 6.7 4.31;80 kick 1", "30 ring -9.6 -4.53 3.0",
+          "30 ring -8.7 -4.0 2.7", "30 ring -8.0 -3.0 3.5", "30 erase -8.45 -0.2", "20 plank;30 erase -8.45 -0.2"}},
         // Over the pit into the hole, and kicked there.
         {"far_shore", {"20 box 3.44 4.13 9.2 4.31;20 ballbox", "20 box 3.44 4.13 9.2 4.31;20 ballbox;700 kick 1"}},
         // A plank over the edge on one pin.
