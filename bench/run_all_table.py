@@ -156,7 +156,8 @@ for program in ("quillo_opengl", "quillo_full"):
         "MiB")
     row("shared memory in a level, %s" % program, find(r"shared\.%s" % program), "MiB")
 
-for level, name in (("ours", "line_and_crate"), ("crates", "100 crates falling"), ("stars", "20,000 stars")):
+for level, name in (("ours", "line_and_crate"), ("crates", "100 crates falling"), ("stars", "20,000 stars"),
+                    ("oldstars", "20,000 stars in an old level")):
     for program in ("quillo_opengl", "quillo_full"):
         row("TERM to the end, %s, %s" % (name, program), find(r"term\.%s\.%s" % (program, level)), "ms",
             goal="<= 1000 ms", check=at_most(1000.0))

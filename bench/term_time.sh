@@ -5,8 +5,9 @@
 # passed, the program gets a TERM, and the milliseconds until it has ended
 # (its files written) are printed. The levels: one of ours (LEVEL, default
 # line_and_crate), that level with 100 more crates falling (busy_level.py)
-# and that level with 20,000 more stars (all but the first 100 are not
-# read, with a log line). Each figure also comes as a machine-readable line
+# that level with 20,000 more stars (all but the first 100 are not read,
+# with a log line) and an old level (version "1.1", the stars straight
+# under "Level") with 20,000 stars. Each figure also comes as a machine-readable line
 # "term PROGRAM LEVEL MS". Usage:
 #   bench/term_time.sh [program ...]   (default build/bin/quillo_opengl
 #                                        and build/bin/quillo_full)
@@ -34,6 +35,14 @@ stars = "".join('<Collectable gfx_file="data/gfx/collectable.xml"><Position x="%
 at = text.index("<Collectables>") + len("<Collectables>")
 open(sys.argv[2], "w", encoding="utf-8").write(text[:at] + "\n" + stars + text[at:])
 PY
+python3 - quillo_full/world/tests/data/oldlevels/level_1_1.xml "$home/oldstars.xml" <<'PY'
+import sys
+text = open(sys.argv[1], encoding="utf-8").read()
+stars = "".join('<Collectable gfx_file="data/gfx/collectable.xml"><Position x="%d" y="%d"/><Radius>1</Radius>'
+                "</Collectable>\n" % (i % 40 - 20, i // 40 % 20 - 10) for i in range(20000))
+at = text.index("<World")
+open(sys.argv[2], "w", encoding="utf-8").write(text[:at] + stars + text[at:])
+PY
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -42,7 +51,7 @@ for program in "${programs[@]}"; do
   [ -x "$program" ] || { echo "term_time: no program $program (build it first, e.g. ./run.sh once)" >&2; exit 1; }
   shipped=autoexec.txt
   case "$program" in *quillo_full) shipped=autoexec_d3d.txt ;; esac
-  for name in ours crates stars; do
+  for name in ours crates stars oldstars; do
     rm -rf "$home/Quillotopia"
     sed -e 's/"Quillotopia"/"Quillotopia term"/' \
         -e "s|^starttask( quillo, Game, 30, Menu, 1 )\$|starttask( quillo, Game, 30, Game, \"$home/$name.xml\" )|" \

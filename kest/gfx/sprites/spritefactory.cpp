@@ -53,6 +53,25 @@ CSprite* CSpriteFactory::LoadSprite(const std::string& fileName)
     return LoadImageSprite(fileName);
 }
 
+namespace {
+
+CSprite* RefuseRoot(CSprite* sprite, const std::string& what)
+{
+    if (!sprite || sprite != CStaticSingleton<CScreenLayer>::GetSingletonPtr()) return sprite;
+    CLog::GetSingletonPtr()->Error() << "CSpriteFactory - the root layer cannot be part of another sprite, not loaded: "
+                                     << what << std::endl;
+    return nullptr;
+}
+
+} // namespace
+
+CSprite* CSpriteFactory::LoadOwnedSprite(const std::string& fileName) { return RefuseRoot(LoadSprite(fileName), fileName); }
+
+CSprite* CSpriteFactory::CreateOwnedFromXml(CXmlNode* node)
+{
+    return RefuseRoot(CreateFromXml(node), "an inline sprite");
+}
+
 CSprite* LoadImageSprite(const std::string& fileName)
 {
     CSprite* sprite = new CSprite(Gfx::LoadImage(fileName, GetDefaultSpriteColor()));

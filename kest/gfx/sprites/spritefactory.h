@@ -46,6 +46,13 @@ public:
     // Null for a type nobody makes.
     CSprite* CreateSprite(int type);
 
+    // LoadSprite and CreateFromXml for a sprite that another sprite will own
+    // (a collection's entry, a slider's parts, a text's backdrop): the root
+    // layer, which nothing owns, is refused with an error line, so that the
+    // owner's release never deletes it.
+    CSprite* LoadOwnedSprite(const std::string& fileName);
+    CSprite* CreateOwnedFromXml(CXmlNode* node);
+
     // Makers of the kinds 3 to 6 by type name ("sprite_animated", ...). The
     // base, layer and screen-layer kinds cannot be replaced. A null maker
     // removes the entry. False when the name is not one of those kinds.

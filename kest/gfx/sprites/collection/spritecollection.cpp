@@ -66,11 +66,11 @@ void CSpriteCollection::Serialize(CXmlSerializeContext& context)
             CXmlNode* child = entryNode->GetChild(j);
             if (!child) continue;
             if (child->GetName() == "Sprite") {
-                entry.sprite = factory->CreateFromXml(child);
+                entry.sprite = factory->CreateOwnedFromXml(child);
             } else if (child->GetName() == "SpriteFile") {
                 std::string file;
                 XmlNodeToValue(child, file);
-                entry.sprite = factory->LoadSprite(file);
+                entry.sprite = factory->LoadOwnedSprite(file);
             } else if (child->GetName() == "CenterPos") {
                 XmlNodeToValue(child, entry.centerOffset);
             }

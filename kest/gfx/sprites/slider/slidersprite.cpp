@@ -62,8 +62,8 @@ void CSliderSprite::Serialize(CXmlSerializeContext& context)
     myTop = nullptr;
     myBottom = nullptr;
     CSpriteFactory* factory = CStaticSingleton<CSpriteFactory>::GetSingletonPtr();
-    myBottom = factory->LoadSprite(bottomFile);
-    myTop = factory->LoadSprite(topFile);
+    myBottom = factory->LoadOwnedSprite(bottomFile);
+    myTop = factory->LoadOwnedSprite(topFile);
     if (myBottom.Get()) myBottom->SetRect(myBottomRect);
     UpdateLayout();
 }

@@ -107,7 +107,7 @@ void CTextSprite::Serialize(CXmlSerializeContext& context)
 
     // A backdrop file that leads back to this one is refused by the factory.
     if (!backdropFile.empty())
-        myBackdrop = CStaticSingleton<CSpriteFactory>::GetSingletonPtr()->LoadSprite(backdropFile);
+        myBackdrop = CStaticSingleton<CSpriteFactory>::GetSingletonPtr()->LoadOwnedSprite(backdropFile);
     if (!fontFile.empty()) {
         myFont = new CFont;
         if (fontFile != SYSTEM_FONT_FILE_NAME) {

@@ -1,10 +1,12 @@
 // Sprite collections: members kept at their centre offsets as the collection
-// moves, removal, forwarding to the members (empty entries skipped), and
-// collection XML read through the sprite factory and written back.
+// moves, removal, forwarding to the members (empty entries skipped),
+// collection XML read through the sprite factory and written back, and the
+// root layer never taken in as a member.
 #include "kest/gfx/sprites/collection/spritecollection.h"
 
 #include "kest/gfx/sprites/spritefactory.h"
 #include "kest/testing/files.h"
+#include "kest/testing/logcapture.h"
 #include "kest/testing/spritefakes.h"
 #include "kest/utils/xml/xmlserialize.h"
 
@@ -195,6 +197,36 @@ TEST_F(CollectionTest, CollectionXmlIsReadWrittenBackAndReadAgain)
         EXPECT_EQ(copy->GetEntries()[i].sprite->GetRect(), collection->GetEntries()[i].sprite->GetRect()) << i;
         EXPECT_NE(copy->GetEntries()[i].sprite, collection->GetEntries()[i].sprite) << i;
     }
+}
+
+// A screen-layer sprite is the root layer itself: a collection that took it
+// in would delete the root with its entry (a fuzzed sprite file did).
+TEST_F(CollectionTest, TheRootLayerIsNoMember)
+{
+    const std::string screen = Write("screen.xml", "<Sprite type=\"sprite_screenlayer\"/>");
+    kest_test::CLogCapture log;
+    {
+        CSpritePtr group(kest::CStaticSingleton<kest::CSpriteFactory>::GetSingletonPtr()->LoadSprite(
+            Write("rooted.xml", "<Sprite type=\"sprite_collection\">\n"
+                                "  <SpriteEntry><SpriteFile>" + screen + "</SpriteFile></SpriteEntry>\n"
+                                "  <SpriteEntry><Sprite type=\"sprite_screenlayer\"/>"
+                                "<SpriteFile>a.png</SpriteFile></SpriteEntry>\n"
+                                "  <SpriteEntry><SpriteFile>a.png</SpriteFile>"
+                                "<Sprite type=\"sprite_screenlayer\"/></SpriteEntry>\n"
+                                "</Sprite>\n")));
+        CSpriteCollection* collection = dynamic_cast<CSpriteCollection*>(group.Get());
+        ASSERT_NE(collection, nullptr);
+        ASSERT_EQ(collection->GetEntries().size(), 3u);
+        EXPECT_EQ(collection->GetEntries()[0].sprite.Get(), nullptr);
+        EXPECT_EQ(collection->GetEntries()[1].sprite->GetName(), "a.png");
+        EXPECT_EQ(collection->GetEntries()[2].sprite.Get(), nullptr);
+    }
+    EXPECT_EQ(log.Count("the root layer cannot be part of another sprite, not loaded"), 3);
+    // The root lives on, with its members.
+    CSprite* member = Load("a.png");
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->GetParent(), Root());
+    Root()->Update();
 }
 
 } // namespace
