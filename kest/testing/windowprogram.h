@@ -30,54 +30,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 #include <unistd.h>
 
 namespace kest_test {
-
-// xdotool's "mousemove --sync" waits until the pointer has moved, and when
-// it stands there already, until its time-out of some 16 s: each synced
-// move of the actions is led by a move one pixel aside, so that it moves.
-inline std::string EverySyncedMoveMoves(const std::string& actions)
-{
-    std::vector<std::string> words;
-    std::istringstream in(actions);
-    for (std::string word; in >> word;) words.push_back(word);
-    const auto isNumber = [](const std::string& w) {
-        return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos && w.size() < 7;
-    };
-    std::string out;
-    for (std::size_t i = 0; i < words.size(); ++i)
-    {
-        if (words[i] == "mousemove")
-        {
-            bool sync = false, other = false;
-            std::string window;
-            std::size_t j = i + 1;
-            for (; j < words.size() && words[j].compare(0, 2, "--") == 0; ++j)
-            {
-                if (words[j] == "--sync")
-                    sync = true;
-                else if (words[j] == "--window" && j + 1 < words.size())
-                    window = words[++j];
-                else
-                    other = true;  // --polar, --screen: left as they are
-            }
-            if (sync && !other && j + 1 < words.size() && isNumber(words[j]) && isNumber(words[j + 1]))
-            {
-                const int x = std::stoi(words[j]);
-                out += "mousemove " + (window.empty() ? std::string() : "--window " + window + " ") +
-                       std::to_string(x > 0 ? x - 1 : x + 1) + " " + words[j + 1] + " ";
-            }
-        }
-        out += words[i];
-        if (i + 1 < words.size()) out += " ";
-    }
-    return out;
-}
 
 class CWindowProgramTest : public ::testing::Test
 {
@@ -111,6 +69,7 @@ protected:
                             const std::vector<std::string>& args = std::vector<std::string>())
     {
         myWindow = myRun.StartWithWindow(program, script, caption, 60, args);
+        myShotTicks = -1;
         return myWindow;
     }
 
@@ -134,34 +93,60 @@ protected:
         Output("xdotool windowfocus --sync " + myWindow + " type --delay 40 '" + text + "' 2>/dev/null");
     }
     // Pointer actions of xdotool ("mousemove --sync --window ..." and the like).
-    void Mouse(const std::string& actions) const
-    {
-        Output("xdotool " + EverySyncedMoveMoves(actions) + " 2>/dev/null");
-    }
-    // A left click at window coordinates.
+    void Mouse(const std::string& actions) const { Output("xdotool " + actions + " 2>/dev/null"); }
+    // A left click at window coordinates. xdotool's "mousemove --sync"
+    // waits until the pointer has moved, and where it stands there already
+    // (a click tried again), until its time-out of some 16 s: the pointer
+    // comes from a pixel aside.
     void Click(int x, int y) const
     {
-        Mouse("mousemove --sync --window " + myWindow + " " + std::to_string(x) + " " + std::to_string(y) +
-              " click 1");
+        const std::string window = "mousemove --window " + myWindow + " ";
+        Mouse(window + std::to_string(x > 0 ? x - 1 : x + 1) + " " + std::to_string(y) + " mousemove --sync --window " +
+              myWindow + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     }
 
     // A screenshot of the window as it is shown now, also left in the run's
     // shot.png. Read from the server directly; through ImageMagick's import
-    // where that cannot (a window larger than the screen).
+    // where that cannot (a window larger than the screen). Successive
+    // screenshots are some of the program's processor time apart (a few of
+    // its frames, however slow), so that two alike mean a picture at rest,
+    // not one frame seen twice.
     bool Shot(CFrame& frame) const
     {
+        PaceShots();
         const std::string file = myRun.Path("shot.png");
         std::remove(file.c_str());
         std::vector<unsigned char> rgba;
         unsigned width = 0, height = 0;
+        bool shot = false;
         if (GrabWindow(myWindow, rgba, width, height))
         {
             frame.Set(std::move(rgba), width, height);
-            return SavePlainPng(frame, file);
+            shot = SavePlainPng(frame, file);
         }
-        Output("import -window " + myWindow + " '" + file + "' 2>/dev/null");
-        return frame.Load(file);
+        else
+        {
+            Output("import -window " + myWindow + " '" + file + "' 2>/dev/null");
+            shot = frame.Load(file);
+        }
+        myShotTicks = myRun.CpuTicks();
+        return shot;
     }
+    // Waits until the program has used SHOT_TICKS (10 ms each) since the
+    // last screenshot, or a second has passed (a program waiting on
+    // something uses no time); not for a program held still, which its
+    // holder moves on.
+    void PaceShots() const
+    {
+        if (myShotTicks < 0 || myRun.State() == 'T') return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (long used = myRun.CpuTicks(); used >= 0 && used < myShotTicks + SHOT_TICKS; used = myRun.CpuTicks())
+        {
+            if (std::chrono::steady_clock::now() > deadline) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    static constexpr long SHOT_TICKS = 20;
 
     // The last screenshot of a failed wait, kept where it can be looked at
     // ("" when there was none).
@@ -230,6 +215,7 @@ protected:
 
     CProgramRun myRun;
     std::string myWindow;
+    mutable long myShotTicks = -1;  // the program's time at the last screenshot
 };
 
 } // namespace kest_test

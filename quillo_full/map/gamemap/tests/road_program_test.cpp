@@ -245,13 +245,16 @@ protected:
     // just opened knows no pointer before.
     void ClickThere(int x, int y)
     {
+        // From a pixel aside: a synced move to where the pointer stands
+        // waits for xdotool's time-out.
         const std::string at = std::to_string(x) + " " + std::to_string(y);
-        Mouse("mousemove --sync --window " + myWindow + " " + at);
+        Mouse("mousemove --window " + myWindow + " " + std::to_string(x - 1) + " " + std::to_string(y) +
+              " mousemove --sync --window " + myWindow + " " + at);
         const long used = myRun.CpuTicks();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (used >= 0 && myRun.CpuTicks() < used + 30 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        Mouse("mousemove --sync --window " + myWindow + " " + at + " click 1");
+        Mouse("click 1");
     }
 
     // The island's levels (map nodes) in the level list's order.

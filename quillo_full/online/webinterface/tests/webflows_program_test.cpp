@@ -161,26 +161,31 @@ TEST_F(WebFlowsProgramTest, ALevelSharedFromTheEditorDownloadsByTheIdTheGameKeep
     ASSERT_TRUE(WaitForLog("Login successful!", 1, 120));
     EXPECT_EQ(Drag(mine), 0);
     ASSERT_TRUE(WaitForLog("CLevelEditorTask - editing the level: " + mine, 1, 120));
-    // Escape opens the editor menu once the editor takes keys.
+    // Escape opens the editor menu once the editor takes keys (one before is
+    // lost); on a slow machine the menu may open after the next Escape was
+    // pressed, which closes it again: until it stands open.
     const std::string menuOpens = "CLevelEditorTask - the editor menu opens";
-    for (int i = 0; i < 60 && myRun.LogCount(menuOpens) == 0; ++i)
+    const std::string menuGone = "CLevelEditorTask - the editor menu has gone";
+    const auto menuOpen = [&] { return myRun.LogCount(menuOpens) > myRun.LogCount(menuGone); };
+    for (int i = 0; i < 30 && !menuOpen(); ++i)
     {
         Press("Escape");
-        WaitForLog(menuOpens, 1, 2);
+        WaitForLog(menuOpens, myRun.LogCount(menuOpens) + 1, 5);
     }
-    ASSERT_TRUE(WaitForLog(menuOpens, 1, 1)) << kest_test::ReadText(myRun.LogFile());
+    ASSERT_TRUE(menuOpen()) << kest_test::ReadText(myRun.LogFile());
     // The menu's Upload level button; a click while the menu still slides
-    // in is lost, so until the upload box says it opened.
+    // in is lost, so until the upload box says it opened (given time to, so
+    // that a second click does not land in the box).
     const std::string uploadBox = "CPopUpHandler::OpenPopUp() - box 3 opened";
-    for (int i = 0; i < 60 && myRun.LogCount(uploadBox) == 0; ++i)
+    for (int i = 0; i < 30 && myRun.LogCount(uploadBox) == 0; ++i)
     {
         Click(511, 394);
-        WaitForLog(uploadBox, 1, 1);
+        WaitForLog(uploadBox, 1, 4);
     }
-    ASSERT_TRUE(WaitForLog(uploadBox, 1, 1));
+    ASSERT_TRUE(WaitForLog(uploadBox, 1, 1)) << kest_test::ReadText(myRun.LogFile());
     Type("Tower");
     Press("Return");
-    ASSERT_TRUE(WaitForLog("Upload successful!", 1, 120));
+    ASSERT_TRUE(WaitForLog("Upload successful!", 1, 120)) << kest_test::ReadText(myRun.LogFile());
 
     // The picture the editor sent carries the id the service keeps the level under.
     std::string picture;
