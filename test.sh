@@ -23,8 +23,5 @@ export KEST_REQUIRE_WINDOW=1
 # rest (its frames are the same bytes whatever the count).
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
-# Two tests a core: the window tests spend much of their time waiting for
-# the game's own animations (the island roads most of all), and a second
-# test on each core takes that time up.
 cd build/test
-ctest --output-on-failure -j "$((jobs * 2))" --timeout 600
+ctest --output-on-failure -j "$jobs" --timeout 600
