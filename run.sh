@@ -4,6 +4,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEST_BUILD_TESTS=OFF >/dev/null
-cmake --build build
+tools/build-game
 exec build/bin/quillo_opengl "$@"

@@ -93,16 +93,18 @@ function(kest_library name)
 endfunction()
 
 # kest_test(<name> [NEEDS_DISPLAY] SOURCES ... [DEPS ...] [DEFINES ...]
-#           [PROGRAMS ...] [PROPERTIES ...] [WORKING_DIRECTORY dir]):
+#           [PROGRAMS ...] [PROPERTIES ...] [WORKING_DIRECTORY dir]
+#           [SECONDS s]):
 # one GoogleTest program, its cases discovered by CTest. DEFINES are its
 # compile definitions, PROGRAMS the targets it runs (built before it).
+# SECONDS: about how long its longest case takes on two busy cores.
 # Everything a test needs is said here: with tests off there is no target
 # to add to afterwards.
 function(kest_test name)
   if(NOT KEST_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "NEEDS_DISPLAY" "WORKING_DIRECTORY" "SOURCES;DEPS;DEFINES;PROGRAMS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(A "NEEDS_DISPLAY" "WORKING_DIRECTORY;SECONDS" "SOURCES;DEPS;DEFINES;PROGRAMS;PROPERTIES" ${ARGN})
   # A work tree shared by several people may hold a module whose tests are
   # still being written: with KEST_SKIP_INCOMPLETE such a test is left out.
   if(KEST_SKIP_INCOMPLETE)
@@ -133,6 +135,18 @@ function(kest_test name)
   if(A_NEEDS_DISPLAY)
     list(APPEND A_PROPERTIES LABELS window)
   endif()
+  # A parallel run starts the costliest cases first, so that the long ones
+  # do not end it alone on an idle machine. A run's own timings take over
+  # where no cost is given: window cases, the long ones, have one, as a
+  # fresh tree has no timings yet.
+  if(NOT A_SECONDS AND A_NEEDS_DISPLAY)
+    set(A_SECONDS 20)
+  endif()
+  if(A_SECONDS)
+    list(APPEND A_PROPERTIES COST ${A_SECONDS})
+  endif()
+  # Plain case names ("Suite/Test.Case/Param", without the parameter's
+  # printed value): CTest keeps timings only of names without spaces.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${A_WORKING_DIRECTORY}
-    DISCOVERY_TIMEOUT 60 PROPERTIES ${A_PROPERTIES})
+    DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${A_PROPERTIES})
 endfunction()

@@ -6,12 +6,15 @@
 # crash, leak, time-out, memory blow-up or sanitizer error; what failed is
 # kept in build/fuzz/artifacts/ and its log in build/fuzz/logs/.
 #   fuzz/run.sh SECONDS [TARGET ...]      e.g. fuzz/run.sh 20, fuzz/run.sh 600 console_lines
+#   fuzz/run.sh --build                   builds the targets only
 # FUZZ_PARALLEL sets how many targets run at once (default: the core count).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 seconds=${1:-}
+build_only=0
+if [ "$seconds" = "--build" ]; then build_only=1; seconds=1; fi
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
   echo "usage: fuzz/run.sh SECONDS [TARGET ...]" >&2
   exit 2
@@ -33,6 +36,7 @@ if ! cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target fuzz_ta
   echo "fuzz/run.sh: the fuzz targets do not build (build/fuzz/logs/build.log)" >&2
   exit 1
 fi
+[ "$build_only" -eq 0 ] || exit 0
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp:print_suppressions=0"
