@@ -1007,21 +1007,24 @@ def hanging_plank():
     return level
 
 
-BEAM = (7.0, 2.0, 9.0, 3.4)
+# The iron wall that hangs over the pit: left, right, bottom.
+HANGING_WALL = (5.6, 6.0, 3.4)
+ROPE_BRIDGE_MIDDLE = (8.0, 5.25)
 
 
 def rope_bridge():
-    # A wide pit with a pin on each edge and one on an iron post in the
-    # middle: a rope from edge to edge sags over the whole pit, or two
-    # ropes meet at the post.
+    # A wide pit with a pin on each edge and one in the air over its
+    # middle: a rope from edge to edge sags over the whole pit, or two ropes
+    # meet at the middle pin. No post holds that pin: two lines laid on a
+    # post's top made a bridge of their own.
     level = pit_level("Rope Bridge", "Drawn ropes: a line from pin to pin becomes a rope bridge.",
                       pit=(3.0, 13.0))
-    level.box(7.8, 5.55, 8.2, 7.0, colour=IRON)
-    # An iron beam over the middle, higher than a ball in a rope's sag, not
-    # than one on a straight line from edge to edge.
-    level.box(BEAM[0], BEAM[1], BEAM[2], BEAM[3], colour=IRON)
+    # An iron wall hangs down over the pit: its foot stands above a ball in
+    # a rope's sag, not above one on a straight line, or on straight lines
+    # pinned at the middle pin; nothing goes over it.
+    level.box(HANGING_WALL[0], -12.0, HANGING_WALL[1], HANGING_WALL[2], colour=IRON)
     level.user_pin(3.3, 4.4)
-    level.user_pin(8.0, 5.45)
+    level.user_pin(*ROPE_BRIDGE_MIDDLE)
     level.user_pin(12.7, 4.4)
     level.star(14.2, 3.5)
     return level

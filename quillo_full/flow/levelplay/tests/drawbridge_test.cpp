@@ -133,14 +133,14 @@ TEST_F(DrawbridgeTest, StandsOnItsRopeAndLiesOverThePitOnceTheRopeIsErased)
 
 // "Rope Bridge": a rope the player draws from the pin on one edge of the
 // wide pit to the pin on the other, or two ropes that meet at the pin on
-// the post between, carry the ball over, and then come to rest where they
+// the middle between, carry the ball over, and then come to rest where they
 // hang (a rope laid in pieces cut short of the far pin was pulled straighter
 // than straight by its pins and never rested).
 TEST_F(DrawbridgeTest, ARopeFromPinToPinCarriesTheBallAndComesToRest)
 {
     typedef std::vector<std::pair<CVector2<float>, CVector2<float> > > Ropes;
-    const CVector2<float> near(3.3f, 4.4f), post(8.0f, 5.45f), far(12.7f, 4.4f);
-    for (const Ropes& ropes : {Ropes{{near, far}}, Ropes{{near, post}, {post, far}}}) {
+    const CVector2<float> near(3.3f, 4.4f), middle(8.0f, 5.25f), far(12.7f, 4.4f);
+    for (const Ropes& ropes : {Ropes{{near, far}}, Ropes{{near, middle}, {middle, far}}}) {
         SCOPED_TRACE(ropes.size());
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/rope_bridge.xml");
         Steps(30);

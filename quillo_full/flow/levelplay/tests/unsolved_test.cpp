@@ -259,10 +259,16 @@ TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
         {"grand_tour", {"30 rope -0.3 4.4 5.3 4.4;90 kick 1", "20 box 13.0 -10.0 14.5 -8.5;80 kick 1"}},
         // A plank on the pin as thin as a bridge's; a kick up the ramp.
         {"hanging_plank", {"20 box -14.6 -7.75 -6.8 -7.57", "20 line -14.6 -7.5 -6.8 -7.5", "80 kick 1"}},
-        // A rope only as far as the post; a straight line over the pit, not
-        // from pin to pin, and a box on the ball.
+        // A rope only as far as the middle pin; a straight line over the
+        // pit, not from pin to pin, and a box on the ball; two straight lines
+        // pinned at the middle pin, kicked or knocked, or a line on the near
+        // half and a rope beyond; a line from the slope onto the hanging
+        // wall, and a kick.
         {"rope_bridge",
-         {"30 rope 3.3 4.4 8.0 5.45;90 kick 1", "30 rope 8.0 5.45 12.7 4.4;90 kick 1", "20 line 2.8 4.4 13.2 4.4;20 ballbox"}},
+         {"30 rope 3.3 4.4 8.0 5.25;90 kick 1", "30 rope 8.0 5.25 12.7 4.4;90 kick 1", "20 line 2.8 4.4 13.2 4.4;20 ballbox",
+          "20 line 2.8 4.45 8.1 5.25;20 line 7.9 5.25 13.2 4.45;80 kick 1",
+          "20 line 2.8 4.45 8.1 5.25;20 line 7.9 5.25 13.2 4.45;20 ballbox",
+          "20 line 2.8 4.45 8.1 5.25;30 rope 8.0 5.25 12.7 4.4;90 kick 1", "20 line -2.0 0.85 9.0 1.95;80 kick 1"}},
         // A wheel round the ball too small to hold it; a wheel left alone
         // on the shelf, or drawn as far out over its edge as it goes; the
         // shelf's prop erased alone, or with a plank over a slot or two.
