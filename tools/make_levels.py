@@ -1007,47 +1007,71 @@ def hanging_plank():
     return level
 
 
-BEAM = (7.0, 2.0, 9.0, 3.4)
+# The iron wall that hangs over the pit: left, right, bottom.
+HANGING_WALL = (5.6, 6.0, 3.4)
+ROPE_BRIDGE_MIDDLE = (8.0, 5.25)
 
 
 def rope_bridge():
-    # A wide pit with a pin on each edge and one on an iron post in the
-    # middle: a rope from edge to edge sags over the whole pit, or two
-    # ropes meet at the post.
+    # A wide pit with a pin on each edge and one in the air over its
+    # middle: a rope from edge to edge sags over the whole pit, or two ropes
+    # meet at the middle pin. No post holds that pin: two lines laid on a
+    # post's top made a bridge of their own.
     level = pit_level("Rope Bridge", "Drawn ropes: a line from pin to pin becomes a rope bridge.",
                       pit=(3.0, 13.0))
-    level.box(7.8, 5.55, 8.2, 7.0, colour=IRON)
-    # An iron beam over the middle, higher than a ball in a rope's sag, not
-    # than one on a straight line from edge to edge.
-    level.box(BEAM[0], BEAM[1], BEAM[2], BEAM[3], colour=IRON)
+    # An iron wall hangs down over the pit: its foot stands above a ball in
+    # a rope's sag, not above one on a straight line, or on straight lines
+    # pinned at the middle pin; nothing goes over it.
+    level.box(HANGING_WALL[0], -12.0, HANGING_WALL[1], HANGING_WALL[2], colour=IRON)
     level.user_pin(3.3, 4.4)
-    level.user_pin(8.0, 5.45)
+    level.user_pin(*ROPE_BRIDGE_MIDDLE)
     level.user_pin(12.7, 4.4)
     level.star(14.2, 3.5)
     return level
 
 
 TRAPDOOR_REST = 0.5
+# Ring Ride runs on past the screen's right edge (x 16) and below its bottom
+# (y 5.75) to its far wall: once something drawn reaches the road there, the
+# view moves 15 units right and 3 down (the offset is where the screen's
+# middle goes).
+RING_RIDE_RIGHT = 30.0
+RING_RIDE_CAMERA = "data/camera/ring_ride.xml"
+RING_RIDE_STEPS = [[("offset", '<Target x="%d" y="%d" />' % (512 - 15 * 32, 384 - 3 * 32), 2000)]]
 
 
 def ring_ride():
     # The ball sits back from the edge of a flat shelf, above a grate of
-    # slots each wider than the ball, their far edges a little higher. A
-    # ring drawn round the ball rests on the shelf (no ring round it reaches
-    # past the edge without meeting the shelf): set going (the shelf's prop
-    # erased, so that it tips, or a box dropped on the ring's shoulder), it
-    # rolls down the slope and over the slots with the ball inside. The
-    # ball alone drops into a slot, or hits a far edge and drops back in.
+    # slots each wider than the ball, the first's far edge a little higher.
+    # Past the grate the road dives off the screen, where nothing can be
+    # drawn, down to a gap whose far edge stands higher: a ball alone, or
+    # one that a plank or a line carried over the grate, rolls down fast
+    # and drops into it. A ring drawn round the ball rests on the shelf (no
+    # ring round it reaches past the edge without meeting the shelf): set
+    # going (the shelf's prop erased, so that it tips, or a box dropped on
+    # the ring's shoulder), it rolls down the slope, over the slots and the
+    # gap with the ball inside.
     level = Level("Ring Ride", "Hollow shapes: a ring round the ball, set going, rolls over the grate the ball falls through.")
+    right = RING_RIDE_RIGHT
     slots = [(4.0, 6.2), (6.7, 8.9), (9.4, 11.6)]
     step, shelf = 0.3, -1.5
+    top = 4.5 - step
+    gap, dive = (22.0, 24.4), 3.75
+
+    def road(x):
+        return top + dive * (x - slots[-1][1]) / (gap[0] - slots[-1][1])
+    far_top, deep = road(gap[0]) - 0.5, road(gap[0]) + 3.0
     level.box(-16.0, 4.5, slots[0][0], 5.5)
     for (a, _), (_, b) in zip(slots[1:], slots[:-1]):
-        level.box(b, 4.5 - step, a, 7.0)
-    level.box(slots[-1][1], 4.5 - step, 16.0, 5.5)
+        level.box(b, top, a, 7.0)
+    level.polygon([(slots[-1][1], top), (16.0, road(16.0)), (16.0, 7.0), (slots[-1][1], 7.0)])
+    level.polygon([(16.0, road(16.0)), (gap[0], road(gap[0])), (gap[0], deep), (16.0, deep)], game_id="far_road",
+                  listener=scripted("Game::CameraLoadAnimation( %s )" % RING_RIDE_CAMERA, 3000))
+    level.box(gap[1], far_top, right + 0.8, deep)
     level.box(slots[0][0] - 0.5, 7.0, slots[-1][1] + 0.5, 7.6)
+    level.box(gap[0] - 0.5, deep, gap[1] + 0.5, deep + 0.6)
     level.box(-16.0, -12.0, -15.2, 4.5)
-    level.box(15.2, -12.0, 16.0, 4.5 - step)
+    level.box(right, -12.0, right + 0.8, far_top)
     # The shelf is a trapdoor hinged on a pin in the wall, its far end
     # held up by a wooden prop the player may erase; erased, the prop lets
     # that end down onto a block, and the shelf leans down to the slope.
@@ -1057,7 +1081,7 @@ def ring_ride():
     level.box(-8.65, shelf + 0.6, -8.25, TRAPDOOR_REST, density=0.5, colour=WOOD, game_id="removeable_prop")
     level.polygon([(-8.0, shelf + 1.4), (3.0, 4.5), (2.0, 4.5), (-8.0, shelf + 2.0)])
     level.ball(-9.6, shelf - 0.75)
-    level.star(13.6, 3.2)
+    level.star(right - 2.4, far_top - 1.0)
     return level
 
 
@@ -1354,8 +1378,9 @@ def main():
     os.makedirs(os.path.join(gfx, "levels"), exist_ok=True)
     camera = os.path.join(folder, "..", "camera")
     os.makedirs(camera, exist_ok=True)
-    with open(os.path.join(camera, os.path.basename(FAR_SHORE_CAMERA)), "w", newline="\n") as f:
-        f.write(camera_animation(FAR_SHORE_STEPS))
+    for file, steps in ((FAR_SHORE_CAMERA, FAR_SHORE_STEPS), (RING_RIDE_CAMERA, RING_RIDE_STEPS)):
+        with open(os.path.join(camera, os.path.basename(file)), "w", newline="\n") as f:
+            f.write(camera_animation(steps))
     for file, _, make, _, _, _ in LEVELS:
         level = make()
         level.file = file

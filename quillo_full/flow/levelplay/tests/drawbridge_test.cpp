@@ -133,14 +133,14 @@ TEST_F(DrawbridgeTest, StandsOnItsRopeAndLiesOverThePitOnceTheRopeIsErased)
 
 // "Rope Bridge": a rope the player draws from the pin on one edge of the
 // wide pit to the pin on the other, or two ropes that meet at the pin on
-// the post between, carry the ball over, and then come to rest where they
+// the middle between, carry the ball over, and then come to rest where they
 // hang (a rope laid in pieces cut short of the far pin was pulled straighter
 // than straight by its pins and never rested).
 TEST_F(DrawbridgeTest, ARopeFromPinToPinCarriesTheBallAndComesToRest)
 {
     typedef std::vector<std::pair<CVector2<float>, CVector2<float> > > Ropes;
-    const CVector2<float> near(3.3f, 4.4f), post(8.0f, 5.45f), far(12.7f, 4.4f);
-    for (const Ropes& ropes : {Ropes{{near, far}}, Ropes{{near, post}, {post, far}}}) {
+    const CVector2<float> near(3.3f, 4.4f), middle(8.0f, 5.25f), far(12.7f, 4.4f);
+    for (const Ropes& ropes : {Ropes{{near, far}}, Ropes{{near, middle}, {middle, far}}}) {
         SCOPED_TRACE(ropes.size());
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/rope_bridge.xml");
         Steps(30);
@@ -208,9 +208,10 @@ TEST_F(DrawbridgeTest, AHeavyPlankOnThePinSwingsDownAndKnocksTheBallOut)
 
 // "Ring Ride": a ring drawn round the ball as it rests on its shelf is
 // hollow, a chain of line boxes with the ball inside. Set going by a kick,
-// it rolls off the shelf and carries the ball down the slope and over the
-// grate (slots wider than the ball) to the star, the ball inside it all the
-// way; wherever about the ball it is drawn.
+// it rolls off the shelf and carries the ball down the slope, over the
+// grate (slots wider than the ball) and the gap past the screen's edge to
+// the star, the ball inside it all the way; wherever about the ball it is
+// drawn.
 TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
 {
     const float radius = 3.0f;
@@ -240,8 +241,8 @@ TEST_F(DrawbridgeTest, ARingRoundTheBallCarriesItOverThePit)
             furthest = std::max(furthest, ball->GetPosition().x);
         }
         EXPECT_TRUE(myTask->IsLevelFinished());
-        EXPECT_GT(furthest, 11.6f) << "not over the grate (x 4 to 11.6) and its posts";
-        EXPECT_LT(ball->GetPosition().y, 4.2f) << "in a slot";
+        EXPECT_GT(furthest, 24.4f) << "not over the grate (x 4 to 11.6) and the gap (x 22 to 24.4)";
+        EXPECT_LT(ball->GetPosition().y, 7.45f) << "in the gap";
     }
 }
 

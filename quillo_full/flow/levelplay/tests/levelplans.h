@@ -155,8 +155,8 @@ inline const std::vector<SPlan>& SecondPlans()
          -10.6f, 2.38f},
         // The heavy plank drawn raised: it swings down from higher.
         {"hanging_plank", {{BEAM, -13.8f, -11.3f, -6.8f, -7.8f}}, -6.3f, -0.15f},
-        // Two ropes that meet at the post's pin, and the kick.
-        {"rope_bridge", {{LINE, 3.3f, 4.4f, 8.0f, 5.45f}, {LINE, 8.0f, 5.45f, 12.7f, 4.4f}, CLICK}},
+        // Two ropes that meet at the pin over the middle, and the kick.
+        {"rope_bridge", {{LINE, 3.3f, 4.4f, 8.0f, 5.25f}, {LINE, 8.0f, 5.25f, 12.7f, 4.4f}, CLICK}},
         // The wheel set going by a box dropped on its shoulder.
         {"ring_ride", {{RING, -9.6f, -4.53f, 3.0f, 0}, {PLANK, -13.6f, -11.5f, -11.1f, -9.0f}}, -9.6f, -2.25f},
         // A line for the bridge, and a box on the cannon dropped from higher.

@@ -259,16 +259,28 @@ TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
         {"grand_tour", {"30 rope -0.3 4.4 5.3 4.4;90 kick 1", "20 box 13.0 -10.0 14.5 -8.5;80 kick 1"}},
         // A plank on the pin as thin as a bridge's; a kick up the ramp.
         {"hanging_plank", {"20 box -14.6 -7.75 -6.8 -7.57", "20 line -14.6 -7.5 -6.8 -7.5", "80 kick 1"}},
-        // A rope only as far as the post; a straight line over the pit, not
-        // from pin to pin, and a box on the ball.
+        // A rope only as far as the middle pin; a straight line over the
+        // pit, not from pin to pin, and a box on the ball; two straight lines
+        // pinned at the middle pin, kicked or knocked, or a line on the near
+        // half and a rope beyond; a line from the slope onto the hanging
+        // wall, and a kick.
         {"rope_bridge",
-         {"30 rope 3.3 4.4 8.0 5.45;90 kick 1", "30 rope 8.0 5.45 12.7 4.4;90 kick 1", "20 line 2.8 4.4 13.2 4.4;20 ballbox"}},
+         {"30 rope 3.3 4.4 8.0 5.25;90 kick 1", "30 rope 8.0 5.25 12.7 4.4;90 kick 1", "20 line 2.8 4.4 13.2 4.4;20 ballbox",
+          "20 line 2.8 4.45 8.1 5.25;20 line 7.9 5.25 13.2 4.45;80 kick 1",
+          "20 line 2.8 4.45 8.1 5.25;20 line 7.9 5.25 13.2 4.45;20 ballbox",
+          "20 line 2.8 4.45 8.1 5.25;30 rope 8.0 5.25 12.7 4.4;90 kick 1", "20 line -2.0 0.85 9.0 1.95;80 kick 1"}},
         // A wheel round the ball too small to hold it; a wheel left alone
         // on the shelf, or drawn as far out over its edge as it goes; the
-        // shelf's prop erased alone, or with a plank over a slot or two.
+        // shelf's prop erased alone, or with a plank over a slot or two; a
+        // plank or a line over the whole grate to the screen's edge, or a
+        // long line from the shelf, rising or not, and the prop erased or a
+        // box on the ball.
         {"ring_ride",
          {"30 ring -9.6 -2.25 1.0;80 erase -8.45 -0.2", "20 box 3.5 4.13 6.7 4.31;80 kick 1", "30 ring -9.6 -4.53 3.0",
-          "30 ring -8.7 -4.0 2.7", "30 ring -8.0 -3.0 3.5", "30 erase -8.45 -0.2", "20 plank;30 erase -8.45 -0.2"}},
+          "30 ring -8.7 -4.0 2.7", "30 ring -8.0 -3.0 3.5", "30 erase -8.45 -0.2", "20 plank;30 erase -8.45 -0.2",
+          "20 box 3.5 4.0 15.9 4.2;30 erase -8.45 -0.2", "20 box 3.5 4.0 15.9 4.2;20 ballbox",
+          "20 line 3.5 4.1 15.9 4.1;30 erase -8.45 -0.2", "20 line -8.0 -1.5 15.9 3.9;30 erase -8.45 -0.2",
+          "20 line -8.0 -2.0 15.9 -2.0;30 erase -8.45 -0.2", "20 line 3.0 4.3 15.9 2.0;30 erase -8.45 -0.2"}},
         // Over the pit into the hole, and kicked there.
         {"far_shore", {"20 box 3.44 4.13 9.2 4.31;20 ballbox", "20 box 3.44 4.13 9.2 4.31;20 ballbox;700 kick 1"}},
         // A plank over the edge on one pin.
