@@ -888,7 +888,8 @@ def windy():
 def open_the_way():
     # A heavy crate hangs on the level's rope low over a pit: the ball can
     # neither pass under it nor cross the pit. Erased, the rope lets the
-    # crate down into the pit, which it fills.
+    # crate down into the pit, which it fills. Then the ball wants a push: a
+    # kick, or a box slid down a line leant from the left wall to the shelf.
     level = Level("Open the Way", "Erasing a rope: the hanging crate falls into the pit and becomes the road.")
     room(level, [(-16.0, -1.0, 4.5), (1.4, 16.0, 4.5)])
     level.box(-1.0, 6.2, 1.4, 6.8)
@@ -993,8 +994,10 @@ def hanging_plank():
     # a kick sends it up; a pin of the level hangs above and to its left. A
     # heavy plank drawn from the pin out to the left swings down on it like a
     # hammer and knocks the ball up the ramp, over the hump and down the
-    # slope to the star.
-    level = Level("The Swing", "User pins: a heavy plank pinned at one end swings down like a hammer.")
+    # slope to the star. A second pin hangs low, left of the ball: a plank
+    # laid over it, its right end at the ball's foot, is a seesaw that a box
+    # dropped from high on its left end flips, throwing the ball over.
+    level = Level("The Swing", "User pins as hinges: a heavy plank swings down like a hammer, or a seesaw on the low pin throws.")
     room(level, [(-16.0, 16.0, 4.5)])
     bottom = 0.6
     level.box(-15.2, bottom, -5.6, bottom + 0.6)
@@ -1003,6 +1006,7 @@ def hanging_plank():
     slope_down(level, crest[0], crest[1], 6.0, 4.5)
     level.ball(-6.3, bottom - 0.75)
     level.user_pin(-7.0, -7.5)
+    level.user_pin(-9.5, -0.5)
     level.star(12.0, 3.5)
     return level
 
@@ -1085,15 +1089,16 @@ def ring_ride():
     return level
 
 
-# The camera of Far Shore: it waits while the ball rolls down to the bridge
-# (a zoom that stays at 1, so that a second start leaves the view where it
-# is), then the view moves right by 18 units (576 pixels, to the level's
-# right wall) as the ball rolls on; the offset is where the screen's middle
+# The camera of Far Shore: it waits a moment (a zoom that stays at 1, so
+# that a second start leaves the view where it is), then the view moves
+# right by 18 units (576 pixels, to the level's right wall) ahead of the
+# ball, and shows the far end some two seconds before the ball gets there:
+# time enough to draw there. The offset is where the screen's middle
 # (512, 384) goes, so it moves left. The game puts a ball that gets 35 units
 # from the middle back on its start, so the level ends at x 34.
 FAR_SHORE_CAMERA = "data/camera/far_shore.xml"
-FAR_SHORE_STEPS = [[("scale", "<Target>1</Target>", 1000)],
-                   [("offset", '<Target x="%d" y="384" />' % (512 - 18 * 32), 2000)]]
+FAR_SHORE_STEPS = [[("scale", "<Target>1</Target>", 100)],
+                   [("offset", '<Target x="%d" y="384" />' % (512 - 18 * 32), 1000)]]
 
 
 def far_shore():
@@ -1102,6 +1107,8 @@ def far_shore():
     # of. The shelf listens: the box that knocks the ball off lands on it and
     # starts the camera, which shows the far end, and there the cannon on
     # the last floor: hit, it blasts the ball up out of the hole to the star.
+    # The view gets there before the ball: a line laid over the hole then
+    # carries the ball up to the shore.
     level = Level("Far Shore", "Levels wider than the screen and the cannon: the view follows the ball to the far end.")
     pit = (4.0, 8.5)
     hole = (22.0, 26.0)

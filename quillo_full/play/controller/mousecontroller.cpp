@@ -111,7 +111,13 @@ void CMouseController::MouseMoveTo(const CVector2<float>& position) { OnMouseMov
 CVector2<float> CMouseController::ClampToScreen(const CVector2<float>& position) const
 {
     if (!myStrokeInProgress) return position;
-    return CVector2<float>(kest::Clamp<float>(position.x, 0, 1024), kest::Clamp<float>(position.y, 0, 768));
+    // The screen's edges where the view shows them: a view moved along a
+    // level wider than the screen draws past world pixel 1024.
+    const CCamera& camera = mySettings.camera;
+    const CVector2<float> screen = camera.WorldToScreen(position);
+    const CVector2<float> held(kest::Clamp<float>(screen.x, 0, 1024), kest::Clamp<float>(screen.y, 0, 768));
+    if (held.x == screen.x && held.y == screen.y) return position;
+    return camera.ScreenToWorld(CVector2<int>(WholePixel(held.x), WholePixel(held.y)));
 }
 
 void CMouseController::OnMouseMove(const CVector2<float>& position)

@@ -98,7 +98,8 @@ public:
     // the kick bar runs).
     virtual bool KickBall(const CVector2<int>& position, const CVector2<float>& direction);
     virtual void RightClickAt(const CVector2<int>& position);
-    // While a stroke is drawn, x is kept to 0..1024 and y to 0..768.
+    // While a stroke is drawn, the pointer is kept on the screen (0..1024,
+    // 0..768 of it), wherever the view shows the world.
     virtual CVector2<float> ClampToScreen(const CVector2<float>& position) const;
     virtual void UpdateCursor();
     // A pin at a point in world units; false when none was placed.

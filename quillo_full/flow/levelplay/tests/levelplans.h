@@ -34,8 +34,10 @@ enum EStep
     RING,         // a closed round stroke about (x0, y0), radius x1, from its top
     KICK_LEFT,    // a right click on the ball where it waits: a kick to the left
     BEAM,         // a heavy plank from (x0, y0) to (x1, y1), 0.6 thick
-    WAIT_BALL     // until the ball (or ink as dark) shows at (x0, y0) of the screen, and
+    WAIT_BALL,    // until the ball (or ink as dark) shows at (x0, y0) of the screen, and
                   // at (x1, y1) too unless x1 is 0
+    WAIT_VIEW     // until ink as dark as the ball shows at (x0, y0) of the screen, at
+                  // once, at rest or not: the view has come where it goes
 };
 struct SStep
 {
@@ -138,8 +140,11 @@ inline const std::vector<SPlan>& SecondPlans()
         {"crate_road", {{LINE, -15.0f, -8.0f, -12.8f, -8.0f}, {PLANK, 8.65f, -8.0f, 10.2f, -6.5f}}, 8.6f, -4.75f},
         // One long line over the pit up to the ledge, and a box for the wind.
         {"windy", {{LINE, 7.5f, 4.3f, -10.5f, -2.7f}, {PLANK, 13.0f, 1.0f, 14.0f, 2.0f}}, 12.0f, 3.75f},
-        // The rope erased, the ball knocked off by a box.
-        {"open_the_way", {{ERASE_AT, 0.2f, 0.1f, 0, 0}, {PLANK, -10.2f, -8.0f, -8.65f, -6.5f}}, -8.6f, -4.75f},
+        // The rope erased; a line leant from the left wall onto the shelf,
+        // a chute for a box that slides down it into the ball.
+        {"open_the_way",
+         {{ERASE_AT, 0.2f, 0.1f, 0, 0}, {LINE, -15.1f, -9.0f, -10.8f, -4.05f}, {PLANK, -14.9f, -11.5f, -13.7f, -10.3f}},
+         -8.6f, -4.75f},
         // Lines for bridges, a box for the start.
         {"deep_and_wide",
          {{LINE, -4.7f, 4.3f, 0.9f, 4.3f}, {LINE, 4.3f, 4.3f, 9.2f, 4.3f}, {PLANK, -12.4f, -5.5f, -10.85f, -4.0f}},
@@ -153,16 +158,18 @@ inline const std::vector<SPlan>& SecondPlans()
         {"line_and_crate",
          {{LINE, -1.33f, 0.38f, 1.87f, -0.54f}, {PLANK, -12.9f, -1.3f, -11.6f, 0.0f}, {ERASE_AT, -13.9f, 3.35f, 0, 0}},
          -10.6f, 2.38f},
-        // The heavy plank drawn raised: it swings down from higher.
-        {"hanging_plank", {{BEAM, -13.8f, -11.3f, -6.8f, -7.8f}}, -6.3f, -0.15f},
+        // A line over the low pin, its right end at the ball's foot: a seesaw,
+        // flipped by a big box dropped from high on its left end.
+        {"hanging_plank", {{LINE, -12.2f, -1.35f, -6.8f, 0.35f}, {PLANK, -13.6f, -12.3f, -10.8f, -9.5f}}, -6.3f, -0.15f},
         // Two ropes that meet at the pin over the middle, and the kick.
         {"rope_bridge", {{LINE, 3.3f, 4.4f, 8.0f, 5.25f}, {LINE, 8.0f, 5.25f, 12.7f, 4.4f}, CLICK}},
         // The wheel set going by a box dropped on its shoulder.
         {"ring_ride", {{RING, -9.6f, -4.53f, 3.0f, 0}, {PLANK, -13.6f, -11.5f, -11.1f, -9.0f}}, -9.6f, -2.25f},
-        // A line for the bridge, and a box on the cannon dropped from higher.
-        {"far_shore",
-         {{LINE, 3.3f, 4.3f, 9.2f, 4.3f}, DROP, {WAIT_BALL, 4.73f, 5.15f, 15.6f, -2.0f},
-          {PLANK, 13.6f, -7.0f, 15.0f, -5.6f}}},
+        // The box bridge and the box that starts the view; once the far wall
+        // shows where it comes to rest (only the wall comes there, no star or
+        // cannon on its way in), before the ball comes, a line over the hole
+        // up to the shore.
+        {"far_shore", {Plank(4.0f, 8.5f), DROP, {WAIT_VIEW, 14.7f, -5.0f, 0, 0}, {LINE, 3.0f, 4.35f, 9.0f, 2.6f}}},
         // A box dropped into the pit props the plank's far end: no pins.
         {"two_pins",
          {{PLANK, 10.5f, 1.0f, 12.5f, 3.6f}, {WAIT_BALL, 11.5f, 4.4f, 0, 0}, {PLANK, 13.0f, 4.13f, 5.44f, 4.31f}, DROP}},
@@ -314,6 +321,11 @@ protected:
                     ADD_FAILURE() << seen.message();
                     return false;
                 }
+                break;
+            }
+            case WAIT_VIEW: {
+                const auto shows = [&step](const CFrame& shot) { return ShowsLevelBallAt(shot, step.x0, step.y0); };
+                if (!WaitForShot(frame, shows, "the view where it goes", 30)) return false;
                 break;
             }
             case KICK_LEFT:

@@ -247,7 +247,9 @@ TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
     const SLevel levels[] = {
         {"crate_road", {"20 box 8.65 -8.0 10.2 -6.5", "20 box -7.0 -3.0 -5.0 -1.5;80 kick -1"}},
         {"windy", {"20 box 2.44 4.13 7.2 4.31", "20 box 13 1 14 2;22 box 2.44 4.13 7.2 4.31"}},
-        {"open_the_way", {"30 erase 0.2 0.1", "20 box -1.0 -2.0 1.4 -0.5;80 kick 1"}},
+        // The rope erased alone, or with the chute but no box sliding down it.
+        {"open_the_way",
+         {"30 erase 0.2 0.1", "20 box -1.0 -2.0 1.4 -0.5;80 kick 1", "20 line -15.1 -9.0 -10.8 -4.05;30 erase 0.2 0.1"}},
         {"deep_and_wide", {"20 box -4.56 4.13 0.9 4.31;80 kick 1", "20 box 4.44 4.13 9.2 4.31;80 kick 1"}},
         // The bridge and a kick; the rope erased without a bridge; the
         // bridge and the rope erased, the rocket cold; lit (as a box's hit
@@ -257,8 +259,12 @@ TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
           "40 box -12.9 -1.3 -11.6 0.0;60 thrust 19.2124 -5.55731;150 erase -13.9 3.35",
           "20 line -1.8 0.55 2.4 -0.68;40 box -12.9 -1.3 -11.6 0.0;60 thrust 19.2124 -5.55731"}},
         {"grand_tour", {"30 rope -0.3 4.4 5.3 4.4;90 kick 1", "20 box 13.0 -10.0 14.5 -8.5;80 kick 1"}},
-        // A plank on the pin as thin as a bridge's; a kick up the ramp.
-        {"hanging_plank", {"20 box -14.6 -7.75 -6.8 -7.57", "20 line -14.6 -7.5 -6.8 -7.5", "80 kick 1"}},
+        // A plank on the pin as thin as a bridge's; a kick up the ramp; the
+        // seesaw on the low pin alone, kicked, or flipped by a box dropped
+        // from low.
+        {"hanging_plank",
+         {"20 box -14.6 -7.75 -6.8 -7.57", "20 line -14.6 -7.5 -6.8 -7.5", "80 kick 1", "20 line -12.2 -1.35 -6.8 0.35",
+          "20 line -12.2 -1.35 -6.8 0.35;60 kick 1", "20 line -12.2 -1.35 -6.8 0.35;40 box -13.0 -5.0 -11.0 -3.0"}},
         // A rope only as far as the middle pin; a straight line over the
         // pit, not from pin to pin, and a box on the ball; two straight lines
         // pinned at the middle pin, kicked or knocked, or a line on the near

@@ -6,6 +6,7 @@
 #include "kest/gfx/animation/externalanimator.h"
 #include "kest/testing/bufferpixel.h"
 #include "kest/utils/xml/xmlwriter.h"
+#include "quillo_full/base/camera/camera.h"
 #include "quillo_full/look/cursor/mousecursor.h"
 #include "quillo_full/look/drawing/strokecanvas.h"
 #include "quillo_full/play/stroke/tests/strokes.h"
@@ -241,6 +242,28 @@ TEST_F(ControllerTest, PositionsAreClampedToTheScreenOnlyDuringAStroke)
     }
     EXPECT_EQ(0, myController.GetPosition().x);
     EXPECT_EQ(0, myController.GetPosition().y);
+}
+
+// A view moved along a level wider than the screen (Far Shore's, 576 pixels
+// to the right): a stroke there keeps its points, and only one past the
+// screen's edge as the view shows it is held there.
+TEST_F(ControllerTest, AStrokeInAMovedViewIsClampedToTheScreenItShows)
+{
+    quillo::CCamera& camera = *quillo::CCamera::GetSingletonPtr();
+    const CVector2<float> offset = camera.GetOffset();
+    camera.SetOffset(offset - CVector2<float>(576, 0));
+    myController.MouseMoveTo(CVector2<float>(1100, 700));
+    myController.OnMouseButtonDown(CMouseController::LEFT);
+    myController.MouseMoveTo(CVector2<float>(1500, 650));
+    const CVector2<float> inView = myController.GetPosition();
+    myController.MouseMoveTo(CVector2<float>(1700, 650));
+    const CVector2<float> pastTheEdge = myController.GetPosition();
+    myController.OnMouseButtonUp(CMouseController::LEFT);
+    camera.SetOffset(offset);
+    EXPECT_EQ(1500, inView.x);
+    EXPECT_EQ(650, inView.y);
+    EXPECT_EQ(1600, pastTheEdge.x) << "the screen's right edge, 1024 + 576";
+    EXPECT_EQ(650, pastTheEdge.y);
 }
 
 TEST_F(ControllerTest, TheRightButtonErasesTheBodyUnderThePointer)
