@@ -36,6 +36,10 @@ void COpenGLSpriteBatch::Flush()
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // A blended texel of alpha 0 leaves the pixel as it was: the software
+    // renderer then skips blending and writing it, most of a drawing's box.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -51,10 +55,13 @@ void COpenGLSpriteBatch::Flush()
     for (const CRun& run : myRuns) {
         if (run.opaque == blending) {
             blending = !run.opaque;
-            if (blending)
+            if (blending) {
                 glEnable(GL_BLEND);
-            else
+                glEnable(GL_ALPHA_TEST);
+            } else {
                 glDisable(GL_BLEND);
+                glDisable(GL_ALPHA_TEST);
+            }
         }
         if (!anyBound || run.texture != bound) {
             glBindTexture(GL_TEXTURE_2D, run.texture);
@@ -70,6 +77,7 @@ void COpenGLSpriteBatch::Flush()
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
     glDisable(GL_TEXTURE_2D);
     // The colour array leaves the current colour undefined.
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
