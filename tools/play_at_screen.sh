@@ -34,20 +34,17 @@ done
 sleep 2
 px() { awk -v v="$1" 'BEGIN{printf "%d", v*32+512}'; }
 py() { awk -v v="$1" 'BEGIN{printf "%d", v*32+584}'; }
-path() {  # mouse down at the first point, through the rest, up
+path() {  # mouse down at the first point, through the rest, up: one xdotool chain
   local b=$1; shift
-  xdotool mousemove --sync --window "$win" "$(px "$1")" "$(py "$2")" mousedown "$b"
-  local x0=$1 y0=$2; shift 2
-  while [ $# -ge 2 ]; do
-    for s in $(seq 1 12); do
-      xdotool mousemove --window "$win" \
-        "$(awk -v a="$x0" -v b="$1" -v s=$s 'BEGIN{printf "%d",(a+(b-a)*s/12)*32+512}')" \
-        "$(awk -v a="$y0" -v b="$2" -v s=$s 'BEGIN{printf "%d",(a+(b-a)*s/12)*32+584}')"
-      sleep 0.02
-    done
-    x0=$1; y0=$2; shift 2
-  done
-  sleep 0.05; xdotool mouseup "$b"
+  # shellcheck disable=SC2046
+  xdotool $(awk -v w="$win" -v b="$b" -v pts="$*" 'BEGIN {
+    n = split(pts, p, " ");
+    printf "mousemove --sync --window %s %d %d mousedown %s", w, p[1]*32+512, p[2]*32+584, b;
+    for (i = 3; i < n; i += 2)
+      for (s = 1; s <= 12; ++s)
+        printf " sleep 0.02 mousemove --window %s %d %d", w,
+          (p[i-2] + (p[i]-p[i-2])*s/12)*32+512, (p[i-1] + (p[i+1]-p[i-1])*s/12)*32+584;
+    printf " sleep 0.05 mouseup %s", b }')
 }
 while read -r cmd a b c d rest; do
   case "$cmd" in
