@@ -209,6 +209,10 @@ TEST_F(UnsolvedTest, NoLevelOfTheFirstIslandsEndsByItsOwnNaiveTries)
         {"line_bridge", "a box on the ball's landing, and a click", "20 box -12.0 -10.0 -10.8 -8.8;80 kick 1"},
         {"line_bridge", "a line over the teeth to the roof, and a click", "20 line -9.0 -8.05 14.0 -5.2;80 kick 1"},
         {"line_bridge", "a line over the teeth to the drop, and a click", "20 line -9.0 -8.05 -0.5 -6.9;80 kick 1"},
+        // As drawn at the screen: a little higher or shorter, the same try
+        // carries the ball over the drop onto the star.
+        {"line_bridge", "a line over the teeth to the drop, higher, and a click", "20 line -9.0 -8.1 -0.5 -6.9;80 kick 1"},
+        {"line_bridge", "a shorter line over the teeth, and a click", "20 line -9.0 -8.0 -1.5 -6.7;80 kick 1"},
         {"rocket", "a box dropped on the ball", "20 box -10.6 0.5 -9.05 2.0"},
         {"two_heights", "a level line out from the table, and a click", "20 line -7.6 -3.1 3.0 -3.1;80 kick 1"},
         {"mind_the_gap", "a line over the first gap only", "20 line -4.2 -4.2 0.3 -4.0"},
