@@ -153,6 +153,11 @@ CLogoScreen::CLogoScreen() : myStopEvents(nullptr), myDone(false), myFadeInStart
     Desktop()->SetClipping(false);
 }
 
+void CLogoScreen::KeepBlockerInFront()
+{
+    if (!myStopEventsLife.expired()) myStopEvents->BringToFront();
+}
+
 CLogoScreen::~CLogoScreen()
 {
     // The desktop may have gone first (the widget task stopped before ours).
@@ -239,7 +244,8 @@ bool CQuilloMainMenuTask::ExecuteCommand(const std::string& line)
 //-----------------------------------------------------------------------------
 
 CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool firstStart)
-    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myLogoUpdates(0), myDriftSteps(MENU_SHOWN_STEP),
+    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myLogoUpdates(0), myMenuWaits(false),
+      myDriftSteps(MENU_SHOWN_STEP),
       myWelcomeShown(false), myLoginButton(nullptr), myWebSiteButton(nullptr), myNewGameState(NEW_GAME_NONE), myNewGameTime(0)
 {
     kest::SeedRandomFromTime();
@@ -259,10 +265,7 @@ CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool first
         myWelcomeShown = true;
     }
     else
-    {
-        BuildMenu(true);
-        myLogo.reset(new CLogoScreen);
-    }
+        StartLogo();
 }
 
 CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::~CQuilloMainMenuTaskImpl()
@@ -304,7 +307,6 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu(bool underLogo)
 
     delete myAnimation;
     myAnimation = nullptr;
-    myLogoUpdates = 0;
     if (!underLogo) MakeAnimation();
     myCheapController.reset();
     myCheapController.reset(new CCheapMouseController(&myCheapButtons));
@@ -319,6 +321,25 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu(bool underLogo)
 void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::MakeAnimation()
 {
     if (!myAnimation) myAnimation = new CMainMenuAnimation;
+}
+
+void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::StartLogo()
+{
+    myLogo.reset(new CLogoScreen);
+    myLogoUpdates = 0;
+    myMenuWaits = true;
+}
+
+void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildHiddenMenu()
+{
+    if (myMenuWaits)
+    {
+        myMenuWaits = false;
+        BuildMenu(true);
+        // The logo's blocker came first: it stays in front of the menu.
+        if (myLogo) myLogo->KeepBlockerInFront();
+    }
+    MakeAnimation();
 }
 
 void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::RefreshLogin()
@@ -342,10 +363,10 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::RefreshLogin()
 
 void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::StartMenuScene()
 {
+    // The logo may have ended before its first frame.
+    BuildHiddenMenu();
     myLogo.reset();
     myWelcome.reset();
-    // The logo may have ended before its first frame.
-    MakeAnimation();
     kest::CLog::GetSingletonPtr()->Debug() << "CQuilloMainMenuTask - the menu scene starts" << std::endl;
     FadeFromBlack(SCENE_FADE_MS);
     myTimer.Reset();
@@ -379,8 +400,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::Update()
         if (myWelcome->IsDone())
         {
             myWelcome.reset();
-            BuildMenu(true);
-            myLogo.reset(new CLogoScreen);
+            StartLogo();
             FadeFromBlack(WELCOME_FADE_MS);
             myTimer.Reset();
         }
@@ -390,7 +410,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::Update()
     {
         myLogo->Update();
         // The first update may come before the first frame is drawn.
-        if (++myLogoUpdates > 1) MakeAnimation();
+        if (++myLogoUpdates > 1) BuildHiddenMenu();
         if (myLogo->IsDone()) StartMenuScene();
         return;
     }

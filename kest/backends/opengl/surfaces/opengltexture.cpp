@@ -425,7 +425,7 @@ IPixel* OpenGL_NewBuffer(int w, int h)
 void OpenGL_PreloadImage(const std::string& fileName)
 {
     COpenGLTextureManager* manager = COpenGLTextureManager::GetSingletonPtr();
-    if (manager->Find(fileName)) return;
+    if (manager->Keep(fileName)) return;
     COpenGLTexture* texture = OpenGL_TextureFromFile(fileName);
     if (texture) manager->AddNew(fileName, texture, true);
 }
