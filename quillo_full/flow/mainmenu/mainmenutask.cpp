@@ -257,10 +257,11 @@ CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool first
     }
     CGlobalOptions* options = CGlobalOptions::GetSingletonPtr();
     const bool welcome = options->myGame->showWelcomeMessage;
-    options->myGame->showWelcomeMessage = false;
-    options->SaveGameOptions();
     if (welcome)
     {
+        // Once: a start that changes nothing writes (and syncs) no file.
+        options->myGame->showWelcomeMessage = false;
+        options->SaveGameOptions();
         myWelcome.reset(new CWelcomeMessage);
         myWelcomeShown = true;
     }
