@@ -138,7 +138,7 @@ void CWelcomeMessage::Update()
     }
 }
 
-CLogoScreen::CLogoScreen() : myStopEvents(nullptr), myDone(false), myFadeInStarted(false)
+CLogoScreen::CLogoScreen() : myStopEvents(nullptr), myDone(false), myFadeInStarted(false), myUpdates(0)
 {
     myBackground = LoadSprite("data/gfx/logo_background.xml");
     if (myBackground.IsValid())
@@ -146,8 +146,6 @@ CLogoScreen::CLogoScreen() : myStopEvents(nullptr), myDone(false), myFadeInStart
         myBackground->SetSize(1024, 768);
         myBackground->MoveTo(0, 0);
     }
-    myLogoText = LoadSprite("data/gfx/logo_text.xml");
-    if (myLogoText.IsValid()) myLogoText->SetAlpha(0);
     myStopEvents = new CGuiStopEvents(Desktop());
     myStopEventsLife = myStopEvents->GetLifeMark();
     Desktop()->SetClipping(false);
@@ -168,8 +166,15 @@ CLogoScreen::~CLogoScreen()
 
 void CLogoScreen::Update()
 {
+    // The lettering starts unseen: it is loaded once the paper's first frame
+    // is up (the first update may come before it).
+    if (++myUpdates == 2)
+    {
+        myLogoText = LoadSprite("data/gfx/logo_text.xml");
+        if (myLogoText.IsValid()) myLogoText->SetAlpha(0);
+    }
     const unsigned t = myTimer.GetTime();
-    if (!myFadeInStarted && t > LOGO_TEXT_IN_MS)
+    if (!myFadeInStarted && myLogoText.IsValid() && t > LOGO_TEXT_IN_MS)
     {
         myFadeInStarted = true;
         Fade(myLogoText, 255, 1);

@@ -86,6 +86,7 @@ private:
     bool myDone;
     kest::CTimer myTimer;
     bool myFadeInStarted;
+    int myUpdates;
     kest::CSpritePtr myBackground;
     kest::CSpritePtr myLogoText;
 };
