@@ -140,6 +140,16 @@ public:
         }
     }
 
+    // A preload of a registered name: the keep flag holds it too. False
+    // when the name is not registered.
+    bool Keep(const std::string& name)
+    {
+        typename EntryMap::iterator it = myEntries.find(name);
+        if (it == myEntries.end()) return false;
+        it->second.keep = true;
+        return true;
+    }
+
     // Looks a name up without counting; null when not registered.
     T Find(const std::string& name) const
     {

@@ -138,7 +138,7 @@ void CWelcomeMessage::Update()
     }
 }
 
-CLogoScreen::CLogoScreen() : myStopEvents(nullptr), myDone(false), myFadeInStarted(false)
+CLogoScreen::CLogoScreen() : myStopEvents(nullptr), myDone(false), myFadeInStarted(false), myUpdates(0)
 {
     myBackground = LoadSprite("data/gfx/logo_background.xml");
     if (myBackground.IsValid())
@@ -146,11 +146,14 @@ CLogoScreen::CLogoScreen() : myStopEvents(nullptr), myDone(false), myFadeInStart
         myBackground->SetSize(1024, 768);
         myBackground->MoveTo(0, 0);
     }
-    myLogoText = LoadSprite("data/gfx/logo_text.xml");
-    if (myLogoText.IsValid()) myLogoText->SetAlpha(0);
     myStopEvents = new CGuiStopEvents(Desktop());
     myStopEventsLife = myStopEvents->GetLifeMark();
     Desktop()->SetClipping(false);
+}
+
+void CLogoScreen::KeepBlockerInFront()
+{
+    if (!myStopEventsLife.expired()) myStopEvents->BringToFront();
 }
 
 CLogoScreen::~CLogoScreen()
@@ -163,8 +166,15 @@ CLogoScreen::~CLogoScreen()
 
 void CLogoScreen::Update()
 {
+    // The lettering starts unseen: it is loaded once the paper's first frame
+    // is up (the first update may come before it).
+    if (++myUpdates == 2)
+    {
+        myLogoText = LoadSprite("data/gfx/logo_text.xml");
+        if (myLogoText.IsValid()) myLogoText->SetAlpha(0);
+    }
     const unsigned t = myTimer.GetTime();
-    if (!myFadeInStarted && t > LOGO_TEXT_IN_MS)
+    if (!myFadeInStarted && myLogoText.IsValid() && t > LOGO_TEXT_IN_MS)
     {
         myFadeInStarted = true;
         Fade(myLogoText, 255, 1);
@@ -239,7 +249,8 @@ bool CQuilloMainMenuTask::ExecuteCommand(const std::string& line)
 //-----------------------------------------------------------------------------
 
 CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool firstStart)
-    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myLogoUpdates(0), myDriftSteps(MENU_SHOWN_STEP),
+    : myMenu(nullptr), myLeaving(false), myFadeStart(0), myAnimation(nullptr), myLogoUpdates(0), myMenuWaits(false),
+      myDriftSteps(MENU_SHOWN_STEP),
       myWelcomeShown(false), myLoginButton(nullptr), myWebSiteButton(nullptr), myNewGameState(NEW_GAME_NONE), myNewGameTime(0)
 {
     kest::SeedRandomFromTime();
@@ -251,18 +262,16 @@ CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::CQuilloMainMenuTaskImpl(bool first
     }
     CGlobalOptions* options = CGlobalOptions::GetSingletonPtr();
     const bool welcome = options->myGame->showWelcomeMessage;
-    options->myGame->showWelcomeMessage = false;
-    options->SaveGameOptions();
     if (welcome)
     {
+        // Once: a start that changes nothing writes (and syncs) no file.
+        options->myGame->showWelcomeMessage = false;
+        options->SaveGameOptions();
         myWelcome.reset(new CWelcomeMessage);
         myWelcomeShown = true;
     }
     else
-    {
-        BuildMenu(true);
-        myLogo.reset(new CLogoScreen);
-    }
+        StartLogo();
 }
 
 CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::~CQuilloMainMenuTaskImpl()
@@ -304,7 +313,6 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu(bool underLogo)
 
     delete myAnimation;
     myAnimation = nullptr;
-    myLogoUpdates = 0;
     if (!underLogo) MakeAnimation();
     myCheapController.reset();
     myCheapController.reset(new CCheapMouseController(&myCheapButtons));
@@ -319,6 +327,25 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildMenu(bool underLogo)
 void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::MakeAnimation()
 {
     if (!myAnimation) myAnimation = new CMainMenuAnimation;
+}
+
+void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::StartLogo()
+{
+    myLogo.reset(new CLogoScreen);
+    myLogoUpdates = 0;
+    myMenuWaits = true;
+}
+
+void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::BuildHiddenMenu()
+{
+    if (myMenuWaits)
+    {
+        myMenuWaits = false;
+        BuildMenu(true);
+        // The logo's blocker came first: it stays in front of the menu.
+        if (myLogo) myLogo->KeepBlockerInFront();
+    }
+    MakeAnimation();
 }
 
 void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::RefreshLogin()
@@ -342,10 +369,10 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::RefreshLogin()
 
 void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::StartMenuScene()
 {
+    // The logo may have ended before its first frame.
+    BuildHiddenMenu();
     myLogo.reset();
     myWelcome.reset();
-    // The logo may have ended before its first frame.
-    MakeAnimation();
     kest::CLog::GetSingletonPtr()->Debug() << "CQuilloMainMenuTask - the menu scene starts" << std::endl;
     FadeFromBlack(SCENE_FADE_MS);
     myTimer.Reset();
@@ -379,8 +406,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::Update()
         if (myWelcome->IsDone())
         {
             myWelcome.reset();
-            BuildMenu(true);
-            myLogo.reset(new CLogoScreen);
+            StartLogo();
             FadeFromBlack(WELCOME_FADE_MS);
             myTimer.Reset();
         }
@@ -390,7 +416,7 @@ void CQuilloMainMenuTask::CQuilloMainMenuTaskImpl::Update()
     {
         myLogo->Update();
         // The first update may come before the first frame is drawn.
-        if (++myLogoUpdates > 1) MakeAnimation();
+        if (++myLogoUpdates > 1) BuildHiddenMenu();
         if (myLogo->IsDone()) StartMenuScene();
         return;
     }

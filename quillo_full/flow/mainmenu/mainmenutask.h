@@ -77,6 +77,8 @@ public:
     void Update();
     bool IsDone() const { return myDone; }
     void SetDone() { myDone = true; }
+    // A widget made after the logo goes behind its blocker of clicks.
+    void KeepBlockerInFront();
 
 private:
     CGuiStopEvents* myStopEvents;
@@ -84,6 +86,7 @@ private:
     bool myDone;
     kest::CTimer myTimer;
     bool myFadeInStarted;
+    int myUpdates;
     kest::CSpritePtr myBackground;
     kest::CSpritePtr myLogoText;
 };
@@ -144,11 +147,13 @@ public:
 
     void Update();
     void HandleCommand(const std::string& line);
-    // Under the logo the animation, which the logo hides, is made once the
-    // logo's first frame is up (MakeAnimation): its pictures would delay
-    // the program's first frame.
+    // Under the logo the menu and its animation, which the logo hides, are
+    // made once the logo's first frame is up (BuildHiddenMenu): their
+    // pictures would delay the program's first frame.
     void BuildMenu(bool underLogo = false);
     void MakeAnimation();
+    void StartLogo();
+    void BuildHiddenMenu();
     void RefreshLogin();
     void StartMenuScene();
     // The switch a leave asked for was refused: the menu takes clicks and
@@ -190,6 +195,8 @@ private:
     CMainMenuAnimation* myAnimation;
     // Updates of the logo phase so far.
     int myLogoUpdates;
+    // The logo shows; the menu under it is not built yet.
+    bool myMenuWaits;
     CCameraAnimator myCameraAnimator;
     // The drift is shown in steps of MENU_SHOWN_STEP: each smaller move
     // would draw a whole frame for nearly the same picture.

@@ -170,7 +170,8 @@ void OpenFileAtStart(const std::string& path, const std::string& bytes)
 }
 
 CQuilloManagerTask::CQuilloManagerTask()
-    : myHardPopUp(true), myPausedSubTask(0), mySubTaskSerial(0), myKernelPaused(false), myKernelPausedSubTask(0)
+    : myHardPopUp(true), myPausedSubTask(0), mySubTaskSerial(0), myKernelPaused(false), myKernelPausedSubTask(0),
+      myUpdatesBeforePreload(0), myFadeImagesPreloaded(false)
 {
     // The camera exists before any sub-task.
     CCamera::GetSingletonPtr();
@@ -198,7 +199,8 @@ bool CQuilloManagerTask::InitWithParameters(kest::CConsoleArgs* args)
     CSolutionManager::GetSingletonPtr()->DropRecordsWithoutFile();
     gSolutionIndexRead = true;
     kest::CEventBridge::GetSingletonPtr()->AddWindowListener(this);
-    CallFlowService(GetFlowServices().preloadFadeImages);
+    // The fade images wait until the first screen is up (Update).
+    myUpdatesBeforePreload = FADE_PRELOAD_UPDATE;
     // Made here, so that the editor finds it; the id itself is not needed yet.
     GetUserId();
 
@@ -220,6 +222,11 @@ bool CQuilloManagerTask::InitWithParameters(kest::CConsoleArgs* args)
 
 void CQuilloManagerTask::Update()
 {
+    if (myUpdatesBeforePreload > 0 && --myUpdatesBeforePreload == 0)
+    {
+        CallFlowService(GetFlowServices().preloadFadeImages);
+        myFadeImagesPreloaded = true;
+    }
     if (myPopUpHandler)
     {
         if (myPopUpHandler->IsFinished())
@@ -240,7 +247,9 @@ void CQuilloManagerTask::Stop()
     // What this task preloaded goes before the graphics shut down, or they
     // would report it as unreleased.
     kest::CLog::GetSingletonPtr()->Debug() << "Unloading fade images" << std::endl;
-    CallFlowService(GetFlowServices().unloadFadeImages);
+    if (myFadeImagesPreloaded) CallFlowService(GetFlowServices().unloadFadeImages);
+    myFadeImagesPreloaded = false;
+    myUpdatesBeforePreload = 0;
     // The sub-task first: a level ending as it stops adds its solution.
     if (mySubTask) mySubTask->Stop();
     SaveSolutionIndex();

@@ -178,6 +178,13 @@ private:
     // told so, by its serial number; one started meanwhile waits too.
     bool myKernelPaused;
     unsigned myKernelPausedSubTask;
+    // The fade and brush images are preloaded in the FADE_PRELOAD_UPDATE-th
+    // update, once the first screen is up and the menu under the logo is
+    // made (the first update may come before the first frame): they are not
+    // on the first screen. Updates to go, 0 when done.
+    static const int FADE_PRELOAD_UPDATE = 3;
+    int myUpdatesBeforePreload;
+    bool myFadeImagesPreloaded;
 };
 
 } // namespace quillo

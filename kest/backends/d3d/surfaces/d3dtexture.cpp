@@ -182,7 +182,7 @@ IPixel* D3D_NewBuffer(int w, int h)
 void D3D_PreloadImage(const std::string& fileName)
 {
     CD3DTextureManager* manager = CD3DTextureManager::GetSingletonPtr();
-    if (manager->Find(fileName)) return;
+    if (manager->Keep(fileName)) return;
     if (CD3DTexture* texture = D3D_TextureFromFile(fileName)) manager->AddNew(fileName, texture, true);
 }
 

@@ -131,6 +131,30 @@ unsigned int UploadOwnTexture(int w, int h, const void* pixels)
     return texture;
 }
 
+// A new texture object of the decoded picture (opaque whatever its pixels,
+// ConvertsOpaque), converted a band at a time in the staging area: a
+// converted copy of a screen-sized picture would be megabytes of new
+// memory, each page of it dear to touch the first time. 0 when it fails.
+unsigned int UploadConvertedInBands(SDL_Surface* decoded)
+{
+    const int w = decoded->w;
+    const int h = decoded->h;
+    const int bandBytes = 256 * 1024;
+    const int band = std::max(1, std::min(h, std::min(bandBytes, static_cast<int>(sizeof(theStaging))) / (w * 4)));
+    const unsigned int name = NewTextureName(w, h);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (int y = 0; y < h; y += band) {
+        const int rows = std::min(band, h - y);
+        if (!ConvertRowsInto32(decoded, PIXELS_RGBA, y, rows, theStaging, w * 4)) {
+            GLuint failed = name;
+            glDeleteTextures(1, &failed);
+            return 0;
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, theStaging);
+    }
+    return name;
+}
+
 // Of a texture object of its own: all of it.
 void SetWholeTexCoords(std::vector<float>& texCoords)
 {
@@ -342,7 +366,19 @@ unsigned int OpenGL_LoadTextureName(const std::string& fileName)
 
 COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName)
 {
-    SDL_Surface* image = LoadRgbaFile(fileName);
+    SDL_Surface* decoded = LoadImageFile(fileName);
+    if (!decoded) return nullptr;
+    if (ConvertsOpaque(decoded) && !FitsAtlas(decoded->w, decoded->h)) {
+        COpenGLTexture* texture = new COpenGLTexture(0, decoded->w, decoded->h, fileName);
+        texture->opaque = true;
+        texture->name = UploadConvertedInBands(decoded);
+        SDL_FreeSurface(decoded);
+        if (texture->name) return texture;
+        delete texture;
+        return nullptr;
+    }
+    SDL_Surface* image = IsInPixelOrder(decoded, PIXELS_RGBA) ? decoded : ToRgbaSurface(decoded);
+    if (image != decoded) SDL_FreeSurface(decoded);
     if (!image) return nullptr;
     COpenGLTexture* texture = new COpenGLTexture(0, image->w, image->h, fileName);
     if (SDL_MUSTLOCK(image)) SDL_LockSurface(image);
@@ -425,7 +461,7 @@ IPixel* OpenGL_NewBuffer(int w, int h)
 void OpenGL_PreloadImage(const std::string& fileName)
 {
     COpenGLTextureManager* manager = COpenGLTextureManager::GetSingletonPtr();
-    if (manager->Find(fileName)) return;
+    if (manager->Keep(fileName)) return;
     COpenGLTexture* texture = OpenGL_TextureFromFile(fileName);
     if (texture) manager->AddNew(fileName, texture, true);
 }

@@ -47,13 +47,26 @@ bool IsInOrder(const SDL_Surface* surface, EPixelOrder order)
            f->Amask == masks[3] && !(surface->flags & SDL_SRCCOLORKEY);
 }
 
-// Red and blue change places, green and alpha stay (RGBA to BGRA and back).
-void SwapRedAndBlue(const SDL_Surface* from, SDL_Surface* to)
+// Row y of the surface.
+const Uint8* SourceRow(const SDL_Surface* from, int y)
 {
-    for (int y = 0; y < from->h; ++y) {
-        const Uint32* in =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from->pixels) + static_cast<std::size_t>(y) * from->pitch);
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch);
+    return static_cast<const Uint8*>(from->pixels) + static_cast<std::size_t>(y) * from->pitch;
+}
+
+// The row of `to` that takes row y of the source, whose first row in `to` is first.
+Uint32* TargetRow(SDL_Surface* to, int y, int first)
+{
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<std::size_t>(y - first) * to->pitch);
+}
+
+// The copies below take the source's rows first .. first + to->h - 1.
+
+// Red and blue change places, green and alpha stay (RGBA to BGRA and back).
+void SwapRedAndBlue(const SDL_Surface* from, SDL_Surface* to, int first)
+{
+    for (int y = first; y < first + to->h; ++y) {
+        const Uint32* in = reinterpret_cast<const Uint32*>(SourceRow(from, y));
+        Uint32* out = TargetRow(to, y, first);
         for (int x = 0; x < from->w; ++x) {
             const Uint32 v = in[x];
             out[x] = (v & 0xff00ff00u) | ((v >> 16) & 0xffu) | ((v & 0xffu) << 16);
@@ -63,16 +76,16 @@ void SwapRedAndBlue(const SDL_Surface* from, SDL_Surface* to)
 
 // Each channel read as its byte (on a little-endian machine a channel's
 // shift over 8 is its byte in memory): a row loop the compiler keeps tight.
-template <int BYTES> void CopyByteChannels(const SDL_Surface* from, SDL_Surface* to)
+template <int BYTES> void CopyByteChannels(const SDL_Surface* from, SDL_Surface* to, int first)
 {
     const SDL_PixelFormat* f = from->format;
     const unsigned r = f->Rshift / 8, g = f->Gshift / 8, b = f->Bshift / 8, a = f->Ashift / 8;
     const bool alpha = f->Amask != 0;
     const SDL_PixelFormat* t = to->format;
     const unsigned tr = t->Rshift, tg = t->Gshift, tb = t->Bshift, ta = t->Ashift;
-    for (int y = 0; y < from->h; ++y) {
-        const Uint8* in = static_cast<const Uint8*>(from->pixels) + static_cast<std::size_t>(y) * from->pitch;
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch);
+    for (int y = first; y < first + to->h; ++y) {
+        const Uint8* in = SourceRow(from, y);
+        Uint32* out = TargetRow(to, y, first);
         for (int x = 0; x < from->w; ++x, in += BYTES) {
             const Uint32 va = alpha ? in[a] : 0xffu;
             out[x] = (Uint32(in[r]) << tr) | (Uint32(in[g]) << tg) | (Uint32(in[b]) << tb) | (va << ta);
@@ -88,7 +101,7 @@ bool HasPlainPalette(const SDL_Surface* surface)
     return f->BytesPerPixel == 1 && f->palette && !(surface->flags & SDL_SRCCOLORKEY);
 }
 
-void CopyPaletteEntries(const SDL_Surface* from, SDL_Surface* to)
+void CopyPaletteEntries(const SDL_Surface* from, SDL_Surface* to, int first)
 {
     const SDL_Palette* palette = from->format->palette;
     const SDL_PixelFormat* t = to->format;
@@ -99,9 +112,9 @@ void CopyPaletteEntries(const SDL_Surface* from, SDL_Surface* to)
         table[i] = (Uint32(c.r) << t->Rshift) | (Uint32(c.g) << t->Gshift) | (Uint32(c.b) << t->Bshift) |
                    (0xffu << t->Ashift);
     }
-    for (int y = 0; y < from->h; ++y) {
-        const Uint8* in = static_cast<const Uint8*>(from->pixels) + static_cast<std::size_t>(y) * from->pitch;
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to->pixels) + static_cast<std::size_t>(y) * to->pitch);
+    for (int y = first; y < first + to->h; ++y) {
+        const Uint8* in = SourceRow(from, y);
+        Uint32* out = TargetRow(to, y, first);
         for (int x = 0; x < from->w; ++x) out[x] = table[in[x]];
     }
 }
@@ -110,29 +123,35 @@ void CopyPaletteEntries(const SDL_Surface* from, SDL_Surface* to)
 
 bool ConvertInto32(SDL_Surface* surface, EPixelOrder order, void* pixels, int pitch)
 {
-    if (!surface || !pixels) return false;
+    return surface && ConvertRowsInto32(surface, order, 0, surface->h, pixels, pitch);
+}
+
+bool ConvertRowsInto32(SDL_Surface* surface, EPixelOrder order, int first, int count, void* pixels, int pitch)
+{
+    if (!surface || !pixels || first < 0 || count <= 0 || first + count > surface->h) return false;
     const Uint32* masks = Masks(order);
     SDL_Surface* image =
-        SDL_CreateRGBSurfaceFrom(pixels, surface->w, surface->h, 32, pitch, masks[0], masks[1], masks[2], masks[3]);
+        SDL_CreateRGBSurfaceFrom(pixels, surface->w, count, 32, pitch, masks[0], masks[1], masks[2], masks[3]);
     if (!image) return false;
     if (HasPlainPalette(surface)) {
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-        CopyPaletteEntries(surface, image);
+        CopyPaletteEntries(surface, image, first);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else if (HasByteChannels(surface)) {
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         if (IsInOrder(surface, order == PIXELS_RGBA ? PIXELS_BGRA : PIXELS_RGBA))
-            SwapRedAndBlue(surface, image);
+            SwapRedAndBlue(surface, image, first);
         else if (surface->format->BytesPerPixel == 3)
-            CopyByteChannels<3>(surface, image);
+            CopyByteChannels<3>(surface, image, first);
         else
-            CopyByteChannels<4>(surface, image);
+            CopyByteChannels<4>(surface, image, first);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     } else {
         const Uint32 savedFlags = surface->flags & (SDL_SRCALPHA | SDL_RLEACCELOK);
         const Uint8 savedAlpha = surface->format->alpha;
         if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, 0, 0);
-        SDL_UpperBlit(surface, nullptr, image, nullptr);
+        SDL_Rect rows = {0, static_cast<Sint16>(first), static_cast<Uint16>(surface->w), static_cast<Uint16>(count)};
+        SDL_UpperBlit(surface, &rows, image, nullptr);
         if (savedFlags & SDL_SRCALPHA) SDL_SetAlpha(surface, savedFlags, savedAlpha);
     }
     SDL_FreeSurface(image);
@@ -152,6 +171,13 @@ SDL_Surface* ConvertTo32(SDL_Surface* surface, EPixelOrder order)
     }
     return image;
 }
+
+bool ConvertsOpaque(const SDL_Surface* surface)
+{
+    return surface && (HasPlainPalette(surface) || (HasByteChannels(surface) && surface->format->Amask == 0));
+}
+
+bool IsInPixelOrder(const SDL_Surface* surface, EPixelOrder order) { return surface && IsInOrder(surface, order); }
 
 SDL_Surface* LoadImageFile32(const std::string& fileName, EPixelOrder order)
 {

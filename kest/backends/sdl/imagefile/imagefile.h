@@ -33,6 +33,15 @@ SDL_Surface* ConvertTo32(SDL_Surface* surface, EPixelOrder order);
 // which must be clear (colour-keyed pixels are not written); false when it
 // cannot be done.
 bool ConvertInto32(SDL_Surface* surface, EPixelOrder order, void* pixels, int pitch);
+// The same for the count rows from row first only (a band of a large
+// picture, converted without a copy of the whole); false when the rows
+// are not all in the surface or it cannot be done.
+bool ConvertRowsInto32(SDL_Surface* surface, EPixelOrder order, int first, int count, void* pixels, int pitch);
+// Whether ConvertTo32 makes every pixel of the surface opaque, whatever
+// they are: a palette without a colour key, colour channels without alpha.
+bool ConvertsOpaque(const SDL_Surface* surface);
+// Whether the surface's pixels are 32-bit ones in that order already.
+bool IsInPixelOrder(const SDL_Surface* surface, EPixelOrder order);
 // The file's pixels as ConvertTo32 makes them (the decoded surface itself
 // when it is in that order already); null when it cannot be read. Freed by
 // the caller.

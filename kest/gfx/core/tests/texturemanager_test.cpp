@@ -89,6 +89,17 @@ TEST_F(TextureManagerTest, PreloadKeepsTheTextureUntilUnloaded)
     EXPECT_EQ(theFreed.count(3), 0u);
     M()->Release(busy);
     EXPECT_EQ(theFreed.count(3), 1u);
+
+    // Preloaded once already in use (a fade drew it first): kept as well.
+    EXPECT_FALSE(M()->Keep("late.png"));
+    CFakeTexture* late = new CFakeTexture{4};
+    M()->AddNew("late.png", late, false);
+    EXPECT_TRUE(M()->Keep("late.png"));
+    EXPECT_EQ(Count("late.png"), 1u);
+    M()->Release(late);
+    EXPECT_EQ(theFreed.count(4), 0u);
+    M()->UnloadFile("late.png");
+    EXPECT_EQ(theFreed.count(4), 1u);
     EXPECT_TRUE(M()->GetEntries().empty());
 }
 

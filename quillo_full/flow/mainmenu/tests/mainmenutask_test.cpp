@@ -34,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <list>
 #include <memory>
 
 namespace {
@@ -213,7 +215,8 @@ TEST_F(MainMenuTaskTest, FirstStartWelcomeThenLogoThenScene)
     EXPECT_TRUE(Take().empty());
 
     // Then Esc starts the close of the message; 1500 ms later it is done,
-    // and in that frame the menu is built under the logo and its blocker.
+    // and in that frame the logo and its blocker come; the menu is built
+    // under them once the logo's first frame is up.
     Run("Game::EscPressed()");
     EXPECT_TRUE(Menu()->GetWelcomeMessage()->IsClosing());
     EXPECT_EQ(Take(), (Strings{"fade out 1500"}));
@@ -225,9 +228,12 @@ TEST_F(MainMenuTaskTest, FirstStartWelcomeThenLogoThenScene)
     Frame(20);
     EXPECT_EQ(Menu()->GetWelcomeMessage(), nullptr);
     ASSERT_NE(Menu()->GetLogoScreen(), nullptr);
-    ASSERT_NE(Menu()->GetMenuWidget(), nullptr);
+    EXPECT_EQ(Menu()->GetMenuWidget(), nullptr);
     EXPECT_NE(kest::ui::CDesktopWidget::GetSingletonPtr()->FindByName("stop_events"), nullptr);
     EXPECT_EQ(Take(), (Strings{"fade in 1500"}));
+    Frame(20);
+    Frame(20);
+    ASSERT_NE(Menu()->GetMenuWidget(), nullptr);
 
     // Esc ends the logo; the scene starts in the next frame. No automatic
     // login in the visit that showed the welcome message.
@@ -285,21 +291,29 @@ TEST_F(MainMenuTaskTest, ContinueOnlyWithProgressAndLeavesOnce)
     EXPECT_EQ(Take(), (Strings{"Game start [data/levels/first_roll.xml]", "fade in 3000", GAME_MUSIC}));
 }
 
-// The animation the logo hides is made once the logo's first frame is up,
-// after the menu under it; a logo ended before that still leaves the
-// scene its animation, and a visit without a logo has it at once.
-TEST_F(MainMenuTaskTest, UnderTheLogoTheAnimationComesAfterTheFirstFrame)
+// The menu and the animation the logo hides are made once the logo's first
+// frame is up, the menu behind the logo's blocker of clicks; a logo ended
+// before that still leaves the scene both, and a visit without a logo has
+// them at once.
+TEST_F(MainMenuTaskTest, UnderTheLogoTheMenuComesAfterTheFirstFrame)
 {
     quillo::CGlobalOptions::GetSingletonPtr()->myGame->showWelcomeMessage = false;
     StartMenu(true);
     ASSERT_NE(Menu()->GetLogoScreen(), nullptr);
-    EXPECT_NE(Menu()->GetMenuWidget(), nullptr);
+    EXPECT_EQ(Menu()->GetMenuWidget(), nullptr);
     EXPECT_EQ(Menu()->GetAnimation(), nullptr);
     Frame(20);
+    EXPECT_EQ(Menu()->GetMenuWidget(), nullptr);
     EXPECT_EQ(Menu()->GetAnimation(), nullptr);
     Frame(20);
+    ASSERT_NE(Menu()->GetMenuWidget(), nullptr);
     ASSERT_NE(Menu()->GetAnimation(), nullptr);
     EXPECT_EQ(Menu()->GetAnimation()->GetClouds().size(), 4u);
+    // Front first: the blocker, then the menu.
+    const std::list<kest::ui::CWidget*>& shown = kest::ui::CDesktopWidget::GetSingletonPtr()->GetChildren();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front()->GetName(), "stop_events");
+    EXPECT_EQ(*std::next(shown.begin()), Menu()->GetMenuWidget());
     const quillo::CMainMenuAnimation* made = Menu()->GetAnimation();
     Frames(200);
     EXPECT_EQ(Menu()->GetAnimation(), made);
@@ -309,9 +323,11 @@ TEST_F(MainMenuTaskTest, UnderTheLogoTheAnimationComesAfterTheFirstFrame)
     Run("Game::EscPressed()");
     Frame(20);
     EXPECT_EQ(Menu()->GetLogoScreen(), nullptr);
+    EXPECT_NE(Menu()->GetMenuWidget(), nullptr);
     EXPECT_NE(Menu()->GetAnimation(), nullptr);
 
     StartMenu(false);
+    EXPECT_NE(Menu()->GetMenuWidget(), nullptr);
     EXPECT_NE(Menu()->GetAnimation(), nullptr);
 }
 

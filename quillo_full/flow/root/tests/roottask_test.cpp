@@ -198,6 +198,24 @@ TEST_F(RootTaskTest, StartMakesTheUserIdAndStopSavesTheWebCache)
     EXPECT_EQ(Take(), (Strings{"web cache saved", "Menu1 stop"}));
 }
 
+// The fade and brush images are not on the first screen: they are preloaded
+// in the third update, after the sub-task's first two.
+TEST_F(RootTaskTest, FadeImagesArePreloadedOnceTheFirstScreenIsUp)
+{
+    quillo::SFlowServices& services = quillo::GetFlowServices();
+    services.preloadFadeImages = [] { Events().push_back("fade images preloaded"); };
+    services.unloadFadeImages = [] { Events().push_back("fade images unloaded"); };
+    Take();
+    root->Update();
+    root->Update();
+    EXPECT_EQ(Take(), (Strings{"Menu1 update", "Menu1 update"}));
+    root->Update();
+    root->Update();
+    EXPECT_EQ(Take(), (Strings{"fade images preloaded", "Menu1 update", "Menu1 update"}));
+    root->Stop();
+    EXPECT_EQ(Take(), (Strings{"fade images unloaded", "Menu1 stop"}));
+}
+
 TEST_F(RootTaskTest, EscAndEnterGoToAnOpenPopUpElseToTheSubTask)
 {
     Take();

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -172,6 +173,20 @@ TEST(ImageFile, ConvertedTo32BitsAsSdlConvertsEveryKindOfPng)
                 EXPECT_EQ(rows[y * (pitch / 4) + w], 0x5a5a5a5au);
             }
             EXPECT_EQ(within, Pixels(blit)) << "order " << order;
+            // Two rows at a time, the last band one row: the same pixels.
+            std::vector<Uint32> banded(static_cast<std::size_t>(w) * h, 0);
+            for (unsigned y = 0; y < h; y += 2)
+                ASSERT_TRUE(kest::ConvertRowsInto32(decoded, order, static_cast<int>(y), std::min(2, static_cast<int>(h - y)),
+                                                    banded.data() + y * w, static_cast<int>(w) * 4));
+            EXPECT_EQ(banded, Pixels(blit)) << "order " << order;
+            EXPECT_FALSE(kest::ConvertRowsInto32(decoded, order, 4, 2, banded.data(), static_cast<int>(w) * 4));
+            // Told opaque without a look at the pixels: no alpha, no key.
+            const bool opaqueKind = !kind.key && kind.type != LCT_RGBA && kind.type != LCT_GREY_ALPHA;
+            EXPECT_EQ(kest::ConvertsOpaque(decoded), opaqueKind);
+            const std::vector<Uint32> pixels = Pixels(ours);
+            if (opaqueKind) {
+                EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](Uint32 v) { return v >> 24 == 0xffu; }));
+            }
             for (SDL_Surface* s : {blit, converted, ours, loaded}) SDL_FreeSurface(s);
         }
         SDL_FreeSurface(decoded);
