@@ -368,7 +368,8 @@ COpenGLTexture* OpenGL_TextureFromFile(const std::string& fileName)
 {
     SDL_Surface* decoded = LoadImageFile(fileName);
     if (!decoded) return nullptr;
-    if (ConvertsOpaque(decoded) && !FitsAtlas(decoded->w, decoded->h)) {
+    // A row wider than the staging area cannot go up in bands.
+    if (ConvertsOpaque(decoded) && !FitsAtlas(decoded->w, decoded->h) && decoded->w <= OpenGLStagingPixels) {
         COpenGLTexture* texture = new COpenGLTexture(0, decoded->w, decoded->h, fileName);
         texture->opaque = true;
         texture->name = UploadConvertedInBands(decoded);
