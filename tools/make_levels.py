@@ -8,7 +8,9 @@ Each level of islands 1 and 2 stands around an idea of its own, shown on
 the paper by pencil sketches (arrows, a box, a ring) as its hint would put
 it: island 1 teaches one idea a level, island 2 puts two together. Island
 3's levels each have a room of their own (see there) and more than one way
-through. No level is solved by waiting or by clicking the ball, nor past
+through. Island 1's sketches may show its idea; past it, sketches and hints
+only point the way (what happens, where the ball must go, which thing
+matters), never the stroke to draw at its place: traced, they end nothing. No level is solved by waiting or by clicking the ball, nor past
 the first two by a naive stroke (a plank over the first level's pit, a box
 on the ball), nor by the level's own naive tries (one gap of two bridged, a
 slide past the pin, a move a step short of the plan):
@@ -679,6 +681,11 @@ def pin_and_rope():
     return level
 
 
+# The ball's way in Clockwork's sketch, from under the door's fall to over
+# the star's platform.
+CLOCKWORK_PATH = ((-9.6, -1.4), (7.0, -0.6))
+
+
 def clockwork():
     # The ball waits on a door high at the left, beside a block a click
     # cannot roll it over; at five seconds, as the film bars come, the
@@ -706,12 +713,13 @@ def clockwork():
                 "Game::SetTimeout( \"Game::MovieBarsOpen()\", 5000 );"
                 "Game::SetTimeAt( \"Game::PhysicsRemoveAllJoints( 7 )\", 5000 );"
                 "Game::SetTimeAt( \"Game::MovieBarsClose()\", 8000 )")
-    # A clock at five, and the door's fall.
+    # A clock at five, the door's fall, and the way on to the star: a path
+    # through the air, not a slide to trace (its ends rest on nothing).
     level.sketch([(-6.0 + 1.0 * math.sin(t * math.pi / 8), -8.0 - 1.0 * math.cos(t * math.pi / 8)) for t in range(17)])
     level.sketch([(-6.0, -8.0), (-6.0, -8.8)])
     level.sketch([(-6.0, -8.0), (-5.5, -7.7)])
     level.arrow((-10.0, -4.0), (-10.0, -2.0))
-    level.sketch([(-13.4, -1.0), (7.6, 0.7)])
+    level.arrow(*CLOCKWORK_PATH, bend=-2.0)
     return level
 
 
@@ -736,7 +744,9 @@ def rocket():
     level.wall_pin(-14.3, 3.9)
     level.ball(-9.0, 3.75)
     level.star(10.0, 3.5)
-    level.sketch([(pit[0] - 0.5, 4.2), (pit[1] + 0.5, 4.2)])
+    # The rocket's push, and the ball's way into the pit.
+    level.arrow((-14.6, 2.3), (-11.6, 2.3))
+    level.arrow((-7.6, 2.6), (0.0, 5.0), bend=1.2)
     return level
 
 
@@ -755,9 +765,13 @@ def cannon_level():
     level.polygon([(-6.0, -3.0), (2.0, 1.0), (2.0, 1.6), (-6.0, -2.4)])
     level.box(7.0, 1.4, 15.2, 4.5)
     level.star(11.0, 0.4)
-    level.sketch([(-13.3, -10.4), (-11.9, -10.4), (-11.9, -9.0), (-13.3, -9.0)], closed=True)
-    level.arrow((-12.6, -8.5), (-12.6, -5.0))
-    level.sketch([(2.3, 0.8), (6.7, 1.1)])
+    # A burst over the cannon, the ball thrown out of its notch, and where
+    # it falls at the slope's end.
+    for a in (-150, -120, -90, -60, -30):
+        c, d = math.cos(math.radians(a)), math.sin(math.radians(a))
+        level.sketch([(-12.6 + 1.0 * c, -4.5 + 1.0 * d), (-12.6 + 1.7 * c, -4.5 + 1.7 * d)])
+    level.arrow((-9.2, -5.2), (-4.2, -3.0), bend=1.6)
+    level.arrow((2.5, 0.2), (4.0, 3.4), bend=0.7)
     return level
 
 
@@ -806,7 +820,10 @@ def star_rain():
     level.star(-6.5, -4.2, 0.8)
     level.star(0.0, -2.9, 0.8)
     level.star(10.0, -3.2, 0.8)
-    level.sketch([(-4.2 + 8.4 * t / 16, -2.8 + 1.0 * t / 16 + 0.8 * math.sin(math.pi * t / 16)) for t in range(17)])
+    # The ball's start, and the two pins that matter.
+    level.arrow((-13.5, -5.6), (-11.2, -5.0), bend=0.6)
+    level.arrow((-5.6, -6.0), (-4.4, -3.6), bend=0.4)
+    level.arrow((5.6, -5.0), (4.4, -2.6), bend=-0.4)
     return level
 
 
@@ -1237,16 +1254,16 @@ LEVELS = [
      "Laatikko on tiellä, ja kuoppa kaipaa täytettä.", "Avaa tie"),
     ("deep_and_wide", 3, deep_and_wide, "At fifteen seconds it all starts again. Plan before you start.",
      "Viidentoista sekunnin kohdalla kaikki alkaa alusta. Suunnittele ensin.", "Kilpa kellon kanssa"),
-    ("line_and_crate", 3, line_and_crate, "The rocket is cold and tied. Give it a road before you let it go.",
-     "Raketti on kylmä ja sidottu. Anna sille tie ennen kuin päästät sen irti.", "Rakettikärry"),
+    ("line_and_crate", 3, line_and_crate, "The rocket is cold and tied, and its road has a hole in it.",
+     "Raketti on kylmä ja sidottu, ja sen tiessä on aukko.", "Rakettikärry"),
     ("grand_tour", 3, grand_tour, "Pins, a bell, a gate: one thing after another.",
      "Nastat, kello, portti: yksi asia kerrallaan.", "Suuri kierros"),
     ("hanging_plank", 3, hanging_plank, "A pin can be a hinge. What swings hard enough?",
      "Nasta voi olla sarana. Mikä heilahtaa tarpeeksi lujaa?", "Keinu"),
-    ("rope_bridge", 3, rope_bridge, "Every pin can hold a rope. One rope, or two?",
-     "Jokainen nasta pitää köyttä. Yksi köysi vai kaksi?", "Köysisilta"),
-    ("ring_ride", 3, ring_ride, "The ball is too small for the grate. Make it bigger.",
-     "Pallo on liian pieni ritilälle. Tee siitä isompi.", "Rengaskyyti"),
+    ("rope_bridge", 3, rope_bridge, "Every pin can hold a rope. What passes under the wall?",
+     "Jokainen nasta pitää köyttä. Mikä mahtuu seinän alta?", "Köysisilta"),
+    ("ring_ride", 3, ring_ride, "The ball is too small for the grate. What would roll over it?",
+     "Pallo on liian pieni ritilälle. Mikä vierisi sen yli?", "Rengaskyyti"),
     ("far_shore", 3, far_shore, "The road goes on past the edge. Something waits at the far end.",
      "Tie jatkuu reunan yli. Jokin odottaa kaukana päässä.", "Kaukainen ranta"),
     ("two_pins", 3, two_pins, "A plank over the edge tips in, unless something holds it out.",

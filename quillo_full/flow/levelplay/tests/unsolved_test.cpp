@@ -59,7 +59,9 @@ quillo::CMousePath BoxStroke(float x0, float y0, float x1, float y1)
 // drawbridge rope where it is); ballbox (a box over the ball's left
 // shoulder); plank (over where our first level's pit lies); thrust fx fy
 // (a steady push on the level's "rocket", turning with it, as the script
-// a drawn stroke's hit runs there: the level world runs no level scripts).
+// a drawn stroke's hit runs there: the level world runs no level scripts);
+// unpin id (the joints of the body of that number taken, as a timed line
+// takes a door's hinge).
 struct SMove
 {
     int step = 0;
@@ -125,6 +127,11 @@ protected:
                     new quillo::CPhysicsRelativeForce(rocket, CVector2<float>(m.a, m.b), 0, CVector2<float>(0, 0), true));
             else
                 ADD_FAILURE() << "no rocket";
+        } else if (m.kind == "unpin") {
+            if (b2Body* body = myTask->FindBodyById(std::to_string(static_cast<int>(m.a))))
+                myTask->RemoveAllJoints(body);
+            else
+                ADD_FAILURE() << "no body " << m.a;
         } else if (m.kind == "ring") {
             std::vector<CVector2<float> > outline;
             for (int i = 0; i < 48; ++i)
@@ -196,15 +203,24 @@ TEST_F(UnsolvedTest, NoLevelPastTheFirstTwoEndsByANaiveStroke)
         for (const char* moves : naive) EXPECT_EQ(SolvedBy(files[i], moves), -1) << files[i] << ": " << moves;
 }
 
+// Clockwork's door drops at five seconds, step 312 here.
+const char* const CLOCKWORK_DOOR = "312 unpin 7";
+
 // What a new player tries first on the levels of islands 1 and 2, each a
-// step short of the level's idea.
+// step short of the level's idea; on island 2 also the strokes of the
+// level's sketch traced, which point the way but are not it.
 TEST_F(UnsolvedTest, NoLevelOfTheFirstIslandsEndsByItsOwnNaiveTries)
 {
+    // The door's drop as the level's timed line makes it, or Clockwork's
+    // tries below would fail for want of it: a slide from the ledge to the
+    // platform ends the level.
+    EXPECT_GE(SolvedBy("data/levels/clockwork.xml", "20 slant -14.9 -1.1 8.4 0.82;" + std::string(CLOCKWORK_DOOR)), 0);
+    const std::string door = std::string(";") + CLOCKWORK_DOOR;
     const struct
     {
         const char* level;
         const char* name;
-        const char* moves;
+        std::string moves;
     } tries[] = {
         {"line_bridge", "a box on the ball's landing, and a click", "20 box -12.0 -10.0 -10.8 -8.8;80 kick 1"},
         {"line_bridge", "a line over the teeth to the roof, and a click", "20 line -9.0 -8.05 14.0 -5.2;80 kick 1"},
@@ -218,9 +234,19 @@ TEST_F(UnsolvedTest, NoLevelOfTheFirstIslandsEndsByItsOwnNaiveTries)
         {"sparks", "the tray's rope erased alone", "30 erase -7.25 -6.0"},
         {"sparks", "the bridge below alone, and a click", "20 line -2.3 1.9 5.3 2.3;80 kick 1"},
         {"pin_and_rope", "the rope erased alone", "30 eraserope"},
-        {"clockwork", "a line from the ledge to the platform, and a click", "20 line -14.9 -1.0 8.4 0.82;80 kick 1"},
+        {"clockwork", "a line from the ledge to the platform, and a click before the door drops",
+         "20 line -14.9 -1.0 8.4 0.82;80 kick 1"},
+        {"clockwork", "the sketched way traced, and the door dropped", "20 line -9.6 -1.4 7.0 -0.6" + door},
+        {"clockwork", "a slide from under the door to the platform, and the door dropped",
+         "20 slant -10.6 -1.2 8.4 0.82" + door},
+        {"clockwork", "the door dropped alone", door.substr(1)},
         {"cannon", "the bridge alone, and a click", "20 line 1.7 0.85 7.4 1.25;80 kick 1"},
         {"cannon", "the box on the cannon alone", "20 box -13.3 -10.4 -11.9 -9.0"},
+        {"cannon", "the sketch traced: a ray of the burst, the throw and the fall at the gap",
+         "20 line -12.6 -5.5 -12.6 -6.2;20 line -9.2 -5.2 -4.2 -3.0;20 line 2.5 0.2 4.0 3.4"},
+        {"rocket", "the sketch traced: the push and the way into the pit", "20 line -14.6 2.3 -11.6 2.3;20 line -7.6 2.6 0.0 5.0"},
+        {"star_rain", "the arrows at the pins traced, and a click",
+         "20 line -5.6 -6.0 -4.4 -3.6;20 line 5.6 -5.0 4.4 -2.6;80 kick 1"},
         {"long_jump", "a line from the table toward the star, past the pin, and a click",
          "20 line -7.6 -3.0 8.2 -1.4;80 kick 1"},
         {"steep_drop", "the tray's rope erased alone", "30 erase -9.8 -7.5"},
