@@ -311,7 +311,8 @@ TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
         {"far_shore", {"20 box 3.44 4.13 9.2 4.31;20 ballbox", "20 box 3.44 4.13 9.2 4.31;20 ballbox;700 kick 1"}},
         // A plank over the edge on one pin.
         {"two_pins", {"20 pin 6.7 4.47;22 box 5.44 4.13 13.0 4.31;22 ballbox", "20 box 5.44 4.13 13.0 4.31;22 ballbox"}},
-        {"breaking_point", {"30 erase 8.2 3.0", "30 erase 6.1 3.0"}},
+        // One prop erased, alone or with a box dropped on the ball.
+        {"breaking_point", {"30 erase 8.2 3.0", "30 erase 6.1 3.0", "30 erase 8.2 3.0;30 ballbox", "30 erase 6.1 3.0;30 ballbox"}},
     };
     for (const SLevel& level : levels) {
         const std::string file = "data/levels/" + std::string(level.level) + ".xml";
