@@ -1165,10 +1165,12 @@ def breaking_point():
     # hole's near edge. Its far end hangs from the level's rope (the eraser
     # cannot take it) by a post pinned to it, and stands on two wooden props,
     # pinned at both ends, that the player may erase. One prop bears the door
-    # with the rope; the rope alone cannot: pulled harder than a link holds,
-    # for good and not for a moment (a steady overload breaks a link every
-    # time, where a blow breaks one only now and then), it breaks, the door
-    # swings down and the ball falls to the star.
+    # alone; the rope cannot. It is a little longer than the way from its
+    # hook to the post and hangs in a bow: once both props are gone the door
+    # falls free that far before the rope takes it, and the jerk breaks a
+    # link within a second, whenever and in whichever order the props went.
+    # A rope drawn straight took the door from rest: a link then held it,
+    # stretched to near its limit, for up to ten seconds before it broke.
     level = Level("Breaking Point", "Breaking ropes: the rope cannot hold the iron door alone.")
     top, hole, bottom = 0.5, (4.0, 11.0), 5.2
     iron = 200.0
@@ -1185,10 +1187,13 @@ def breaking_point():
     level.wall_pin(door[1] - 0.3, top + 0.1)
     level.wall_pin(door[1] - 0.1, top + 0.1)
     x = door[1] - 0.2
-    hook = (x, post_top - 3.0)
+    # Three pieces of one unit over 2.8 units: the bow's middle point is
+    # where the pieces, laid from the hook, end at the post's top. It bows
+    # away from the ball: leant on it, the rope kept it and itself awake.
+    hook = (x, post_top - 2.8)
     level.wall_pin(x, hook[1] + 0.1)
     level.wall_pin(x, post_top + 0.05)
-    level.rope([hook, (x, post_top + 0.1)], removeable=False)
+    level.rope([hook, (x + 0.68, post_top - 1.4), (x, post_top + 0.1)], removeable=False)
     stud = door[1] - 0.4 - 1.7
     level.box(stud - 0.3, top - 0.25, stud, top + 0.2, density=iron, colour=IRON)
     level.wall_pin(stud - 0.2, top + 0.1)

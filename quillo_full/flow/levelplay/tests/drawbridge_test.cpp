@@ -306,20 +306,35 @@ TEST_F(DrawbridgeTest, TwoPinsOnTheFloorsEdgeHoldAPlankOutOverThePit)
 }
 
 // "Breaking Point": the ball waits on an iron door over a hole, hinged at
-// the hole's near edge; its far end hangs from the level's rope and stands
-// on a wooden prop. With the prop the door stays up for good, also with a
-// big box laid on it, and the eraser cannot take the rope. With the prop
-// erased the rope alone carries the door, more than a link holds: one
-// breaks at once, the door swings down and the ball falls to the star.
-TEST_F(DrawbridgeTest, TheRopeHoldsBreakingPointsDoorOnlyWithItsProp)
+// the hole's near edge; its far end hangs from the level's rope, which hangs
+// in a bow, and stands on two wooden props. With either prop the door stays
+// up for good, also with a big box laid on it, and the eraser cannot take
+// the rope. With both props erased the door falls until the rope takes it,
+// and the jerk breaks a link soon after the second prop went, whichever went
+// first and however long after the first (a rope that took the door from
+// rest held it, stretched to near its limit, for up to ten seconds before
+// it broke); the door swings down and the ball falls to the star.
+TEST_F(DrawbridgeTest, TheRopeHoldsBreakingPointsDoorOnlyWithAProp)
 {
+    const CVector2<float> farProp(8.2f, 3.0f), nearProp(6.1f, 3.0f);
     struct SCase
     {
-        bool erase;  // the prop
-        bool box;    // a big box laid on the door first
+        const char* name;
+        bool box;             // a big box laid on the door first
+        int props;            // erased: 0, the far one, or both
+        bool nearFirst;       // of both, the one by the hinge first
+        int between;          // steps from the first erasure to the second
     };
-    for (const SCase& c : {SCase{false, false}, SCase{false, true}, SCase{true, false}, SCase{true, true}}) {
-        SCOPED_TRACE(std::string(c.erase ? "prop erased" : "prop kept") + (c.box ? ", box" : ""));
+    const SCase cases[] = {
+        {"props kept", false, 0, false, 0},           {"props kept, box", true, 0, false, 0},
+        {"the far prop", false, 1, false, 0},         {"the far prop, box", true, 1, false, 0},
+        {"both at once", false, 2, false, 0},         {"both, 5 steps apart", false, 2, false, 5},
+        {"both, half a second apart", false, 2, false, 30}, {"both, 2 s apart", false, 2, false, 120},
+        {"the near prop first", false, 2, true, 30},  {"the near prop first, 4 s apart", false, 2, true, 250},
+        {"both, box", true, 2, false, 30},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
         myTask->LoadLevel(std::string(KEST_DATA) + "/levels/breaking_point.xml");
         Steps(120);
         b2Body* rope = myTask->FindBodyById("da_rope_1");
@@ -331,25 +346,25 @@ TEST_F(DrawbridgeTest, TheRopeHoldsBreakingPointsDoorOnlyWithItsProp)
                       nullptr);
             Steps(120);
         }
-        if (c.erase) {
-            // Both props: one alone bears the door with the rope.
-            for (int n = 0; n < 2; ++n) {
-                b2Body* prop = myTask->FindBodyById("removeable_prop");
-                ASSERT_NE(prop, nullptr) << "prop " << n;
-                myTask->EraseAt(CVector2<float>(prop->GetPosition().x, prop->GetPosition().y));
+        int joints = World().GetJointCount(), broke = -1, last = -1;
+        // The erasures, then 30 s of play at most.
+        for (int i = 0; i < c.between + 1875 && !myTask->IsLevelFinished(); ++i) {
+            if (c.props > 0 && i == 0) myTask->EraseAt(c.nearFirst ? nearProp : farProp);
+            if (c.props > 1 && i == c.between) {
+                myTask->EraseAt(c.nearFirst ? farProp : nearProp);
+                last = i;
+                ASSERT_EQ(myTask->FindBodyById("removeable_prop"), nullptr);
             }
-            ASSERT_EQ(myTask->FindBodyById("removeable_prop"), nullptr);
-        }
-        const int joints = World().GetJointCount();
-        // 30 s of play at most.
-        int broke = -1;
-        for (int i = 0; i < 1875 && !myTask->IsLevelFinished(); ++i) {
+            // An erased prop's pins go with it.
+            if (i == 0 || i == c.between) joints = World().GetJointCount();
             Steps(1);
             if (broke < 0 && World().GetJointCount() < joints) broke = i;
         }
-        EXPECT_EQ(c.erase, broke >= 0) << "a link broke";
-        EXPECT_LT(broke, 120) << "steps until a link broke";
-        EXPECT_EQ(c.erase, myTask->IsLevelFinished());
+        EXPECT_EQ(c.props == 2, broke >= 0) << "a link broke";
+        if (c.props == 2) {
+            EXPECT_LT(broke - last, 100) << "steps from the second erasure until a link broke";
+        }
+        EXPECT_EQ(c.props == 2, myTask->IsLevelFinished());
     }
 }
 

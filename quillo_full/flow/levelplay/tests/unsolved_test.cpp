@@ -143,19 +143,29 @@ protected:
     }
 
     // The step at which the level ended within steps of play after the
-    // moves, or -1; printing where the ball is now and then when asked to.
+    // moves, or -1; printing now and then, when asked to, where the ball is,
+    // how many joints are left and the widest gap a joint's two anchors
+    // opened since the last line (a rope's link breaks once its gap stays
+    // over CBreakableJoints::BREAK_DISTANCE for BREAK_STEPS steps).
     int SolvedBy(const std::string& file, const std::string& moves, int steps = STEPS, bool print = false)
     {
         myTask->LoadLevel(std::string(KEST_DATA) + "/" + file.substr(5));
         myTask->GetScriptedEvents().OnLevelStart();
         const std::vector<SMove> list = Moves(moves);
+        float widest = 0;
         for (int step = 0; step < steps; ++step) {
             for (const SMove& m : list)
                 if (m.step == step) Make(m);
             myTask->Update(0.016f);
             const b2Body* ball = quillo::CWorldTestAccess(*myTask).FindBall();
-            if (print && step % 30 == 0 && ball)
-                std::printf("%d ball %.2f %.2f\n", step, ball->GetPosition().x, ball->GetPosition().y);
+            if (print)
+                for (b2Joint* joint = World().GetJointList(); joint; joint = joint->GetNext())
+                    widest = std::max(widest, b2Distance(joint->GetAnchorA(), joint->GetAnchorB()));
+            if (print && step % 30 == 0 && ball) {
+                std::printf("%d ball %.2f %.2f joints %d widest gap %.3f\n", step, ball->GetPosition().x,
+                            ball->GetPosition().y, World().GetJointCount(), widest);
+                widest = 0;
+            }
             if (myTask->IsLevelFinished()) return step;
         }
         return -1;
@@ -327,7 +337,8 @@ TEST_F(UnsolvedTest, NoLevelOfIsland3EndsByItsNaiveMoves)
         {"far_shore", {"20 box 3.44 4.13 9.2 4.31;20 ballbox", "20 box 3.44 4.13 9.2 4.31;20 ballbox;700 kick 1"}},
         // A plank over the edge on one pin.
         {"two_pins", {"20 pin 6.7 4.47;22 box 5.44 4.13 13.0 4.31;22 ballbox", "20 box 5.44 4.13 13.0 4.31;22 ballbox"}},
-        {"breaking_point", {"30 erase 8.2 3.0", "30 erase 6.1 3.0"}},
+        // One prop erased, alone or with a box dropped on the ball.
+        {"breaking_point", {"30 erase 8.2 3.0", "30 erase 6.1 3.0", "30 erase 8.2 3.0;30 ballbox", "30 erase 6.1 3.0;30 ballbox"}},
     };
     for (const SLevel& level : levels) {
         const std::string file = "data/levels/" + std::string(level.level) + ".xml";
