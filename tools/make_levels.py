@@ -576,11 +576,11 @@ def two_heights():
     return level
 
 
-def teeth(level, start, end, depth=0.9, width=1.6):
+def teeth(level, start, end, depth=0.9, width=1.6, thickness=0.8):
     """A slab along the line from start to end with a row of teeth on it: a
     ball alone stops in the first gap between two."""
     (x0, y0), (x1, y1) = start, end
-    level.polygon([start, end, (x1, y1 + 0.8), (x0, y0 + 0.8)])
+    level.polygon([start, end, (x1, y1 + thickness), (x0, y0 + thickness)])
     count = int((x1 - x0) / width)
     slope = (y1 - y0) / (x1 - x0)
     for i in range(count):
@@ -605,9 +605,7 @@ def line_bridge():
     walls(level)
     level.box(-15.2, -9.0, -9.0, -6.8)
     teeth(level, (-9.0, -8.0), (-0.5, -5.9), width=1.3)
-    lower = ((-5.0, 4.0), (15.2, -1.0))
-    teeth(level, lower[0], lower[1], width=1.4)
-    level.polygon([(-3.8, 4.5), (15.2, -0.2), (15.2, 4.5)])
+    teeth(level, (-5.0, 4.0), (15.2, -1.0), width=1.4, thickness=0.5)
     level.ball(-9.4, -9.75)
     level.star(-3.8, 1.75)
     level.sketch([(-8.8 + 2.5 * math.cos(t * math.pi / 12), -11.52 + 2.5 * math.sin(t * math.pi / 12))
