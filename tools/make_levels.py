@@ -608,7 +608,7 @@ def line_bridge():
     teeth(level, (-5.0, 4.0), (15.2, -1.0), width=1.4, thickness=0.5)
     level.ball(-9.4, -9.75)
     level.star(-3.8, 1.75)
-    level.sketch([(-8.6 + 2.5 * math.cos(t * math.pi / 12), -11.52 + 2.5 * math.sin(t * math.pi / 12))
+    level.sketch([(-9.0 + 2.3 * math.cos(t * math.pi / 12), -11.2 + 2.3 * math.sin(t * math.pi / 12))
                   for t in range(25)])
     level.arrow((-6.0, -11.2), (-1.0, -9.4), bend=-0.8)
     level.arrow((1.5, -5.2), (-1.2, -0.8), bend=5.0)
