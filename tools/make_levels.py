@@ -578,11 +578,11 @@ def two_heights():
     return level
 
 
-def teeth(level, start, end, depth=0.9, width=1.6):
+def teeth(level, start, end, depth=0.9, width=1.6, thickness=0.8):
     """A slab along the line from start to end with a row of teeth on it: a
     ball alone stops in the first gap between two."""
     (x0, y0), (x1, y1) = start, end
-    level.polygon([start, end, (x1, y1 + 0.8), (x0, y0 + 0.8)])
+    level.polygon([start, end, (x1, y1 + thickness), (x0, y0 + thickness)])
     count = int((x1 - x0) / width)
     slope = (y1 - y0) / (x1 - x0)
     for i in range(count):
@@ -592,26 +592,28 @@ def teeth(level, start, end, depth=0.9, width=1.6):
 
 
 def line_bridge():
-    # The ball on a landing above a road of teeth that ends at a drop; the
-    # star waits below, under a roof in line with the road. Clicked off
-    # alone, the ball stops in the first gap; on a line laid over the teeth
-    # it rolls on to the roof or falls off the line's end onto the lower
-    # teeth: no straight line from the road reaches under the roof. Inside
-    # a ring it rides over the teeth, down the drop and on to the star.
+    # A road that turns back: from the ball's landing a road of teeth runs
+    # down to the right and ends in the air; below it a second road of
+    # teeth runs back down to the left, under the first, to the star.
+    # Clicked off alone, the ball stops in the first gap. A line over the
+    # upper teeth carries it only as far as the line lies: off its end the
+    # ball drops on the lower teeth, flying right, away from the star, and
+    # stops there; no straight line from the upper road reaches the star
+    # under it. A ring round the ball travels with it: a wheel too large
+    # for the gaps, it rolls over the upper teeth, drops, and rolls back
+    # left over the lower ones (a ring of up to 3.3 fits under the upper
+    # road's end).
     level = Level("Ring Road", "Teaches hollow shapes: a ring round the ball carries it over the teeth.")
     walls(level)
-    level.box(-15.2, -8.0, -9.0, 4.5)
-    teeth(level, (-9.0, -6.6), (0.0, -5.4))
-    level.polygon([(-9.0, -5.8), (0.0, -4.6), (0.0, 4.5), (-9.0, 4.5)])
-    level.box(7.5, -5.2, 15.2, -4.6)
-    teeth(level, (0.0, 3.4), (13.4, 3.8))
-    level.box(13.4, 3.8, 15.2, 4.5)
-    level.ball(-9.4, -8.75)
-    level.star(11.0, 1.6)
-    level.sketch([(-8.6 + 3.0 * math.cos(t * math.pi / 12), -11.01 + 3.0 * math.sin(t * math.pi / 12))
+    level.box(-15.2, -9.0, -9.0, -6.8)
+    teeth(level, (-9.0, -8.0), (-0.5, -5.9), width=1.3)
+    teeth(level, (-5.0, 4.0), (15.2, -1.0), width=1.4, thickness=0.5)
+    level.ball(-9.4, -9.75)
+    level.star(-3.8, 1.75)
+    level.sketch([(-9.0 + 2.3 * math.cos(t * math.pi / 12), -11.2 + 2.3 * math.sin(t * math.pi / 12))
                   for t in range(25)])
-    level.arrow((-7.0, -10.6), (-1.0, -8.8), bend=-1.0)
-    level.arrow((1.5, -4.5), (4.5, 0.0), bend=0.6)
+    level.arrow((-6.0, -11.2), (-1.0, -9.4), bend=-0.8)
+    level.arrow((1.5, -5.2), (-1.2, -0.8), bend=5.0)
     return level
 
 

@@ -71,8 +71,9 @@ inline const std::vector<SPlan>& Plans()
         {"two_heights", {{LINE, -7.5f, -2.9f, 4.2f, 0.15f}, CLICK}, -10.0f, -3.75f},
         // A line over each gap before the rolling ball comes.
         {"mind_the_gap", {{LINE, -4.2f, -4.2f, 0.3f, -4.0f}, {LINE, 7.8f, -2.0f, 12.3f, -1.8f}}, -13.6f, -5.6f, true},
-        // Round the ball and over its landing's edge: it rolls off by itself.
-        {"line_bridge", {{RING, -8.6f, -11.01f, 3.0f, 0}}, -9.4f, -8.75f},
+        // Round the ball as the sketch shows it, then a click: the ring rolls
+        // off the landing, over both roads of teeth.
+        {"line_bridge", {{RING, -9.0f, -11.2f, 2.3f, 0}, CLICK}, -9.4f, -9.75f},
         // From the road's end onto the pin, which holds the plank's foot.
         {"wake_up", {{SLANT, -6.0f, -4.2f, 3.3f, -1.35f}}, -13.6f, -5.6f, true},
         // The bridge below first, then the tray's rope erased.

@@ -232,9 +232,9 @@ TEST_F(UnsolvedTest, NoLevelOfTheFirstIslandsEndsByItsOwnNaiveTries)
         const char* name;
         std::string moves;
     } tries[] = {
-        {"line_bridge", "a box on the ball's landing, and a click", "20 box -12.0 -10.0 -10.8 -8.8;80 kick 1"},
-        {"line_bridge", "a line over the teeth to the roof, and a click", "20 line -9.0 -8.05 14.0 -5.2;80 kick 1"},
-        {"line_bridge", "a line over the teeth to the drop, and a click", "20 line -9.0 -8.05 -0.5 -6.9;80 kick 1"},
+        {"line_bridge", "a box on the ball's landing, and a click", "20 box -12.0 -11.0 -10.8 -9.8;80 kick 1"},
+        {"line_bridge", "a line over the teeth to the far wall, and a click", "20 line -9.0 -9.05 14.0 -6.2;80 kick 1"},
+        {"line_bridge", "a line over the teeth to the road's end, and a click", "20 line -9.0 -9.05 -0.5 -7.9;80 kick 1"},
         {"rocket", "a box dropped on the ball", "20 box -10.6 0.5 -9.05 2.0"},
         {"two_heights", "a level line out from the table, and a click", "20 line -7.6 -3.1 3.0 -3.1;80 kick 1"},
         {"mind_the_gap", "a line over the first gap only", "20 line -4.2 -4.2 0.3 -4.0"},
@@ -270,13 +270,20 @@ TEST_F(UnsolvedTest, NoLevelOfTheFirstIslandsEndsByItsOwnNaiveTries)
     }
 }
 
-// Ring Road still ends by these, found at the screen: a line over the teeth
-// drawn a little higher or shorter than the one above carries the bouncing
-// ball over the drop onto the star (10 of 27 lines near them do). Enabled
-// once the level asks for its ring.
-TEST_F(UnsolvedTest, DISABLED_RingRoadIsNotSolvedByALineOverTheTeeth)
+// Ring Road's road turns back under itself: a line over the upper teeth,
+// a plank there, or a line on past the road's end only throws the ball
+// right onto the lower teeth, away from the star under the upper road.
+// The first two lines ended the level as it was before (they lay over its
+// teeth); the rest are a player's tries on this one, higher, lower,
+// shorter, longer, and one rising into the air.
+TEST_F(UnsolvedTest, RingRoadIsNotSolvedByALineOverTheTeeth)
 {
-    for (const char* moves : {"20 line -9.0 -8.1 -0.5 -6.9;80 kick 1", "20 line -9.0 -8.0 -1.5 -6.7;80 kick 1"})
+    for (const char* moves :
+         {"20 line -9.0 -8.1 -0.5 -6.9;80 kick 1", "20 line -9.0 -8.0 -1.5 -6.7;80 kick 1",
+          "20 line -9.0 -9.0 -2.0 -7.3;80 kick 1", "20 line -9.0 -8.85 -4.0 -8.1;80 kick 1",
+          "20 line -9.0 -9.15 0.0 -7.5;80 kick 1", "20 line -9.0 -9.0 3.0 -6.6;80 kick 1",
+          "20 line -9.0 -9.05 5.0 -7.0;80 kick 1", "20 line -9.0 -9.05 8.0 -9.5;80 kick 1",
+          "20 slant -9.0 -9.3 -0.5 -8.2;80 kick 1", "20 slant -9.0 -9.3 2.0 -7.6;80 kick 1"})
         EXPECT_EQ(SolvedBy("data/levels/line_bridge.xml", moves), -1) << moves;
 }
 
