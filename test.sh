@@ -18,10 +18,11 @@ export SDL_AUDIODRIVER=dummy
 . tools/sanitizer_env.sh
 # Window tests fail, not skip, when they get no window.
 export KEST_REQUIRE_WINDOW=1
-# Window tests run side by side, each on an X server of its own: two of
-# llvmpipe's threads each, not one a core, keep them from crowding out the
-# rest (its frames are the same bytes whatever the count).
-export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+# Window tests run side by side, each on an X server of its own, so the
+# cores are busy already: llvmpipe draws in the program's own thread (its
+# frames are the same bytes whatever the count), which costs a road test a
+# tenth less processor time than handing each frame to two threads of its own.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 
 cd build/test
 ctest --output-on-failure -j "$jobs" --timeout 600

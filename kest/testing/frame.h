@@ -62,6 +62,14 @@ public:
 
     // Its RGBA rows, as Set took them.
     const std::vector<unsigned char>& Pixels() const { return myPixels; }
+    // The rows' memory, for the next picture of the same size to be read
+    // into; the frame is empty after.
+    std::vector<unsigned char> TakePixels()
+    {
+        myWidth = myHeight = 0;
+        myViewX = myViewY = myViewW = myViewH = 0;
+        return std::move(myPixels);
+    }
 
     int Width() const { return static_cast<int>(myWidth); }
     int Height() const { return static_cast<int>(myHeight); }

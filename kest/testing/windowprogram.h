@@ -28,7 +28,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -105,32 +104,40 @@ protected:
               myWindow + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
     }
 
-    // A screenshot of the window as it is shown now, also left in the run's
-    // shot.png. Read from the server directly; through ImageMagick's import
-    // where that cannot (a window larger than the screen). Successive
-    // screenshots are some of the program's processor time apart (a few of
-    // its frames, however slow), so that two alike mean a picture at rest,
-    // not one frame seen twice.
+    // A screenshot of the window as it is shown now. Read from the server
+    // directly, into the frame's own pixels again (a new picture a shot
+    // would be fresh memory to map and clear, most of a shot's cost);
+    // through ImageMagick's import where that cannot (a window larger than
+    // the screen). Successive screenshots are some of the program's
+    // processor time apart (a few of its frames, however slow), so that two
+    // alike mean a picture at rest, not one frame seen twice.
     bool Shot(CFrame& frame) const
     {
         PaceShots();
-        const std::string file = myRun.Path("shot.png");
-        std::remove(file.c_str());
-        std::vector<unsigned char> rgba;
+        std::vector<unsigned char> rgba = frame.TakePixels();
         unsigned width = 0, height = 0;
         bool shot = false;
         if (GrabWindow(myWindow, rgba, width, height))
         {
             frame.Set(std::move(rgba), width, height);
-            shot = SavePlainPng(frame, file);
+            shot = true;
         }
         else
         {
+            const std::string file = myRun.Path("shot.png");
+            std::remove(file.c_str());
             Output("import -window " + myWindow + " '" + file + "' 2>/dev/null");
             shot = frame.Load(file);
         }
         myShotTicks = myRun.CpuTicks();
         return shot;
+    }
+    // The frame as the run's shot.png, for a test that reads a picture from
+    // a file; its path, or "" when it could not be written.
+    std::string SaveShot(const CFrame& frame) const
+    {
+        const std::string file = myRun.Path("shot.png");
+        return SavePlainPng(frame, file) ? file : std::string();
     }
     // Waits until the program has used SHOT_TICKS (10 ms each) since the
     // last screenshot, or a second has passed (a program waiting on
@@ -149,14 +156,11 @@ protected:
     static constexpr long SHOT_TICKS = 20;
 
     // The last screenshot of a failed wait, kept where it can be looked at
-    // ("" when there was none).
-    std::string KeepLastShot() const
+    // ("" when it could not be written).
+    static std::string KeepLastShot(const CFrame& frame)
     {
         const std::string kept = "/tmp/kest-failed-shot-" + std::to_string(getpid()) + ".png";
-        std::error_code error;
-        std::filesystem::copy_file(myRun.Path("shot.png"), kept, std::filesystem::copy_options::overwrite_existing,
-                                   error);
-        return error ? std::string() : " (the last screenshot: " + kept + ")";
+        return frame.Width() > 0 && SavePlainPng(frame, kept) ? " (the last screenshot: " + kept + ")" : std::string();
     }
 
     // Takes screenshots until one satisfies shows(frame), which is left in
@@ -170,7 +174,7 @@ protected:
         {
             if (std::chrono::steady_clock::now() > deadline)
                 return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what
-                                                     << KeepLastShot();
+                                                     << KeepLastShot(frame);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return ::testing::AssertionSuccess();
@@ -200,7 +204,7 @@ protected:
                 return ::testing::AssertionFailure() << "the program ended before a screenshot showed " << what;
             if (std::chrono::steady_clock::now() > deadline)
                 return ::testing::AssertionFailure() << "no screenshot within " << seconds << " s showed " << what
-                                                     << KeepLastShot();
+                                                     << KeepLastShot(frame);
             // A program waiting on something uses no time: it is looked at
             // again after a while.
             const auto wait = std::chrono::steady_clock::now() + std::chrono::seconds(2);

@@ -367,7 +367,7 @@ TEST_P(EditorHandlesProgramTest, BallAndStarFromTheToolbarBoxDraggedAndTurned)
     EXPECT_TRUE(Differ(last, empty, dropped, 48, 40)) << "no box where it was dragged";
 
     quillo_test::SPicture shot;
-    const std::string file = myRun.Path("shot.png");
+    const std::string file = SaveShot(last);
     ASSERT_EQ(lodepng::decode(shot.pixels, shot.width, shot.height, file), 0u) << file;
     EXPECT_TRUE(quillo_test::LooksLikeReferenceInBlocks(
         shot, QUILLO_REFERENCE_FRAMES,

@@ -353,7 +353,7 @@ protected:
             }
         }
         const ::testing::AssertionResult ended = WaitForLog("Level end: data/levels/" + level + ".xml", 1, 90);
-        if (!ended && Shot(frame)) ADD_FAILURE() << level << ": " << ended.message() << KeepLastShot();
+        if (!ended && Shot(frame)) ADD_FAILURE() << level << ": " << ended.message() << KeepLastShot(frame);
         return ended;
     }
 };

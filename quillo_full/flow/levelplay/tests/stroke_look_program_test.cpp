@@ -64,7 +64,7 @@ protected:
 
     // Screenshots until two in a row show the same picture (in blocks):
     // every move of the drag is drawn; the last is left in the run's
-    // shot.png.
+    // shot.png (SaveShot).
     ::testing::AssertionResult WaitForStill(const std::string& what, int seconds = 120)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -74,15 +74,21 @@ protected:
         {
             if (Shot(frame))
             {
-                SPicture seen = Picture(myRun.Path("shot.png"));
+                SPicture seen;
+                seen.pixels = frame.Pixels();
+                seen.width = static_cast<unsigned>(frame.Width());
+                seen.height = static_cast<unsigned>(frame.Height());
                 if (!last.pixels.empty() && seen.width == last.width && seen.height == last.height &&
                     quillo_test::DifferingBlocks(seen, last, 4) == 0)
+                {
+                    if (SaveShot(frame).empty()) return ::testing::AssertionFailure() << "shot.png not written";
                     return ::testing::AssertionSuccess();
+                }
                 last = std::move(seen);
             }
             if (std::chrono::steady_clock::now() > deadline)
                 return ::testing::AssertionFailure() << "no two screenshots within " << seconds << " s showed "
-                                                     << what << " still" << KeepLastShot();
+                                                     << what << " still" << KeepLastShot(frame);
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     }

@@ -199,9 +199,9 @@ TEST_P(MainMenuProgramTest, AScreenshotFromTheServerIsTheOneImportTakes)
     ASSERT_EQ(height, static_cast<unsigned>(imported.Height()));
     EXPECT_TRUE(rgba == imported.Pixels());
     EXPECT_TRUE(shot.Pixels() == imported.Pixels());
-    // ... and what it leaves in shot.png reads back the same.
+    // ... and what SaveShot writes reads back the same.
     CFrame written;
-    ASSERT_TRUE(written.Load(myRun.Path("shot.png")));
+    ASSERT_TRUE(written.Load(SaveShot(shot)));
     EXPECT_TRUE(written.Pixels() == imported.Pixels());
     EXPECT_EQ(Quit(), 0);
 }

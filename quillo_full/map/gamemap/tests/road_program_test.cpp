@@ -140,9 +140,14 @@ struct SAt
 SAt FindBall(const CFrame& f)
 {
     const int w = 1024, h = 768, side = 28;
-    // Sums of ball pixels above and left of each point.
-    std::vector<int> sums(static_cast<std::size_t>((w + 1) * (h + 1)), 0);
+    // Sums of ball pixels above and left of each point, in memory kept from
+    // look to look (the test looks several times a second); every sum is
+    // written below but the first row's and column's.
+    static std::vector<int> sums;
+    sums.resize(static_cast<std::size_t>((w + 1) * (h + 1)));
     const auto at = [&](int x, int y) -> int& { return sums[static_cast<std::size_t>(y * (w + 1) + x)]; };
+    for (int x = 0; x <= w; ++x) at(x, 0) = 0;
+    for (int y = 0; y <= h; ++y) at(0, y) = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
         {
@@ -361,7 +366,7 @@ protected:
         };
         ASSERT_TRUE(WaitForShot(now, still, "island " + std::to_string(island) + " at rest", 120)) << Log();
         quillo_test::SPicture shot;
-        const std::string file = myRun.Path("shot.png");
+        const std::string file = SaveShot(now);
         ASSERT_EQ(lodepng::decode(shot.pixels, shot.width, shot.height, file), 0u) << file;
         EXPECT_TRUE(quillo_test::LooksLikeReferenceInBlocks(
             shot, QUILLO_REFERENCE_FRAMES,
