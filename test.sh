@@ -18,10 +18,10 @@ export SDL_AUDIODRIVER=dummy
 . tools/sanitizer_env.sh
 # Window tests fail, not skip, when they get no window.
 export KEST_REQUIRE_WINDOW=1
-# Window tests run side by side, each on an X server of its own, so the
-# cores are busy already: llvmpipe draws in the program's own thread (its
-# frames are the same bytes whatever the count), which costs a road test a
-# tenth less processor time than handing each frame to two threads of its own.
+# Window tests run side by side, each on an X server of its own. llvmpipe
+# draws in the program's own thread: its frames are the same bytes whatever
+# the count, and a road test costs a tenth less processor time than with
+# each frame handed to two threads of its own.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 
 cd build/test
