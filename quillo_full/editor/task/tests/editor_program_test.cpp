@@ -70,6 +70,13 @@ int Differing(const CFrame& a, const CFrame& b, int x0, int y0, int w, int h)
     return n;
 }
 
+// The middle of the level's part is the light paper (not the fade's black).
+bool ShowsThePaper(const CFrame& f)
+{
+    const auto light = [](const SColour& c) { return c.r > 200 && c.g > 195 && c.b > 180; };
+    return CountInternal(f, 350, 250, 300, 200, light) > 14000;
+}
+
 // The level's part of the screen, below the top toolbar and above the bottom one.
 int LevelDifference(const CFrame& a, const CFrame& b) { return Differing(a, b, 40, 80, 944, 600); }
 
@@ -146,7 +153,10 @@ protected:
         for (int i = 0; i < 20 && !WaitForLog(MENU, 1, 5); ++i) Press("Escape");
         ::testing::AssertionResult step = WaitForLog(MENU, 1, 5);
         if (step) step = OpenEditor(1);
+        // The editor fades in from black, which may hold still for a second.
+        if (step) step = WaitForShot(empty, ShowsThePaper, "the editor's paper", 180);
         if (step) step = WaitForStill(empty, "the empty editor");
+        if (step && !ShowsThePaper(empty)) step = ::testing::AssertionFailure() << "the empty editor shows no paper";
         return step;
     }
     // The ball placed by its key where the pointer is, until it shows.
@@ -386,7 +396,7 @@ TEST_P(EditorProgramTest, TheRightButtonErasesALineOnTheBackground)
     rub.replace(rub.find(" mouseup 1"), 10, " mouseup 3");
     // A busy machine samples a quick rub at few points: what is left is
     // rubbed again, as a player would.
-    bool rubbed = false;
+    ::testing::AssertionResult rubbed = ::testing::AssertionFailure();
     for (int i = 0; i < 3 && !rubbed; ++i) {
         Mouse(rub);
         MouseAt(14, -16);
