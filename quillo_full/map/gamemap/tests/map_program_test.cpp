@@ -215,13 +215,13 @@ TEST_P(MapProgramTest, TheSeaShowsIsland2OpenOnceItsStarsAreReached)
             PointerAside();
             if (WaitForShot(frame, ShowsSea, "the sea", 60)) break;
         }
+        // Island 3's number "13" inks some 18 pixels of its box once the
+        // sea has faded in.
         const auto atSea = [&c](const CFrame& f) {
-            return ShowsSea(f) && ShowsIsland3Lock(f) && ShowsIsland2Lock(f) != c.open;
+            return ShowsSea(f) && ShowsIsland3Lock(f) && ShowsIsland2Lock(f) != c.open && Island3NumberInk(f) > 10;
         };
         EXPECT_TRUE(WaitForShot(frame, atSea, c.open ? "the sea with island 2 open" : "the sea with island 2 locked", 180))
             << Log();
-        // "13" inks some 18 pixels of that box.
-        EXPECT_GT(Island3NumberInk(frame), 10) << c.open;
         EXPECT_EQ(InkBesideIsland2(frame), 0) << c.open;
         EXPECT_EQ(Quit(), 0) << c.open;
     }

@@ -328,9 +328,13 @@ protected:
             if (i.id == island) place = i;
         ASSERT_TRUE(WaitForShot(frame, ShowsSea, "the sea", 180)) << Log();
         EXPECT_FALSE(ShowsLockOf(frame, place)) << "island " << island << " is locked";
-        // The middle of its picture.
-        ClickThere(place.x, place.y);
-        PointerAside();
+        // The middle of its picture; clicked again while the sea stays, as
+        // a busy machine may drop a click that comes while the sea fades in.
+        for (int i = 0; i < 4; ++i) {
+            ClickThere(place.x, place.y);
+            PointerAside();
+            if (WaitForShot(frame, [](const CFrame& f) { return !ShowsSea(f); }, "the sea left", 60)) break;
+        }
         const SNode& harbour = myMap[Boat(island, TYPE_TO_SEA)];
         ASSERT_TRUE(WaitForMapOn(harbour, myMap[RoadOf(island).front()], frame,
                                  "island " + std::to_string(island) + " with the ball on its harbour"))
