@@ -191,12 +191,17 @@ TEST_P(LoginProgramTest, ARememberedAddressStaysOnceInItsField)
                                                "</EmailAddress></UserInfo>"));
     ASSERT_FALSE(Start(GetParam().first, Script()).empty());
     CFrame frame, again;
-    ASSERT_TRUE(WaitForShotAtRest(again, ShowsLoginBox, "the login box of the first scene at rest")) << Log();
-    ASSERT_TRUE(ShowsTypedAddress(again)) << "no remembered address in its field";
     // The labels stand whole above their fields (17 rows below the labels'
-    // tops), with paper in the rows just over the fields.
-    EXPECT_GT(CountInternal(again, 349, 350, 322, 9, IsInk), 20) << "no labels over the fields";
-    EXPECT_EQ(CountInternal(again, 349, 360, 322, 5, IsInk), 0) << "the labels run into their fields";
+    // tops), with paper in the rows just over the fields; a busy machine
+    // may show the box still coming in, in two screenshots alike.
+    const auto laidOut = [](const CFrame& f) {
+        return ShowsLoginBox(f) && CountInternal(f, 349, 350, 322, 9, IsInk) > 20 &&
+               CountInternal(f, 349, 360, 322, 5, IsInk) == 0;
+    };
+    ASSERT_TRUE(WaitForShotAtRest(again, laidOut,
+                                  "the login box of the first scene at rest, its labels whole above their fields"))
+        << Log();
+    ASSERT_TRUE(ShowsTypedAddress(again)) << "no remembered address in its field";
     Type("secret");
     // The password field shows six stars; then the click in the address
     // field's right margin, beside the text's own rectangle.
