@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -125,7 +127,9 @@ protected:
     }
 
     // WaitForShot, then looks again until two in a row are alike (a box
-    // that has come to rest), at most 20 more; frame is the last look.
+    // that has come to rest), at most 20 more; frame is the last look. The
+    // program has had some processor time between the two: on a busy
+    // machine seconds may pass without a frame of it.
     template <class Predicate>
     ::testing::AssertionResult WaitForShotAtRest(kest_test::CFrame& frame, Predicate shows, const std::string& what,
                                                  int seconds = 180)
@@ -134,6 +138,10 @@ protected:
         ::testing::AssertionResult shown = WaitForShot(last, shows, what, seconds);
         for (int i = 0; shown && i < 20; ++i)
         {
+            const long used = myRun.CpuTicks();
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (used >= 0 && myRun.CpuTicks() < used + SHOT_TICKS && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             shown = WaitForShot(frame, shows, what, 60);
             if (!shown || DifferingInternal(last, frame, 0, 0, 1024, 768) == 0) return shown;
             last = frame;
