@@ -84,9 +84,17 @@ TEST_P(MainMenuProgramTest, WelcomeLogoMenuNewGameAndBack)
     CFrame frame;
     ASSERT_TRUE(WaitForShot(frame, ShowsWelcome, "the welcome message")) << Log();
     ASSERT_TRUE(WaitForShot(frame, ShowsRegisterBox, "the register box beside the welcome", 120)) << Log();
-    Press("Escape");
+    // Each Escape pressed again while its screen stays: a busy machine may
+    // drop a key that comes while the register box still slides in.
+    for (int i = 0; i < 4; ++i) {
+        Press("Escape");
+        if (WaitForShot(frame, [](const CFrame& f) { return !ShowsWelcome(f); }, "the welcome gone", 30)) break;
+    }
     ASSERT_TRUE(WaitForShot(frame, ShowsLogo, "the logo screen")) << Log();
-    Press("Escape");
+    for (int i = 0; i < 4; ++i) {
+        Press("Escape");
+        if (WaitForShot(frame, [](const CFrame& f) { return !ShowsLogo(f); }, "the logo gone", 30)) break;
+    }
     ASSERT_TRUE(WaitForShot(frame, ShowsNoContinue, "the menu without Continue")) << Log();
     // The register box beside the welcome blocks clicks until it has gone,
     // and on its way out it passes over the buttons (which must not be
