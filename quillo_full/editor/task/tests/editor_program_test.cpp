@@ -435,7 +435,9 @@ TEST_P(EditorProgramTest, UploadLevelOpensTheLoginBoxOnceTheMenuHasGone)
     // A screenshot may catch the window half updated on a busy machine (the
     // box's part new, the menu's not yet): the menu in the next look too is
     // the menu still there.
-    if (MenuCardAboveTheLoginBox(frame) >= 50) ASSERT_TRUE(Shot(frame));
+    if (MenuCardAboveTheLoginBox(frame) >= 50) {
+        ASSERT_TRUE(Shot(frame));
+    }
     EXPECT_LT(MenuCardAboveTheLoginBox(frame), 50) << "the editor menu is still on the screen with the login box";
     // The box at rest (the box has the keys, so no marking key): the menu
     // has not come back.
