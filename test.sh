@@ -24,7 +24,5 @@ export KEST_REQUIRE_WINDOW=1
 # each frame handed to two threads of its own.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
 
-# Two places a core: a window case takes one, every other case two (its
-# PROCESSORS), so twice as many window cases as cores run at once.
 cd build/test
-ctest --output-on-failure -j "$((2 * jobs))" --timeout 600
+ctest --output-on-failure -j "$jobs" --timeout 600

@@ -132,13 +132,8 @@ function(kest_test name)
   endif()
   # Tests with a window each start an X server of their own (UseOwnDisplay),
   # so they run side by side; the label lets a run pick them out.
-  # A window case spends most of its time waiting on the game's own pace
-  # (the ball rolling, the fades): the run gives it one place of two a core
-  # (test.sh's -j), every other case both.
   if(A_NEEDS_DISPLAY)
     list(APPEND A_PROPERTIES LABELS window)
-  else()
-    list(APPEND A_PROPERTIES PROCESSORS 2)
   endif()
   # A parallel run starts the costliest cases first, so that the long ones
   # do not end it alone on an idle machine. A run's own timings take over
