@@ -140,13 +140,13 @@ protected:
         return SavePlainPng(frame, file) ? file : std::string();
     }
     // Waits until the program has used SHOT_TICKS (10 ms each) since the
-    // last screenshot, or a second has passed (a program waiting on
+    // last screenshot, or the seconds have passed (a program waiting on
     // something uses no time); not for a program held still, which its
     // holder moves on.
-    void PaceShots() const
+    void PaceShots(int seconds = 1) const
     {
         if (myShotTicks < 0 || myRun.State() == 'T') return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         for (long used = myRun.CpuTicks(); used >= 0 && used < myShotTicks + SHOT_TICKS; used = myRun.CpuTicks())
         {
             if (std::chrono::steady_clock::now() > deadline) return;

@@ -14,13 +14,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -138,10 +136,7 @@ protected:
         ::testing::AssertionResult shown = WaitForShot(last, shows, what, seconds);
         for (int i = 0; shown && i < 20; ++i)
         {
-            const long used = myRun.CpuTicks();
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (used >= 0 && myRun.CpuTicks() < used + SHOT_TICKS && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            PaceShots(10);
             shown = WaitForShot(frame, shows, what, 60);
             if (!shown || DifferingInternal(last, frame, 0, 0, 1024, 768) == 0) return shown;
             last = frame;
